@@ -1,0 +1,57 @@
+#include "foundation/af/AFMemoryPool.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(AFMemoryPoolTest, RoundsRequestsToFourBytesAndCountsThem) {
+  AFMemoryPool pool(1 << 20);
+  ASSERT_NE(pool.GetHeap(), nullptr);
+  void* block = ALAllocate(1, &pool, kALMayFail);
+  ASSERT_NE(block, nullptr);
+  // One byte plus the 48-byte block overhead, rounded up to a multiple of 4.
+  EXPECT_EQ(pool.GetBytesInUse(), 52u);
+  EXPECT_GE(pool.GetFootprint(), 52u);
+  operator delete(block);
+  EXPECT_EQ(pool.GetBytesInUse(), 0u);
+  EXPECT_EQ(pool.GetPeakBytesInUse(), 52u);
+}
+
+TEST(AFMemoryPoolTest, RefusesPastItsMaximumAndRecovers) {
+  AFMemoryPool pool(4096);
+  std::vector<void*> blocks;
+  while (void* block = ALAllocate(100, &pool, kALMayFail)) blocks.push_back(block);
+  EXPECT_FALSE(blocks.empty());
+  EXPECT_LE(pool.GetPeakFootprint(), 4096u);
+  const uint32_t full = pool.GetBytesInUse();
+  operator delete(blocks.back());
+  blocks.pop_back();
+  EXPECT_LT(pool.GetBytesInUse(), full);
+  void* again = ALAllocate(100, &pool, kALMayFail);
+  EXPECT_NE(again, nullptr);
+  blocks.push_back(again);
+  for (void* block : blocks) operator delete(block);
+  EXPECT_EQ(pool.GetBytesInUse(), 0u);
+}
+
+TEST(AFMemoryPoolTest, BlocksFromThePoolGoBackToItWhateverIsGlobal) {
+  AFMemoryPool pool(1 << 20);
+  ALAllocator* saved = ALGlobalAllocator;
+  ALGlobalAllocator = &pool;
+  void* fromPool = ALAllocate(64, ALGlobalAllocator, kALMustSucceed);
+  ALGlobalAllocator = nullptr;
+  EXPECT_GT(pool.GetBytesInUse(), 0u);
+  operator delete(fromPool);
+  EXPECT_EQ(pool.GetBytesInUse(), 0u);
+  ALGlobalAllocator = saved;
+}
+
+TEST(AFMemoryPoolTest, DestroyingThePoolFreesWhatIsLeftInIt) {
+  auto* pool = new AFMemoryPool(1 << 16);
+  ASSERT_NE(ALAllocate(1000, pool, kALMayFail), nullptr);
+  delete pool;  // the sanitizer build reports a leak if the heap kept the block
+}
+
+}  // namespace
