@@ -1,0 +1,102 @@
+// Reads back what the X server shows of a top-level window, so that tests
+// can check that window pixels really reach the screen.
+
+#include "platform/win32/Desktop.h"
+#include "platform/win32/testhooks.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <bit>
+#include <cstring>
+
+// Xlib's macros (None, Bool, Status...) must not reach the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vpl::platform {
+namespace {
+
+// Xlib reports a failed request to one process-wide handler whose default
+// ends the process; while reading, failures are counted instead.
+int gXErrors = 0;  // main thread only
+
+int CountXError(Display*, XErrorEvent*) {
+  ++gXErrors;
+  return 0;
+}
+
+struct XTarget {
+  Display* display = nullptr;
+  ::Window window = 0;
+};
+
+bool XTargetOf(HWND window, XTarget& target) {
+  const uint32_t id = DesktopWindowId(window);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (id == 0 || driver == nullptr || std::strcmp(driver, "x11") != 0) return false;
+  SDL_Window* shown = SDL_GetWindowFromID(id);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (shown == nullptr || !SDL_GetWindowWMInfo(shown, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  target.display = info.info.x11.display;
+  target.window = info.info.x11.window;
+  return true;
+}
+
+// One colour channel of an X pixel, scaled to eight bits.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+  const unsigned long largest = mask >> std::countr_zero(mask);
+  return static_cast<uint32_t>(value * 255 / largest);
+}
+
+bool ReadImage(const XTarget& target, std::vector<uint32_t>& pixels, int& width, int& height) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(target.display, target.window, &attributes) ||
+      attributes.map_state != IsViewable) {
+    return false;
+  }
+  XSync(target.display, False);
+  gXErrors = 0;
+  auto* previous = XSetErrorHandler(CountXError);
+  XImage* image = XGetImage(target.display, target.window, 0, 0,
+                            static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  XSync(target.display, False);
+  XSetErrorHandler(previous);
+  if (image == nullptr || gXErrors != 0) {
+    if (image != nullptr) XDestroyImage(image);
+    return false;
+  }
+  width = attributes.width;
+  height = attributes.height;
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      pixels[static_cast<size_t>(y) * width + x] = Channel(pixel, image->red_mask) << 16 |
+                                                   Channel(pixel, image->green_mask) << 8 |
+                                                   Channel(pixel, image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return true;
+}
+
+}  // namespace
+
+bool CaptureWindowOnScreen(HWND window, std::vector<uint32_t>& pixels, int& width, int& height) {
+  XTarget target;
+  if (!IsMainThread() || !XTargetOf(window, target)) return false;
+  // The server's exposure events of a newly mapped window come back as a
+  // second present.
+  XSync(target.display, False);
+  PumpDesktop();
+  return ReadImage(target, pixels, width, height);
+}
+
+}  // namespace vpl::platform
