@@ -1,0 +1,97 @@
+#pragma once
+// Internal to the platform layer: the "DDRAW.DLL" module of the module
+// table, and the DirectDraw objects as the Direct3D device sees them.
+
+#include "platform/directx/d3d.h"
+#include "platform/opengl/opengl.h"
+
+#include <atomic>
+
+namespace vpl::platform {
+
+// Makes DirectDraw usable; false when OpenGL cannot be loaded.
+bool OpenDirectDrawLibrary();
+// One of the module's functions; null for any other name.
+FARPROC LookUpDirectDrawFunction(const char* name);
+
+// Reference counting shared by every object of the family; an object
+// deletes itself at its last Release.
+template <typename Interface>
+class DirectXObject : public Interface {
+ public:
+  virtual ~DirectXObject() = default;
+  ULONG AddRef() override { return ++mReferences; }
+  ULONG Release() override {
+    const ULONG left = --mReferences;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  std::atomic<ULONG> mReferences{1};
+};
+
+class DirectDrawObject;
+
+// A surface. The primary and back buffers have no pixels of their own: the
+// back buffer is the GL default framebuffer of the device made on it.
+class DirectDrawSurface : public DirectXObject<IDirectDrawSurface7> {
+ public:
+  DirectDrawSurface(DirectDrawObject& owner, const DDSURFACEDESC2& description);
+  ~DirectDrawSurface() override;
+
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  HRESULT AddAttachedSurface(IDirectDrawSurface7* surface) override;
+  HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** surface) override;
+  HRESULT Blt(RECT* destination, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
+              void* effects) override;
+  HRESULT Flip(IDirectDrawSurface7* override, DWORD flags) override;
+  HRESULT IsLost() override { return DD_OK; }
+  HRESULT SetClipper(IDirectDrawClipper* clipper) override;
+  HRESULT GetSurfaceDesc(DDSURFACEDESC2* description) override;
+
+  DWORD Caps() const { return mDescription.ddsCaps.dwCaps; }
+  // Depth bits of the attached depth buffer, 0 without one.
+  int AttachedDepthBits() const;
+  DirectDrawObject& Owner() { return mOwner; }
+
+  // The device drawing into this surface sets its context here, so that
+  // presenting can show its framebuffer.
+  HDC mDeviceDC = nullptr;
+  HGLRC mDeviceContext = nullptr;
+
+ private:
+  HRESULT Present();
+
+  DirectDrawObject& mOwner;
+  DDSURFACEDESC2 mDescription;
+  DirectDrawSurface* mAttached = nullptr;  // back buffer or depth buffer, referenced
+};
+
+class DirectDrawObject : public DirectXObject<IDirectDraw7> {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) override;
+  HRESULT CreateSurface(DDSURFACEDESC2* description, IDirectDrawSurface7** surface,
+                        IUnknown* outer) override;
+  HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* identifier, DWORD flags) override;
+  HRESULT RestoreAllSurfaces() override { return DD_OK; }
+  HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
+  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
+                         DWORD flags) override;
+
+  // The window given to the cooperative level: the device draws into it.
+  HWND Window() const { return mWindow; }
+
+ private:
+  HWND mWindow = nullptr;
+};
+
+// "DirectDrawCreateEx".
+HRESULT DirectDrawCreateEx(GUID* guid, void** object, REFIID iid, IUnknown* outer);
+// The Direct3D object of a DirectDraw object, which it references.
+IDirect3D7* CreateDirect3D(DirectDrawObject& directDraw);
+// The renderer of the thread's GL context, or "OpenGL" without one.
+const char* DirectDrawRendererName();
+
+}  // namespace vpl::platform
