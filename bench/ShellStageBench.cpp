@@ -1,11 +1,15 @@
 // The stage's offscreen pictures of the creation screen at 800 x 600 over
 // the builder's data files (the stage keeps its offscreen device between
 // pictures) against drawing the same view on the screen's device.
-// "ratio" is against a screen frame as the stage hands it over, its
-// drawing still under way in the GL library's threads; "finished_ratio"
-// against a screen frame waited for until it is drawn, as a picture must
-// be. A movie's export, 101 pictures of 320 x 240 and their encoding, is
-// timed against 100 finished screen frames.
+// "ratio" is against a screen frame drawn to its end, which is what the
+// machine pays for each frame it shows, and what a picture must wait for;
+// "handover_ratio" against the same frame only handed over to the GL
+// library, its drawing still under way in the library's threads. A movie's
+// export, 101 pictures of 320 x 240 and their encoding, is timed against
+// 100 screen frames drawn to their end.
+// Headless, the screen is the offscreen video driver's 1024 x 768, so each
+// screen frame is also scaled up; under xvfb-run with SDL_VIDEODRIVER=x11
+// the screen is the X display's, where a frame is shown only once drawn.
 
 #include "app/objects/VPLServices.h"
 #include "app/shell/VPLActMaker.h"
@@ -54,8 +58,9 @@ class PictureBench {
   // The same, waited for until the GL library has drawn it.
   void DrawOnScreenFinished() {
     DrawOnScreen();
-    mGL.glFinish();
+    Finish();
   }
+  void Finish() { mGL.glFinish(); }
   VPLSceneCreationUI& Screen() {
     return *static_cast<VPLActCreation*>(mStage.Act())->GetInterface();
   }
@@ -79,29 +84,34 @@ void BM_RenderToSurfaceOverScreenFrame(benchmark::State& state) {
   PictureBench bench;
   if (!bench.Ready()) return state.SkipWithError("no data files, creation screen or 3D device");
   Milliseconds pictures{};
-  Milliseconds returns{};
-  Milliseconds finished{};
+  Milliseconds handovers{};
+  Milliseconds frames{};
   ReportRatioOverFloor(
-      state, [&] { bench.DrawOnScreen(); },
+      state,
+      [&] {
+        const auto start = Clock::now();
+        bench.DrawOnScreenFinished();
+        frames += Clock::now() - start;
+      },
       [&] {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(bench.Picture());
         pictures += Clock::now() - start;
       },
       [&] {
-        auto start = Clock::now();
-        bench.DrawOnScreen();
-        returns += Clock::now() - start;
-        start = Clock::now();
+        // After a picture and after a finished frame alike, nothing of an
+        // earlier frame is still being drawn when the hand-over is timed.
         bench.DrawOnScreenFinished();
-        finished += Clock::now() - start;
+        const auto start = Clock::now();
+        bench.DrawOnScreen();
+        handovers += Clock::now() - start;
+        bench.Finish();
       });
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["picture_ms"] = pictures.count() / iterations;
-  // The screen frame after a picture.
-  state.counters["return_ms"] = returns.count() / iterations;
-  state.counters["finished_ms"] = finished.count() / iterations;
-  state.counters["finished_ratio"] = pictures / finished;
+  state.counters["frame_ms"] = frames.count() / iterations;
+  state.counters["handover_ms"] = handovers.count() / iterations;
+  state.counters["handover_ratio"] = pictures / handovers;
 }
 BENCHMARK(BM_RenderToSurfaceOverScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
