@@ -1,12 +1,17 @@
-// Typed stream reads and writes (memory and file, both byte orders) and the
-// buffered input, each against a plain memcpy or read of the same bytes.
+// Typed stream reads and writes (memory and file, both byte orders), the
+// buffered input and the resource files' checksum, each against a plain
+// memcpy or read of the same bytes.
 
 #include "foundation/uu/UUBufferedInputFromReader.h"
+#include "foundation/uu/UUCrc32.h"
 #include "foundation/uu/UUFile.h"
 #include "foundation/uu/UUInputStream.h"
 #include "foundation/uu/UUMemory.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/RatioOverFloor.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,6 +41,21 @@ void MemcpyLimit(benchmark::State& state) {
   state.SetBytesProcessed(int64_t{state.iterations()} * kBytes);
 }
 BENCHMARK(MemcpyLimit);
+
+// The checksum of 64 KiB, as a ratio over a memcpy of them.
+void BM_ChecksumOverCopy(benchmark::State& state) {
+  std::vector<uint8_t> bytes = Image('I');
+  std::vector<uint8_t> copy(kBytes);
+  UUCrc32 crc;
+  ReportRatioOverFloor(
+      state,
+      [&] {
+        std::memcpy(copy.data(), bytes.data(), kBytes);
+        benchmark::DoNotOptimize(copy.data());
+      },
+      [&] { benchmark::DoNotOptimize(crc.Update(bytes.data(), kBytes)); });
+}
+BENCHMARK(BM_ChecksumOverCopy);
 
 // range(0): 0 reads an "II" image, 1 an "MM" image (every value swapped).
 void MemoryReadInt32s(benchmark::State& state) {

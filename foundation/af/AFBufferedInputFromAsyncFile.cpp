@@ -1,5 +1,7 @@
 #include "foundation/af/AFBufferedInputFromAsyncFile.h"
 
+#include "foundation/al/ALThread.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -10,6 +12,10 @@ constexpr int32_t kFullRingDelay = 250;
 // when the pulse task comes back then.
 constexpr int32_t kAnotherFills = -1;
 constexpr int32_t kAnotherFillsDelay = 1;
+// How long a waiting reader watches for the other thread's read to end
+// before it sleeps on the file lock: a read from the system's cache ends
+// sooner than a sleep and the wake from it would.
+constexpr auto kWatchAnotherFill = std::chrono::microseconds(50);
 
 }  // namespace
 
@@ -21,13 +27,21 @@ AFBufferedInputFromAsyncFile::AFBufferedInputFromAsyncFile(
       mRing(ring),
       mRingSize(std::max(ringSize, 1)),
       mChunkSize(std::max(chunkSize, 1)),
-      mRefillMark(std::max(std::min(mChunkSize, mRingSize / 2), 1)),
+      mRefillMark(std::max(mRingSize / 2, 1)),
       mStream(stream),
       mRegionStart(regionStart),
       mRegionLength(std::max(regionLength, 0)),
       mFileLock(fileLock) {
   if (prefilled) mFilledPosition.store(std::min(mRingSize, mRegionLength.load()));
-  mManager.AddTask(this);
+  // A ring the caller has filled leaves the task nothing to read until the
+  // reader makes room, which wakes it: waking the pulse thread now for
+  // nothing would cost as much as a read.
+  const int32_t filled = mFilledPosition.load();
+  if (filled == mRingSize || filled == mRegionLength.load()) {
+    mManager.AddSleepingTask(this);
+  } else {
+    mManager.AddTask(this);
+  }
 }
 
 AFBufferedInputFromAsyncFile::~AFBufferedInputFromAsyncFile() {
@@ -103,8 +117,14 @@ int32_t AFBufferedInputFromAsyncFile::ReadChunk(int32_t limit) {
 }
 
 int32_t AFBufferedInputFromAsyncFile::Pulse() {
+  // Stored before the positions are looked at: a reader that still sees
+  // the task standing aside has moved before the task looks.
+  mStandingAside.store(false);
   // The reader waiting in Fill reads the room itself: come back soon.
-  if (ReadChunk(mChunkSize) == kAnotherFills) return kAnotherFillsDelay;
+  if (ReadChunk(mChunkSize) == kAnotherFills) {
+    mStandingAside.store(true);
+    return kAnotherFillsDelay;
+  }
   const int32_t filled = mFilledPosition.load();
   const int32_t read = mReadPosition.load();
   return filled >= mRegionLength.load() ? INT_MAX : filled == read + mRingSize ? kFullRingDelay : 0;
@@ -112,10 +132,17 @@ int32_t AFBufferedInputFromAsyncFile::Pulse() {
 
 void AFBufferedInputFromAsyncFile::Fill() {
   // The reader waits: all the room there is, in as few reads as the ring's
-  // end allows. The pulse thread's read in progress is waited for on the
-  // file lock it reads under.
+  // end allows. The pulse thread's read in progress is watched for, then
+  // waited for on the file lock it reads under.
   for (int32_t got = 0; (got = ReadChunk(mRingSize)) != 0;) {
-    if (got == kAnotherFills) ALCriticalSectionLock wait(mFileLock);
+    if (got == kAnotherFills) AwaitAnotherFill();
+  }
+}
+
+void AFBufferedInputFromAsyncFile::AwaitAnotherFill() {
+  if (!ALWatchFor(kWatchAnotherFill,
+                  [this] { return !mFilling.load(std::memory_order_acquire); })) {
+    ALCriticalSectionLock wait(mFileLock);
   }
 }
 
@@ -130,7 +157,9 @@ int32_t AFBufferedInputFromAsyncFile::Peek(const uint8_t** bytes) {
 void AFBufferedInputFromAsyncFile::AdvanceTo(int32_t position) {
   const int32_t before = mReadPosition.exchange(position);
   const int32_t full = mFilledPosition.load() - mRingSize;
-  if (before - full < mRefillMark && position - full >= mRefillMark) CallAgainIn(0);
+  if (before - full < mRefillMark && position - full >= mRefillMark && !mStandingAside.load()) {
+    CallAgainIn(0);
+  }
 }
 
 int32_t AFBufferedInputFromAsyncFile::Consume(int32_t n) {

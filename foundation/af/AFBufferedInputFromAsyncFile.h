@@ -61,19 +61,23 @@ class AFBufferedInputFromAsyncFile : public UUBufferedInput, public AFPulseTask 
   // the stream's error clear; answers the bytes delivered, and leaves the
   // error of a failed seek or read on the stream.
   int32_t ReadAt(int32_t position, uint8_t* bytes, int32_t n);
+  // Waits until the other thread's read into the ring has ended.
+  void AwaitAnotherFill();
   // Moves the read position forward to position, waking the task when that
-  // makes the room in the ring reach the refill mark. The task sleeps only
-  // on a full ring; the reader's position and the filler's are stored and
-  // read in one total order, so of the two, one sees the other's move: the
-  // task does not sleep on a ring the reader has emptied unseen.
+  // makes the room in the ring reach the refill mark, unless it stands
+  // aside. The task sleeps only on a full ring; the reader's position, the
+  // filler's and the standing aside are stored and read in one total
+  // order, so of the two, one sees the other's move: the task does not
+  // sleep on a ring the reader has emptied unseen.
   void AdvanceTo(int32_t position);
 
   AFPulseTaskManager& mManager;
   uint8_t* mRing;
   int32_t mRingSize;
   int32_t mChunkSize;
-  // The room for a chunk, and never more than half the ring, so that the
-  // reader has half of it still buffered when the task is woken.
+  // Half the ring: the reader has half of it still buffered when the task
+  // is woken, and a reader that outruns the disk wakes the task once for
+  // every half ring it reads, not for every chunk.
   int32_t mRefillMark;
   UURandomAccessStream& mStream;
   int32_t mRegionStart;
@@ -86,10 +90,15 @@ class AFBufferedInputFromAsyncFile : public UUBufferedInput, public AFPulseTask 
   std::atomic<UUStreamError> mError{kUUNoError};
   ALCriticalSection& mFileLock;
   ALCriticalSection mLock;
-  // Under mLock: a thread is reading into the ring's room; and how many
-  // seeks have emptied the ring.
-  bool mFilling = false;
+  // Changed under mLock: a thread is reading into the ring's room; and
+  // how many seeks have emptied the ring.
+  std::atomic<bool> mFilling{false};
   int32_t mResets = 0;
+  // The task's last step found the reader filling the ring itself: it comes
+  // back within a moment anyway, far sooner than the half ring still
+  // buffered at the refill mark runs out, so the reader's moves do not wake
+  // it. A reader that outruns the disk then wakes nobody for its reads.
+  std::atomic<bool> mStandingAside{false};
 };
 
 // 1 when the version query fails, 2 on Win32s (where no pulse thread can

@@ -11,6 +11,12 @@ namespace {
 
 int32_t Now() { return static_cast<int32_t>(ALMilliseconds()); }
 
+// How long the pulse thread watches for the next wake before it sleeps,
+// after a wait that a wake ended: wakes come close together while a reader
+// outruns the disk, and waking a sleeping thread costs its waker a system
+// call and the other processor a switch, more than the read it asks for.
+constexpr auto kWatchAfterWake = std::chrono::microseconds(50);
+
 // The task whose Pulse this thread is inside, if any.
 thread_local const AFPulseTask* tPulsingTask = nullptr;
 
@@ -58,14 +64,41 @@ void AFPulseTaskManager::Stop() {
   mThread = nullptr;
 }
 
-void AFPulseTaskManager::AddTask(AFPulseTask* task) {
-  task->mDue.store(task->WithDueTime(task->mDue.load(), 0), std::memory_order_release);
+void AFPulseTaskManager::Insert(AFPulseTask* task, int32_t due) {
+  task->mDue.store(task->WithDueTime(task->mDue.load(), due), std::memory_order_release);
   task->mManager.store(this, std::memory_order_release);
   mLock.Enter();
   mTasks.PushBack(task);
   mLock.Leave();
+}
+
+void AFPulseTaskManager::Wake() {
+  mWakeAsked.store(true);
+  if (mSleeping.load()) SetEvent(mWakeEvent);
+}
+
+void AFPulseTaskManager::AwaitWake(DWORD wait) {
+  if (TakeWake()) {
+    mWokenLately = true;
+  } else if (wait != 0) {
+    const bool watched = mWokenLately && ALWatchFor(kWatchAfterWake, [this] { return TakeWake(); });
+    mWokenLately = watched || SleepUntilWake(wait);
+  }
+}
+
+bool AFPulseTaskManager::SleepUntilWake(DWORD wait) {
+  mSleeping.store(true);
+  if (!mWakeAsked.load()) WaitForSingleObject(mWakeEvent, wait);
+  mSleeping.store(false);
+  return TakeWake();
+}
+
+void AFPulseTaskManager::AddTask(AFPulseTask* task) {
+  Insert(task, 0);
   Wake();
 }
+
+void AFPulseTaskManager::AddSleepingTask(AFPulseTask* task) { Insert(task, INT_MAX); }
 
 void AFPulseTaskManager::RemoveTask(AFPulseTask* task) {
   mLock.Enter();

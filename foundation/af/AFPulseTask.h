@@ -66,6 +66,9 @@ class AFPulseTaskManager {
 
   // The task is due at once.
   void AddTask(AFPulseTask* task);
+  // The task is not due until it is called again, and the pulse thread is
+  // not woken for it: for a task that has nothing to do yet.
+  void AddSleepingTask(AFPulseTask* task);
   // Once this returns, the pulse thread is not inside the task's Pulse and
   // will not call it again, so the caller may delete it. A task may remove
   // (and delete) itself from its own Pulse. A task that is not in the list
@@ -76,12 +79,26 @@ class AFPulseTaskManager {
   // One pass: calls every task whose due time has come.
   virtual void RunDueTasks();
 
+  // The pulse thread runs a pass soon: at once when it sleeps, after its
+  // pass when it is in one.
+  void Wake();
+
   // For the pulse thread.
   bool IsStopping() const { return mStop.load(std::memory_order_acquire); }
-  HANDLE GetWakeEvent() const { return mWakeEvent; }
-  void Wake() { SetEvent(mWakeEvent); }
+  // Waits up to wait milliseconds (INFINITE: without limit) for a Wake
+  // made since the last wait ended.
+  void AwaitWake(DWORD wait);
 
  private:
+  // Puts the task at the end of the list with the due time given.
+  void Insert(AFPulseTask* task, int32_t due);
+  // Clears the wake asked for since the last call; answers whether there
+  // was one. Looks before it writes, so that watching for a wake leaves
+  // the word with the wakers.
+  bool TakeWake() { return mWakeAsked.load() && mWakeAsked.exchange(false); }
+  // Sleeps on the event until a wake or the time; answers whether a wake
+  // ended it.
+  bool SleepUntilWake(DWORD wait);
   // The next task of the current pass, null when the pass has ended.
   AFPulseTask* NextTask();
 
@@ -95,4 +112,13 @@ class AFPulseTaskManager {
   WinAFPulseTaskThread* mThread = nullptr;
   std::atomic<bool> mStop{false};
   HANDLE mWakeEvent;
+  // A Wake stores its ask before it looks whether the thread sleeps; the
+  // thread stores that it sleeps before it looks for an ask: of the two,
+  // one sees the other, so that no wake is lost, and a wake while the
+  // thread is awake signals nothing.
+  std::atomic<bool> mWakeAsked{false};
+  std::atomic<bool> mSleeping{false};
+  // The pulse thread's own: its last wait was ended by a wake, so that
+  // more wakes may follow close behind.
+  bool mWokenLately = false;
 };

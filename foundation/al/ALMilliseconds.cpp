@@ -19,8 +19,12 @@ uint32_t Base() { return static_cast<uint32_t>(gBase.load(std::memory_order_acqu
 
 uint32_t ALMilliseconds() {
   const uint32_t now = timeGetTime();
+  // Only the first reading writes: a write on every reading would make the
+  // threads that read the clock often take the word from each other.
   uint64_t expected = 0;
-  gBase.compare_exchange_strong(expected, kBaseTaken | now, std::memory_order_acq_rel);
+  if (gBase.load(std::memory_order_acquire) == 0) {
+    gBase.compare_exchange_strong(expected, kBaseTaken | now, std::memory_order_acq_rel);
+  }
   return now - Base() + kFirstReading;
 }
 

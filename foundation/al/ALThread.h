@@ -6,6 +6,7 @@
 
 #include "platform/win32/kernel.h"
 
+#include <chrono>
 #include <cstdint>
 
 class ALThread {
@@ -67,3 +68,17 @@ void ALSetCurrentThread(ALThread* thread);
 ALMainThread* ALGetMainThread();
 // Gives the processor to another ready thread.
 void ALYield();
+
+// Watches for a condition another thread is about to make true, giving the
+// processor away between looks, for at most the time given: cheaper than
+// a sleep and the wake from it when the wait is short. Answers whether the
+// condition came.
+template <typename Condition>
+bool ALWatchFor(std::chrono::microseconds time, Condition condition) {
+  const auto end = std::chrono::steady_clock::now() + time;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    ALYield();
+  }
+  return true;
+}

@@ -14,6 +14,6 @@ void WinAFPulseTaskThread::Run() {
       const int64_t remaining = int64_t{earliest} - static_cast<int32_t>(ALMilliseconds());
       wait = remaining > 0 ? static_cast<DWORD>(remaining) : 0;
     }
-    WaitForSingleObject(mManager.GetWakeEvent(), wait);
+    mManager.AwaitWake(wait);
   }
 }

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,11 +125,18 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
 
 // ---- Searches ----
 
+// A search's names, taken in their order as it goes on: the host names are
+// kept as a heap, matched and looked at only when the search reaches them,
+// so that a first match in a big folder costs no sort and one look-up, and
+// a name gone meanwhile is passed over.
 class FileSearch final : public KernelObject {
  public:
   bool IsSignaled() const override { return false; }
-  std::vector<WIN32_FIND_DATAA> mEntries;
-  size_t mNext = 0;
+  // The host folder with its trailing slash.
+  std::string mPrefix;
+  // Empty when every name matches.
+  std::string mPattern;
+  std::vector<std::string> mHostNames;
 };
 
 bool FillFindData(const std::string& hostPath, const std::string& ansiName,
@@ -160,46 +168,39 @@ std::vector<std::string> HostNamesIn(const std::string& hostDirectory) {
     names.push_back(name);
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
   return names;
 }
 
-// The entries of a pattern with wildcards in its last component.
-std::vector<WIN32_FIND_DATAA> SearchDirectory(std::string_view directory,
-                                              std::string_view namePattern) {
-  std::vector<WIN32_FIND_DATAA> entries;
+// The names of a pattern with wildcards in its last component.
+void SearchDirectory(std::string_view directory, std::string_view namePattern, FileSearch& search) {
   const std::string hostDirectory = ToHostPath(std::string(directory).c_str());
-  if (hostDirectory.empty()) return entries;
-  const std::string prefix = hostDirectory == "/" ? "/" : hostDirectory + "/";
-  for (const std::string& hostName : HostNamesIn(hostDirectory)) {
-    const std::string ansiName = Utf8ToCp1252(hostName);
-    WIN32_FIND_DATAA data;
-    if (MatchesWildcard(namePattern, ansiName) && FillFindData(prefix + hostName, ansiName, data)) {
-      entries.push_back(data);
-    }
-  }
-  return entries;
+  if (hostDirectory.empty()) return;
+  search.mPrefix = hostDirectory == "/" ? "/" : hostDirectory + "/";
+  search.mPattern = namePattern;
+  search.mHostNames = HostNamesIn(hostDirectory);
 }
 
-// The one entry a pattern without wildcards names.
-std::vector<WIN32_FIND_DATAA> SearchName(LPCSTR path) {
-  std::vector<WIN32_FIND_DATAA> entries;
+// The one name a pattern without wildcards names.
+void SearchName(LPCSTR path, FileSearch& search) {
   const std::string host = ToHostPath(path);
-  WIN32_FIND_DATAA data;
-  if (!host.empty() && host != "/") {
-    const std::string hostName = host.substr(host.rfind('/') + 1);
-    if (FillFindData(host, Utf8ToCp1252(hostName), data)) entries.push_back(data);
-  }
-  return entries;
+  if (host.empty() || host == "/") return;
+  const size_t slash = host.rfind('/');
+  search.mPrefix = host.substr(0, slash + 1);
+  search.mHostNames.push_back(host.substr(slash + 1));
 }
 
 BOOL NextEntry(FileSearch& search, LPWIN32_FIND_DATAA data) {
-  if (search.mNext >= search.mEntries.size()) {
-    SetLastError(ERROR_NO_MORE_FILES);
-    return FALSE;
+  std::vector<std::string>& names = search.mHostNames;
+  while (!names.empty()) {
+    std::pop_heap(names.begin(), names.end(), std::greater<>());
+    const std::string hostName = std::move(names.back());
+    names.pop_back();
+    const std::string ansiName = Utf8ToCp1252(hostName);
+    const bool matches = search.mPattern.empty() || MatchesWildcard(search.mPattern, ansiName);
+    if (matches && FillFindData(search.mPrefix + hostName, ansiName, *data)) return TRUE;
   }
-  *data = search.mEntries[search.mNext++];
-  return TRUE;
+  SetLastError(ERROR_NO_MORE_FILES);
+  return FALSE;
 }
 
 // Without replacing, the kernel refuses a taken name in the same step as
@@ -307,16 +308,16 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   const std::string_view name = text.substr(cut);
   auto search = std::make_shared<FileSearch>();
   if (name.find_first_of("*?") == std::string_view::npos) {
-    search->mEntries = SearchName(pattern);
+    SearchName(pattern, *search);
   } else {
     const std::string_view directory = cut > 0 ? text.substr(0, cut) : std::string_view(".");
-    search->mEntries = SearchDirectory(directory, name);
+    SearchDirectory(directory, name, *search);
   }
-  if (search->mEntries.empty()) {
+  std::make_heap(search->mHostNames.begin(), search->mHostNames.end(), std::greater<>());
+  if (!NextEntry(*search, data)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  NextEntry(*search, data);
   return RegisterHandle(std::move(search));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -78,52 +79,96 @@ TEST_F(AFBufferedInputFromAsyncFileTest, RingFillsInChunksWrapsAndWakesAfterCons
   input.Stop();
 }
 
-// The task sleeps on a full ring until the reader has made room for a
-// chunk, by consuming or by seeking forward inside the ring; a seek out of
+// As the pulse thread does, which is not running in these tests: one step
+// and the due time it answers.
+int32_t PulseAsTheThreadDoes(AFBufferedInputFromAsyncFile& input) {
+  const int32_t delay = input.Pulse();
+  input.CallAgainIn(delay);
+  return delay;
+}
+
+bool IsWoken(const AFBufferedInputFromAsyncFile& input) {
+  return input.GetDueTime() <= static_cast<int32_t>(ALMilliseconds());
+}
+
+// The task sleeps on a full ring until the reader has made room for half
+// of it, by consuming or by seeking forward inside the ring; a seek out of
 // the ring wakes it at once.
-TEST_F(AFBufferedInputFromAsyncFileTest, TheTaskIsWokenWhenThereIsRoomForAChunk) {
+TEST_F(AFBufferedInputFromAsyncFileTest, TheTaskIsWokenWhenHalfTheRingIsFree) {
   AFBufferedInputFromAsyncFile input(mManager, mRing.data(), 16, 6, mStream, 100, 60, mFileLock,
                                      false);
-  const auto woken = [&input] {
-    return input.GetDueTime() <= static_cast<int32_t>(ALMilliseconds());
-  };
-  // As the pulse thread does, which is not running here.
-  const auto pulse = [&input] {
-    const int32_t delay = input.Pulse();
-    input.CallAgainIn(delay);
-    return delay;
-  };
-  while (pulse() == 0) {
+  while (PulseAsTheThreadDoes(input) == 0) {
   }
-  EXPECT_FALSE(woken());
-  input.Consume(5);
-  EXPECT_FALSE(woken());  // room for less than a chunk
+  EXPECT_FALSE(IsWoken(input));
+  input.Consume(7);
+  EXPECT_FALSE(IsWoken(input));  // room for less than half the ring
   input.Consume(1);
-  EXPECT_TRUE(woken());
-  EXPECT_EQ(pulse(), 250);  // one chunk fills the ring again
+  EXPECT_TRUE(IsWoken(input));
+  while (PulseAsTheThreadDoes(input) == 0) {
+  }
   input.Consume(3);
-  EXPECT_FALSE(woken());
-  EXPECT_EQ(input.Seek(12), 12);  // forward inside the ring
-  EXPECT_TRUE(woken());
-  EXPECT_EQ(pulse(), 250);
+  EXPECT_FALSE(IsWoken(input));
+  EXPECT_EQ(input.Seek(16), 16);  // forward inside the ring
+  EXPECT_TRUE(IsWoken(input));
+  while (PulseAsTheThreadDoes(input) == 0) {
+  }
   EXPECT_EQ(input.Seek(40), 40);  // past the ring: emptied
-  EXPECT_TRUE(woken());
+  EXPECT_TRUE(IsWoken(input));
   input.Stop();
 }
 
-// A memory stream that counts its reads.
-class CountingMemory : public UUMemory {
+// A ring the caller has filled leaves the task nothing to do: it is added
+// asleep, and the reader making room wakes it.
+TEST_F(AFBufferedInputFromAsyncFileTest, APrefilledFullRingLeavesTheTaskAsleepUntilThereIsRoom) {
+  AFBufferedInputFromAsyncFile input(mManager, mRing.data(), 16, 4, mStream, 100, 40, mFileLock,
+                                     true);
+  EXPECT_EQ(input.GetDueTime(), INT_MAX);
+  EXPECT_EQ(mManager.EarliestDue(), INT_MAX);
+  input.Consume(8);
+  EXPECT_TRUE(IsWoken(input));
+  input.Stop();
+}
+
+// A memory stream that counts its reads and runs a step inside each.
+class WatchedMemory : public UUMemory {
  public:
   using UUMemory::UUMemory;
   bool Read(void* buffer, uint32_t n) override {
     ++mReads;
+    if (mDuringRead) mDuringRead();
     return UUMemory::Read(buffer, n);
   }
   int mReads = 0;
+  std::function<void()> mDuringRead;
 };
 
+// While the reader fills the ring itself the task stands aside and comes
+// back within a moment; meanwhile the reader's moves wake nobody. Once the
+// task has read again, the reader's moves wake it as before.
+TEST_F(AFBufferedInputFromAsyncFileTest, ATaskStandingAsideForTheReaderIsNotWokenByIt) {
+  WatchedMemory stream(mFile.data(), static_cast<int32_t>(mFile.size()));
+  AFBufferedInputFromAsyncFile input(mManager, mRing.data(), 16, 4, stream, 100, 60, mFileLock,
+                                     false);
+  constexpr int32_t kAtOnce = 0;
+  constexpr int32_t kSoon = 1;
+  int32_t answered = kAtOnce;
+  stream.mDuringRead = [&] { answered = input.Pulse(); };
+  input.Fill();
+  stream.mDuringRead = nullptr;
+  EXPECT_EQ(answered, kSoon);
+  const int32_t due = input.GetDueTime();
+  input.Consume(16);
+  EXPECT_EQ(input.GetDueTime(), due);
+
+  while (PulseAsTheThreadDoes(input) == 0) {
+  }
+  input.Consume(8);
+  EXPECT_TRUE(IsWoken(input));
+  input.Stop();
+}
+
 TEST_F(AFBufferedInputFromAsyncFileTest, AWaitingReaderFillsAllTheRoomInOneReadNotInChunks) {
-  CountingMemory stream(mFile.data(), static_cast<int32_t>(mFile.size()));
+  WatchedMemory stream(mFile.data(), static_cast<int32_t>(mFile.size()));
   AFBufferedInputFromAsyncFile input(mManager, mRing.data(), 16, 4, stream, 100, 40, mFileLock,
                                      false);
   input.Fill();

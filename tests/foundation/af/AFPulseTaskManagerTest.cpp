@@ -128,6 +128,28 @@ TEST(AFPulseTaskManagerTest, ThreadRunsATaskAddedWhileItSleepsAndStopsPromptly) 
   manager.RemoveTask(&task);
 }
 
+// A task added asleep is not run until it is called; then wakes close
+// behind each other, finding the thread in a pass, watching for the next
+// wake or asleep, each run it once more: none is lost.
+TEST(AFPulseTaskManagerTest, ASleepingTaskRunsOnceForEveryCallAndNoWakeIsLost) {
+  constexpr int kCalls = 2000;
+  AFPulseTaskManager manager;
+  HANDLE ran = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  ScriptedTask task(1, nullptr, INT_MAX);
+  task.mDuringPulse = [ran] { SetEvent(ran); };
+  manager.AddSleepingTask(&task);
+  EXPECT_EQ(manager.EarliestDue(), INT_MAX);
+  manager.Start();
+  for (int call = 0; call < kCalls; ++call) {
+    task.CallAgainIn(0);
+    ASSERT_EQ(WaitForSingleObject(ran, kGenerousWait), WAIT_OBJECT_0) << "call " << call;
+  }
+  manager.Stop();
+  EXPECT_EQ(task.mCalls.load(), kCalls);
+  manager.RemoveTask(&task);
+  CloseHandle(ran);
+}
+
 TEST(AFPulseTaskManagerTest, RemoveWaitsForARunningPulseAndTheTaskIsNeverCalledAgain) {
   AFPulseTaskManager manager;
   Event entered;

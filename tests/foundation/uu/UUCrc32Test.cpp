@@ -50,6 +50,35 @@ TEST(UUCrc32Test, ChecksumsHaveNoStartValueNorFinalInversion) {
   EXPECT_EQ(crc.Update(bytes, 2), 0x30476DC0u);
 }
 
+// The byte rule, one byte at a time through the table: what every stored
+// checksum was made with.
+uint32_t ByTheByteRule(const UUCrc32& crc, const uint8_t* bytes, size_t n) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < n; ++i) {
+    value = (value << 8) ^ crc.GetTableEntry(static_cast<uint8_t>((value >> 24) ^ bytes[i]));
+  }
+  return value;
+}
+
+// However the bytes are cut and wherever they start, the checksum is the
+// byte rule's; one long run is pinned to the value it has always had.
+TEST(UUCrc32Test, EveryLengthAndStartGivesTheByteRulesValue) {
+  constexpr uint32_t kChecksumOfTheLongPattern = 0x5DCFABC1;
+  const std::vector<uint8_t> bytes = Pattern(20000);
+  UUCrc32 crc;
+  EXPECT_EQ(crc.Update(bytes.data(), 20000), kChecksumOfTheLongPattern);
+  for (uint32_t start = 0; start < 9; ++start) {
+    for (uint32_t n = 0; n < 40; ++n) {
+      crc.Reset();
+      const uint8_t* from = bytes.data() + start;
+      EXPECT_EQ(crc.Update(from, n), ByTheByteRule(crc, from, n)) << start << " " << n;
+    }
+  }
+  crc.Reset();
+  crc.Update(bytes.data(), 13);
+  EXPECT_EQ(crc.Update(bytes.data() + 13, 19987), kChecksumOfTheLongPattern);
+}
+
 TEST(UUCrc32Test, ReaderFeedsThroughStackOrHeapBuffer) {
   std::vector<uint8_t> bytes = Pattern(20000);
   const struct {

@@ -62,6 +62,20 @@ TEST_F(FileNamesTest, WildcardsFollowTheWin32Rules) {
   EXPECT_EQ(Find("Missing\\*.*"), Names{});
 }
 
+// A search answers its names in order and looks at each only when it
+// reaches it: a file removed after the search began is passed over.
+TEST_F(FileNamesTest, ASearchAnswersNamesInOrderAndPassesOverOnesGoneMeanwhile) {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((mWindows + "*.*").c_str(), &data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  fs::remove(mHost / "b.TXT");
+  std::vector<std::string> names{data.cFileName};
+  while (FindNextFileA(search, &data)) names.push_back(data.cFileName);
+  EXPECT_TRUE(FindClose(search));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".", "..", "Read.Me", "Sub", "a.txt", "abc", "readme"}));
+}
+
 TEST_F(FileNamesTest, AttributesAndChanges) {
   EXPECT_EQ(GetFileAttributesA((mWindows + "SUB").c_str()), FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(GetFileAttributesA((mWindows + "A.TXT").c_str()), FILE_ATTRIBUTE_NORMAL);
