@@ -174,16 +174,21 @@ void CopyShort(uint8_t* to, const uint8_t* from, size_t count) {
   MoveBlock<16>(to + count - 16, from + count - 16);
 }
 
-// Stores count bytes of value in bursts of two 16-byte blocks, so that the
-// common short runs take one turn of the loop: up to 31 bytes more.
-constexpr size_t kFillBurst = 32;
+// Stores count bytes of value in bursts of four 16-byte blocks, so that
+// the common runs take one turn of the loop and its end is seldom
+// mispredicted: up to 63 bytes more.
+constexpr size_t kFillBurst = 64;
 void FillBlocks(uint8_t* to, size_t count, uint8_t value) {
   const uint64_t pattern = 0x0101010101010101ull * value;
   const struct { uint64_t mLow, mHigh; } wide{pattern, pattern};
-  for (size_t i = 0; i < count; i += kFillBurst) {
+  size_t i = 0;
+  do {
     Put(to + i, wide);
     Put(to + i + 16, wide);
-  }
+    Put(to + i + 32, wide);
+    Put(to + i + 48, wide);
+    i += kFillBurst;
+  } while (i < count);
 }
 
 // Copies count bytes in whole 16-byte blocks: up to 15 bytes more.
