@@ -49,10 +49,12 @@ bool MM3DDatabase::WriteHeader(UUWriter& writer) const {
 
 bool MM3DDatabase::ReadHeader(UUReader& reader) const {
   char signature[kSignatureSize] = {};
+  const size_t length = std::strlen(mSignature);
   int16_t formatCode = 0;
   int16_t version = 0;
-  if (!reader.Read(signature, static_cast<uint32_t>(std::strlen(mSignature))) ||
-      UUCompareText(signature, mSignature) != 0 || !reader.ReadByteOrderMark() ||
+  // Byte for byte: the signature is this one exactly.
+  if (!reader.Read(signature, static_cast<uint32_t>(length)) ||
+      std::memcmp(signature, mSignature, length) != 0 || !reader.ReadByteOrderMark() ||
       !reader.ReadInt16s(&formatCode, 1) || !reader.ReadInt16s(&version, 1)) {
     return false;
   }

@@ -59,16 +59,15 @@ class MM3DDisplayTreeNodeSRTBase : public MM3DDisplayTreeNodeWithVisibility {
   }
   static void AddToTranslationRow(MM3DMatrix& matrix, const Component& offset);
   static bool WriteComponents(UUWriter& writer, const Component& values);
-  // Reads one float per setter, in order, each applied through its setter
-  // so that a value read is treated as a value set.
+  // Reads one float per setter in one block, then applies each through
+  // its setter, in order, so that a value read is treated as a value set;
+  // a record too short for all of them sets none.
   template <typename Node, size_t N>
   static bool ReadThroughSetters(UUReader& reader, Node& node,
                                  void (Node::*const (&setters)[N])(float)) {
-    for (auto setter : setters) {
-      float value = 0.0f;
-      if (!reader.ReadFloats(&value, 1)) return false;
-      (node.*setter)(value);
-    }
+    float values[N];
+    if (!reader.ReadFloats(values, static_cast<uint32_t>(N))) return false;
+    for (size_t i = 0; i < N; ++i) (node.*setters[i])(values[i]);
     return true;
   }
 

@@ -5,6 +5,9 @@
 #include "mm3d/MM3DReadArray.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 namespace {
 
@@ -19,6 +22,24 @@ void Clear(UUGrowableArray<T>& array) {
 }
 
 bool ReadCount(UUReader& reader, int32_t& count) { return reader.ReadInt32s(&count, 1); }
+
+// The largest of the indices (there is at least one), eight at a time:
+// biased by 0x8000, the signed 16-bit maximum orders them as unsigned.
+int32_t LargestIndex(const UUGrowableArray<uint16_t>& indices) {
+  const uint16_t* index = indices.Begin();
+  const uint16_t* const end = indices.End();
+  const __m128i bias = _mm_set1_epi16(INT16_MIN);
+  __m128i largest = bias;
+  for (; end - index >= 8; index += 8) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    largest = _mm_max_epi16(largest, _mm_xor_si128(eight, bias));
+  }
+  uint16_t lanes[8];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(largest, bias));
+  uint16_t result = *std::max_element(lanes, lanes + 8);
+  for (; index != end; ++index) result = std::max(result, *index);
+  return result;
+}
 
 // A per-vertex array is empty or has one element per vertex.
 bool IsPerVertexCount(int32_t count, int32_t vertexCount) {
@@ -81,9 +102,7 @@ bool MM3DIndexedMeshVertexData::Read(UUReader& reader) {
   if (!ReadCount(reader, positionCount) || positionCount < 0 || positionCount > kMaxVertexCount) {
     return false;
   }
-  for (uint16_t index : indices) {
-    if (index >= positionCount) return false;
-  }
+  if (indices.Count() > 0 && LargestIndex(indices) >= positionCount) return false;
   mIndices.Swap(indices);
   if (!MM3DReadVectors(reader, mPositions, positionCount)) return false;
   int32_t normalCount = 0;

@@ -174,15 +174,21 @@ void CopyShort(uint8_t* to, const uint8_t* from, size_t count) {
   MoveBlock<16>(to + count - 16, from + count - 16);
 }
 
-// Stores count bytes of value in whole 16-byte blocks, at least 32 bytes
-// so that the common short runs take no loop: up to 32 bytes more.
-constexpr size_t kFillBurst = 32;
+// Stores count bytes of value in bursts of four 16-byte blocks, so that
+// the common runs take one turn of the loop and its end is seldom
+// mispredicted: up to 63 bytes more.
+constexpr size_t kFillBurst = 64;
 void FillBlocks(uint8_t* to, size_t count, uint8_t value) {
   const uint64_t pattern = 0x0101010101010101ull * value;
   const struct { uint64_t mLow, mHigh; } wide{pattern, pattern};
-  Put(to, wide);
-  Put(to + 16, wide);
-  for (size_t i = kFillBurst; i < count; i += 16) Put(to + i, wide);
+  size_t i = 0;
+  do {
+    Put(to + i, wide);
+    Put(to + i + 16, wide);
+    Put(to + i + 32, wide);
+    Put(to + i + 48, wide);
+    i += kFillBurst;
+  } while (i < count);
 }
 
 // Copies count bytes in whole 16-byte blocks: up to 15 bytes more.
@@ -239,34 +245,55 @@ class RleExpander {
   }
 
   // Puts the 8-bit runs and literal strings that lie wholly inside the
-  // line, while the data holds the longest code and its padding; answers
-  // the offset of the first code it leaves, for the checked path. Whole
-  // 16-byte blocks are stored: the slack past a code is left inside the
-  // line, where the next code or the clearing of a skip overwrites it.
+  // line and the line ends, while the data holds the longest code and its
+  // padding; answers the offset of the first code it leaves, for the
+  // checked path. Away from the line's end whole 16-byte blocks are
+  // stored: the slack past a code is left inside the line, where the next
+  // code or the clearing of a skip overwrites it; near it, exactly the
+  // code's bytes.
   size_t PutEightBitCodes(Cursor& at, const uint8_t* data, size_t size, size_t read) const {
     constexpr size_t kLongestCode = 2 + 255 + 1;
     constexpr int64_t kSlack = kFillBurst;
     if (size < kLongestCode + kSlack) return read;
     const size_t last = size - kLongestCode - kSlack;
-    uint8_t* const row = at.row;
+    uint8_t* row = at.row;
     int64_t x = at.x;
+    int64_t y = at.y;
     const int64_t end = mWidth - kSlack;
     while (read <= last) {
       const uint8_t count = data[read];
       const uint8_t value = data[read + 1];
       if (count > 0) {
-        if (x + count > end) break;
-        FillBlocks(row + x, count, value);
+        if (x + count <= end) {
+          FillBlocks(row + x, count, value);
+        } else if (x + count <= mWidth) {
+          FillShort(row + x, count, value);
+        } else {
+          break;
+        }
         x += count;
         read += 2;
-      } else {
-        if (value <= kLastEscape || x + value > end) break;
-        CopyBlocks(row + x, data + read + 2, value);
+      } else if (value > kLastEscape) {
+        if (x + value <= end) {
+          CopyBlocks(row + x, data + read + 2, value);
+        } else if (x + value <= mWidth) {
+          CopyShort(row + x, data + read + 2, value);
+        } else {
+          break;
+        }
         x += value;
         read += 2 + ((value + 1u) & ~size_t{1});
+      } else if (value == kEndOfLine) {
+        if (x < mWidth) FillShort(row + x, static_cast<size_t>(mWidth - x), 0);
+        read += 2;
+        x = 0;
+        if (++y >= mHeight) break;
+        row = Row(y);
+      } else {
+        break;
       }
     }
-    at.x = x;
+    at = {x, y, y < mHeight ? row : nullptr};
     return read;
   }
 

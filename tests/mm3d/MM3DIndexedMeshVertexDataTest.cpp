@@ -212,3 +212,32 @@ TEST(MM3DIndexedMeshVertexDataTest, FindVertexComparesOnlyWhatIsAsked) {
                                                    kNoColor, 0, nullptr),
             -1);
 }
+
+// Indices are checked eight at a time and then one by one: an index at or
+// beyond the vertex count is refused wherever it lies, the largest 16-bit
+// values too, and the largest valid one is taken wherever it lies.
+TEST(MM3DIndexedMeshVertexDataTest, EveryIndexIsCheckedAgainstTheVertexCount) {
+  constexpr int32_t kIndexCount = 27;
+  constexpr int32_t kPositionCount = 5;
+  auto read = [](int32_t at, uint16_t index) {
+    std::vector<uint8_t> bytes;
+    AppendInt32(bytes, kIndexCount);
+    for (int32_t i = 0; i < kIndexCount; ++i) {
+      const uint16_t value = i == at ? index : static_cast<uint16_t>(i % 2);
+      bytes.insert(bytes.end(), {uint8_t(value & 0xFF), uint8_t(value >> 8)});
+    }
+    AppendInt32(bytes, kPositionCount);
+    for (int i = 0; i < 4 * kPositionCount; ++i) AppendFloat(bytes, 1);
+    for (int i = 0; i < 3; ++i) AppendInt32(bytes, 0);
+    MM3DIndexedMeshVertexData data;
+    ByteReader reader(bytes);
+    return data.Read(reader);
+  };
+  for (int32_t at : {0, 7, 8, 15, 23, 24, 26}) {
+    EXPECT_TRUE(read(at, kPositionCount - 1)) << at;
+    for (uint16_t index :
+         {uint16_t{kPositionCount}, uint16_t{0x7FFF}, uint16_t{0x8000}, uint16_t{0xFFFF}}) {
+      EXPECT_FALSE(read(at, index)) << at << " " << index;
+    }
+  }
+}

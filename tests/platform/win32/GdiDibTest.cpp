@@ -128,7 +128,8 @@ class WideRle8 {
 
  private:
   void Put(uint8_t value) {
-    if (mX < kWidth) mGrid[static_cast<size_t>(mY)][static_cast<size_t>(mX)] = value;
+    if (mX < kWidth && mY < kHeight)
+      mGrid[static_cast<size_t>(mY)][static_cast<size_t>(mX)] = value;
     ++mX;
   }
 
@@ -167,6 +168,19 @@ TEST(GdiDibTest, WideRunLengthRowsSetIntoASectionAsTheirUncompressedTwins) {
   }
   rle.Run(145, 1);
   rle.Run(10, 3);
+  rle.EndMark(300);
+  EXPECT_EQ(SectionSetFrom(rle.File(), 0xEE), rle.Rows());
+}
+
+// The line end of the top line ends the picture, whatever codes follow.
+TEST(GdiDibTest, WideRunLengthRowsStopAtTheTopLinesEnd) {
+  WideRle8 rle;
+  for (int line = 0; line < WideRle8::kHeight; ++line) {
+    rle.Run(40 + line, static_cast<uint8_t>(line + 1));
+    rle.LineEnd();
+  }
+  rle.Run(120, 9);
+  rle.Literal(60);
   rle.EndMark(300);
   EXPECT_EQ(SectionSetFrom(rle.File(), 0xEE), rle.Rows());
 }
