@@ -19,7 +19,6 @@
 
 class MMSurface;
 class VPL3DCursorSet;
-class VPLDisplayLibraryLoad;
 class WinMMOffscreenSurface;
 
 class VPLStage : public MMStage {
@@ -32,9 +31,11 @@ class VPLStage : public MMStage {
   // Asks for act n at the next frame; the intro asks for 1 when it ends.
   void RequestAct(int32_t number);
 
-  // Starts loading the library of the screen's first driver on a thread of
-  // its own, once, before any driver is made; the intro asks once its first
-  // picture is shown, so that its end finds the library loaded.
+  // Loads the library of the screen's first driver, once, before any driver
+  // is made: the intro asks once its first picture is shown, so that its
+  // end finds the library loaded. The load stays on the stage's thread, as
+  // the library makes a window and a context of its own on the display
+  // the stage draws on.
   void LoadDisplayLibraryAhead();
   // The screen's driver, renderer and pipeline for the kind and rectangle;
   // false, after the message and a request to quit, when none can be had.
@@ -69,7 +70,6 @@ class VPLStage : public MMStage {
  private:
   static constexpr int32_t kNotStarted = -1;
 
-  void WaitForDisplayLibrary();
   UURefCount<MM3DDriver> MakeScreenDriver(const MM3DDeviceMode& mode) const;
   void WriteDriverToLog(const MM3DDriver& driver) const;
   bool MakeScreenSet(const UURefCount<MM3DDriver>& driver);
@@ -94,5 +94,6 @@ class VPLStage : public MMStage {
   int32_t mWindowStart = kNotStarted;
   int32_t mSlownessLevel = 0;
   VPL3DCursorSet* mCursorSet = nullptr;
-  std::unique_ptr<VPLDisplayLibraryLoad> mDisplayLibraryLoad;
+  // Held until the stage goes.
+  HMODULE mDisplayLibrary = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "app/objects/VPLServices.h"
 #include "app/shell/VPLActMaker.h"
 #include "app/shell/VPLApplication.h"
-#include "app/shell/VPLDisplayLibraryLoad.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLShellAlert.h"
 #include "app/shell/VPLStage.h"
@@ -142,20 +141,11 @@ void VPLStage::UseScreenDevice() {
 }
 
 void VPLStage::LoadDisplayLibraryAhead() {
-  if (mDisplayLibraryLoad || mScreenDriver) return;
-  mDisplayLibraryLoad =
-      std::make_unique<VPLDisplayLibraryLoad>(VPLOpenGLFirst ? kOpenGLLibrary : kDirect3DLibrary);
-  mDisplayLibraryLoad->Start();
-}
-
-void VPLStage::WaitForDisplayLibrary() {
-  if (mDisplayLibraryLoad && mDisplayLibraryLoad->GetState() != kALThreadNone) {
-    mDisplayLibraryLoad->WaitForExit();
-  }
+  if (mDisplayLibrary != nullptr || mScreenDriver) return;
+  mDisplayLibrary = LoadLibraryA(VPLOpenGLFirst ? kOpenGLLibrary : kDirect3DLibrary);
 }
 
 bool VPLStage::SetUpDisplayDriver(int32_t kind, const UURect& rect, uint8_t option) {
-  WaitForDisplayLibrary();
   MM3DDeviceMode mode(rect.GetWidth(), rect.GetHeight(), kColorDepth16, option,
                       kind == kMMDisplayFullScreen ? 1 : 0);
   mode.mDepthBufferCode = kDepthBuffer16;
