@@ -62,10 +62,7 @@ class BiggerScreen:
         self.stage = None
 
     def palette_shows(self):
-        try:
-            shot = Screenshot()
-        except subprocess.CalledProcessError:
-            return None  # a window went while the screen was read: the next try
+        shot = Screenshot()
         for spot, colour in PALETTE_SPOTS:
             # The button's box as the play-through reads it at 800 x 600, scaled.
             x, y, width, height = self.stage.area(

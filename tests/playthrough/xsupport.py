@@ -64,11 +64,25 @@ def visible_windows():
     return xdotool("search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$")
 
 
+def read_root_window(tries=3):
+    """xwd's picture of the root window. xwd walks every window on the screen and
+    fails when one goes while it reads (the program's own windows come and go as
+    it starts): such a read is tried again."""
+    for attempt in range(tries):
+        try:
+            return subprocess.run(["xwd", "-root", "-silent"], capture_output=True,
+                                  check=True).stdout
+        except subprocess.CalledProcessError:
+            if attempt == tries - 1:
+                raise
+            time.sleep(0.05)
+
+
 class Screenshot:
     """The whole screen as 8-bit RGB, read from xwd's ZPixmap of 24 or 32 bits a pixel."""
 
     def __init__(self):
-        data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+        data = read_root_window()
         fields = struct.unpack(">25I", data[:100])
         header_size, width, height = fields[0], fields[4], fields[5]
         bits_per_pixel, line_bytes, colour_count = fields[11], fields[12], fields[19]
