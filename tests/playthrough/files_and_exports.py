@@ -430,10 +430,12 @@ class FileScreen:
         self.check_cells("the first book's thumbnails", self.first_book)
         _, moving = self.pictured(1)
         drag_spot(self.play, SKETCH_CELLS[1], BOOK_CELLS[0])
-        books = self.library("the sketch in the new book",
-                             lambda books: len(self.sketches(books, self.new_book)) == 2)
-        check(len(self.sketches(books, self.first_book)) == count - 1,
-              f"the first book holds {sorted(self.sketches(books, self.first_book))}")
+        # The folders are read one after the other, so a reading taken while
+        # the file is renamed can show it in both: the move is whole once a
+        # reading shows it in the new book alone.
+        books = self.library("the sketch in the new book alone", lambda books: (
+            len(self.sketches(books, self.new_book)) == 2 and
+            len(self.sketches(books, self.first_book)) == count - 1))
         moved = [sketch.digest for sketch in self.sketches(books, self.new_book).values()
                  if not sketch.blank]
         check(moved == [moving], "the new book did not get the sketch pictured")
