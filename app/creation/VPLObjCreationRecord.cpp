@@ -72,6 +72,10 @@ bool VPLObjCreation::WriteRecord(UUWriter& writer, void* /*context*/) {
 
 bool VPLObjCreation::WriteFields(UUWriter& writer) const {
   const int32_t path[2] = {mPathId, mPathDuration};
+  // The time into the run is written within the run, as the reader demands:
+  // a path taken away or given a shorter run keeps its old time until it
+  // next steps, and a sketch saved then must still open.
+  const int32_t elapsed = std::clamp(mPathElapsed, 0, std::max(mPathDuration, 0));
   const int32_t sounds[3] = {mPathSound, mSpinSound, mJiggleSound};
   return writer.WriteBooleans(&mStepsHeld, 1) && writer.WriteFloats(mSpinIncrement, 3) &&
          writer.WriteBooleans(&mSpinning, 1) && writer.WriteInt32s(&mSpinPeriod, 1) &&
@@ -82,7 +86,7 @@ bool VPLObjCreation::WriteFields(UUWriter& writer) const {
          (!mPulsing || WriteColor(writer, mSecondColor)) &&
          writer.WriteBooleans(&mPulseRising, 1) && writer.WriteFloats(&mPulseMix, 1) &&
          writer.WriteInt32s(path, 2) && writer.WriteBooleans(&mPathPlaying, 1) &&
-         writer.WriteInt32s(&mPathElapsed, 1) && WriteVector(writer, mPathLastPoint) &&
+         writer.WriteInt32s(&elapsed, 1) && WriteVector(writer, mPathLastPoint) &&
          writer.WriteFloats(mReserved, 4) && writer.WriteInt32s(sounds, 3) &&
          writer.WriteInt16s(&mBusy, 1) && WriteVector(writer, GetWorldPosition());
 }

@@ -89,4 +89,34 @@ TEST_F(VPLObjCreationPathTest, ARecordOfAPlayingPathGoesOnAtItsElapsedTime) {
   EXPECT_NEAR(copy.GetWorldPosition().mX, x + 1.0f, 1e-4f);
 }
 
+// A path taken away, or given again with a shorter run, keeps its old time
+// until it next steps; a record read naming no path may hold a time too.
+// Whatever the object holds, what it writes reads back.
+TEST_F(VPLObjCreationPathTest, ARecordWrittenWithATimePastTheRunReadsBack) {
+  mObject->PlayPath();
+  mObject->Tick(0);
+  mObject->Tick(800);
+  ByteWriter playing;
+  ASSERT_TRUE(mObject->WriteRecord(playing, nullptr));
+  mObject->SetPath(-1, 0);
+  mObject->SetPath(ModelId(kPathItem), 300);
+  ByteWriter shorter;
+  ASSERT_TRUE(mObject->WriteRecord(shorter, nullptr));
+
+  std::vector<uint8_t> noPath = playing.mBytes;
+  const int32_t none = -1;
+  std::memcpy(noPath.data() + kPathIdOffset, &none, sizeof none);
+  VPLObjCreationUser read(&mStage.Scene(), MakeQuad(), nullptr);
+  ByteReader noPathReader(noPath);
+  ASSERT_TRUE(read.ReadRecord(noPathReader, nullptr));
+  ByteWriter rewritten;
+  ASSERT_TRUE(read.WriteRecord(rewritten, nullptr));
+
+  for (const ByteWriter* record : {&shorter, &rewritten}) {
+    VPLObjCreationUser copy(&mStage.Scene(), MakeQuad(), nullptr);
+    ByteReader reader(record->mBytes);
+    EXPECT_TRUE(copy.ReadRecord(reader, nullptr));
+  }
+}
+
 }  // namespace
