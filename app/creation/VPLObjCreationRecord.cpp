@@ -50,6 +50,20 @@ bool ReadVector(UUReader& reader, MM3DVector& v) {
   return true;
 }
 
+// How far apart an axis's rest, current and jiggle-end scales may lie. A
+// scale is baked into the shape by dividing the others by the current one,
+// so a damaged record's scale near zero or near the float's limit would
+// make the motion infinite, and the sketch could not be read once saved.
+constexpr float kMostScaleRatio = 1e6f;
+
+bool ScalesWithinRatio(const float* low, const float* current, const float* high) {
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    const auto [least, most] = std::minmax({low[axis], current[axis], high[axis]});
+    if (most > least * kMostScaleRatio) return false;
+  }
+  return true;
+}
+
 bool ReadInt32(UUReader& reader, int32_t& value) { return reader.ReadInt32s(&value, 1); }
 
 bool ReadFlag(UUReader& reader, bool& flag) { return reader.ReadBooleans(&flag, 1); }
@@ -110,9 +124,10 @@ bool VPLObjCreation::ReadMotion(UUReader& reader) {
   mJiggleStepTime = now;
   mPulseStepTime = now;
   return ReadPositive(reader, mJiggleLow, 3) && ReadPositive(reader, mScaleCurrent, 3) &&
-         ReadPositive(reader, mJiggleHigh, 3) && reader.ReadBooleans(mJiggleGrowing, 3) &&
-         ReadFlag(reader, mJiggling) && ReadInt32(reader, mJigglePeriod) &&
-         !(mJiggling && mJigglePeriod <= 0);
+         ReadPositive(reader, mJiggleHigh, 3) &&
+         ScalesWithinRatio(mJiggleLow, mScaleCurrent, mJiggleHigh) &&
+         reader.ReadBooleans(mJiggleGrowing, 3) && ReadFlag(reader, mJiggling) &&
+         ReadInt32(reader, mJigglePeriod) && !(mJiggling && mJigglePeriod <= 0);
 }
 
 bool VPLObjCreation::ReadColors(UUReader& reader) {

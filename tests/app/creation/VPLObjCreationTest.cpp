@@ -235,8 +235,9 @@ struct BadField {
   float mValue;
 };
 
-// Values that would divide by zero, run a period backwards, set the path's
-// clock outside its run or carry a NaN into the colours fail the record.
+// Values that would divide by zero or overflow, run a period backwards, set
+// the path's clock outside its run or carry a NaN into the colours fail the
+// record.
 TEST_F(VPLObjCreationTest, ARecordWithSenselessValuesFails) {
   const auto source = Make();
   const std::vector<uint8_t> good = Record(*source);
@@ -247,6 +248,8 @@ TEST_F(VPLObjCreationTest, ARecordWithSenselessValuesFails) {
       {"scale start zero", 18, 0.0f},
       {"scale current negative", 30, -1.0f},
       {"jiggle high infinite", 42, std::numeric_limits<float>::infinity()},
+      {"scale current too near zero to divide by", 30, 1e-30f},
+      {"jiggle high too far past the rest", 42, 1e30f},
       {"base colour not a number", 62, nan},
       {"pulse mix not a number", 80, nan},
       {"world position not a number", kPositionStill, nan},
