@@ -1,0 +1,50 @@
+// Writes the registry fuzzer's seed corpus with the store's own writer: an
+// empty store, and one holding keys under both roots with a value of each
+// kind the program stores.
+
+#include "platform/win32/RegistryStore.h"
+#include "tests/fuzz/SeedFiles.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using vpl::platform::RegistryKey;
+using vpl::platform::RegistryTree;
+using vpl::platform::RegistryValue;
+
+constexpr uint32_t kText = 1;
+constexpr uint32_t kBinary = 3;
+constexpr uint32_t kNumber = 4;
+
+RegistryValue Value(uint32_t type, std::vector<uint8_t> data) {
+  RegistryValue value;
+  value.mType = type;
+  value.mData = std::move(data);
+  return value;
+}
+
+RegistryTree Settings() {
+  RegistryTree tree;
+  RegistryKey& program = tree.mRoots[0].mSubkeys["Software"].mSubkeys["Corvane Software"];
+  program.mValues["Library"] = Value(kText, {'C', ':', '\\', 'L', 0});
+  program.mValues["Save automatically"] = Value(kNumber, {1, 0, 0, 0});
+  program.mSubkeys["Pictures"].mValues["Last"] = Value(kBinary, {0, 255, 7});
+  tree.mRoots[1].mSubkeys["Software"].mValues["Installed"] = Value(kNumber, {2, 0, 0, 0});
+  return tree;
+}
+
+}  // namespace
+
+int main(int argumentCount, char** arguments) {
+  if (argumentCount != 2) {
+    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    return 2;
+  }
+  const std::string directory = arguments[1];
+  return WriteSeedFile(directory, "empty", vpl::platform::EncodeRegistry(RegistryTree())) &&
+                 WriteSeedFile(directory, "settings", vpl::platform::EncodeRegistry(Settings()))
+             ? 0
+             : 1;
+}
