@@ -3,6 +3,7 @@
 // kind the program stores.
 
 #include "platform/win32/RegistryStore.h"
+#include "platform/win32/registry.h"
 #include "tests/fuzz/SeedFiles.h"
 
 #include <cstdio>
@@ -14,24 +15,13 @@ using vpl::platform::RegistryKey;
 using vpl::platform::RegistryTree;
 using vpl::platform::RegistryValue;
 
-constexpr uint32_t kText = 1;
-constexpr uint32_t kBinary = 3;
-constexpr uint32_t kNumber = 4;
-
-RegistryValue Value(uint32_t type, std::vector<uint8_t> data) {
-  RegistryValue value;
-  value.mType = type;
-  value.mData = std::move(data);
-  return value;
-}
-
 RegistryTree Settings() {
   RegistryTree tree;
   RegistryKey& program = tree.mRoots[0].mSubkeys["Software"].mSubkeys["Corvane Software"];
-  program.mValues["Library"] = Value(kText, {'C', ':', '\\', 'L', 0});
-  program.mValues["Save automatically"] = Value(kNumber, {1, 0, 0, 0});
-  program.mSubkeys["Pictures"].mValues["Last"] = Value(kBinary, {0, 255, 7});
-  tree.mRoots[1].mSubkeys["Software"].mValues["Installed"] = Value(kNumber, {2, 0, 0, 0});
+  program.mValues["Library"] = RegistryValue{REG_SZ, {'C', ':', '\\', 'L', 0}};
+  program.mValues["Save automatically"] = RegistryValue{REG_DWORD, {1, 0, 0, 0}};
+  program.mSubkeys["Pictures"].mValues["Last"] = RegistryValue{REG_BINARY, {0, 255, 7}};
+  tree.mRoots[1].mSubkeys["Software"].mValues["Installed"] = RegistryValue{REG_DWORD, {2, 0, 0, 0}};
   return tree;
 }
 
