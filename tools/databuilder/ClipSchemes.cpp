@@ -1,6 +1,7 @@
 #include "tools/databuilder/ClipSchemes.h"
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/TomlSources.h"
 
 #include <charconv>
@@ -8,9 +9,6 @@
 namespace databuilder {
 
 namespace {
-
-// Tags and frames are 16-bit numbers of the definitions' rows.
-constexpr int16_t kFieldWidth = 2;
 
 int64_t TagNumber(std::string_view text, const std::string& where) {
   int64_t number = 0;
@@ -27,21 +25,17 @@ ClipSchemes ClipSchemes::Read(const std::filesystem::path& file) {
   ClipSchemes schemes;
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return schemes;
-  const toml::table root = ReadSourceFile(file);
-  for (const auto& [name, scheme] : root) {
-    const toml::table* tags = scheme.as_table() ? (*scheme.as_table())["tags"].as_table() : nullptr;
-    if (tags == nullptr)
-      throw BuildError(file.string() + ": " + std::string(name) + " has no tags");
-    auto& out = schemes.mSchemes[std::string(name.str())];
-    for (const auto& [tag, frame] : *tags) {
-      const std::string where = file.string() + ": " + std::string(name) + " tags";
-      const int64_t number = TagNumber(tag.str(), where);
-      const int64_t value = frame.value_or(int64_t{0});
-      RequireFits(number, kFieldWidth, where);
-      RequireFits(value, kFieldWidth, where + " " + std::string(tag.str()));
-      out[static_cast<int16_t>(number)] = static_cast<int16_t>(value);
+  const SourceFile source = ReadSourceFile(file);
+  for (const std::string& name : source.mTable.Keys()) {
+    const SourceTable tags = source.mTable.Table(name).Table("tags");
+    auto& out = schemes.mSchemes[name];
+    for (const std::string& tag : tags.Keys()) {
+      const int64_t number = TagNumber(tag, tags.Where());
+      tags.RequireInRange(static_cast<double>(number), tag, kTagField);
+      out[static_cast<int16_t>(number)] = static_cast<int16_t>(tags.Number(tag, kClipFrame));
     }
   }
+  source.mTable.RequireEveryKeyRead();
   return schemes;
 }
 

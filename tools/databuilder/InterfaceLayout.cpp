@@ -1,28 +1,30 @@
 #include "tools/databuilder/InterfaceLayout.h"
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/TomlSources.h"
 
 namespace databuilder {
 
 namespace {
 
-LayoutObject ReadObject(const SourceTable& entry, const std::string& where) {
-  const auto at = ReadNumbers(entry["at"], 2, where + " at");
-  const auto size = ReadNumbers(entry["size"], 2, where + " size");
+LayoutObject ReadObject(const SourceTable& entry) {
+  const std::vector<double> at = entry.Numbers("at", kPlace, 2);
+  const std::vector<double> size = entry.Numbers("size", kModelLength, 2);
   LayoutObject object;
-  object.mScreen = entry["screen"].value_or(std::string());
-  if (const auto state = entry["state"].value<std::string>()) object.mStates.push_back(*state);
-  if (const toml::array* states = entry["state"].as_array()) {
-    for (const toml::node& state : *states) object.mStates.push_back(state.value_or(std::string()));
+  object.mScreen = entry.String("screen");
+  if (const toml::node* state = entry.Get("state")) {
+    if (const toml::array* states = state->as_array()) {
+      for (const toml::node& each : *states) object.mStates.push_back(each.value_or(std::string()));
+    } else {
+      object.mStates.push_back(entry.String("state"));
+    }
   }
   object.mX = at[0];
   object.mY = at[1];
   object.mWidth = size[0];
   object.mHeight = size[1];
-  object.mZ = entry["z"].value_or(-45.0);
-  if (object.mScreen.empty()) throw BuildError(where + ": no screen");
-  entry.RequireEveryKeyRead(where);
+  object.mZ = entry.Number("z", kPlace, -45.0);
   return object;
 }
 
@@ -31,17 +33,16 @@ LayoutObject ReadObject(const SourceTable& entry, const std::string& where) {
 InterfaceLayout InterfaceLayout::Read(const std::filesystem::path& folder) {
   InterfaceLayout layout;
   for (const SourceFile& file : ReadSourceFolder(folder)) {
-    const toml::table* objects = file.mTable["objects"].as_table();
-    if (objects == nullptr) continue;
-    for (const auto& [key, value] : *objects) {
-      const std::string name(key.str());
-      const std::string where = file.mPath + ": " + name;
-      if (!value.is_table()) throw BuildError(where + ": not a table");
-      if (!layout.mObjects.emplace(name, ReadObject(SourceTable(*value.as_table()), where))
-               .second) {
-        throw BuildError(where + ": laid out twice");
+    if (!file.mTable.Has("objects")) continue;
+    const SourceTable objects = file.mTable.Table("objects");
+    for (const std::string& name : objects.Keys()) {
+      const SourceTable entry = objects.Table(name).Named(file.mPath + ": " + name);
+      if (!layout.mObjects.emplace(name, ReadObject(entry)).second) {
+        throw BuildError(entry.Where() + ": laid out twice");
       }
+      entry.RequireEveryKeyRead();
     }
+    file.mTable.RequireEveryKeyRead();
   }
   return layout;
 }

@@ -1,6 +1,7 @@
 #include "tools/databuilder/Manifest.h"
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/TomlSources.h"
 
 #include <algorithm>
@@ -15,48 +16,59 @@ const char* ItemKindName(ItemKind kind) {
 
 namespace {
 
-ManifestItem ReadItem(const std::string& name, const toml::node& value, const std::string& where) {
+// The attributes of a table entry, by the kind of its item.
+void ReadAttributes(ItemKind kind, const SourceTable& entry, ManifestItem& item) {
+  item.mFixed = entry.Flag("fixed", false);
+  if (kind == ItemKind::kTexture) {
+    item.mWidth = static_cast<int32_t>(entry.Number("width", kTextureSide, 0));
+    item.mHeight = static_cast<int32_t>(entry.Number("height", kTextureSide, 0));
+    item.mAlpha = entry.Flag("alpha", false);
+  }
+  if (kind == ItemKind::kSound) item.mStream = entry.Flag("stream", false);
+  entry.RequireEveryKeyRead();
+}
+
+ManifestItem ReadItem(ItemKind kind, const SourceTable& section, const std::string& name,
+                      int32_t count) {
+  // An id lies inside its file.
+  const NumberRange ids{0, count - 1.0, true};
   ManifestItem item;
   item.mName = name;
-  if (const auto* id = value.as_integer()) {
-    item.mId = static_cast<int32_t>(id->get());
+  if (!section.Get(name)->is_table()) {
+    item.mId = static_cast<int32_t>(section.Number(name, ids));
     return item;
   }
-  const auto* table = value.as_table();
-  const auto id = table == nullptr ? std::nullopt : (*table)["id"].value<int64_t>();
-  if (!id) throw BuildError(where + ": \"" + name + "\" needs an id");
-  item.mId = static_cast<int32_t>(*id);
-  item.mFixed = (*table)["fixed"].value_or(false);
-  item.mAttributes = *table;
+  const SourceTable entry = section.Table(name);
+  item.mId = static_cast<int32_t>(entry.Number("id", ids));
+  ReadAttributes(kind, entry, item);
   return item;
 }
 
 }  // namespace
 
 Manifest Manifest::Read(const std::filesystem::path& file) {
-  const toml::table root = ReadSourceFile(file);
+  const SourceFile source = ReadSourceFile(file);
   Manifest manifest;
-  for (ItemKind kind : kItemKinds) manifest.ReadSection(kind, root, file.string());
+  for (ItemKind kind : kItemKinds) manifest.ReadSection(kind, source.mTable);
+  source.mTable.RequireEveryKeyRead();
   return manifest;
 }
 
-void Manifest::ReadSection(ItemKind kind, const toml::table& root, const std::string& source) {
+void Manifest::ReadSection(ItemKind kind, const SourceTable& root) {
   Section& section = mSections[static_cast<size_t>(kind)];
-  const std::string where = source + " [" + ItemKindName(kind) + "]";
-  section.mCount = static_cast<int32_t>(root["counts"][ItemKindName(kind)].value_or(0));
-  const toml::table* items = root[ItemKindName(kind)].as_table();
-  if (items == nullptr) return;
-  for (const auto& [key, value] : *items) {
-    ManifestItem item = ReadItem(std::string(key.str()), value, where);
+  const char* name = ItemKindName(kind);
+  if (root.Has("counts")) {
+    section.mCount = static_cast<int32_t>(root.Table("counts").Number(name, kItemCount, 0));
+  }
+  if (!root.Has(name)) return;
+  const SourceTable items = root.Table(name);
+  for (const std::string& key : items.Keys()) {
+    ManifestItem item = ReadItem(kind, items, key, section.mCount);
     if (item.mName.size() > kMaxNameLength) {
-      throw BuildError(where + ": \"" + item.mName + "\" is longer than 31 characters");
-    }
-    if (item.mId < 0 || item.mId >= section.mCount) {
-      throw BuildError(where + ": \"" + item.mName + "\" has id " + std::to_string(item.mId) +
-                       ", outside 0.." + std::to_string(section.mCount - 1));
+      throw BuildError(items.Where(key) + ": longer than 31 characters");
     }
     if (section.mById.count(item.mId) != 0) {
-      throw BuildError(where + ": id " + std::to_string(item.mId) + " is given twice");
+      throw BuildError(items.Where(key) + ": id " + std::to_string(item.mId) + " is given twice");
     }
     section.mById[item.mId] = 0;
     section.mItems.push_back(std::move(item));

@@ -7,9 +7,10 @@
 //   [models]   "button.quit" = 26                  (or a table:
 //              "pad.rotate" = { id = 11, fixed = true, ... })
 // A table entry may carry further attributes a stage reads (a texture's
-// size, a sound's length); fixed marks an id the program's code names.
+// sides and whether it has an alpha, whether a sound streams); fixed marks
+// an id the program's code names.
 
-#include <toml++/toml.h>
+#include "tools/databuilder/SourceTable.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +31,13 @@ struct ManifestItem {
   std::string mName;
   int32_t mId = 0;
   bool mFixed = false;
-  // The entry's further attributes (empty for a plain id).
-  toml::table mAttributes;
+  // A texture's sides in texels, 0 when the entry gives none, and whether
+  // it keeps an alpha channel.
+  int32_t mWidth = 0;
+  int32_t mHeight = 0;
+  bool mAlpha = false;
+  // A sound the program streams instead of loading it whole.
+  bool mStream = false;
 };
 
 class Manifest {
@@ -62,7 +68,7 @@ class Manifest {
     std::map<std::string, size_t> mByName;
     std::map<int32_t, size_t> mById;
   };
-  void ReadSection(ItemKind kind, const toml::table& root, const std::string& source);
+  void ReadSection(ItemKind kind, const SourceTable& root);
   const Section& Get(ItemKind kind) const { return mSections[static_cast<size_t>(kind)]; }
 
   Section mSections[std::size(kItemKinds)];

@@ -2,6 +2,7 @@
 
 #include "tools/databuilder/BuildError.h"
 #include "tools/databuilder/ScriptRowLayouts.h"
+#include "tools/databuilder/SourceRanges.h"
 
 #include <cmath>
 
@@ -71,10 +72,6 @@ constexpr ItemKey kItemKeys[] = {{"model", ItemKind::kModel},
 
 int32_t Reference(int32_t id) { return id + 1; }
 
-// A tagged row's value, and each of its halves when a row gives two.
-constexpr int16_t kValueWidth = 4;
-constexpr int16_t kHalfWidth = 2;
-
 int32_t Thousandths(double value) {
   return static_cast<int32_t>(std::lround(value * kVectorDivisor));
 }
@@ -94,142 +91,144 @@ ScriptCompiler::ScriptCompiler(const Manifest& manifest, const InterfaceLayout& 
 
 void ScriptCompiler::AddSource(const SourceFile& file) {
   for (const char* shape : {"def", "group", "table"}) {
-    const toml::array* tables = file.mTable[shape].as_array();
-    if (tables == nullptr) continue;
-    for (const toml::node& node : *tables) {
-      if (!node.is_table()) throw BuildError(file.mPath + ": a " + shape + " is not a table");
-      AddNamed(SourceTable(*node.as_table()), shape, file.mPath);
-    }
+    for (const SourceTable& table : file.mTable.Tables(shape)) AddNamed(table, shape, file.mPath);
   }
+  file.mTable.RequireEveryKeyRead();
 }
 
 void ScriptCompiler::AddNamed(const SourceTable& source, const std::string& shape,
-                              const std::string& where) {
-  const auto name = source["name"].value<std::string>();
-  if (!name) throw BuildError(where + ": a " + shape + " without a name");
-  const std::string at = where + ": " + *name;
-  const auto id = static_cast<size_t>(mManifest.Resolve(ItemKind::kScript, *name));
-  if (mFilled[id]) throw BuildError(at + ": made twice");
+                              const std::string& file) {
+  if (!source.Has("name")) throw BuildError(source.Where() + ": a " + shape + " without a name");
+  const std::string name = source.String("name");
+  const auto id = static_cast<size_t>(mManifest.Resolve(ItemKind::kScript, name));
+  const SourceTable named = source.Named(file + ": " + name);
+  if (mFilled[id]) throw BuildError(named.Where() + ": made twice");
   mFilled[id] = true;
-  mEntries[id] = Compile(source, shape, at);
+  mEntries[id] = Compile(named, shape);
 }
 
-ScriptCompiler::Table ScriptCompiler::Compile(const SourceTable& source, const std::string& shape,
-                                              const std::string& where) {
+ScriptCompiler::Table ScriptCompiler::Compile(const SourceTable& source, const std::string& shape) {
   Table table;
   if (shape == "def") {
-    CompileDefinition(source, table, where);
+    CompileDefinition(source, table);
   } else if (shape == "group") {
-    CompileGroup(source, table, where);
+    CompileGroup(source, table);
   } else {
-    const std::string layout = source["layout"].value_or(std::string("TAG"));
+    const std::string layout = source.String("layout", "TAG");
     table.mLayout = FindScriptRowLayout(layout);
-    if (table.mLayout < 0) throw BuildError(where + ": no row layout \"" + layout + "\"");
+    if (table.mLayout < 0) {
+      throw BuildError(source.Where("layout") + ": no row layout \"" + layout + "\"");
+    }
   }
-  CompileRows(source, table, where);
-  source.RequireEveryKeyRead(where);
+  CompileRows(source, table);
+  source.RequireEveryKeyRead();
   return table;
 }
 
-void ScriptCompiler::CompileRows(const SourceTable& source, Table& table,
-                                 const std::string& where) {
-  const toml::array* rows = source["rows"].as_array();
-  if (rows == nullptr) return;
+void ScriptCompiler::CompileRows(const SourceTable& source, Table& table) {
+  const toml::node* node = source.Get("rows");
+  if (node == nullptr) return;
+  const toml::array* rows = node->as_array();
+  if (rows == nullptr) throw BuildError(source.Where("rows") + " must list rows");
   const ScriptRowLayout& layout = ScriptRowLayouts()[static_cast<size_t>(table.mLayout)];
   const size_t fields = layout.mFields.size();
   // A tagged row may give its value as two 16-bit halves.
   const size_t most = table.mLayout == kLayoutTag ? fields + 1 : fields;
-  for (const toml::node& node : *rows) {
-    const toml::array* row = node.as_array();
+  for (size_t r = 0; r < rows->size(); ++r) {
+    const std::string path = ElementPath("rows", r);
+    const toml::array* row = (*rows)[r].as_array();
     if (row == nullptr || row->size() > most) {
-      throw BuildError(where + ": a row needs at most " + std::to_string(most) + " fields");
+      throw BuildError(source.WhereAt(path) + ": a row needs at most " + std::to_string(most) +
+                       " fields");
     }
+    const bool halves = row->size() == fields + 1;
     Row values;
-    for (const toml::node& field : *row) values.push_back(Value(field, table, where));
-    if (values.size() == fields + 1) {
-      RequireFits(values[1], kHalfWidth, where + " rows");
-      RequireFits(values[2], kHalfWidth, where + " rows");
+    for (size_t f = 0; f < row->size(); ++f) {
+      const NumberRange& range = halves && f > 0 ? kInt16Field : layout.mFields[f].mRange;
+      values.push_back(Value(source, (*row)[f], ElementPath(path, f), range, table));
+    }
+    if (halves) {
       values = {values[0], static_cast<int32_t>((static_cast<uint32_t>(values[1]) & 0xFFFF) |
                                                 static_cast<uint32_t>(values[2]) << 16)};
     }
     values.resize(fields);
-    for (size_t f = 0; f < fields; ++f) {
-      RequireFits(values[f], layout.mFields[f].mWidth, where + " rows");
-    }
     table.mRows.push_back(values);
   }
 }
 
-void ScriptCompiler::CompileDefinition(const SourceTable& source, Table& table,
-                                       const std::string& where) {
-  const auto add = [&](int32_t tag, const char* key, const std::string& kind) {
-    if (const toml::node* node = source.get(key)) {
-      table.mRows.push_back({tag, KeyValue(*node, kind, table, where + " " + key)});
+void ScriptCompiler::CompileDefinition(const SourceTable& source, Table& table) {
+  if (!source.Has("model")) throw BuildError(source.Where() + ": a definition needs its model");
+  AddKey(source, kTagModel, "model", "model", kWordField, table);
+  AddKey(source, kTagTool, "tool", "number", kToolNumber, table);
+  AddKey(source, kTagPosition, "place", "point", kPlace, table);
+  AddKey(source, kTagScale, "scale", "point", kScaleFactor, table);
+  AddKey(source, kTagRotation, "rotation", "point", kAngle, table);
+  AddKey(source, kTagMessageKind, "kind", "number", kAnswerKind, table);
+  AddKey(source, kTagOtherLook, "toggle", "def", kWordField, table);
+  if (source.Has("scheme")) {
+    for (const auto& [tag, frame] : mClips.GetTags(source.String("scheme"))) {
+      table.mRows.push_back({tag, frame});
     }
-  };
-  if (!source.contains("model")) throw BuildError(where + ": a definition needs its model");
-  add(kTagModel, "model", "model");
-  add(kTagTool, "tool", "number");
-  add(kTagPosition, "place", "point");
-  add(kTagScale, "scale", "point");
-  add(kTagRotation, "rotation", "point");
-  add(kTagMessageKind, "kind", "number");
-  add(kTagOtherLook, "toggle", "def");
-  if (const auto scheme = source["scheme"].value<std::string>()) {
-    for (const auto& [tag, frame] : mClips.GetTags(*scheme)) table.mRows.push_back({tag, frame});
   }
-  AddSounds(source, table, where);
-  add(kTagFramesPerSecond, "fps", "number");
+  AddSounds(source, table);
+  AddKey(source, kTagFramesPerSecond, "fps", "number", kFrameRate, table);
 }
 
-void ScriptCompiler::AddSounds(const SourceTable& source, Table& table, const std::string& where) {
-  const bool defaults = source["sounds"].value_or(true);
+void ScriptCompiler::AddSounds(const SourceTable& source, Table& table) {
+  const bool defaults = source.Flag("sounds", true);
   for (const SoundKey& key : kSoundKeys) {
     std::string sound;
-    if (const auto given = source[key.mKey].value<std::string>()) {
-      sound = *given;
+    if (source.Has(key.mKey)) {
+      sound = source.String(key.mKey);
     } else if (defaults && key.mDefault != nullptr) {
       sound = key.mDefault;
     } else {
       continue;
     }
-    table.mRows.push_back({key.mTag, Symbol("list", sound, table, where + " " + key.mKey)});
+    table.mRows.push_back({key.mTag, Symbol("list", sound, table, source.Where(key.mKey))});
   }
 }
 
-void ScriptCompiler::CompileGroup(const SourceTable& source, Table& table,
-                                  const std::string& where) {
-  const auto add = [&](int32_t tag, const char* key, const std::string& kind) {
-    if (const toml::node* node = source.get(key)) {
-      table.mRows.push_back({tag, KeyValue(*node, kind, table, where + " " + key)});
-    }
-  };
-  add(kTagModel, "model", "model");
-  add(kTagHighlight, "highlight", "model");
-  if (source.contains("grid")) {
-    const auto grid = ReadNumbers(source["grid"], 2, where + " grid");
+void ScriptCompiler::CompileGroup(const SourceTable& source, Table& table) {
+  AddKey(source, kTagModel, "model", "model", kWordField, table);
+  AddKey(source, kTagHighlight, "highlight", "model", kWordField, table);
+  if (source.Has("grid")) {
+    const std::vector<double> grid = source.Numbers("grid", kGridCells, 2);
     table.mRows.push_back({kTagColumns, static_cast<int32_t>(grid[0])});
     table.mRows.push_back({kTagRows, static_cast<int32_t>(grid[1])});
   }
-  add(kTagColumnStep, "step", "number");
-  add(kTagBack, "back", "def");
-  add(kTagForward, "forward", "def");
-  add(kTagPanel, "panel", "model");
-  if (const toml::array* children = source["children"].as_array()) {
-    for (const toml::node& child : *children) {
-      table.mRows.push_back({kTagChild, KeyValue(child, "def", table, where + " child")});
+  AddKey(source, kTagColumnStep, "step", "number", kSwitch, table);
+  AddKey(source, kTagBack, "back", "def", kWordField, table);
+  AddKey(source, kTagForward, "forward", "def", kWordField, table);
+  AddKey(source, kTagPanel, "panel", "model", kWordField, table);
+  if (const toml::node* node = source.Get("children")) {
+    const toml::array* children = node->as_array();
+    if (children == nullptr) throw BuildError(source.Where("children") + " must list definitions");
+    for (size_t i = 0; i < children->size(); ++i) {
+      table.mRows.push_back({kTagChild, KeyValue(source, (*children)[i], ElementPath("children", i),
+                                                 "def", kWordField, table)});
     }
   }
 }
 
-int32_t ScriptCompiler::KeyValue(const toml::node& node, const std::string& kind, Table& owner,
-                                 const std::string& where) {
-  if (const auto name = node.value<std::string>()) return Symbol(kind, *name, owner, where);
-  if (node.is_array()) return VectorReference(node, where);
-  if (kind == "def" && node.is_table()) {
-    return Reference(SubTable(Compile(*node.as_table(), "def", where), "def"));
+void ScriptCompiler::AddKey(const SourceTable& source, int32_t tag, const char* key,
+                            const std::string& kind, const NumberRange& range, Table& table) {
+  if (const toml::node* node = source.Get(key)) {
+    table.mRows.push_back({tag, KeyValue(source, *node, key, kind, range, table)});
   }
-  return Value(node, owner, where);
+}
+
+int32_t ScriptCompiler::KeyValue(const SourceTable& source, const toml::node& node,
+                                 const std::string& path, const std::string& kind,
+                                 const NumberRange& range, Table& owner) {
+  if (const auto name = node.value<std::string>()) {
+    return Symbol(kind, *name, owner, source.WhereAt(path));
+  }
+  if (node.is_array()) return VectorReference(source, node, path, range);
+  if (kind == "def" && node.is_table()) {
+    return Reference(SubTable(Compile(source.Within(*node.as_table(), path), "def"), "def"));
+  }
+  return Value(source, node, path, range, owner);
 }
 
 int32_t ScriptCompiler::Symbol(const std::string& kind, const std::string& name, Table& owner,
@@ -257,36 +256,45 @@ int32_t ScriptCompiler::Symbol(const std::string& kind, const std::string& name,
   throw BuildError(where + ": \"" + name + "\" cannot stand for a " + kind);
 }
 
-int32_t ScriptCompiler::VectorReference(const toml::node& node, const std::string& where) {
+int32_t ScriptCompiler::VectorReference(const SourceTable& source, const toml::node& node,
+                                        const std::string& path, const NumberRange& range) {
   const toml::array* array = node.as_array();
   const size_t count = array != nullptr && array->size() == 3 ? 3 : 4;
-  const auto values = ReadNumbers(toml::node_view<const toml::node>(&node), count, where);
+  if (array == nullptr || array->size() != count) {
+    throw BuildError(source.WhereAt(path) + " must be 3 or 4 numbers");
+  }
+  double values[4] = {0, 0, 0, 1};
+  for (size_t i = 0; i < count; ++i) {
+    values[i] = source.NumberAt((*array)[i], ElementPath(path, i), range);
+  }
   Table vector{kLayoutVec, {}, {}};
   vector.mRows.push_back({Thousandths(values[0]), Thousandths(values[1]), Thousandths(values[2]),
-                          Thousandths(count == 4 ? values[3] : 1.0), kVectorDivisor});
+                          Thousandths(values[3]), kVectorDivisor});
   return Reference(SubTable(vector, "vector"));
 }
 
-int32_t ScriptCompiler::Value(const toml::node& node, Table& owner, const std::string& where) {
-  if (const auto number = node.value<int64_t>()) {
-    RequireFits(*number, kValueWidth, where);
-    return static_cast<int32_t>(*number);
+int32_t ScriptCompiler::Value(const SourceTable& source, const toml::node& node,
+                              const std::string& path, const NumberRange& range, Table& owner) {
+  if (node.is_number()) return static_cast<int32_t>(source.NumberAt(node, path, range));
+  const toml::table* table = node.as_table();
+  if (table == nullptr || table->size() != 1) {
+    throw BuildError(source.WhereAt(path) + ": a field is a number or a table of one key");
   }
-  const toml::table* field = node.as_table();
-  if (field == nullptr || field->size() != 1) {
-    throw BuildError(where + ": a field is a number or a table of one key");
+  const SourceTable field = source.Within(*table, path);
+  const std::string kind = field.Keys().front();
+  const toml::node& value = *field.Get(kind);
+  int32_t result = 0;
+  if (kind == "vector") {
+    result = VectorReference(source, value, path + "." + kind, kThousandths);
+  } else if (kind == "def" || kind == "group" || kind == "table") {
+    result = Reference(SubTable(Compile(field.Table(kind), kind), kind));
+  } else if (const auto name = value.value<std::string>()) {
+    result = Symbol(kind, *name, owner, field.Where(kind));
+  } else {
+    throw BuildError(field.Where(kind) + " needs a name");
   }
-  const auto entry = field->begin();
-  const std::string kind(entry->first.str());
-  const toml::node& value = entry->second;
-  if (kind == "vector") return VectorReference(value, where);
-  if (kind == "def" || kind == "group" || kind == "table") {
-    if (!value.is_table()) throw BuildError(where + ": " + kind + " needs a table");
-    return Reference(SubTable(Compile(*value.as_table(), kind, where), kind));
-  }
-  const auto name = value.value<std::string>();
-  if (!name) throw BuildError(where + ": " + kind + " needs a name");
-  return Symbol(kind, *name, owner, where);
+  source.RequireInRange(result, path, range);
+  return result;
 }
 
 int32_t ScriptCompiler::SubTable(Table table, const std::string& name) {

@@ -24,6 +24,7 @@
 #include "tools/databuilder/ClipSchemes.h"
 #include "tools/databuilder/InterfaceLayout.h"
 #include "tools/databuilder/Manifest.h"
+#include "tools/databuilder/SourceTable.h"
 #include "tools/databuilder/TomlSources.h"
 
 #include <array>
@@ -53,23 +54,28 @@ class ScriptCompiler {
     std::string mTexts;
   };
 
-  void AddNamed(const SourceTable& source, const std::string& shape, const std::string& where);
-  // Throws BuildError naming a key the shape does not read.
-  Table Compile(const SourceTable& source, const std::string& shape, const std::string& where);
-  // Throws BuildError naming a value too big for its field.
-  void CompileRows(const SourceTable& source, Table& table, const std::string& where);
-  void CompileDefinition(const SourceTable& source, Table& table, const std::string& where);
-  void CompileGroup(const SourceTable& source, Table& table, const std::string& where);
-  void AddSounds(const SourceTable& source, Table& table, const std::string& where);
+  void AddNamed(const SourceTable& source, const std::string& shape, const std::string& file);
+  // Throws BuildError naming a key, at any depth, the shape does not read.
+  Table Compile(const SourceTable& source, const std::string& shape);
+  // Throws BuildError naming a value outside its field.
+  void CompileRows(const SourceTable& source, Table& table);
+  void CompileDefinition(const SourceTable& source, Table& table);
+  void CompileGroup(const SourceTable& source, Table& table);
+  void AddSounds(const SourceTable& source, Table& table);
 
-  // The value a field stands for.
-  int32_t Value(const toml::node& node, Table& owner, const std::string& where);
+  // The value of the node at that path of the source, within the range.
+  int32_t Value(const SourceTable& source, const toml::node& node, const std::string& path,
+                const NumberRange& range, Table& owner);
+  // A row of the tag for the key, when the source gives it.
+  void AddKey(const SourceTable& source, int32_t tag, const char* key, const std::string& kind,
+              const NumberRange& range, Table& table);
   // A definition key's value: a string names a thing of the key's kind.
-  int32_t KeyValue(const toml::node& node, const std::string& kind, Table& owner,
-                   const std::string& where);
+  int32_t KeyValue(const SourceTable& source, const toml::node& node, const std::string& path,
+                   const std::string& kind, const NumberRange& range, Table& owner);
   int32_t Symbol(const std::string& kind, const std::string& name, Table& owner,
                  const std::string& where);
-  int32_t VectorReference(const toml::node& node, const std::string& where);
+  int32_t VectorReference(const SourceTable& source, const toml::node& node,
+                          const std::string& path, const NumberRange& range);
   int32_t SubTable(Table table, const std::string& name);
   int32_t SoundList(int32_t sound, const std::string& name);
 

@@ -1,19 +1,39 @@
 #include "tools/databuilder/ScriptRowLayouts.h"
 
+#include "tools/databuilder/SourceRanges.h"
+
 namespace databuilder {
 
 const std::vector<ScriptRowLayout>& ScriptRowLayouts() {
   static const std::vector<ScriptRowLayout> kLayouts = {
-      {"TAG", 6, {{0, 2}, {2, 4}}},
-      {"U32", 4, {{0, 4}}},
-      {"VEC", 20, {{0, 4}, {4, 4}, {8, 4}, {12, 4}, {16, 4}}},
-      {"INTRO", 8, {{0, 4}, {4, 2}, {6, 2}}},
-      {"ANIM", 6, {{0, 2}, {2, 2}, {4, 2}}},
-      {"LINE", 12, {{0, 4}, {4, 2}, {6, 2}, {8, 2}, {10, 2}}},
-      {"I16", 2, {{0, 2}}},
-      {"RGB", 6, {{0, 2}, {2, 2}, {4, 2}}},
-      {"CAM", 12, {{8, 4}}},
-      {"PAGE", 10, {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}}},
+      {"TAG", 6, {{0, 2, kTagField}, {2, 4, kWordField}}},
+      {"U32", 4, {{0, 4, kWordField}}},
+      {"VEC",
+       20,
+       {{0, 4, kInt32Field},
+        {4, 4, kInt32Field},
+        {8, 4, kInt32Field},
+        {12, 4, kInt32Field},
+        {16, 4, kInt32Field}}},
+      {"INTRO", 8, {{0, 4, kWordField}, {4, 2, kInt16Field}, {6, 2, kInt16Field}}},
+      {"ANIM", 6, {{0, 2, kClipFrame}, {2, 2, kClipFrame}, {4, 2, kReferenceField}}},
+      {"LINE",
+       12,
+       {{0, 4, kWordField},
+        {4, 2, kChannelField},
+        {6, 2, kChannelField},
+        {8, 2, kChannelField},
+        {10, 2, kInt16Field}}},
+      {"I16", 2, {{0, 2, kInt16Field}}},
+      {"RGB", 6, {{0, 2, kChannelField}, {2, 2, kChannelField}, {4, 2, kChannelField}}},
+      {"CAM", 12, {{8, 4, kWordField}}},
+      {"PAGE",
+       10,
+       {{0, 2, kInt16Field},
+        {2, 2, kInt16Field},
+        {4, 2, kInt16Field},
+        {6, 2, kInt16Field},
+        {8, 2, kInt16Field}}},
   };
   return kLayouts;
 }

@@ -3,6 +3,8 @@
 // One 6-byte tagged layout serves every tagged table (tag, then a 32-bit
 // value whose low half is also read as a 16-bit number or reference).
 
+#include "tools/databuilder/SourceTable.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@ namespace databuilder {
 struct RowField {
   int16_t mOffset;
   int16_t mWidth;  // 2 or 4 bytes, little-endian
+  NumberRange mRange;
 };
 
 struct ScriptRowLayout {

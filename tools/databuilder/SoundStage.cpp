@@ -2,6 +2,7 @@
 
 #include "tools/databuilder/BuildError.h"
 #include "tools/databuilder/audio/SoundRecipe.h"
+#include "tools/databuilder/recipes/RecipeFolder.h"
 
 namespace databuilder {
 
@@ -20,9 +21,9 @@ std::vector<BuiltSound> BuildSounds(const BuildSources& sources) {
     }
     const ManifestItem* item = manifest.Find(ItemKind::kSound, id);
     BuiltSound sound;
-    sound.mSamples = MakeSound(ReadSoundRecipe(recipe->second), kSoundRate);
+    sound.mSamples = MakeSound(ReadSoundRecipe(recipe->second.mTable), kSoundRate);
     RequireEveryKeyRead(recipe->second);
-    sound.mStreamed = item != nullptr && item->mAttributes["stream"].value_or(false);
+    sound.mStreamed = item != nullptr && item->mStream;
     sounds.push_back(std::move(sound));
   }
   return sounds;

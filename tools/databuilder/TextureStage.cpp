@@ -11,12 +11,11 @@ constexpr int32_t kDefaultSide = 8;
 constexpr uint32_t kStandInColour = 0xC9D2EAFF;
 
 BuiltTexture StandIn(const ManifestItem* item) {
-  const auto side = [item](const char* key) {
-    return item == nullptr ? kDefaultSide
-                           : static_cast<int32_t>(item->mAttributes[key].value_or(kDefaultSide));
-  };
-  BuiltTexture texture = MakeFlatTexture(side("width"), side("height"), kStandInColour);
-  texture.mAlpha = item != nullptr && item->mAttributes["alpha"].value_or(false);
+  const auto side = [](int32_t given) { return given != 0 ? given : kDefaultSide; };
+  BuiltTexture texture =
+      item == nullptr ? MakeFlatTexture(kDefaultSide, kDefaultSide, kStandInColour)
+                      : MakeFlatTexture(side(item->mWidth), side(item->mHeight), kStandInColour);
+  texture.mAlpha = item != nullptr && item->mAlpha;
   return texture;
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kRate = 22050;
 
 SoundRecipe Parse(const char* text) {
-  return ReadSoundRecipe(Recipe{"test", "test.toml", toml::parse(text)});
+  return ReadSoundRecipe(SourceTable(toml::parse(text), "test.toml"));
 }
 
 int32_t LargestStep(const std::vector<int16_t>& s) {

@@ -1,6 +1,7 @@
 #include "tools/databuilder/audio/SoundRecipe.h"
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/audio/FluidTune.h"
 
 #include <map>
@@ -21,88 +22,78 @@ Wave WaveNamed(const std::string& name, const std::string& where) {
   return found->second;
 }
 
-Voice ReadVoice(const toml::table& table, const Recipe& recipe, uint32_t index) {
-  const std::string where = recipe.mSource + ": sound \"" + recipe.mName + "\"";
-  const Recipe values{recipe.mName, recipe.mSource, table};
+Voice ReadVoice(const SourceTable& table, const SoundPatch& patch, uint32_t index) {
   Voice v;
-  v.wave = WaveNamed(RecipeString(values, "wave", "sine"), where);
-  if (table.contains("hz")) {
-    const std::vector<double> hz = RecipeNumbers(values, "hz");
-    if (hz.empty() || hz.size() > 2 || hz.front() <= 0 || hz.back() <= 0) {
-      throw BuildError(where + ": hz must be one or two positive numbers");
-    }
+  v.wave = WaveNamed(table.String("wave", "sine"), table.Where("wave"));
+  if (table.Has("hz")) {
+    const std::vector<double> hz = table.Numbers("hz", kPitch);
+    if (hz.empty() || hz.size() > 2) throw BuildError(table.Where("hz") + " must be one or two");
     v.startHz = hz.front();
     v.endHz = hz.back();
   }
-  v.at = RecipeNumber(values, "at", 0.0);
-  v.seconds = RecipeNumber(values, "seconds", recipe.mTable["seconds"].value_or(0.1));
-  v.attack = std::max(0.001, RecipeNumber(values, "attack", v.attack));
-  v.decay = std::max(0.001, RecipeNumber(values, "decay", v.seconds));
-  v.sustain = RecipeNumber(values, "sustain", 0.0);
-  v.release = std::max(0.001, RecipeNumber(values, "release", v.release));
-  v.gain = RecipeNumber(values, "gain", 1.0);
-  v.lowpassHz = RecipeNumber(values, "lowpass", 0.0);
-  if (table.contains("tremolo")) {
-    const std::vector<double> tremolo = NumbersOf(*table.get("tremolo"), where, 2);
+  v.at = table.Number("at", kSeconds, 0.0);
+  v.seconds = table.Number("seconds", kLength, patch.seconds);
+  v.attack = std::max(0.001, table.Number("attack", kSeconds, v.attack));
+  v.decay = std::max(0.001, table.Number("decay", kSeconds, v.seconds));
+  v.sustain = table.Number("sustain", kShare, 0.0);
+  v.release = std::max(0.001, table.Number("release", kSeconds, v.release));
+  v.gain = table.Number("gain", kShare, 1.0);
+  v.lowpassHz = table.Number("lowpass", kRate, 0.0);
+  if (table.Has("tremolo")) {
+    constexpr NumberRange kTremolo[] = {kRate, kShare};
+    const std::vector<double> tremolo = table.Numbers("tremolo", kTremolo);
     v.tremoloHz = tremolo[0];
     v.tremoloDepth = tremolo[1];
   }
-  v.seed = static_cast<uint32_t>(RecipeNumber(values, "seed", index + 1.0));
+  v.seed = static_cast<uint32_t>(table.Number("seed", kSeed, index + 1.0));
   // A loop's own voices hum all the way round it.
-  v.whole = RecipeFlag(recipe, "loop", false);
+  v.whole = patch.loop;
   return v;
 }
 
-template <typename Each>
-void ForEachTable(const Recipe& recipe, const char* key, Each each) {
-  const toml::array* array = recipe.mTable[key].as_array();
-  if (array == nullptr) return;
-  uint32_t index = 0;
-  for (const toml::node& node : *array) {
-    const toml::table* table = node.as_table();
-    if (table == nullptr) {
-      throw BuildError(recipe.mSource + ": sound \"" + recipe.mName + "\": each of " + key +
-                       " must be a table");
-    }
-    each(*table, index++);
+TuneLine ReadTuneLine(const SourceTable& table, const Tune& tune, double seconds) {
+  TuneLine line{table.String("notes"), table.String("instrument", "marimba"),
+                table.Number("step", kBeats, 0.5), table.Number("gain", kShare, 1.0)};
+  // Bad notes and instruments are named now, with the recipe.
+  try {
+    TuneLineNotes(line, tune.beatsPerMinute, seconds);
+    InstrumentProgram(line.instrument);
+  } catch (const BuildError& error) {
+    throw BuildError(table.Where("notes") + ": " + error.what());
   }
+  return line;
 }
 
 }  // namespace
 
-SoundRecipe ReadSoundRecipe(const Recipe& recipe) {
+SoundRecipe ReadSoundRecipe(const SourceTable& recipe) {
+  return ReadSoundRecipe(recipe, recipe.Has("frames")
+                                     ? recipe.Number("frames", kJingleFrames) / kFramesPerSecond
+                                     : recipe.Number("seconds", kLength));
+}
+
+SoundRecipe ReadSoundRecipe(const SourceTable& recipe, double seconds) {
   SoundRecipe sound;
   SoundPatch& patch = sound.patch;
-  patch.seconds = recipe.mTable.contains("frames")
-                      ? RecipeNumber(recipe, "frames") / kFramesPerSecond
-                      : RecipeNumber(recipe, "seconds");
-  patch.loop = RecipeFlag(recipe, "loop", false);
-  sound.level = RecipeNumber(recipe, "level", kDefaultSoundLevel);
-  if (recipe.mTable.contains("echo")) {
-    const std::vector<double> echo = RecipeNumbers(recipe, "echo", 2);
+  patch.seconds = seconds;
+  patch.loop = recipe.Flag("loop", false);
+  sound.level = recipe.Number("level", kPositiveShare, kDefaultSoundLevel);
+  if (recipe.Has("echo")) {
+    constexpr NumberRange kEcho[] = {kSeconds, kEchoLevel};
+    const std::vector<double> echo = recipe.Numbers("echo", kEcho);
     patch.echoSeconds = echo[0];
     patch.echoLevel = echo[1];
   }
-  ForEachTable(recipe, "voices", [&](const toml::table& table, uint32_t index) {
-    patch.voices.push_back(ReadVoice(table, recipe, index));
-  });
-  sound.tune.beatsPerMinute = RecipeNumber(recipe, "tempo", 120.0);
-  ForEachTable(recipe, "tune", [&](const toml::table& table, uint32_t) {
-    const Recipe values{recipe.mName, recipe.mSource, table};
-    TuneLine line{RecipeString(values, "notes"), RecipeString(values, "instrument", "marimba"),
-                  RecipeNumber(values, "step", 0.5), RecipeNumber(values, "gain", 1.0)};
-    // Bad notes and instruments are named now, with the recipe.
-    try {
-      TuneLineNotes(line, sound.tune.beatsPerMinute, patch.seconds);
-      InstrumentProgram(line.instrument);
-    } catch (const BuildError& error) {
-      throw BuildError(recipe.mSource + ": sound \"" + recipe.mName + "\": " + error.what());
-    }
-    sound.tune.lines.push_back(std::move(line));
-  });
-  if (!(patch.seconds > 0.0) || (patch.voices.empty() && sound.tune.lines.empty())) {
-    throw BuildError(recipe.mSource + ": sound \"" + recipe.mName +
-                     "\" needs a length and at least one voice or tune line");
+  const std::vector<SourceTable> voices = recipe.Tables("voices");
+  for (uint32_t i = 0; i < voices.size(); ++i) {
+    patch.voices.push_back(ReadVoice(voices[i], patch, i));
+  }
+  sound.tune.beatsPerMinute = recipe.Number("tempo", kTempo, 120.0);
+  for (const SourceTable& line : recipe.Tables("tune")) {
+    sound.tune.lines.push_back(ReadTuneLine(line, sound.tune, patch.seconds));
+  }
+  if (patch.voices.empty() && sound.tune.lines.empty()) {
+    throw BuildError(recipe.Where("voices") + ": a sound needs at least one voice or tune line");
   }
   return sound;
 }

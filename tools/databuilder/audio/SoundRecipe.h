@@ -3,14 +3,15 @@
 // second for a jingle that lasts its animation's range), whether it loops,
 // its level (a fraction of full scale for its peak), an echo, its voices
 // (wave, hz [from, to], at, seconds, attack, decay, sustain, release, gain,
-// lowpass, tremolo [hz, depth], seed) played by our synthesizer, and tune
+// lowpass, tremolo [hz, depth], seed; a voice lasts the whole sound unless
+// it says) played by our synthesizer, and tune
 // lines (notes, instrument, step in beats, gain) at a tempo played by
 // FluidSynth. A tune reaches full scale; voices beside it keep their gains
 // against it.
 
+#include "tools/databuilder/SourceTable.h"
 #include "tools/databuilder/audio/Synth.h"
 #include "tools/databuilder/audio/Tune.h"
-#include "tools/databuilder/recipes/RecipeFolder.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,9 @@ struct SoundRecipe {
 };
 
 // Throws BuildError naming the recipe and key on a bad value.
-SoundRecipe ReadSoundRecipe(const Recipe& recipe);
+SoundRecipe ReadSoundRecipe(const SourceTable& recipe);
+// A sound of the length given (a film's track), whatever its table says.
+SoundRecipe ReadSoundRecipe(const SourceTable& recipe, double seconds);
 
 // The recipe's samples at the rate, 16-bit.
 std::vector<int16_t> MakeSound(const SoundRecipe& recipe, int32_t rate);

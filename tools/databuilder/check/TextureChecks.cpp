@@ -68,8 +68,8 @@ Findings CheckTextures(const std::filesystem::path& folder, const databuilder::M
     const UUPoint size = file.GetSize(i);
     const databuilder::ManifestItem* item = manifest.Find(databuilder::ItemKind::kTexture, i);
     if (!IsPowerOfTwoSide(size.mX) || !IsPowerOfTwoSide(size.mY) ||
-        (item != nullptr && (item->mAttributes["width"].value_or(int64_t{size.mX}) != size.mX ||
-                             item->mAttributes["height"].value_or(int64_t{size.mY}) != size.mY))) {
+        (item != nullptr && ((item->mWidth != 0 && item->mWidth != size.mX) ||
+                             (item->mHeight != 0 && item->mHeight != size.mY)))) {
       findings.push_back(name + ": sides not as the manifest gives");
     }
     if (!file.IsTrueColor(i)) findings.push_back(name + ": not true colour");

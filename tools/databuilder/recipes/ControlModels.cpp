@@ -4,6 +4,7 @@
 // pedestals.
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/mesh/Lathe.h"
 #include "tools/databuilder/mesh/Outline.h"
 #include "tools/databuilder/mesh/RoundedBox.h"
@@ -22,10 +23,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int32_t kWheelSegments = 24;
 constexpr int32_t kRotationZChannel = 6;
 constexpr int32_t kTranslationZChannel = 21;
-
-float Float(const Recipe& recipe, const char* key, double fallback) {
-  return static_cast<float>(RecipeNumber(recipe, key, fallback));
-}
 
 Vertex FlatVertex(Vec3 p, Color color) {
   Vertex v;
@@ -57,7 +54,7 @@ MaterialSpec VertexColors() {
 // it when a colour is picked.
 void MakeWheel(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
   const Vec3 centre = RecipePlace(recipe, {0, 0, 0});
-  const float radius = Float(recipe, "size", 3.4) / 2;
+  const float radius = RecipeFloat(recipe, "size", kModelLength, 3.4) / 2;
   const float inner = radius * 0.18f;
   Mesh mesh;
   const Color white{1, 1, 1, 1};
@@ -89,7 +86,7 @@ void MakeWheel(const Recipe& recipe, const ModelContext&, ModelBuilder& builder)
 // A strip from the tool's colour (vertices 0 and 2, at one end) to white
 // (vertices 1 and 3, at the other); the program recolours it.
 void MakeStrip(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  const std::vector<double> size = RecipeNumbers(recipe, "size", 2);
+  const std::vector<double> size = recipe.mTable.Numbers("size", kModelLength, 2);
   const Vec3 c = RecipePlace(recipe, {0, 0, 0});
   const float hw = static_cast<float>(size[0]) / 2, hh = static_cast<float>(size[1]) / 2;
   const Color start = RecipeColor(recipe, "color", "sun");
@@ -106,7 +103,7 @@ void MakeStrip(const Recipe& recipe, const ModelContext&, ModelBuilder& builder)
 
 // A slider's track: one mesh, one block, its ends at vertices 0 and 2.
 void MakeTrack(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  const std::vector<double> size = RecipeNumbers(recipe, "size", 2);
+  const std::vector<double> size = recipe.mTable.Numbers("size", kModelLength, 2);
   const auto w = static_cast<float>(size[0]), h = static_cast<float>(size[1]);
   Mesh mesh = ExtrudeOutline(RoundedRectOutline(w, h, h / 2, 6), 0.3f, 0.1f, 2);
   mesh.Transform({1, 1, 1}, RecipePlace(recipe, {0, 0, -0.15f}));
@@ -123,11 +120,11 @@ void MakeTrack(const Recipe& recipe, const ModelContext&, ModelBuilder& builder)
 
 // A flat half ring right of the origin: the pose slider's path.
 void MakeArc(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  const float radius = Float(recipe, "radius", 3.1);
-  const float band = Float(recipe, "band", 0.45);
+  const float radius = RecipeFloat(recipe, "radius", kModelLength, 3.1);
+  const float band = RecipeFloat(recipe, "band", kModelLength, 0.45);
   // The band reaches this far past each end of the half circle, so that
   // a knob resting at an end lies on it whole.
-  const float overrun = Float(recipe, "overrun", 0.0) / radius;
+  const float overrun = RecipeFloat(recipe, "overrun", kModelReach, 0.0) / radius;
   Outline outline;
   constexpr int32_t kSteps = 24;
   const auto angle = [&](int32_t i) {
@@ -150,24 +147,23 @@ void MakeArc(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
 // A ball (the fill preview) or a low rounded drum (its pedestal), about
 // the recipe's centre.
 void MakeSolid(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  const std::string shape = RecipeString(recipe, "shape");
-  const float size = Float(recipe, "size", 2.0);
+  const std::string shape = recipe.mTable.String("shape");
+  const float size = RecipeFloat(recipe, "size", kModelLength, 2.0);
   Mesh mesh;
   if (shape == "ball") {
     mesh = Sphere(size / 2, 24, 12);
   } else if (shape == "drum") {
-    const float height = Float(recipe, "height", 0.6);
+    const float height = RecipeFloat(recipe, "height", kModelLength, 0.6);
     mesh = RoundedCylinder(size / 2, height, height * 0.3f, 32);
     mesh.Transform({1, 1, 1}, {0, -height / 2, 0});
   } else {
-    throw BuildError(recipe.mSource + ": recipe \"" + recipe.mName + "\": unknown solid \"" +
-                     shape + "\"");
+    throw BuildError(recipe.mTable.Where("shape") + ": unknown solid \"" + shape + "\"");
   }
   mesh.Transform({1, 1, 1}, RecipePlace(recipe, {0, 0, 0}));
   CheckBudget(recipe, mesh, kInterfaceBudget);
   MeshPart part{std::move(mesh), RecipeMaterial(recipe, "color", "cherry")};
   // A solid the program paints keeps its coordinates for the chosen texture.
-  part.keepCoordinates = RecipeFlag(recipe, "paintable", false);
+  part.keepCoordinates = recipe.mTable.Flag("paintable", false);
   builder.AddMesh({std::move(part)});
 }
 

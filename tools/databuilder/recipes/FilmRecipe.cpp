@@ -1,6 +1,7 @@
 #include "tools/databuilder/recipes/FilmRecipe.h"
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 
 #include <algorithm>
 
@@ -8,43 +9,35 @@ namespace databuilder {
 
 namespace {
 
-constexpr size_t kKeyLength = 6;
 // The camera's near and far planes: the creation area's.
 constexpr float kNear = 1.0f;
 constexpr float kFar = 300.0f;
-
-std::string Where(const Recipe& recipe) {
-  return recipe.mSource + ": film \"" + recipe.mName + "\"";
-}
 
 void CopyVector(const std::vector<double>& values, float (&to)[3]) {
   for (size_t i = 0; i < 3; ++i) to[i] = static_cast<float>(values[i]);
 }
 
-ScreenView ReadCamera(const Recipe& recipe) {
-  const toml::table* table = recipe.mTable["camera"].as_table();
-  if (table == nullptr) throw BuildError(Where(recipe) + ": needs a camera table");
-  const Recipe camera{recipe.mName, recipe.mSource, *table};
+ScreenView ReadCamera(const SourceTable& camera) {
   ScreenView view{};
-  CopyVector(RecipeNumbers(camera, "eye", 3), view.mEye);
-  CopyVector(RecipeNumbers(camera, "interest", 3), view.mInterest);
-  view.mFieldOfView = static_cast<float>(RecipeNumber(camera, "fov", 45.0));
+  CopyVector(camera.Numbers("eye", kPlace, 3), view.mEye);
+  CopyVector(camera.Numbers("interest", kPlace, 3), view.mInterest);
+  view.mFieldOfView = static_cast<float>(camera.Number("fov", kFieldOfView, 45.0));
   view.mNear = kNear;
   view.mFar = kFar;
   return view;
 }
 
+// The rows of the key, each after the one before in time from 0.
 template <typename Row>
-std::vector<Row> ReadRows(const toml::table& actor, const char* key, size_t length,
-                          const std::string& where, Row (*make)(const std::vector<double>&)) {
+std::vector<Row> ReadRows(const SourceTable& actor, const char* key,
+                          std::span<const NumberRange> columns,
+                          Row (*make)(const std::vector<double>&)) {
   std::vector<Row> rows;
-  const toml::array* array = actor[key].as_array();
-  if (array == nullptr) return rows;
+  if (!actor.Has(key)) return rows;
   double last = -1.0;
-  for (const toml::node& node : *array) {
-    const std::vector<double> values = NumbersOf(node, where + ": " + key, length);
-    if (values[0] < 0.0 || values[0] <= last) {
-      throw BuildError(where + ": the " + key + " must follow each other in time from 0");
+  for (const std::vector<double>& values : actor.NumberRows(key, columns)) {
+    if (values[0] <= last) {
+      throw BuildError(actor.Where(key) + ": the rows must follow each other in time");
     }
     last = values[0];
     rows.push_back(make(values));
@@ -63,15 +56,15 @@ FilmKey MakeKey(const std::vector<double>& v) {
 
 ClipSpan MakeSpan(const std::vector<double>& v) { return {v[0], v[1]}; }
 
-FilmActor ReadActor(const toml::table& table, const Recipe& recipe, const Manifest& manifest) {
-  const Recipe values{recipe.mName, recipe.mSource, table};
+FilmActor ReadActor(const SourceTable& table, const Manifest& manifest) {
+  // A key: [seconds, x, y, z, scale, turn]; a span: [film seconds, clip seconds].
+  constexpr NumberRange kKey[] = {kSeconds, kPlace, kPlace, kPlace, kScaleFactor, kAngle};
+  constexpr NumberRange kSpan[] = {kSeconds, kSeconds};
   FilmActor actor;
-  actor.mModel =
-      static_cast<int16_t>(manifest.Resolve(ItemKind::kModel, RecipeString(values, "model")));
-  const std::string where = Where(recipe);
-  actor.mKeys = ReadRows(table, "keys", kKeyLength, where, &MakeKey);
+  actor.mModel = static_cast<int16_t>(manifest.Resolve(ItemKind::kModel, table.String("model")));
+  actor.mKeys = ReadRows(table, "keys", kKey, &MakeKey);
   if (actor.mKeys.empty()) actor.mKeys.push_back(FilmKey{});
-  actor.mClip = ReadRows(table, "clip", 2, where, &MakeSpan);
+  actor.mClip = ReadRows(table, "clip", kSpan, &MakeSpan);
   return actor;
 }
 
@@ -83,28 +76,15 @@ float Between(float from, float to, double t) { return static_cast<float>(from +
 }  // namespace
 
 FilmRecipe ReadFilmRecipe(const Recipe& recipe, const Manifest& manifest) {
+  const SourceTable& table = recipe.mTable;
   FilmRecipe film;
-  film.mSeconds = RecipeNumber(recipe, "seconds");
-  if (!(film.mSeconds > 0.0) || film.mSeconds > 60.0) {
-    throw BuildError(Where(recipe) + ": seconds must lie in (0, 60]");
+  film.mSeconds = table.Number("seconds", kLength);
+  film.mCamera = ReadCamera(table.Table("camera"));
+  film.mSound = ReadSoundRecipe(table.Table("sound"), film.mSeconds);
+  for (const SourceTable& actor : table.Tables("actors")) {
+    film.mActors.push_back(ReadActor(actor, manifest));
   }
-  film.mCamera = ReadCamera(recipe);
-  const toml::table* sound = recipe.mTable["sound"].as_table();
-  if (sound == nullptr) throw BuildError(Where(recipe) + ": needs a sound table");
-  toml::table soundTable = *sound;
-  soundTable.insert_or_assign("seconds", film.mSeconds);
-  const Recipe soundRecipe{recipe.mName + ".sound", recipe.mSource, soundTable};
-  film.mSound = ReadSoundRecipe(soundRecipe);
-  RequireEveryKeyRead(soundRecipe);
-  const toml::array* actors = recipe.mTable["actors"].as_array();
-  if (actors == nullptr || actors->empty()) {
-    throw BuildError(Where(recipe) + ": needs actors");
-  }
-  for (const toml::node& node : *actors) {
-    const toml::table* table = node.as_table();
-    if (table == nullptr) throw BuildError(Where(recipe) + ": each actor must be a table");
-    film.mActors.push_back(ReadActor(*table, recipe, manifest));
-  }
+  if (film.mActors.empty()) throw BuildError(table.Where("actors") + ": a film needs actors");
   return film;
 }
 

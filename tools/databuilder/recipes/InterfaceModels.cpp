@@ -2,6 +2,7 @@
 // pills) with a picture sticker from an atlas cell, and flat cursors.
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/mesh/Outline.h"
 #include "tools/databuilder/mesh/RoundedBox.h"
 #include "tools/databuilder/mesh/TextureMapping.h"
@@ -40,16 +41,11 @@ constexpr float kCursorBack = -0.06f;
 constexpr float kCursorFront = -0.01f;
 constexpr float kCursorRim = 0.07f;
 
-float Float(const Recipe& recipe, const char* key, double fallback) {
-  return static_cast<float>(RecipeNumber(recipe, key, fallback));
-}
-
 Outline ShapeOutline(const std::string& shape, float w, float h, const Recipe& recipe) {
   if (shape == "round") return CircleOutline(std::min(w, h) / 2, 40);
   if (shape == "pill") return RoundedRectOutline(w, h, std::min(w, h) / 2, 8);
   if (shape == "box") return RoundedRectOutline(w, h, std::min(w, h) * 0.25f, 6);
-  throw BuildError(recipe.mSource + ": recipe \"" + recipe.mName + "\": unknown shape \"" + shape +
-                   "\"");
+  throw BuildError(recipe.mTable.Where("shape") + ": unknown shape \"" + shape + "\"");
 }
 
 // The slab about the origin, front face at z depth / 2.
@@ -65,7 +61,8 @@ Mesh Slab(const std::string& shape, float w, float h, float depth, const Recipe&
 // cell of an atlas.
 MeshPart Sticker(const Recipe& recipe, const ModelContext& context, const std::string& shape,
                  Vec2 size, float z) {
-  const toml::array* picture = recipe.mTable["picture"].as_array();
+  const toml::node* node = recipe.mTable.Get("picture");
+  const toml::array* picture = node != nullptr ? node->as_array() : nullptr;
   const size_t count = picture != nullptr ? picture->size() : 0;
   const std::optional<std::string> atlas =
       count == 1 || count == 2 ? (*picture)[0].value<std::string>() : std::nullopt;
@@ -73,8 +70,7 @@ MeshPart Sticker(const Recipe& recipe, const ModelContext& context, const std::s
   const std::optional<int64_t> cell =
       count == 2 ? (*picture)[1].value<int64_t>() : std::optional<int64_t>(-1);
   if (!atlas || !cell || *cell < -1 || *cell >= kAtlasCells * kAtlasCells) {
-    throw BuildError(recipe.mSource + ": recipe \"" + recipe.mName +
-                     "\": picture must be [texture] or [atlas, cell 0-63]");
+    throw BuildError(recipe.mTable.Where("picture") + " must be [texture] or [atlas, cell 0-63]");
   }
   // A cell is square; a whole texture takes the slab's own proportions.
   const float side = std::min(size.x, size.y);
@@ -164,26 +160,26 @@ void AnimateTransition(ModelBuilder& builder, MM3DDisplayTreeNodeSRTTransform* n
 }  // namespace
 
 void MakeButton(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder) {
-  const std::vector<double> size = RecipeNumbers(recipe, "size", 2);
+  const std::vector<double> size = recipe.mTable.Numbers("size", kModelLength, 2);
   const auto w = static_cast<float>(size[0]), h = static_cast<float>(size[1]);
-  const float depth = Float(recipe, "depth", 0.6);
-  const std::string shape = RecipeString(recipe, "shape", "box");
+  const float depth = RecipeFloat(recipe, "depth", kModelLength, 0.6);
+  const std::string shape = recipe.mTable.String("shape", "box");
   std::vector<MeshPart> parts;
   parts.push_back({Slab(shape, w, h, depth, recipe), RecipeMaterial(recipe, "color", "cream")});
-  if (recipe.mTable.contains("picture")) {
-    const float share = Float(recipe, "picture_size", 0.78);
+  if (recipe.mTable.Has("picture")) {
+    const float share = RecipeFloat(recipe, "picture_size", kPositiveShare, 0.78);
     parts.push_back(Sticker(recipe, context, shape, Vec2{w, h} * share, depth / 2 + kStickerLift));
     // The program paints the first part of a model: a cell that shows a
     // chosen texture takes it on its picture.
-    if (RecipeFlag(recipe, "paintable", false)) std::swap(parts.front(), parts.back());
+    if (recipe.mTable.Flag("paintable", false)) std::swap(parts.front(), parts.back());
   }
   // A button the program colours keeps its face and picture as they are
   // and shows the colour on its rim.
-  if (RecipeFlag(recipe, "colored_rim", false)) {
+  if (recipe.mTable.Flag("colored_rim", false)) {
     for (MeshPart& part : parts) KeepOwnColors(part);
     AddColoredRim(recipe, shape, w, h, depth / 2, parts);
   }
-  const bool back = RecipeString(recipe, "facing", "front") == "back";
+  const bool back = recipe.mTable.Choice("facing", {"front", "back"}) == "back";
   const Vec3 centre = RecipePlace(recipe, {0, 0, 0});
   Mesh all;
   for (MeshPart& part : parts) {
@@ -197,13 +193,13 @@ void MakeButton(const Recipe& recipe, const ModelContext& context, ModelBuilder&
   builder.AddMesh(std::move(parts), node);
   ApplyScheme(recipe, context, builder, node, centre);
   // Models shown where no backdrop lights them (the credits) bring the rig.
-  if (RecipeFlag(recipe, "lights", false)) AddLightRig(recipe, builder);
+  if (recipe.mTable.Flag("lights", false)) AddLightRig(recipe, builder);
 }
 
 // A flat quad facing the viewer whose coordinates cover the whole
 // texture, v 0 at the top: the program draws texts into such panels.
 void MakePanel(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder) {
-  const std::vector<double> size = RecipeNumbers(recipe, "size", 2);
+  const std::vector<double> size = recipe.mTable.Numbers("size", kModelLength, 2);
   const auto w = static_cast<float>(size[0]), h = static_cast<float>(size[1]);
   Mesh mesh = FillOutline({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, 0);
   MapPlanar(mesh, {});
@@ -212,11 +208,11 @@ void MakePanel(const Recipe& recipe, const ModelContext& context, ModelBuilder& 
   mesh.Transform({1, 1, 1}, centre);
   MaterialSpec material;
   material.texture =
-      context.sources.mManifest.Resolve(ItemKind::kTexture, RecipeString(recipe, "texture"));
+      context.sources.mManifest.Resolve(ItemKind::kTexture, recipe.mTable.String("texture"));
   material.clampTexture = true;
   MM3DDisplayTreeNodeSRTTransform* node = builder.AddTransform(nullptr);
   builder.AddMesh({{std::move(mesh), material}}, node);
-  if (RecipeFlag(recipe, "transition", false)) {
+  if (recipe.mTable.Flag("transition", false)) {
     AnimateTransition(builder, node, centre, w, h);
   }
 }
@@ -224,15 +220,13 @@ void MakePanel(const Recipe& recipe, const ModelContext& context, ModelBuilder& 
 // A flat pointer: the hotspot at the origin, the shape toward +x and -y,
 // a coloured body on a slightly larger ink rim.
 void MakeCursor(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  const toml::array* points = recipe.mTable["outline"].as_array();
-  if (points == nullptr) throw BuildError(recipe.mSource + ": " + recipe.mName + " lacks outline");
+  constexpr NumberRange kPoint[] = {kPlace, kPlace};
   Outline outline;
-  for (const toml::node& node : *points) {
-    const std::vector<double> xy = NumbersOf(node, recipe.mSource + ": " + recipe.mName, 2);
+  for (const std::vector<double>& xy : recipe.mTable.NumberRows("outline", kPoint)) {
     outline.push_back({static_cast<float>(xy[0]), static_cast<float>(xy[1])});
   }
   if (OutlineArea(outline) < 0.0f) std::reverse(outline.begin(), outline.end());
-  outline = RoundCorners(outline, Float(recipe, "round", 0.08), 3);
+  outline = RoundCorners(outline, RecipeFloat(recipe, "round", kModelLength, 0.08), 3);
   const float middle = (kCursorBack + kCursorFront) / 2;
   Mesh body = ExtrudeOutline(outline, kCursorFront - middle, 0.01f, 2);
   body.Transform({1, 1, 1}, {0, 0, middle});

@@ -2,6 +2,7 @@
 
 #include "tools/databuilder/BuildError.h"
 #include "tools/databuilder/InterfaceLayout.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/recipes/PictureRecipe.h"
 
 #include <cmath>
@@ -44,27 +45,31 @@ const std::map<std::string, ModelMaker>& ModelMakers() {
   return makers;
 }
 
-Vec3 RecipeVec3(const Recipe& recipe, const char* key, Vec3 fallback) {
-  if (!recipe.mTable.contains(key)) return fallback;
-  const std::vector<double> v = RecipeNumbers(recipe, key, 3);
+float RecipeFloat(const Recipe& recipe, const char* key, const NumberRange& range,
+                  double fallback) {
+  return ToFloat(recipe.mTable.Number(key, range, fallback));
+}
+
+Vec3 RecipeVec3(const Recipe& recipe, const char* key, const NumberRange& range, Vec3 fallback) {
+  if (!recipe.mTable.Has(key)) return fallback;
+  const std::vector<double> v = recipe.mTable.Numbers(key, range, 3);
   return {ToFloat(v[0]), ToFloat(v[1]), ToFloat(v[2])};
 }
 
 Vec3 RecipePlace(const Recipe& recipe, Vec3 fallback) {
-  const Vec3 at = RecipeVec3(recipe, "at", fallback);
+  const Vec3 at = RecipeVec3(recipe, "at", kPlace, fallback);
   return {ToFloat(WorldX(at.x)), at.y, at.z};
 }
 
 Color RecipeColor(const Recipe& recipe, const char* key, const char* fallback) {
-  const Rgb rgb = ColorNamed(RecipeString(recipe, key, fallback),
-                             recipe.mSource + ": recipe \"" + recipe.mName + "\"");
+  const Rgb rgb = ColorNamed(recipe.mTable.String(key, fallback), recipe.mTable.Where(key));
   return {rgb.r / 255.0f, rgb.g / 255.0f, rgb.b / 255.0f, 1.0f};
 }
 
 MaterialSpec RecipeMaterial(const Recipe& recipe, const char* key, const char* fallback) {
   MaterialSpec spec;
   spec.color = RecipeColor(recipe, key, fallback);
-  spec.specularPower = ToFloat(RecipeNumber(recipe, "shine", 32.0));
+  spec.specularPower = ToFloat(recipe.mTable.Number("shine", kSpecularPower, 32.0));
   return spec;
 }
 
@@ -77,19 +82,17 @@ void CheckBudget(const Recipe& recipe, const Mesh& mesh, int32_t budget) {
 
 void ApplyScheme(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder,
                  MM3DDisplayTreeNodeSRTTransform* node, Vec3 centre) {
-  if (!recipe.mTable.contains("clip")) return;
-  const std::string name = RecipeString(recipe, "clip");
-  const toml::array* keys = context.schemes[name]["keys"].as_array();
-  if (keys == nullptr) {
-    throw BuildError(recipe.mSource + ": recipe \"" + recipe.mName + "\" names the clip scheme \"" +
-                     name + "\", which has no keys");
+  if (!recipe.mTable.Has("clip")) return;
+  const std::string name = recipe.mTable.String("clip");
+  const auto scheme = context.schemes.find(name);
+  if (scheme == context.schemes.end()) {
+    throw BuildError(recipe.mTable.Where("clip") + ": no clip scheme \"" + name + "\"");
   }
   const MM3DVector pivot(centre.x, centre.y, centre.z, 1.0f);
   node->SetScalePivot(pivot);
   node->SetRotatePivot(pivot);
   std::vector<CurveKey> channels[3];
-  for (const toml::node& key : *keys) {
-    const std::vector<double> k = NumbersOf(key, recipe.mSource + ": scheme " + name, 4);
+  for (const std::vector<double>& k : scheme->second) {
     const float seconds = ToFloat(k[0]) / kFramesPerSecond;
     channels[0].emplace_back(seconds, ToFloat(k[1]));
     channels[1].emplace_back(seconds, ToFloat(k[2]));

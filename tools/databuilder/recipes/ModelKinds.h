@@ -6,17 +6,19 @@
 #include "tools/databuilder/mesh/ModelBuilder.h"
 #include "tools/databuilder/recipes/RecipeFolder.h"
 
-#include <toml++/toml.h>
-
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace databuilder {
 
+// Each clip scheme's keys by name: [frame, x scale, y scale, tilt].
+using ClipSchemeKeys = std::map<std::string, std::vector<std::vector<double>>>;
+
 struct ModelContext {
   const BuildSources& sources;
-  const toml::table& schemes;
+  const ClipSchemeKeys& schemes;
   MM3DDriverTextureMap& textures;
 };
 
@@ -26,7 +28,8 @@ using ModelMaker = std::function<void(const Recipe&, const ModelContext&, ModelB
 const std::map<std::string, ModelMaker>& ModelMakers();
 
 // Shared readers of recipe values.
-Vec3 RecipeVec3(const Recipe& recipe, const char* key, Vec3 fallback);
+float RecipeFloat(const Recipe& recipe, const char* key, const NumberRange& range, double fallback);
+Vec3 RecipeVec3(const Recipe& recipe, const char* key, const NumberRange& range, Vec3 fallback);
 // The recipe's "at", given as the layout gives places (x to the right of
 // the screen), in world coordinates.
 Vec3 RecipePlace(const Recipe& recipe, Vec3 fallback);

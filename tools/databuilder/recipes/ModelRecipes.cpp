@@ -1,6 +1,7 @@
 #include "tools/databuilder/recipes/ModelRecipes.h"
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/recipes/ModelKinds.h"
 
 namespace databuilder {
@@ -8,14 +9,26 @@ namespace databuilder {
 namespace {
 
 constexpr const char* kSchemesKey = "schemes";
+// A scheme's key: its frame, its x and y scale and its tilt about x.
+constexpr NumberRange kSchemeKey[] = {kClipFrame, kScaleFactor, kScaleFactor, kAngle};
+
+ClipSchemeKeys ReadClipSchemes(const std::filesystem::path& folder) {
+  ClipSchemeKeys schemes;
+  const std::optional<SourceTable> table = ReadReservedTable(folder, kSchemesKey);
+  if (!table) return schemes;
+  for (const std::string& name : table->Keys()) {
+    schemes.emplace(name, table->Table(name).NumberRows("keys", kSchemeKey));
+  }
+  table->RequireEveryKeyRead();
+  return schemes;
+}
 
 UURefCount<MM3DModel> MakeModel(const Recipe& recipe, const ModelContext& context) {
-  const std::string kind = RecipeString(recipe, "kind");
+  const std::string kind = recipe.mTable.String("kind");
   const auto& makers = ModelMakers();
   const auto maker = makers.find(kind);
   if (maker == makers.end()) {
-    throw BuildError(recipe.mSource + ": recipe \"" + recipe.mName + "\" of unknown kind \"" +
-                     kind + "\"");
+    throw BuildError(recipe.mTable.Where("kind") + ": unknown kind \"" + kind + "\"");
   }
   ModelBuilder builder(context.textures);
   maker->second(recipe, context, builder);
@@ -27,7 +40,7 @@ UURefCount<MM3DModel> MakeModel(const Recipe& recipe, const ModelContext& contex
 std::map<int32_t, UURefCount<MM3DModel>> MakeRecipeModels(const BuildSources& sources,
                                                           MM3DDriverTextureMap& textures) {
   const std::filesystem::path folder = sources.mDataDirectory / "models";
-  const toml::table schemes = ReadReservedTable(folder, kSchemesKey);
+  const ClipSchemeKeys schemes = ReadClipSchemes(folder);
   const ModelContext context{sources, schemes, textures};
   std::map<int32_t, UURefCount<MM3DModel>> models;
   for (const auto& [name, recipe] : ReadRecipeFolder(folder, {kSchemesKey})) {

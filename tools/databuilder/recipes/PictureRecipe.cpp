@@ -1,8 +1,8 @@
 #include "tools/databuilder/recipes/PictureRecipe.h"
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/paint/Noise.h"
-#include "tools/databuilder/recipes/RecipeFolder.h"
 
 #include <cmath>
 #include <numbers>
@@ -13,39 +13,47 @@ namespace databuilder {
 namespace {
 
 constexpr double kOutlineWidth = 8.0;
-constexpr double kDegrees = std::numbers::pi / 180.0;
+constexpr double kToRadians = std::numbers::pi / 180.0;
+
+// A shape's numbers: places and lengths on the picture.
+constexpr NumberRange kPoint[] = {kPicturePlace, kPicturePlace};
+constexpr NumberRange kBox[] = {kPicturePlace, kPicturePlace, kPictureLength, kPictureLength};
 
 struct ShapeReader {
-  const toml::table& shape;
-  std::string where;
+  const SourceTable& shape;
 
-  std::vector<double> Numbers(const char* key, size_t length) const {
-    const toml::node* node = shape.get(key);
-    if (node == nullptr) throw BuildError(where + ": a shape lacks " + key);
-    return NumbersOf(*node, where + ": " + key, length);
+  Point At(const char* key) const {
+    const std::vector<double> xy = shape.Numbers(key, kPoint);
+    return {xy[0], xy[1]};
   }
-  double Number(const char* key, double fallback) const {
-    return shape[key].value<double>().value_or(fallback);
+  double Length(const char* key, double fallback) const {
+    return shape.Number(key, kPictureLength, fallback);
   }
   std::vector<Point> Points(const char* key) const {
-    const toml::array* array = shape[key].as_array();
-    if (array == nullptr) throw BuildError(where + ": " + key + " must list points");
     std::vector<Point> points;
-    for (const toml::node& node : *array) {
-      const std::vector<double> xy = NumbersOf(node, where + ": " + key, 2);
+    for (const std::vector<double>& xy : shape.NumberRows(key, kPoint)) {
       points.push_back({xy[0], xy[1]});
     }
     return points;
   }
-  Style GetStyle(bool filled) const {
-    Style style;
-    if (filled && shape.contains("fill")) {
-      style.fill = ColorNamed(shape["fill"].value_or(std::string()), where);
+  Rgb Color(const char* key) const { return ColorNamed(shape.String(key), shape.Where(key)); }
+  // Two colours named by the key.
+  std::pair<Rgb, Rgb> Colors(const char* key) const {
+    const toml::node* node = shape.Get(key);
+    const toml::array* colors = node != nullptr ? node->as_array() : nullptr;
+    const auto name = [&](size_t i) { return (*colors)[i].value_or(std::string()); };
+    if (colors == nullptr || colors->size() != 2) {
+      throw BuildError(shape.Where(key) + " must name two colours");
     }
-    const std::string stroke = shape["stroke"].value_or(std::string("ink"));
-    if (stroke != "none") style.stroke = ColorNamed(stroke, where);
-    style.width = Number("width", kOutlineWidth);
-    style.alpha = Number("alpha", 1.0);
+    return {ColorNamed(name(0), shape.Where(key)), ColorNamed(name(1), shape.Where(key))};
+  }
+  Style GetStyle(bool filled, double width) const {
+    Style style;
+    if (filled && shape.Has("fill")) style.fill = Color("fill");
+    const std::string stroke = shape.String("stroke", "ink");
+    if (stroke != "none") style.stroke = ColorNamed(stroke, shape.Where("stroke"));
+    style.width = Length("width", width);
+    style.alpha = shape.Number("alpha", kShare, 1.0);
     return style;
   }
 };
@@ -81,70 +89,55 @@ int32_t NoiseKind(const std::string& name, const std::string& where) {
 
 // The shapes that cover the whole picture once, whatever the tiling.
 bool DrawBackground(Canvas& canvas, const ShapeReader& r, Point size, uint32_t seed) {
-  const toml::table& s = r.shape;
-  if (s.contains("gradient")) {
-    const toml::array* colors = s["gradient"].as_array();
-    if (colors == nullptr || colors->size() != 2) {
-      throw BuildError(r.where + ": gradient must name two colours");
-    }
-    canvas.VerticalGradient(0.0, size.y, ColorNamed((*colors)[0].value_or(std::string()), r.where),
-                            ColorNamed((*colors)[1].value_or(std::string()), r.where));
+  const SourceTable& s = r.shape;
+  if (s.Has("gradient")) {
+    const auto [top, bottom] = r.Colors("gradient");
+    canvas.VerticalGradient(0.0, size.y, top, bottom);
     return true;
   }
-  if (s.contains("noise")) {
-    const toml::array* colors = s["colors"].as_array();
-    if (colors == nullptr || colors->size() != 2) {
-      throw BuildError(r.where + ": noise must name two colors");
-    }
-    const auto cells = static_cast<int32_t>(r.Number("cells", 8));
+  if (s.Has("noise")) {
+    const auto [low, high] = r.Colors("colors");
+    const auto cells = static_cast<int32_t>(s.Number("cells", kNoiseCells, 8));
     const Noise noise(seed, cells);
-    canvas.FillNoise(noise, NoiseKind(s["noise"].value_or(std::string()), r.where), cells,
-                     ColorNamed((*colors)[0].value_or(std::string()), r.where),
-                     ColorNamed((*colors)[1].value_or(std::string()), r.where));
+    canvas.FillNoise(noise, NoiseKind(s.String("noise"), s.Where("noise")), cells, low, high);
     return true;
   }
-  if (s.contains("fill") && s.size() == 1) {
-    canvas.Fill(ColorNamed(s["fill"].value_or(std::string()), r.where));
+  if (s.Has("fill") && s.Keys().size() == 1) {
+    canvas.Fill(r.Color("fill"));
     return true;
   }
   return false;
 }
 
 void DrawShape(Canvas& canvas, const ShapeReader& r) {
-  const toml::table& s = r.shape;
-  if (s.contains("circle")) {
-    const std::vector<double> c = r.Numbers("circle", 2);
-    const double radius = r.Number("radius", 10);
-    canvas.Ellipse({c[0], c[1]}, radius, radius, r.GetStyle(true));
-  } else if (s.contains("ellipse")) {
-    const std::vector<double> c = r.Numbers("ellipse", 2), radii = r.Numbers("radii", 2);
-    canvas.Ellipse({c[0], c[1]}, radii[0], radii[1], r.GetStyle(true));
-  } else if (s.contains("rect")) {
-    const std::vector<double> box = r.Numbers("rect", 4);
-    canvas.RoundedRect({box[0], box[1]}, box[2], box[3], r.Number("radius", 0), r.GetStyle(true));
-  } else if (s.contains("polygon")) {
-    canvas.Path(r.Points("polygon"), true, r.GetStyle(true));
-  } else if (s.contains("line")) {
-    Style style = r.GetStyle(false);
-    style.width = r.Number("width", kOutlineWidth * 1.5);
-    canvas.Path(r.Points("line"), false, style);
-  } else if (s.contains("arc")) {
-    const std::vector<double> c = r.Numbers("arc", 2);
-    Style style = r.GetStyle(false);
-    style.width = r.Number("width", kOutlineWidth * 1.5);
-    canvas.Arc({c[0], c[1]}, r.Number("radius", 10), r.Number("from", 0) * kDegrees,
-               r.Number("to", 360) * kDegrees, style);
-  } else if (s.contains("star")) {
-    const std::vector<double> c = r.Numbers("star", 2);
-    const double radius = r.Number("radius", 10);
-    canvas.Path(StarPoints({c[0], c[1]}, radius, r.Number("inner", radius * 0.45),
-                           static_cast<int32_t>(r.Number("points", 5))),
-                true, r.GetStyle(true));
-  } else if (s.contains("heart")) {
-    const std::vector<double> c = r.Numbers("heart", 2);
-    canvas.Path(HeartPoints({c[0], c[1]}, r.Number("size", 20)), true, r.GetStyle(true));
+  const SourceTable& s = r.shape;
+  if (s.Has("circle")) {
+    const double radius = r.Length("radius", 10);
+    canvas.Ellipse(r.At("circle"), radius, radius, r.GetStyle(true, kOutlineWidth));
+  } else if (s.Has("ellipse")) {
+    const std::vector<double> radii = s.Numbers("radii", kPictureLength, 2);
+    canvas.Ellipse(r.At("ellipse"), radii[0], radii[1], r.GetStyle(true, kOutlineWidth));
+  } else if (s.Has("rect")) {
+    const std::vector<double> box = s.Numbers("rect", kBox);
+    canvas.RoundedRect({box[0], box[1]}, box[2], box[3], r.Length("radius", 0),
+                       r.GetStyle(true, kOutlineWidth));
+  } else if (s.Has("polygon")) {
+    canvas.Path(r.Points("polygon"), true, r.GetStyle(true, kOutlineWidth));
+  } else if (s.Has("line")) {
+    canvas.Path(r.Points("line"), false, r.GetStyle(false, kOutlineWidth * 1.5));
+  } else if (s.Has("arc")) {
+    canvas.Arc(r.At("arc"), r.Length("radius", 10), s.Number("from", kDegrees, 0) * kToRadians,
+               s.Number("to", kDegrees, 360) * kToRadians, r.GetStyle(false, kOutlineWidth * 1.5));
+  } else if (s.Has("star")) {
+    const double radius = r.Length("radius", 10);
+    canvas.Path(StarPoints(r.At("star"), radius, r.Length("inner", radius * 0.45),
+                           static_cast<int32_t>(s.Number("points", kStarPoints, 5))),
+                true, r.GetStyle(true, kOutlineWidth));
+  } else if (s.Has("heart")) {
+    canvas.Path(HeartPoints(r.At("heart"), r.Length("size", 20)), true,
+                r.GetStyle(true, kOutlineWidth));
   } else {
-    throw BuildError(r.where + ": a shape of no known kind");
+    throw BuildError(s.Where() + ": a shape of no known kind");
   }
 }
 
@@ -156,12 +149,10 @@ Rgb ColorNamed(const std::string& name, const std::string& where) {
   return *color;
 }
 
-void DrawShapes(Canvas& canvas, const toml::array& shapes, const std::string& where, Point size,
-                bool tiled, uint32_t seed) {
-  for (const toml::node& node : shapes) {
-    const toml::table* shape = node.as_table();
-    if (shape == nullptr) throw BuildError(where + ": a shape must be a table");
-    const ShapeReader reader{*shape, where};
+void DrawShapes(Canvas& canvas, const std::vector<SourceTable>& shapes, Point size, bool tiled,
+                uint32_t seed) {
+  for (const SourceTable& shape : shapes) {
+    const ShapeReader reader{shape};
     if (DrawBackground(canvas, reader, size, seed)) continue;
     const int32_t reach = tiled ? 1 : 0;
     for (int32_t dy = -reach; dy <= reach; ++dy) {

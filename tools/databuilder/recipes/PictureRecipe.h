@@ -11,20 +11,20 @@
 //   { noise = "clouds" | "wood" | "marble", colors = [low, high], cells = n }
 //   { fill = colour }                       (the whole picture)
 
+#include "tools/databuilder/SourceTable.h"
 #include "tools/databuilder/paint/Canvas.h"
 
-#include <toml++/toml.h>
-
 #include <string>
+#include <vector>
 
 namespace databuilder {
 
-// Draws the shapes; where names the recipe in messages. Tiled pictures
-// draw every shape once more a picture's width and height away on each
-// side, so what crosses an edge comes back on the other.
-// size: the picture's sides in its own units (a cell of an atlas is 128).
-void DrawShapes(Canvas& canvas, const toml::array& shapes, const std::string& where, Point size,
-                bool tiled, uint32_t seed);
+// Draws the shapes. Tiled pictures draw every shape once more a picture's
+// width and height away on each side, so what crosses an edge comes back
+// on the other. size: the picture's sides in its own units (a cell of an
+// atlas is 128).
+void DrawShapes(Canvas& canvas, const std::vector<SourceTable>& shapes, Point size, bool tiled,
+                uint32_t seed);
 
 // A named colour, or BuildError naming where it was asked for.
 Rgb ColorNamed(const std::string& name, const std::string& where);

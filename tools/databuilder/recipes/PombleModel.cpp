@@ -8,6 +8,7 @@
 #include "mm3d/MM3DDisplayTreeDataNodes.h"
 #include "mm3d/MM3DDisplayTreeNodeBlendShape.h"
 #include "mm3d/MM3DDisplayTreeNodeIndexedSkin.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/recipes/ModelKinds.h"
 #include "tools/databuilder/recipes/PombleClip.h"
 #include "tools/databuilder/recipes/PombleShapes.h"
@@ -157,7 +158,7 @@ void MakePomble(const Recipe& recipe, const ModelContext&, ModelBuilder& builder
 void MakePombleGhost(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
   PombleColors colors;
   MaterialSpec pale = RecipeMaterial(recipe, "color", "paleblue");
-  pale.transparency = static_cast<float>(RecipeNumber(recipe, "transparency", 0.6));
+  pale.transparency = RecipeFloat(recipe, "transparency", kShare, 0.6);
   colors = {pale, pale, pale, pale, pale, pale};
   std::vector<PombleBodyPart> parts = MakePombleParts(colors);
   CheckPombleBudget(recipe, parts);

@@ -5,6 +5,7 @@
 #include "foundation/uu/UURefCount.h"
 #include "mm3d/MM3DLightSources.h"
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 #include "tools/databuilder/mesh/Lathe.h"
 #include "tools/databuilder/mesh/Outline.h"
 #include "tools/databuilder/mesh/RoundedBox.h"
@@ -24,12 +25,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Primitives: at most this long an edge, so the magnet bends them smoothly.
 constexpr float kPrimitiveEdge = 0.25f;
 
-float Float(const Recipe& recipe, const char* key, double fallback) {
-  return static_cast<float>(RecipeNumber(recipe, key, fallback));
-}
-
 int32_t TextureOf(const Recipe& recipe, const ModelContext& context) {
-  return context.sources.mManifest.Resolve(ItemKind::kTexture, RecipeString(recipe, "texture"));
+  return context.sources.mManifest.Resolve(ItemKind::kTexture, recipe.mTable.String("texture"));
 }
 
 UURefCount<MM3DLight> Directional(float intensity, Vec3 toward) {
@@ -113,19 +110,23 @@ Mesh PrimitiveShape(const Recipe& recipe, const std::string& shape) {
   if (shape == "wedge") {
     return EvenSlab(RoundCorners({{-1, -1}, {1, -1}, {-1, 1}}, 0.15f, 2), 1.2f, 0.12f);
   }
-  throw BuildError(recipe.mSource + ": recipe \"" + recipe.mName + "\": unknown primitive \"" +
-                   shape + "\"");
+  throw BuildError(recipe.mTable.Where("shape") + ": unknown primitive \"" + shape + "\"");
 }
 
 }  // namespace
 
 void MakeCamera(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  builder.AddCamera(RecipeVec3(recipe, "eye", {}), RecipeVec3(recipe, "interest", {0, 0, -1}));
+  const Vec3 eye = RecipeVec3(recipe, "eye", kPlace, {});
+  const Vec3 interest = RecipeVec3(recipe, "interest", kPlace, {0, 0, -1});
+  if (Length(interest - eye) < kModelLength.mLow) {
+    throw BuildError(recipe.mTable.Where("interest") + ": a camera looks from its eye elsewhere");
+  }
+  builder.AddCamera(eye, interest);
 }
 
 void MakeGround(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder) {
-  const float radius = Float(recipe, "radius", 200.0);
-  const float skirt = Float(recipe, "skirt", 8.0);
+  const float radius = RecipeFloat(recipe, "radius", kModelLength, 200.0);
+  const float skirt = RecipeFloat(recipe, "skirt", kModelReach, 8.0);
   Profile profile;
   profile.Add({radius + skirt, -skirt}, {0.5f, 1.0f});
   profile.Add({radius, 0.0f}, {0.0f, 1.0f});
@@ -133,8 +134,8 @@ void MakeGround(const Recipe& recipe, const ModelContext& context, ModelBuilder&
     profile.Add({radius * (1.0f - static_cast<float>(ring) / 8.0f), 0.0f}, {0.0f, 1.0f});
   }
   Mesh mesh = Lathe(profile, 48);
-  mesh.Transform({1, 1, 1}, RecipeVec3(recipe, "centre", {0, 0, -30}));
-  MapTiled(mesh, Float(recipe, "tile", 8.0));
+  mesh.Transform({1, 1, 1}, RecipeVec3(recipe, "centre", kPlace, {0, 0, -30}));
+  MapTiled(mesh, RecipeFloat(recipe, "tile", kModelLength, 8.0));
   CheckBudget(recipe, mesh, kBackdropBudget);
   MaterialSpec material = RecipeMaterial(recipe, "color", "cloud");
   material.texture = TextureOf(recipe, context);
@@ -148,10 +149,13 @@ void MakeGround(const Recipe& recipe, const ModelContext& context, ModelBuilder&
 // key light from the upper left front, a weaker fill from the right, and
 // ambient light.
 void MakeSky(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder) {
-  const float radius = Float(recipe, "radius", 215.0);
-  const Vec3 centre = RecipeVec3(recipe, "centre", {0, 0, -30});
+  const float radius = RecipeFloat(recipe, "radius", kModelLength, 215.0);
+  const Vec3 centre = RecipeVec3(recipe, "centre", kPlace, {0, 0, -30});
   // Low enough that the picture fills the file screen's level view too.
-  const float rim = Float(recipe, "rim", -150.0);
+  const float rim = RecipeFloat(recipe, "rim", kPlace, -150.0);
+  if (std::fabs(rim - centre.y) >= radius) {
+    throw BuildError(recipe.mTable.Where("rim") + ": the rim must cross the sky's sphere");
+  }
   const float rimAngle = std::asin((rim - centre.y) / radius);
   Profile dome;
   dome.AddArc({0, 0}, radius, rimAngle, kPi / 2, 16);
@@ -176,17 +180,17 @@ void MakeSky(const Recipe& recipe, const ModelContext& context, ModelBuilder& bu
 }
 
 void AddLightRig(const Recipe& recipe, ModelBuilder& builder) {
-  builder.AddLight(Directional(Float(recipe, "key", 0.8), {-0.6f, 0.8f, 0.7f}));
-  builder.AddLight(Directional(Float(recipe, "fill", 0.35), {1.0f, 0.1f, 0.4f}));
+  builder.AddLight(Directional(RecipeFloat(recipe, "key", kShare, 0.8), {-0.6f, 0.8f, 0.7f}));
+  builder.AddLight(Directional(RecipeFloat(recipe, "fill", kShare, 0.35), {1.0f, 0.1f, 0.4f}));
   builder.AddLight(UURefCount<MM3DLight>(new MM3DAmbientLightSource(
-      MM3DColor{1.0f, 1.0f, 1.0f, 1.0f}, Float(recipe, "ambient", 0.55))));
+      MM3DColor{1.0f, 1.0f, 1.0f, 1.0f}, RecipeFloat(recipe, "ambient", kShare, 0.55))));
 }
 
 // A closed loop in the ground plane; reverse runs it the other way.
 void MakePath(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  const std::string shape = RecipeString(recipe, "shape");
-  const float half = Float(recipe, "across", 12.0) / 2;
-  const bool reverse = RecipeFlag(recipe, "reverse", false);
+  const std::string shape = recipe.mTable.Choice("shape", {"circle", "hop", "eight", "zigzag"});
+  const float half = RecipeFloat(recipe, "across", kModelLength, 12.0) / 2;
+  const bool reverse = recipe.mTable.Flag("reverse", false);
   std::vector<Vec3> points;
   constexpr int32_t kSteps = 48;
   for (int32_t i = 0; i < kSteps; ++i) {
@@ -201,10 +205,6 @@ void MakePath(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) 
     }
     points.push_back(p);
   }
-  if (shape != "circle" && shape != "hop" && shape != "eight" && shape != "zigzag") {
-    throw BuildError(recipe.mSource + ": recipe \"" + recipe.mName + "\": unknown path \"" + shape +
-                     "\"");
-  }
   builder.AddPath(points, true);
 }
 
@@ -212,15 +212,14 @@ void MakePath(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) 
 // turns the profile's x axis along the stroke, so the section stands in
 // the yz plane: drawn width across y, depth along z.
 void MakeProfile(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  const std::string shape = RecipeString(recipe, "shape");
-  const float half = Float(recipe, "width", 1.0) / 2;
+  const std::string shape = recipe.mTable.String("shape");
+  const float half = RecipeFloat(recipe, "width", kModelLength, 1.0) / 2;
   Outline outline;
   if (shape == "round") outline = CircleOutline(half, 16);
   if (shape == "square") outline = RoundedRectOutline(half * 2, half * 2, half * 0.3f, 2);
   if (shape == "star") outline = RoundCorners(StarOutline(5, half, half * 0.5f), half * 0.1f, 1);
   if (outline.empty()) {
-    throw BuildError(recipe.mSource + ": recipe \"" + recipe.mName + "\": unknown profile \"" +
-                     shape + "\"");
+    throw BuildError(recipe.mTable.Where("shape") + ": unknown profile \"" + shape + "\"");
   }
   // Sized by its width across, whatever its shape.
   float low = outline[0].x, high = outline[0].x;
@@ -242,13 +241,13 @@ void MakeProfile(const Recipe& recipe, const ModelContext&, ModelBuilder& builde
 }
 
 void MakePrimitive(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  Mesh mesh = PrimitiveShape(recipe, RecipeString(recipe, "shape"));
-  FitUnit(mesh, Float(recipe, "size", 1.0));
+  Mesh mesh = PrimitiveShape(recipe, recipe.mTable.String("shape"));
+  FitUnit(mesh, RecipeFloat(recipe, "size", kPositiveShare, 1.0));
   mesh.RefineEdges(kPrimitiveEdge);
   // Slivers where a narrow tip meets the axis shade nothing but noise.
   mesh.DropDegenerate(1e-5f);
   // Shapes of few sides shade by their faces' own normals.
-  if (RecipeString(recipe, "normals", "exact") == "smooth") mesh.SetSmoothNormals();
+  if (recipe.mTable.Choice("normals", {"exact", "smooth"}) == "smooth") mesh.SetSmoothNormals();
   MapBox(mesh);
   mesh.Weld();
   CheckBudget(recipe, mesh, kPrimitiveBudget);
@@ -258,7 +257,7 @@ void MakePrimitive(const Recipe& recipe, const ModelContext&, ModelBuilder& buil
 // What a freehand shape copies its vertex layout and material from: every
 // array is present.
 void MakeTemplate(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
-  Mesh mesh = Sphere(Float(recipe, "radius", 1.0), 16, 8);
+  Mesh mesh = Sphere(RecipeFloat(recipe, "radius", kModelLength, 1.0), 16, 8);
   MaterialSpec material = RecipeMaterial(recipe, "color", "cherry");
   mesh.SetColor(material.color);
   MapCylindrical(mesh);
