@@ -1,6 +1,7 @@
 // The builder: the same sources make the same bytes, an unchanged file is
-// left untouched, and bad sources (a misspelt key, a number too big for
-// its field among them) stop it with a message naming the source.
+// left untouched, and bad sources (a misspelt key at any depth, a number
+// outside what its recipe or field can hold) stop it with a message naming
+// the source, the table and the key.
 
 #include "tests/content/ContentTestSupport.h"
 #include "tools/databuilder/BuildError.h"
@@ -57,9 +58,9 @@ TEST(DataBuilderTest, AnUnchangedFileIsLeftUntouchedAndNoTemporaryRemains) {
 
 struct BadSource {
   const char* mCase;
-  const char* mManifest;                   // whole manifest.toml
-  const char* mSource;                     // the source file's text
-  const char* mMessage;                    // what the error must say: the file, the table, the key
+  const char* mManifest;  // whole manifest.toml
+  const char* mSource;    // the source file's text
+  const char* mMessage;   // what the error must say: the file, the table, the key's path
   const char* mPath = "scripts/bad.toml";  // the source file, below data/
   const char* mFile = "Hd.mms";            // the data file it stops
 };
@@ -68,6 +69,11 @@ std::ostream& operator<<(std::ostream& out, const BadSource& bad) { return out <
 
 constexpr const char* kSmallManifest =
     "[counts]\nscripts = 4\nmodels = 2\n[scripts]\n\"a\" = 0\n\"b\" = 1\n[models]\n\"m\" = 1\n";
+constexpr const char* kSoundManifest = "[counts]\nsounds = 1\n[sounds]\n\"s\" = 0\n";
+constexpr const char* kTextureManifest =
+    "[counts]\ntextures = 1\n[textures]\n\"t\" = { id = 0, width = 8, height = 8 }\n";
+constexpr const char* kFilmManifest =
+    "[counts]\nfilms = 1\nmodels = 1\n[films]\n\"f\" = 0\n[models]\n\"m\" = 0\n";
 
 const BadSource kBadSources[] = {
     {"IdTwice", "[counts]\nmodels = 3\n[models]\n\"a\" = 1\n\"b\" = 1\n", "",
@@ -88,17 +94,17 @@ const BadSource kBadSources[] = {
      "at most 1 fields"},
     {"NumberTooBigForItsField", kSmallManifest,
      "[[table]]\nname = \"a\"\nlayout = \"I16\"\nrows = [[99999]]\n",
-     "bad.toml: a rows: 99999 does not fit a field of 2 bytes"},
+     "bad.toml: a: rows[0][0] = 99999 lies outside -32768..32767"},
     {"HalfTooBigForItsField", kSmallManifest, "[[table]]\nname = \"a\"\nrows = [[0, 1, 65536]]\n",
-     "bad.toml: a rows: 65536 does not fit a field of 2 bytes"},
+     "bad.toml: a: rows[0][2] = 65536 lies outside -32768..32767"},
     {"NumberTooBigForAnyField", kSmallManifest,
      "[[def]]\nname = \"b\"\nmodel = \"m\"\ntool = 4294967296\n",
-     "bad.toml: b tool: 4294967296 does not fit a field of 4 bytes"},
+     "bad.toml: b: tool = 4294967296 lies outside 0..17"},
     {"MisspeltTableKey", kSmallManifest, "[[table]]\nname = \"a\"\nlayuot = \"I16\"\n",
      "bad.toml: a: key \"layuot\" is not known"},
     {"MisspeltKeyOfAnInlineTable", kSmallManifest,
      "[[table]]\nname = \"a\"\nrows = [[0, { table = { rows = [[1]], colr = 2 } }]]\n",
-     "bad.toml: a: key \"colr\" is not known"},
+     "bad.toml: a: key \"rows[0][1].table.colr\" is not known"},
     {"MisspeltRecipeKey", kSmallManifest,
      "[\"m\"]\nkind = \"cursor\"\noutline = [[0, 0], [0, -1], [1, -1]]\ncolr = \"sky\"\n",
      "bad.toml: recipe \"m\": key \"colr\" is not known", "models/bad.toml", "vpl3d.MMM"},
@@ -106,7 +112,87 @@ const BadSource kBadSources[] = {
      "[objects]\n\"x\" = { screen = \"interface\", at = [0, 0], size = [1, 1], szie = 1 }\n",
      "bad.toml: x: key \"szie\" is not known", "layout/bad.toml"},
     {"FrameTooBigForItsField", kSmallManifest, "[button]\ntags = { 9 = 70000 }\n",
-     "clips.toml: button tags 9: 70000 does not fit a field of 2 bytes", "clips.toml"},
+     "clips.toml: button.tags.9 = 70000 lies outside 0..32767", "clips.toml"},
+    // Keys misspelt deep inside a source, and the tables no reader knows.
+    {"MisspeltKeyOfAVoice", kSoundManifest,
+     "[\"s\"]\nseconds = 0.1\nvoices = [{ hz = [440] }, { wave = \"noise\", lowpas = 900 }]\n",
+     "bad.toml: recipe \"s\": key \"voices[1].lowpas\" is not known", "sounds/bad.toml",
+     "vpl3d.MMA"},
+    {"MisspeltGainOfAVoice", kSoundManifest,
+     "[\"s\"]\nseconds = 0.1\nvoices = [{ hz = [440], gian = 0.5 }]\n",
+     "bad.toml: recipe \"s\": key \"voices[0].gian\" is not known", "sounds/bad.toml", "vpl3d.MMA"},
+    {"MisspeltKeyOfATuneLine", kSoundManifest,
+     "[\"s\"]\nseconds = 1.0\ntune = [{ notes = \"C5\", instrumnet = \"bell\" }]\n",
+     "bad.toml: recipe \"s\": key \"tune[0].instrumnet\" is not known", "sounds/bad.toml",
+     "vpl3d.MMA"},
+    {"MisspeltKeyOfATextureShape", kTextureManifest,
+     "[\"t\"]\nshapes = [{ circle = [4, 4], radiuss = 3 }]\n",
+     "bad.toml: recipe \"t\": key \"shapes[0].radiuss\" is not known", "textures/bad.toml",
+     "vpl3d.MMX"},
+    {"KeyOfAnotherShapeInAnAtlasCell", kTextureManifest,
+     "[\"t\"]\ncells = [{ cell = 0, shapes = [{ line = [[0, 0], [4, 4]], fill = \"sun\" }] }]\n",
+     "bad.toml: recipe \"t\": key \"cells[0].shapes[0].fill\" is not known", "textures/bad.toml",
+     "vpl3d.MMX"},
+    {"MisspeltKeyOfAFilmsCamera", kFilmManifest,
+     "[\"f\"]\nseconds = 1.0\ncamera = { eye = [0, 0, 9], interest = [0, 0, 0], fvo = 45 }\n"
+     "sound = { voices = [{ hz = [440] }] }\nactors = [{ model = \"m\" }]\n",
+     "bad.toml: recipe \"f\": key \"camera.fvo\" is not known", "films/bad.toml", "vpl3d.MMF"},
+    {"MisspeltKeyOfAClipScheme", kSmallManifest,
+     "[schemes]\npad = { keys = [[0, 1, 1, 0]], kyes = [[30, 1, 1, 0]] }\n",
+     "bad.toml: schemes: key \"pad.kyes\" is not known", "models/bad.toml", "vpl3d.MMM"},
+    {"MisspeltAttributeOfAManifestItem",
+     "[counts]\ntextures = 1\n[textures]\n\"cover.sun\" = { id = 0, widht = 8 }\n", "",
+     "manifest.toml: key \"textures.\"cover.sun\".widht\" is not known"},
+    {"MisspeltManifestSection", "[counts]\nmodels = 2\n[modles]\n\"m\" = 1\n", "",
+     "manifest.toml: key \"modles\" is not known"},
+    {"MisspeltScriptShape", kSmallManifest, "[[tabel]]\nname = \"a\"\nrows = [[0, 1]]\n",
+     "bad.toml: key \"tabel\" is not known"},
+    // Numbers outside what their recipe can build.
+    {"ProfileTooWideForFiniteCorners", kSmallManifest,
+     "[\"m\"]\nkind = \"profile\"\nshape = \"round\"\nwidth = 1e40\n",
+     "bad.toml: recipe \"m\": width = 1e+40 lies outside 0.001..1000", "models/bad.toml",
+     "vpl3d.MMM"},
+    {"ProfileOfNegativeWidth", kSmallManifest,
+     "[\"m\"]\nkind = \"profile\"\nshape = \"round\"\nwidth = -3\n",
+     "bad.toml: recipe \"m\": width = -3 lies outside 0.001..1000", "models/bad.toml", "vpl3d.MMM"},
+    {"ButtonPlacedAtNoNumber", kSmallManifest,
+     "[\"m\"]\nkind = \"button\"\nsize = [1, 1]\nat = [0, nan, -45]\n",
+     "bad.toml: recipe \"m\": at[1] = nan lies outside -1000..1000", "models/bad.toml",
+     "vpl3d.MMM"},
+    {"SkyWhoseRimMissesItsSphere", kSmallManifest,
+     "[\"m\"]\nkind = \"sky\"\ntexture = \"t\"\nradius = 10\nrim = -150\n",
+     "bad.toml: recipe \"m\": rim: the rim must cross the sky's sphere", "models/bad.toml",
+     "vpl3d.MMM"},
+    {"PitchPastHearing", kSoundManifest, "[\"s\"]\nseconds = 0.1\nvoices = [{ hz = [1e12] }]\n",
+     "bad.toml: recipe \"s\": voices[0].hz[0] = 1000000000000 lies outside 20..11025",
+     "sounds/bad.toml", "vpl3d.MMA"},
+    {"NoiseSeedBelowZero", kSoundManifest,
+     "[\"s\"]\nseconds = 0.1\nvoices = [{ wave = \"noise\", seed = -2 }]\n",
+     "bad.toml: recipe \"s\": voices[0].seed = -2 lies outside 0..4294967295", "sounds/bad.toml",
+     "vpl3d.MMA"},
+    {"NoiseOfNoCells", kTextureManifest,
+     "[\"t\"]\nshapes = [{ noise = \"clouds\", colors = [\"sun\", \"sky\"], cells = 0 }]\n",
+     "bad.toml: recipe \"t\": shapes[0].cells = 0 lies outside 1..1024", "textures/bad.toml",
+     "vpl3d.MMX"},
+    {"WordFieldBelowNone", kSmallManifest, "[[table]]\nname = \"a\"\nrows = [[0, -2]]\n",
+     "bad.toml: a: rows[0][1] = -2 lies outside -1..2147483647"},
+    {"WordFieldPastItsType", kSmallManifest,
+     "[[table]]\nname = \"a\"\nlayout = \"U32\"\nrows = [[3000000000]]\n",
+     "bad.toml: a: rows[0][0] = 3000000000 lies outside -1..2147483647"},
+    {"ToolThatIsNone", kSmallManifest, "[[def]]\nname = \"b\"\nmodel = \"m\"\ntool = -2\n",
+     "bad.toml: b: tool = -2 lies outside 0..17"},
+    {"AnswerKindNoDialogKnows", kSmallManifest,
+     "[[def]]\nname = \"b\"\nmodel = \"m\"\nkind = 3000000000\n",
+     "bad.toml: b: kind = 3000000000 lies outside 0..5"},
+    {"NoFramesASecond", kSmallManifest,
+     "[[def]]\nname = \"b\"\nmodel = \"m\"\nsounds = false\nfps = 0\n",
+     "bad.toml: b: fps = 0 lies outside 1..1000"},
+    {"VectorPastItsThousandths", kSmallManifest,
+     "[[table]]\nname = \"a\"\nrows = [[0, { vector = [1e40, 0, 0] }]]\n",
+     "bad.toml: a: rows[0][1].vector[0] = 1e+40 lies outside -2147483.648..2147483.647"},
+    {"InkColourPastAChannel", kSmallManifest,
+     "[[table]]\nname = \"a\"\nlayout = \"RGB\"\nrows = [[43, 45, 300]]\n",
+     "bad.toml: a: rows[0][2] = 300 lies outside 0..255"},
 };
 
 class BadSourceTest : public ::testing::TestWithParam<BadSource> {};
