@@ -204,10 +204,11 @@ LPSTR GetCommandLineA();
 // ---- Console control -------------------------------------------------------
 // The host's requests to end the program are the console's events: SIGINT
 // is CTRL_C_EVENT, SIGHUP CTRL_CLOSE_EVENT, SIGTERM CTRL_SHUTDOWN_EVENT.
-// Each reaches the handlers on a thread of its own, the last added first,
-// until one answers TRUE. When none does, the process ends as the signal
-// ends it. When one does, the process has 5 seconds to end by itself (a
-// second request ends it at once) and is then ended as the signal ends it.
+// The first request reaches the handlers on a thread of its own, the last
+// added first, until one answers TRUE; from then on the process ignores
+// every request (the signals are set to SIG_IGN). When no handler takes it,
+// the process ends as the signal ends it. When one does, the process has 5
+// seconds to end by itself and is then ended as that signal ends it.
 // A null routine is refused with ERROR_INVALID_PARAMETER, as is removing
 // one that was never added.
 

@@ -1,17 +1,19 @@
 // Console control handlers over the host's signals. A signal handler may do
 // almost nothing safely, so it only writes the signal's number to a pipe; a
 // thread of the layer's own reads it and calls the handlers, which may then
-// take locks and post messages as any thread does.
+// take locks and post messages as any thread does. Only the first request is
+// heard: a session manager sends SIGTERM and SIGHUP at once, a person presses
+// Ctrl+C twice, and neither may cut short the save the first one started.
 
 #include "platform/win32/kernel.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,7 +21,7 @@
 namespace {
 
 constexpr int kRequestSignals[] = {SIGINT, SIGHUP, SIGTERM};
-constexpr int kEndGraceMilliseconds = 5000;
+constexpr auto kEndGrace = std::chrono::seconds(5);
 
 std::mutex gHandlersMutex;
 std::vector<PHANDLER_ROUTINE> gHandlers;
@@ -72,13 +74,18 @@ int NextRequest() {
   }
 }
 
+void IgnoreFurtherRequests() {
+  for (const int signal : kRequestSignals) ::signal(signal, SIG_IGN);
+}
+
+// The first request goes to the handlers; a process that takes it has the
+// grace to end by itself, and is then ended as that request's signal would.
 void WatchRequests() {
   const int signal = NextRequest();
   if (signal == 0) return;
+  IgnoreFurtherRequests();
   if (!AnyHandlerTakes(EventOf(signal))) EndAsSignalled(signal);
-  pollfd another{gRequests[0], POLLIN, 0};
-  while (poll(&another, 1, kEndGraceMilliseconds) < 0 && errno == EINTR) {
-  }
+  std::this_thread::sleep_for(kEndGrace);
   EndAsSignalled(signal);
 }
 

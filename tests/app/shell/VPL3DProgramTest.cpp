@@ -29,6 +29,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Last: Xlib's macros (None, Status) would rename what the others declare.
@@ -237,13 +238,48 @@ TEST(VPL3DProgramTest, ASecondCopyOnTheSameLibraryEndsSilentlyWhateverItsRuntime
   Kill(first);
 }
 
+// Whether a signal sent to the program waits to be delivered.
+bool Pending(pid_t program, int signal) {
+  std::ifstream status("/proc/" + std::to_string(program) + "/status");
+  const std::string heading = "ShdPnd:";
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(heading))
+      return (std::stoull(line.substr(heading.size()), nullptr, 16) >> (signal - 1)) & 1;
+  }
+  return false;
+}
+
+// Sends each signal once the one before was delivered: a signal still
+// waiting would take in the same one sent again.
+void Request(pid_t program, const std::vector<int>& signals) {
+  const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+  for (size_t n = 0; n < signals.size(); ++n) {
+    while (n > 0 && Pending(program, signals[n - 1]) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    kill(program, signals[n]);
+  }
+}
+
+std::string NameOf(const std::vector<int>& signals) {
+  std::string name = std::to_string(signals.front());
+  for (size_t n = 1; n < signals.size(); ++n) name += "+" + std::to_string(signals[n]);
+  return name;
+}
+
 // A logout, a shutdown, Ctrl+C or kill during the intro, which a close
 // otherwise waits for: the window closes as the child's close would and
 // the program ends as after a run, its files closed and its lock free.
+// The requests after the first (a session manager's SIGTERM and SIGHUP at
+// once, Ctrl+C twice) change nothing.
 TEST(VPL3DProgramTest, ATerminationRequestEndsTheRunAsAClose) {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(signal);
-    ProgramFolder folder(("terminated" + std::to_string(signal)).c_str());
+  const std::vector<std::vector<int>> requests = {
+      {SIGTERM}, {SIGINT}, {SIGHUP}, {SIGTERM, SIGHUP}, {SIGTERM, SIGTERM}, {SIGINT, SIGINT}};
+  for (const std::vector<int>& signals : requests) {
+    SCOPED_TRACE(NameOf(signals));
+    ProgramFolder folder(("terminated" + NameOf(signals)).c_str());
     setenv("VPL3D_TEST", "1", 1);
     // Exports, the last folder, is made once the copy holds the lock.
     const fs::path exports = folder.Dir() / "Exports";
@@ -251,7 +287,7 @@ TEST(VPL3DProgramTest, ATerminationRequestEndsTheRunAsAClose) {
     const pid_t program = Spawn(folder, {});
     ASSERT_GT(program, 0);
     ASSERT_TRUE(WaitUntil(folder, program, started));
-    kill(program, signal);
+    Request(program, signals);
     EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
     EXPECT_TRUE(fs::is_regular_file(folder.Dir() / "Library" / "Sketchbook 1" / "Sketch 1"));
     fs::remove(exports);

@@ -1,7 +1,8 @@
 // The host's termination requests as console events: which event each
-// signal is, that the handler runs on a thread of its own, and how the
-// process ends when a handler takes the request, refuses it, or takes it
-// and does not end. Each request runs in a process of its own.
+// signal is, that the handler runs on a thread of its own, that the
+// requests after a taken one are ignored, and how the process ends when a
+// handler takes the request, refuses it, or takes it and does not end. Each
+// request runs in a process of its own.
 
 #include "platform/win32/kernel.h"
 
@@ -19,6 +20,18 @@ namespace {
 // A handler that saw the event on the requesting thread ends with this.
 constexpr int kSameThread = 100;
 constexpr int kEventCodeBase = 10;
+// A process whose save ran to its end after the later requests, and one
+// that found a later request still heard.
+constexpr int kSaved = 50;
+constexpr int kHeard = 51;
+
+struct SignalCase {
+  int signal;
+  DWORD event;
+};
+
+const std::vector<SignalCase> kCases = {
+    {SIGINT, CTRL_C_EVENT}, {SIGHUP, CTRL_CLOSE_EVENT}, {SIGTERM, CTRL_SHUTDOWN_EVENT}};
 
 HANDLE gTaken = nullptr;
 DWORD gEvent = 0;
@@ -37,23 +50,40 @@ BOOL Refuse(DWORD) { return FALSE; }
   for (;;) pause();
 }
 
-// The program's way: the handler asks, the main thread ends by itself.
-[[noreturn]] void RequestAndEnd(int signal) {
+void RequestAndWaitUntilTaken(int signal) {
   gTaken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(Take, TRUE);
   raise(signal);
   WaitForSingleObject(gTaken, INFINITE);
+}
+
+// The program's way: the handler asks, the main thread ends by itself.
+[[noreturn]] void RequestAndEnd(int signal) {
+  RequestAndWaitUntilTaken(signal);
   std::_Exit(gHandlerThread == GetCurrentThreadId() ? kSameThread
                                                     : kEventCodeBase + static_cast<int>(gEvent));
 }
 
-// Taken, but the program does not end: a second request ends it.
-[[noreturn]] void RequestTwice(int signal) {
-  gTaken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  SetConsoleCtrlHandler(Take, TRUE);
-  raise(signal);
-  WaitForSingleObject(gTaken, INFINITE);
-  raise(signal);
+bool Ignored(int signal) {
+  struct sigaction action {};
+  return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
+// Taken, then every request again while the program saves: each is
+// ignored, and the program ends by itself when its save is done.
+[[noreturn]] void RequestAgainWhileSaving(int signal) {
+  RequestAndWaitUntilTaken(signal);
+  for (const SignalCase& again : kCases) {
+    if (!Ignored(again.signal)) std::_Exit(kHeard);
+    raise(again.signal);
+  }
+  std::_Exit(kSaved);
+}
+
+// Taken, asked again, and the program never ends.
+[[noreturn]] void RequestAgainAndNeverEnd(int signal, int again) {
+  RequestAndWaitUntilTaken(signal);
+  raise(again);
   WaitForTheEnd();
 }
 
@@ -64,14 +94,6 @@ BOOL Refuse(DWORD) { return FALSE; }
   raise(signal);
   WaitForTheEnd();
 }
-
-struct SignalCase {
-  int signal;
-  DWORD event;
-};
-
-const std::vector<SignalCase> kCases = {
-    {SIGINT, CTRL_C_EVENT}, {SIGHUP, CTRL_CLOSE_EVENT}, {SIGTERM, CTRL_SHUTDOWN_EVENT}};
 
 class KernelConsoleTest : public ::testing::Test {
  protected:
@@ -94,8 +116,19 @@ TEST_F(KernelConsoleTest, ARequestNoHandlerTakesEndsTheProcessAsTheSignalWould) 
   }
 }
 
-TEST_F(KernelConsoleTest, ASecondRequestEndsAProcessThatDidNotEnd) {
-  EXPECT_EXIT(RequestTwice(SIGTERM), ::testing::KilledBySignal(SIGTERM), "");
+// A session manager's SIGTERM and SIGHUP at once, a second Ctrl+C: the
+// save the first request started runs to its end.
+TEST_F(KernelConsoleTest, RequestsAfterATakenOneAreIgnoredAndTheProcessEndsByItself) {
+  for (const SignalCase& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.signal));
+    EXPECT_EXIT(RequestAgainWhileSaving(c.signal), ::testing::ExitedWithCode(kSaved), "");
+  }
+}
+
+// The grace runs out whatever came after the first request, and the
+// process ends as that first request's signal would end it.
+TEST_F(KernelConsoleTest, AProcessThatTookARequestAndNeverEndsIsEndedAfterTheGrace) {
+  EXPECT_EXIT(RequestAgainAndNeverEnd(SIGHUP, SIGTERM), ::testing::KilledBySignal(SIGHUP), "");
 }
 
 TEST_F(KernelConsoleTest, RefusesANullHandlerAndRemovingOneNeverAdded) {
