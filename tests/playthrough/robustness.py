@@ -21,6 +21,10 @@ QUESTION_YES = (1.7, -3.4)
 NOTICE_OK = (4.2, -3.4)
 # Where the pointer rests: over the meadow, away from the camera pads.
 RESTING_POINTER = (450, 300)
+# Where the pointer goes after a block is made: on the meadow, away from the
+# blocks, where it never rests; and how far around it its picture reaches.
+PAST_DRAG_POINTER = (700, 250)
+POINTER_REACH = 40
 REPORT_TOOL = "vpl3d-sketch-report"
 # Seconds after the save's temporary file appears that the program is killed.
 KILL_DELAYS = (0.0, 0.03, 0.15)
@@ -30,6 +34,10 @@ MISSING_DATA_FILE = "vpl3d.MMF"
 MISSING_DATA_MESSAGE = "[Application Error] Cannot find film resource file '"
 DAMAGED_DATA_FILE = "vpl3d.MMM"
 DAMAGED_DATA_MESSAGE = "[Application Error] Bad checksum in model resource file '{}'."
+# A termination request alone, and followed by what a session manager (SIGHUP
+# with its SIGTERM) or a person (a second kill, a second Ctrl+C) sends after it.
+TERMINATION_REQUESTS = ((signal.SIGTERM,), (signal.SIGTERM, signal.SIGHUP),
+                        (signal.SIGTERM, signal.SIGTERM), (signal.SIGINT, signal.SIGINT))
 # The creation screen at rest draws nothing; its load is that of the idle
 # passes alone. Start times are gross failures only: CI may be slow.
 IDLE_LOAD_LIMIT = 0.10
@@ -88,6 +96,24 @@ def resident_mib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1]) / 1024
     return 0.0
+
+
+def pending(pid, number):
+    """Whether a signal sent to the process waits to be delivered."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("ShdPnd:"):
+                return int(line.split()[1], 16) >> (number - 1) & 1
+    return False
+
+
+def request(pid, signals):
+    """Sends each signal once the one before was delivered: a signal still
+    waiting would take in the same one sent again."""
+    for before, number in zip((None, *signals), signals):
+        if before:
+            wait_until(f"signal {before} delivered", lambda: not pending(pid, before))
+        os.kill(pid, number)
 
 
 def full_disk():
@@ -217,12 +243,29 @@ class Robustness:
         return green > red + 60 and green > blue + 40
 
     def change_creation(self):
-        """A block more on the meadow: the creation is modified."""
+        """A block more on the meadow: the creation is modified. The program
+        takes its input in order, so once it draws the pointer where it went
+        after the drag it has taken the drag in, and a request sent next
+        cannot overtake it."""
         self.program.click(PRIMITIVE_BUTTON)
         time.sleep(1.0)
+        before = Screenshot()
         self.program.drag(*SHAPE_DRAG)
-        self.program.move(*RESTING_POINTER)
-        time.sleep(0.5)
+        self.program.move(*PAST_DRAG_POINTER)
+        wait_until("the pointer past the drag", self.pointer_drawn(PAST_DRAG_POINTER, before), 30)
+
+    def pointer_drawn(self, spot, before):
+        """Whether the picture around the spot differs from the one before,
+        where the pointer was elsewhere."""
+        left, top, _, _ = self.program.geometry()
+        x, y = left + spot[0], top + spot[1]
+        around = [(x + dx, y + dy) for dy in range(-POINTER_REACH, POINTER_REACH, 2)
+                  for dx in range(-POINTER_REACH, POINTER_REACH, 2)]
+
+        def differs():
+            shot = Screenshot()
+            return shot if any(shot.pixel(*p) != before.pixel(*p) for p in around) else None
+        return differs
 
     def quit_unchanged(self):
         self.click_and_see_dialog(QUIT_BUTTON, "the quit question")
@@ -441,15 +484,18 @@ class Robustness:
 
     def step_termination_request(self):
         """A termination request (a logout's SIGTERM) with AutoSave off keeps
-        the block just made without asking: it is there after a restart."""
-        sketch = self.newest_sketch()
-        before = object_count(read_record(sketch))
-        self.change_creation()
-        os.kill(self.program.process.pid, signal.SIGTERM)
-        self.ended()
-        check(object_count(read_record(self.newest_sketch())) == before + 1,
-              "the termination request lost the block")
-        self.started()
+        the block just made without asking, whatever requests follow it: it
+        is there after a restart."""
+        for signals in TERMINATION_REQUESTS:
+            names = "+".join(signal.Signals(number).name for number in signals)
+            print(f"  {names}", flush=True)
+            before = object_count(read_record(self.newest_sketch()))
+            self.change_creation()
+            request(self.program.process.pid, signals)
+            self.ended()
+            check(object_count(read_record(self.newest_sketch())) == before + 1,
+                  f"{names} lost the block")
+            self.started()
 
     def error_box_at_start(self, picture):
         """A start that ends with the error box: the box is answered, the
