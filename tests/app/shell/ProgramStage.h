@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -88,6 +89,14 @@ class ProgramStage {
     mStage->RequestUpdate(Now(), true);
     mStage->RunPendingUpdate();
   }
+  // Runs frames until the condition holds, however many a slow machine
+  // takes; false when it still does not after the pump's patience.
+  bool RunFramesUntil(const std::function<bool()>& done) {
+    return vpl::test::PumpUntil([&] {
+      RunFrame();
+      return done();
+    });
+  }
   // The same at a stage time of the test's choosing: the clock moves only
   // when a test moves it.
   void RunFrameAt(int32_t time) {
@@ -120,16 +129,14 @@ class CreationActMaker : public VPLActMaker {
     return VPLGetProgramActMaker().MakeAct(stage, number);
   }
   bool AgreesToClose(MMAct* act) override { return VPLGetProgramActMaker().AgreesToClose(act); }
-  // The stage's offscreen pictures and its slow-machine notice reach the
-  // creation act as in the program.
+  // The stage's offscreen pictures reach the creation act as in the
+  // program. Its slow-machine notice does not: it measures how busy the
+  // test's machine is, and would come and go with other work on it.
   void TickCreation(MMAct* act, int32_t time) override {
     VPLGetProgramActMaker().TickCreation(act, time);
   }
   bool DrawCreationView(MMAct* act) override {
     return VPLGetProgramActMaker().DrawCreationView(act);
-  }
-  void ShowSlowMachineNotice(MMAct* act, bool shown) override {
-    VPLGetProgramActMaker().ShowSlowMachineNotice(act, shown);
   }
 
  private:

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,7 @@ TEST_F(VPLScreensOnXTest, EveryDialogLabelShowsItsTextTallAndDarkOnALightGroundO
       {"print", &VPLSceneUIBase::OpenPrintDialog, {kPrintBackgroundLabel}},
       {"question", &VPLSceneCreationUI::AskToQuit, {kQuestionPanel}},
   };
+  const int32_t objects = screen.GetInterfaceObjectCount();
   for (const Dialog& dialog : dialogs) {
     (screen.*dialog.mOpen)();
     ASSERT_TRUE(shell_test::CaptureShown(*mStage, mScreen, kDialogMiddle));
@@ -227,31 +229,48 @@ TEST_F(VPLScreensOnXTest, EveryDialogLabelShowsItsTextTallAndDarkOnALightGroundO
       EXPECT_GT(look.mLight * 2, look.mAll) << dialog.mName << ' ' << label.mMiddle.mY;
     }
     mStage->Key(VK_ESCAPE);
-    mStage->RunFrame();
+    ASSERT_TRUE(mStage->RunFramesUntil([&] { return screen.GetInterfaceObjectCount() == objects; }))
+        << dialog.mName;
   }
 }
 
 // A closed dialog takes its texts' textures with it: opened and closed
-// again and again, the dialogs leave the textures as they found them.
+// again and again, the dialogs leave the textures as they found them. Each
+// close is over once the dialog has left the screen's objects, however many
+// frames that takes.
 TEST_F(VPLScreensOnXTest, ClosedDialogsFreeTheirTextTexturesOnXDisplay) {
   ASSERT_TRUE(mFiles.Ready());
   VPLSceneCreationUI& screen = *Act().GetInterface();
   const MM3DDriverTextureMap& textures = *mStage->Stage().GetTextureMap();
-  const auto openAndClose = [&](void (VPLSceneCreationUI::*open)()) {
-    (screen.*open)();
-    mStage->Key(VK_ESCAPE);
-    mStage->RunFrame();
+  struct Dialog {
+    const char* mName;
+    std::function<bool()> mOpen;
   };
-  using Open = void (VPLSceneCreationUI::*)();
-  for (const Open open :
-       {Open{&VPLSceneUIBase::OpenPreferenceDialog}, Open{&VPLSceneUIBase::OpenPrintDialog},
-        Open{&VPLSceneUIBase::OpenExportDialog}, Open{&VPLSceneCreationUI::AskToQuit}}) {
-    openAndClose(open);
+  const auto opener = [&](void (VPLSceneCreationUI::*open)()) {
+    return [&screen, open] {
+      (screen.*open)();
+      return true;
+    };
+  };
+  const Dialog dialogs[] = {
+      {"preferences", opener(&VPLSceneUIBase::OpenPreferenceDialog)},
+      {"print", opener(&VPLSceneUIBase::OpenPrintDialog)},
+      {"export", opener(&VPLSceneUIBase::OpenExportDialog)},
+      {"question", opener(&VPLSceneCreationUI::AskToQuit)},
+  };
+  const int32_t objects = screen.GetInterfaceObjectCount();
+  const auto openAndClose = [&](const Dialog& dialog) {
+    if (!dialog.mOpen()) return false;
+    mStage->Key(VK_ESCAPE);
+    return mStage->RunFramesUntil([&] { return screen.GetInterfaceObjectCount() == objects; });
+  };
+  for (const Dialog& dialog : dialogs) {
+    ASSERT_TRUE(openAndClose(dialog)) << dialog.mName;
     const int32_t mapped = textures.GetEntryCount();
     const int16_t texts = mServices->Strings().GetEntryCount();
-    for (int32_t i = 0; i < kOpenings; ++i) openAndClose(open);
-    EXPECT_EQ(textures.GetEntryCount(), mapped);
-    EXPECT_EQ(mServices->Strings().GetEntryCount(), texts);
+    for (int32_t i = 0; i < kOpenings; ++i) ASSERT_TRUE(openAndClose(dialog)) << dialog.mName;
+    EXPECT_EQ(textures.GetEntryCount(), mapped) << dialog.mName;
+    EXPECT_EQ(mServices->Strings().GetEntryCount(), texts) << dialog.mName;
   }
 }
 
