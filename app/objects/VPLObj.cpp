@@ -418,6 +418,8 @@ bool VPLObj::RenderText(const UURect& rect, const char* text, const RU3DTextStyl
     SetTexture(RU3DTextureCollectionFromString::kTextBlend, MM3DTextureHandle());
     strings->ReplaceText(mTextTextureId, face, text, CentreOf(face), style);
   } else {
+    // A credits page shown before is freed: the object keeps one texture.
+    ReleaseTextTexture();
     mTextTextureId = strings->AddText(face, text, CentreOf(face), style);
   }
   return ShowTextTexture();
@@ -430,6 +432,8 @@ bool VPLObj::RenderImage(const UURect& rect, int16_t page) {
     SetTexture(RU3DTextureCollectionFromString::kTextBlend, MM3DTextureHandle());
     images->SetEntry(mTextTextureId, rect, page);
   } else {
+    // A text shown before is freed: the object keeps one texture.
+    ReleaseTextTexture();
     mTextTextureId = images->AddEntry(rect, page);
   }
   return ShowTextTexture();

@@ -234,10 +234,26 @@ TEST_F(VPLScreensOnXTest, EveryDialogLabelShowsItsTextTallAndDarkOnALightGroundO
   }
 }
 
+// The quit question answered with its credits.
+void OpenCredits(VPLActCreation& act) {
+  VPLSceneCreationUI& screen = *act.GetInterface();
+  screen.AskToQuit();
+  screen.DialogResult(screen.GetQuestionDialog(), VPLSceneCreationUI::kCreditsAnswer);
+}
+
+// The credits shown over the quit question until a key takes them away
+// again, the question staying open; false when either never happens.
+bool ShowCreditsAndReturn(VPLActCreation& act, ProgramStage& stage) {
+  OpenCredits(act);
+  if (!stage.RunFramesUntil([&] { return act.GetCredits()->GetCreditIndex() > 0; })) return false;
+  stage.Key(VK_ESCAPE);
+  return stage.RunFramesUntil([&] { return act.GetMode() == VPLActCreation::kCreationMode; });
+}
+
 // A closed dialog takes its texts' textures with it: opened and closed
-// again and again, the dialogs leave the textures as they found them. Each
-// close is over once the dialog has left the screen's objects, however many
-// frames that takes.
+// again and again, the dialogs (the quit question also by way of its
+// credits) leave the textures as they found them. Each close is over once
+// the dialog has left the screen's objects, however many frames that takes.
 TEST_F(VPLScreensOnXTest, ClosedDialogsFreeTheirTextTexturesOnXDisplay) {
   ASSERT_TRUE(mFiles.Ready());
   VPLSceneCreationUI& screen = *Act().GetInterface();
@@ -257,6 +273,7 @@ TEST_F(VPLScreensOnXTest, ClosedDialogsFreeTheirTextTexturesOnXDisplay) {
       {"print", opener(&VPLSceneUIBase::OpenPrintDialog)},
       {"export", opener(&VPLSceneUIBase::OpenExportDialog)},
       {"question", opener(&VPLSceneCreationUI::AskToQuit)},
+      {"credits", [&] { return ShowCreditsAndReturn(Act(), *mStage); }},
   };
   const int32_t objects = screen.GetInterfaceObjectCount();
   const auto openAndClose = [&](const Dialog& dialog) {
@@ -268,9 +285,11 @@ TEST_F(VPLScreensOnXTest, ClosedDialogsFreeTheirTextTexturesOnXDisplay) {
     ASSERT_TRUE(openAndClose(dialog)) << dialog.mName;
     const int32_t mapped = textures.GetEntryCount();
     const int16_t texts = mServices->Strings().GetEntryCount();
+    const int16_t pages = mServices->Images().GetEntryCount();
     for (int32_t i = 0; i < kOpenings; ++i) ASSERT_TRUE(openAndClose(dialog)) << dialog.mName;
     EXPECT_EQ(textures.GetEntryCount(), mapped) << dialog.mName;
     EXPECT_EQ(mServices->Strings().GetEntryCount(), texts) << dialog.mName;
+    EXPECT_EQ(mServices->Images().GetEntryCount(), pages) << dialog.mName;
   }
 }
 
@@ -316,9 +335,7 @@ TEST_F(VPLScreensOnXTest, APaletteButtonCoversTheCreationOnXDisplay) {
 
 // The quit question's credits answer: the first credit, the title.
 void ShowCredits(VPLActCreation& act, ProgramStage& stage, ScreenOnX& capture) {
-  VPLSceneCreationUI& screen = *act.GetInterface();
-  screen.AskToQuit();
-  screen.DialogResult(screen.GetQuestionDialog(), VPLSceneCreationUI::kCreditsAnswer);
+  OpenCredits(act);
   ASSERT_EQ(act.GetMode(), VPLActCreation::kCreditsMode);
   ASSERT_TRUE(shell_test::CaptureShown(stage, capture, kDialogMiddle));
 }
