@@ -16,6 +16,9 @@ class VPL3DDialog : public VPL3DDialogBase {
  public:
   // The transparency of toggles and option groups at rest.
   static constexpr float kControlAlpha = 0.35f;
+  // The question that tells of work that did not get done: a save, an
+  // export or a print.
+  static constexpr int32_t kFailedQuestion = 7;
 
   using VPL3DDialogBase::VPL3DDialogBase;
 

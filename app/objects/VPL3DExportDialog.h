@@ -13,8 +13,6 @@ class VPL3DExportDialog : public VPL3DDialog {
   static constexpr MMResourceId kOptionsLayout = 341;
   // The options' order in their layout.
   enum Option : int16_t { kBmp = 0, kJpeg = 1, kMovie = 2, kUnsupported = 3 };
-  // The question that tells of a failed export.
-  static constexpr int32_t kExportFailedQuestion = 7;
 
   using VPL3DDialog::VPL3DDialog;
 

@@ -47,7 +47,8 @@ void VPL3DPrintDialog::Apply() {
     VPLPreferences* preferences = VPLGetServices().mPreferences;
     written = preferences != nullptr && preferences->SetPrintBackground(background);
   }
-  GetOwner()->Print(option, background == 0);
+  const bool printed = GetOwner()->Print(option, background == 0);
   Close();
+  if (!printed) GetOwner()->AskUser(kFailedQuestion);
   if (!written) GetOwner()->ReportPreferencesNotSaved();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Printing: a choice of print options and a switch for printing the
 // scene's background; OK stores the switch and prints the creation with
-// the chosen option.
+// the chosen option and, when that fails, has the screen say so.
 
 #include "app/objects/VPL3DDialog.h"
 

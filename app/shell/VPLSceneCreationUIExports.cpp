@@ -43,7 +43,6 @@ constexpr int16_t kJpegExtension = 6;
 constexpr int16_t kMovieExtension = 7;
 constexpr int16_t kDocumentName = 13;
 constexpr int16_t kNoMemoryEntry = 20;
-constexpr int16_t kFailedEntry = 32;
 constexpr int32_t kAnyPicture = 0;
 constexpr int32_t kBmpPicture = 1;
 constexpr int32_t kJpegPicture = 2;
@@ -173,7 +172,6 @@ bool VPLSceneCreationUI::Print(int32_t option, bool whiteBackground) {
       printed =
           session.Print(VPLStringList().GetText(kDocumentName)) == AFPrintSessionBase::kPrintDone;
     }
-    if (!printed) ShowEntry(kFailedEntry);
   }
   if (character != nullptr) character->RefreshPartHighlight();
   return printed;

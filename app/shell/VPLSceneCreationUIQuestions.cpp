@@ -6,6 +6,7 @@
 #include "app/creation/VPLObjButtonTool.h"
 #include "app/creation/VPLSceneCreationArea.h"
 #include "app/objects/VPL3DCallbackDialog.h"
+#include "app/objects/VPL3DDialog.h"
 #include "app/objects/VPLServices.h"
 #include "app/objects/VPLStringList.h"
 #include "app/shell/VPLActCreation.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kFailedQuestion = 7;
+constexpr int32_t kFailedQuestion = VPL3DDialog::kFailedQuestion;
 
 struct QuestionLook {
   MMResourceId mLayout;

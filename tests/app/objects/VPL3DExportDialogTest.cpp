@@ -56,7 +56,7 @@ TEST_F(VPL3DExportDialogTest, EachOptionExportsItsKind) {
 }
 
 TEST_F(VPL3DExportDialogTest, AFailedExportAsksTheFailureQuestion) {
-  Scene().mExportsSucceed = false;
+  Scene().mWorkSucceeds = false;
   EXPECT_EQ(ExportWith(VPL3DExportDialog::kJpeg), (Log{"ExportJpeg", "AskUser 7"}));
 }
 

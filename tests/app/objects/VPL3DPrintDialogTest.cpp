@@ -69,6 +69,18 @@ TEST_F(VPL3DPrintDialogTest, EscapeAndCancelNeitherPrintNorStoreTheBackground) {
   }
 }
 
+// A print that fails closes the dialog and has the screen say so, as a
+// failed export does.
+TEST_F(VPL3DPrintDialogTest, AFailedPrintClosesAndAsksTheFailureQuestion) {
+  Scene().mWorkSucceeds = false;
+  ASSERT_NE(Open(), nullptr);
+  mStage.Key(VK_RETURN);
+  mStage.RunFrame();
+  EXPECT_EQ(TakeLog(),
+            (Log{"Print 0 1", "AskUser " + std::to_string(VPL3DDialog::kFailedQuestion)}));
+  EXPECT_EQ(Scene().GetInterfaceObjectCount(), 0);
+}
+
 TEST_F(VPL3DPrintDialogTest, OkPrintsOnceWithTheOptionAndTheBackgroundSwitch) {
   struct Case {
     bool switchBackground;

@@ -10,8 +10,8 @@
 #include "app/creation/VPLObjCreationChar.h"
 #include "app/creation/VPLPombleVisual.h"
 #include "app/creation/VPLSceneCreationArea.h"
+#include "app/objects/VPL3DPrintDialog.h"
 #include "app/objects/VPLServices.h"
-#include "app/objects/VPLStringList.h"
 #include "app/shell/VPLActCreation.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLSceneCreationUI.h"
@@ -214,13 +214,44 @@ TEST_F(VPLCreationExportPictureTest,
   EXPECT_GT(changes, 50u);
 }
 
-TEST_F(VPLCreationExportFailureTest, WithoutAPrinterPrintingSaysSoAndFails) {
-  unsetenv("VPL3D_PRINT_FILE");
+// A print that fails, for want of a printer or of a place for the print
+// file, closes the print dialog and ends in the screen's own notice, as a
+// failed export does: no system box shows over the dialog.
+TEST_F(VPLCreationExportFailureTest, AFailedPrintEndsInTheScreensOwnNotice) {
+  struct Case {
+    const char* mName;
+    std::function<void(vpl::test::PrintFile&)> mBreak;
+  };
+  const Case cases[] = {
+      {"no printer", [](vpl::test::PrintFile&) { unsetenv("VPL3D_PRINT_FILE"); }},
+      {"no place for the file",
+       [](vpl::test::PrintFile& file) { file.MoveIntoMissingDirectory(); }},
+  };
   RenderOnTheStage([](MMSurface&, int32_t) {});
-  const int boxes = vpl::platform::MessageBoxCount();
-  EXPECT_FALSE(Screen().Print(0, true));
-  EXPECT_EQ(vpl::platform::MessageBoxCount(), boxes + 1);
-  EXPECT_EQ(vpl::platform::LastMessageBoxText(), VPLStringList().GetText(32));
+  const int32_t objects = Screen().GetInterfaceObjectCount();
+  const auto printDialogOpen = [&] {
+    const std::vector<KeyEventStruct>& handlers = Screen().GetKeyHandlers();
+    return std::any_of(handlers.begin(), handlers.end(), [](const KeyEventStruct& handler) {
+      return dynamic_cast<VPL3DPrintDialog*>(handler.mDialog) != nullptr;
+    });
+  };
+  for (const Case& c : cases) {
+    vpl::test::PrintFile printer;
+    c.mBreak(printer);
+    const int boxes = vpl::platform::MessageBoxCount();
+    Screen().OpenPrintDialog();
+    ASSERT_TRUE(printDialogOpen()) << c.mName;
+    mStage->Key(VK_RETURN);
+    ASSERT_TRUE(mStage->RunFramesUntil([&] { return !printDialogOpen(); })) << c.mName;
+    EXPECT_EQ(vpl::platform::MessageBoxCount(), boxes) << c.mName;
+    EXPECT_EQ(Screen().GetPendingQuestion(), VPL3DDialog::kFailedQuestion) << c.mName;
+    EXPECT_EQ(Screen().GetInterfaceObjectCount(), objects + 1) << c.mName;
+    EXPECT_FALSE(printer.Exists()) << c.mName;
+    mStage->Key(VK_ESCAPE);
+    ASSERT_TRUE(mStage->RunFramesUntil([&] {
+      return Screen().GetInterfaceObjectCount() == objects;
+    })) << c.mName;
+  }
 }
 
 // The parts the highlight shows, by body part.

@@ -56,13 +56,12 @@ class RecordingScene : public VPLSceneUIBase {
 
   void ShowPrintButton(bool show) override { Log("ShowPrintButton " + std::to_string(show)); }
   bool Print(int32_t option, bool white) override {
-    Log("Print " + std::to_string(option) + " " + std::to_string(white));
-    return true;
+    return Done("Print " + std::to_string(option) + " " + std::to_string(white));
   }
-  bool ExportBmp() override { return Exported("ExportBmp"); }
-  bool ExportJpeg() override { return Exported("ExportJpeg"); }
-  bool ExportMovie() override { return Exported("ExportMovie"); }
-  bool ExportUnsupported() override { return Exported("ExportUnsupported"); }
+  bool ExportBmp() override { return Done("ExportBmp"); }
+  bool ExportJpeg() override { return Done("ExportJpeg"); }
+  bool ExportMovie() override { return Done("ExportMovie"); }
+  bool ExportUnsupported() override { return Done("ExportUnsupported"); }
   void AskUser(int32_t kind) override { Log("AskUser " + std::to_string(kind)); }
   void ReportPreferencesNotSaved() override { Log("ReportPreferencesNotSaved"); }
   void DialogResult(VPL3DCallbackDialog* dialog, int32_t response) override {
@@ -71,13 +70,14 @@ class RecordingScene : public VPLSceneUIBase {
   }
 
   std::vector<std::string> mLog;
-  bool mExportsSucceed = true;
+  // What every print and export answers.
+  bool mWorkSucceeds = true;
 
  private:
   void Log(const std::string& entry) { mLog.push_back(entry); }
-  bool Exported(const char* name) {
-    Log(name);
-    return mExportsSucceed;
+  bool Done(const std::string& entry) {
+    Log(entry);
+    return mWorkSucceeds;
   }
 };
 
