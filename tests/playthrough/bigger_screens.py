@@ -15,12 +15,12 @@ import sys
 import tempfile
 import time
 
-from xsupport import (DATA_FILES, PALETTE_SPOTS, PRIMITIVE_BUTTON, SHAPE_AREA, SHAPE_DRAG,
-                      Program, Screenshot, StepFailed, check, near, screen_point, wait_until)
+import making
+from xsupport import (DATA_FILES, OPTIONS_PANEL, OTHER_OPTIONS_SHARE, PALETTE_SPOTS,
+                      PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, Program, Screenshot, StepFailed,
+                      changed_share, check, near, screen_point, wait_until)
 
 STAGE_WIDTH, STAGE_HEIGHT = 800, 600
-# Away from every control, on the meadow.
-REST = (790, 300)
 
 
 class ScaledStage:
@@ -44,12 +44,6 @@ class ScaledStage:
 
 def xdotool(*arguments):
     subprocess.run(["xdotool", *map(str, arguments)], check=True)
-
-
-def changed_share(before, after, area):
-    left, top, width, height = area
-    points = [(x, y) for y in range(top, top + height, 4) for x in range(left, left + width, 4)]
-    return sum(after.pixel(x, y) != before.pixel(x, y) for x, y in points) / len(points)
 
 
 class BiggerScreen:
@@ -76,16 +70,14 @@ class BiggerScreen:
         screen = Screenshot()
         width, height = screen.width, screen.height
         self.program.start()
-        self.program.key("space")
-        time.sleep(0.5)
-        self.program.key("space")
+        self.program.skip_intro()
 
         def covers_the_screen():
             place = self.program.read_geometry()
             return place is not None and place[2:] == (width, height)
-        wait_until("a window over the whole screen", covers_the_screen, 30)
+        wait_until("a window over the whole screen", covers_the_screen)
         self.stage = ScaledStage(width, height)
-        shot = wait_until("the palette where the scaled picture shows it", self.palette_shows, 30)
+        shot = wait_until("the palette where the scaled picture shows it", self.palette_shows)
         os.makedirs(self.output_folder, exist_ok=True)
         shot.save_png(os.path.join(self.output_folder, f"creation-screen-{width}x{height}.png"))
         left, top, shown_width, shown_height = self.stage.area(0, 0, STAGE_WIDTH, STAGE_HEIGHT)
@@ -99,13 +91,15 @@ class BiggerScreen:
 
     def step_block(self):
         """A click on the primitive tool and a drag on the meadow make a block."""
+        xdotool("mousemove", *self.stage.point(*REST))
+        panel = self.stage.area(*OPTIONS_PANEL)
+        options = Screenshot()
         xdotool("mousemove", *self.stage.spot(PRIMITIVE_BUTTON))
         time.sleep(0.2)
         xdotool("click", 1)
-        time.sleep(1.0)
         xdotool("mousemove", *self.stage.point(*REST))
-        time.sleep(0.5)
-        before = Screenshot()
+        before = wait_until("the primitive tool's options",
+                            making.changes(options, panel, OTHER_OPTIONS_SHARE))
         start, end = (self.stage.point(*point) for point in SHAPE_DRAG)
         xdotool("mousemove", *start)
         time.sleep(0.2)
@@ -118,7 +112,7 @@ class BiggerScreen:
         xdotool("mousemove", *self.stage.point(*REST))
         area = self.stage.area(*SHAPE_AREA)
         wait_until("a block where the drag was",
-                   lambda: changed_share(before, Screenshot(), area) > 0.1, 15)
+                   lambda: changed_share(before, Screenshot(), area) > 0.1)
 
     def run(self):
         try:

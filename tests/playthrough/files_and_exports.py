@@ -10,7 +10,8 @@ import time
 from collections import namedtuple
 
 import making
-from xsupport import PIXELS_PER_UNIT, Screenshot, StepFailed, check, near, screen_point, wait_until
+from xsupport import (PATIENCE_S, PIXELS_PER_UNIT, Screenshot, StepFailed, check, near,
+                      screen_point, shows_green, wait_until)
 
 # Layout spots (centre x, y in interface units). The creation screen's file,
 # export, print and new-sketch buttons:
@@ -103,12 +104,12 @@ def read_library(home):
     return books
 
 
-def read_until(what, read, condition, seconds=10):
+def read_until(what, read, condition):
     """Reads until what read() gives (None: nothing yet) answers the condition; that reading."""
     def answer():
         value = read()
         return value if value is not None and condition(value) else None
-    return wait_until(what, answer, seconds)
+    return wait_until(what, answer)
 
 
 def library_where(play, what, condition):
@@ -153,10 +154,6 @@ def shows_colour(shot, spot, size, colour):
     return near(shot.dominant(*spot_rectangle(spot, size)), colour, 40)
 
 
-def shows_green(shot, spot):
-    """Whether the left of a button at the spot is green (yes and OK are)."""
-    red, green, blue = shot.dominant(*spot_rectangle((spot[0] - 0.9, spot[1]), (0.6, 0.8), 1))
-    return green > red + 60 and green > blue + 60
 
 
 def screen_where(what, condition):
@@ -177,7 +174,7 @@ def file_screen_settled(shot):
                for spot in GRID_FRAME_SPOTS)
 
 
-def watch_file_screen_open(seconds=15):
+def watch_file_screen_open(seconds=PATIENCE_S):
     """The pictures of the grid seen until the file screen stands still."""
     seen = []
     deadline = time.monotonic() + seconds
@@ -330,7 +327,7 @@ class FileScreen:
                 failures.append(f"at offset {candidate}: {failure}")
             return None
         try:
-            wait_until(what, shown, 10)
+            wait_until(what, shown)
         except StepFailed:
             raise StepFailed(f"{what}: {failures[-1] if failures else 'no library'}") from None
 
@@ -467,7 +464,7 @@ class FileScreen:
         """The back button returns to the creation screen."""
         self.play.program.click(FILES_BACK)
         self.play.program.move(790, 300)
-        wait_until("the creation screen's palette", self.play.palette_shows, 15)
+        wait_until("the creation screen's palette", self.play.palette_shows)
 
 
 # ---- The exports and printing -------------------------------------------------------------
@@ -545,7 +542,7 @@ class Exports:
         return {name for name in os.listdir(self.play.path("Exports"))
                 if not name.startswith(".") and not name.endswith(".tmp")}
 
-    def export(self, kind, what, whole, seconds=10):
+    def export(self, kind, what, whole):
         """Exports through the dialog (kind: a spot, or None for the picture it
         offers first) and waits until the one new file answers whole(path)."""
         before = self.exports()
@@ -562,7 +559,7 @@ class Exports:
             check(len(new) <= 1, f"the export wrote {sorted(new)}")
             path = self.play.path("Exports", *new)
             return path if new and whole(path) else None
-        return wait_until(what, written, seconds)
+        return wait_until(what, written)
 
     def step_bmp(self):
         """An 800 x 600 BMP, as the standard decoders read it."""
@@ -595,7 +592,7 @@ class Exports:
                 return False
             stream = probe(path)
             return stream is not None and stream.get("nb_read_frames") == str(MOVIE_FRAMES)
-        path = self.export(EXPORT_MOVIE, "a movie of 100 frames", whole, 120)
+        path = self.export(EXPORT_MOVIE, "a movie of 100 frames", whole)
         stream = probe(path)
         check((stream["width"], stream["height"]) == MOVIE_SIZE, f"the movie is {stream}")
         check(stream["r_frame_rate"] == f"{MOVIE_RATE}/1", f"the movie's rate: {stream}")
@@ -610,7 +607,7 @@ class Exports:
         time.sleep(0.3)
         self.play.program.click(DIALOG_OK)
         self.play.program.move(790, 300)
-        page = wait_until("the printed page", self.printed_page, 20)
+        page = wait_until("the printed page", self.printed_page)
         width, height, pixels = read_ppm(page)
         samples = [tuple(pixels[i:i + 3]) for i in range(0, len(pixels) - 2, 3 * 7)]
         drawn = sum(not near(colour, WHITE, 30) for colour in samples) / len(samples)

@@ -6,12 +6,13 @@ import os
 import subprocess
 import time
 
-from xsupport import QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed, check, near, wait_until
+from xsupport import (PATIENCE_S, PRIMITIVE_BUTTON, REST, SELECT_BUTTON, Screenshot,
+                      StepFailed, changed_share, check, near, wait_until)
 
 # The palette's tools (layout spots, centre x, y in units).
-SELECT_TOOL, FREEHAND_TOOL, DRAW_TOOL = (-18.1, 13.5), (-14.1, 13.5), (-18.1, 11.0)
-PRIMITIVE_TOOL, FILL_TOOL, MAGNET_TOOL, POMBLE_TOOL = (-14.1, 11.0), (-18.1, 8.5), (-14.1, 8.5), (
-    -16.1, 6.0)
+SELECT_TOOL, FREEHAND_TOOL, DRAW_TOOL = SELECT_BUTTON, (-14.1, 13.5), (-18.1, 11.0)
+PRIMITIVE_TOOL, FILL_TOOL, MAGNET_TOOL, POMBLE_TOOL = PRIMITIVE_BUTTON, (-18.1, 8.5), (
+    -14.1, 8.5), (-16.1, 6.0)
 # The tools' options, in window pixels of the program's 800 x 600 window.
 MOVE, ROTATE, SCALE, GROUP = (40, 229), (115, 229), (40, 276), (115, 322)
 PATH_FORWARD = (145, 437)
@@ -27,8 +28,6 @@ POSE_KNOB, POSED_KNOB = (83, 340), (55, 236)
 PERFORM_TOGGLE = (45, 472)
 PERFORM_TOGGLE_AREA = (20, 460, 50, 25)
 PLAY_GREEN, STOP_RED = (76, 208, 106), (248, 72, 88)
-# Where the pointer rests, off every object and control.
-REST = (790, 300)
 # Where each thing is made on the meadow (window pixels), away from the
 # block the play-through makes before and after these steps.
 OUTLINE_CENTRE, OUTLINE_RADIUS = (290, 170), 40
@@ -49,12 +48,6 @@ REPORTER = "vpl3d-sketch-report"
 
 def around(point, half=30):
     return (point[0] - half, point[1] - half, 2 * half, 2 * half)
-
-
-def changed_share(before, after, area):
-    left, top, width, height = area
-    points = [(x, y) for y in range(top, top + height, 4) for x in range(left, left + width, 4)]
-    return sum(after.pixel(x, y) != before.pixel(x, y) for x, y in points) / len(points)
 
 
 def changes(before, area, share=0.1):
@@ -98,10 +91,8 @@ class Making:
         time.sleep(0.3)
 
     def tool(self, spot):
-        """The palette's tool, its options given time to open, the pointer at rest."""
-        self.program.click(spot)
-        time.sleep(1.0)
-        self.rest()
+        """The palette's tool, its options shown, the pointer at rest."""
+        self.program.choose_tool(spot)
 
     def rest(self):
         self.move(REST)
@@ -135,7 +126,7 @@ class Making:
         before = Screenshot()
         action()
         self.rest()
-        return wait_until(what, changes(before, area, share), 15)
+        return wait_until(what, changes(before, area, share))
 
     def step_freehand(self):
         """A closed outline drawn with the freehand tool becomes a solid."""
@@ -167,7 +158,7 @@ class Making:
             return b > g + 60 and r > g
         self.press_at(OUTLINE_CENTRE)
         self.rest()
-        wait_until("the solid in the wheel's purple", purple, 15)
+        wait_until("the solid in the wheel's purple", purple)
 
     def step_texture(self):
         """The texture chooser's next texture fills the tube."""
@@ -184,9 +175,8 @@ class Making:
         before = Screenshot()
         self.stroke(self.line(OUTLINE_CENTRE, MOVED_TO))
         self.rest()
-        wait_until("the solid gone from its place", changes(before, around(OUTLINE_CENTRE, 20)),
-                   15)
-        wait_until("the solid at its new place", changes(before, around(MOVED_TO, 25)), 15)
+        wait_until("the solid gone from its place", changes(before, around(OUTLINE_CENTRE, 20)))
+        wait_until("the solid at its new place", changes(before, around(MOVED_TO, 25)))
 
     def step_rotate(self):
         """A rotate drag released while turning leaves the solid spinning."""
@@ -194,7 +184,7 @@ class Making:
         end = (MOVED_TO[0] + 70, MOVED_TO[1])
         self.stroke(self.line(MOVED_TO, end, 8), pause=0.12, release_moving=True)
         self.rest()
-        wait_until("the solid spinning", moving(around(MOVED_TO, 55)), 10)
+        wait_until("the solid spinning", moving(around(MOVED_TO, 55)))
 
     def step_scale(self):
         """A scale drag released while sizing leaves the tube jiggling."""
@@ -202,7 +192,7 @@ class Making:
         top = (TUBE_FROM[0] + TUBE_TO[0]) // 2, TUBE_FROM[1] - TUBE_RISE + 10
         self.stroke(self.line(top, (top[0], top[1] - 10), 5), pause=0.15, release_moving=True)
         self.rest()
-        wait_until("the tube jiggling", moving(TUBE_AREA), 10)
+        wait_until("the tube jiggling", moving(TUBE_AREA))
 
     def step_group(self):
         """Two balls made with the primitive tool join one group, which glows."""
@@ -211,7 +201,7 @@ class Making:
         for ball in BALLS + [THIRD_BALL]:
             self.made(lambda b=ball: self.stroke(self.line(b, (b[0] + 60, b[1] + 45), 8)),
                       around(ball, 40), "a ball", 0.05)
-        self.third_ball = wait_until("the third ball", self.find_third_ball, 5)
+        self.third_ball = wait_until("the third ball", self.find_third_ball)
         self.tool(SELECT_TOOL)
         self.press_at(GROUP)
         self.rest()
@@ -220,7 +210,7 @@ class Making:
             self.press_at(ball)
         self.rest()
         for ball in BALLS:
-            wait_until("the grouped ball's glow", changes(before, around(ball, 12)), 10)
+            wait_until("the grouped ball's glow", changes(before, around(ball, 12)))
 
     def step_magnet(self):
         """The magnet's pull draws the third ball's surface out."""
@@ -237,7 +227,7 @@ class Making:
         self.press_at(PATH_FORWARD)
         self.press_at(self.find_third_ball() or self.third_ball)
         self.rest()
-        wait_until("the ball on its path", moving(around(self.third_ball, 60)), 10)
+        wait_until("the ball on its path", moving(around(self.third_ball, 60)))
 
     def step_pomble(self):
         """The Pomble tool: every part switched on (the knob let go on each), then
@@ -248,15 +238,15 @@ class Making:
             self.press_at(button)
             self.press_at(POSE_KNOB)
         self.rest()
-        wait_until("Pomble in his red body", changes(before, POMBLE_AREA, 0.05), 10)
-        wait_until("the perform toggle", lambda: self.toggle_shows(PLAY_GREEN), 10)
+        wait_until("Pomble in his red body", changes(before, POMBLE_AREA, 0.05))
+        wait_until("the perform toggle", lambda: self.toggle_shows(PLAY_GREEN))
         self.press_at(PART_BUTTONS[0])
         self.rest()
         before = Screenshot()
-        knob = wait_until("the pose knob", self.find_knob, 5)
+        knob = wait_until("the pose knob", self.find_knob)
         self.stroke(self.line(knob, POSED_KNOB, 8), pause=0.06)
         self.rest()
-        wait_until("the posed head on the preview", changes(before, PREVIEW_AREA, 0.05), 10)
+        wait_until("the posed head on the preview", changes(before, PREVIEW_AREA, 0.05))
         self.play.keep(Screenshot(), "a-world")
 
     @staticmethod
@@ -298,19 +288,16 @@ class Making:
         """The perform toggle starts the show (it shows stop) and stops it again."""
         self.press_at(PERFORM_TOGGLE)
         self.rest()
-        wait_until("the stop look", lambda: self.toggle_shows(STOP_RED), 10)
-        wait_until("Pomble performing", moving(POMBLE_AREA), 15)
+        wait_until("the stop look", lambda: self.toggle_shows(STOP_RED))
+        wait_until("Pomble performing", moving(POMBLE_AREA))
         self.press_at(PERFORM_TOGGLE)
         self.rest()
-        wait_until("the play look after the stop", lambda: self.toggle_shows(PLAY_GREEN), 15)
+        wait_until("the play look after the stop", lambda: self.toggle_shows(PLAY_GREEN))
 
     def step_record(self):
         """Quitting saves the creation without a question; the program's own reader
         finds in the sketch what was made, and the program shows it again."""
-        self.program.click(QUIT_BUTTON)
-        time.sleep(1.0)
-        self.program.click(QUIT_YES)
-        wait_until("the program's end", lambda: self.program.process.poll() is not None, 30)
+        self.program.quit_saving()
         record = read_record(self.play)
         os.makedirs(self.play.output_folder, exist_ok=True)
         with open(os.path.join(self.play.output_folder, "creation-record.txt"), "w") as kept:
@@ -320,7 +307,7 @@ class Making:
         self.origin = None
         self.play.step_intro()
         self.rest()
-        wait_until("Pomble again", self.pomble_shows, 15)
+        wait_until("Pomble again", self.pomble_shows)
         # The play-through goes on making blocks.
         self.tool(PRIMITIVE_TOOL)
 
@@ -365,7 +352,8 @@ def read_record(play):
     newest = max(sketches, key=os.path.getmtime)
     reporter = os.path.join(play.program_folder, REPORTER)
     result = subprocess.run([reporter, newest, play.home], capture_output=True, text=True,
-                            timeout=60, env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+                            timeout=PATIENCE_S,
+                            env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
     if result.returncode != 0:
         raise StepFailed(f"the reader: {result.stderr.strip()}")
     return result.stdout.splitlines()

@@ -21,10 +21,10 @@ import files_and_exports
 import making
 import robustness
 import screens
-from xsupport import (DATA_FILES, LOG_HEADING, LOG_NAME, PALETTE_SPOTS, PRIMITIVE_BUTTON,
-                      QUIT_BUTTON, QUIT_YES, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, Program,
-                      Screenshot, StepFailed, check, near, screen_point, visible_windows,
-                      wait_until)
+from xsupport import (DATA_FILES, LOG_HEADING, LOG_NAME, PALETTE_SPOTS, PATIENCE_S,
+                      PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, Program,
+                      Screenshot, StepFailed, changed_share, check, near, screen_point,
+                      visible_windows, wait_until)
 
 
 class PlayThrough:
@@ -55,7 +55,7 @@ class PlayThrough:
         return text if ("Direct3D" in text or "OpenGL" in text) else None
 
     def step_second_start(self):
-        second = subprocess.run([self.path("vpl3d")], cwd=self.home, timeout=20,
+        second = subprocess.run([self.path("vpl3d")], cwd=self.home, timeout=PATIENCE_S,
                                 env=self.program.environment(),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check(second.returncode == 0, f"the second start ended with {second.returncode}")
@@ -65,14 +65,9 @@ class PlayThrough:
 
     def step_first_picture(self):
         window = self.program.geometry()
-        wait_until("a picture in the window", lambda: self.lit(*window))
+        wait_until("a picture in the window", self.program.lit)
         self.keep(wait_until("Pomble in the intro", lambda: screens.intro_with_pomble(window)),
                   "intro")
-
-    @staticmethod
-    def lit(left, top, width, height):
-        shot = Screenshot()
-        return shot if shot.lit_share(left, top, width, height) > 0.5 else None
 
     def palette_shows(self):
         window = self.program.geometry()
@@ -85,10 +80,8 @@ class PlayThrough:
 
     def step_intro(self):
         """A key goes to the last page, a second ends the intro."""
-        self.program.key("space")
-        time.sleep(0.5)
-        self.program.key("space")
-        shot = wait_until("the creation screen's palette", self.palette_shows, 30)
+        self.program.skip_intro()
+        shot = wait_until("the creation screen's palette", self.palette_shows)
         self.keep(shot, "creation-screen")
         # The creation screen chose its 3D driver and wrote it down.
         log = wait_until("the log's driver line", self.read_log_with_driver)
@@ -99,49 +92,37 @@ class PlayThrough:
         back to it when not wanted)."""
         def differs():
             shot = Screenshot()
-            left, top, width, height = SHAPE_AREA
-            changed = sum(shot.pixel(x, y) != before.pixel(x, y)
-                          for y in range(top, top + height, 4) for x in range(left, left + width, 4))
-            share = changed / ((width // 4) * (height // 4))
-            return shot if (share > 0.1) == wanted else None
+            return shot if (changed_share(before, shot, SHAPE_AREA) > 0.1) == wanted else None
         return differs
 
     def step_make_shape(self):
         """The primitive tool makes a block where the pointer drags."""
-        self.program.click(PRIMITIVE_BUTTON)
-        time.sleep(1.0)
-        self.program.move(790, 300)
-        time.sleep(0.5)
+        self.program.choose_tool(PRIMITIVE_BUTTON)
         self.meadow = Screenshot()
         self.program.drag(*SHAPE_DRAG)
-        self.program.move(790, 300)
-        shot = wait_until("a block on the meadow", self.area_changed_from(self.meadow), 15)
+        self.program.move(*REST)
+        shot = wait_until("a block on the meadow", self.area_changed_from(self.meadow))
         self.keep(shot, "a-block")
 
     def step_undo(self):
         self.program.click(UNDO_BUTTON)
-        self.program.move(790, 300)
-        wait_until("the meadow again", self.area_changed_from(self.meadow, wanted=False), 15)
+        self.program.move(*REST)
+        wait_until("the meadow again", self.area_changed_from(self.meadow, wanted=False))
 
     def step_quit(self):
         """The block made again, quitting saves it without a question (the
         program saves by itself unless the preferences say otherwise)."""
         self.program.drag(*SHAPE_DRAG)
-        self.program.move(790, 300)
-        wait_until("the block again", self.area_changed_from(self.meadow), 15)
-        self.program.click(QUIT_BUTTON)
-        time.sleep(1.0)
-        self.program.click(QUIT_YES)
-        wait_until("the program's end", lambda: self.program.process.poll() is not None, 30)
-        check(self.program.process.returncode == 0,
-              f"the program ended with {self.program.process.returncode}")
+        self.program.move(*REST)
+        wait_until("the block again", self.area_changed_from(self.meadow))
+        self.program.quit_saving()
 
     def step_return(self):
         """After a restart the saved block is there."""
         self.program.start()
         self.step_intro()
-        self.program.move(790, 300)
-        wait_until("the saved block", self.area_changed_from(self.meadow), 15)
+        self.program.move(*REST)
+        wait_until("the saved block", self.area_changed_from(self.meadow))
 
     def keep(self, shot, name):
         os.makedirs(self.output_folder, exist_ok=True)

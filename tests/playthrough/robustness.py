@@ -10,9 +10,9 @@ import sys
 import time
 
 import making
-from xsupport import (CONFIG_FOLDER, PRIMITIVE_BUTTON, QUIT_BUTTON, QUIT_YES, SHAPE_AREA,
-                      SHAPE_DRAG, UNDO_BUTTON, Screenshot, StepFailed, check, screen_point,
-                      wait_until, visible_windows, window_titled)
+from xsupport import (CONFIG_FOLDER, PATIENCE_S, PRIMITIVE_BUTTON, QUIT_BUTTON, QUIT_YES,
+                      SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, Screenshot, StepFailed, check,
+                      screen_point, wait_until, visible_windows, window_titled)
 
 # Layout spots (centre x, y in units) of the preferences dialog, the question
 # before work is saved, and the notice's one button.
@@ -39,9 +39,8 @@ DAMAGED_DATA_MESSAGE = "[Application Error] Bad checksum in model resource file 
 TERMINATION_REQUESTS = ((signal.SIGTERM,), (signal.SIGTERM, signal.SIGHUP),
                         (signal.SIGTERM, signal.SIGTERM), (signal.SIGINT, signal.SIGINT))
 # The creation screen at rest draws nothing; its load is that of the idle
-# passes alone. Start times are gross failures only: CI may be slow.
+# passes alone.
 IDLE_LOAD_LIMIT = 0.10
-START_LIMIT_S = 15.0
 
 
 def steps(play):
@@ -62,7 +61,7 @@ def read_record(path):
     """The creation in a sketch file as text through the program's own readers;
     None for a file they refuse. A crash of the reader fails the step."""
     tool = os.path.join(os.path.abspath(sys.argv[1]), REPORT_TOOL)
-    result = subprocess.run([tool, path], capture_output=True, text=True, timeout=60,
+    result = subprocess.run([tool, path], capture_output=True, text=True, timeout=PATIENCE_S,
                             env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
     check(result.returncode in (0, 1), f"the sketch reader ended with {result.returncode}")
     return result.stdout if result.returncode == 0 else None
@@ -166,20 +165,16 @@ class Robustness:
 
     def started(self, prepare=None):
         """A start up to the ready creation screen; the seconds to the intro's
-        first picture and from the intro's last key to the palette."""
+        first picture and from the intro's last key to the palette, which are
+        reported, not judged: a loaded machine takes longer."""
         began = time.monotonic()
         self.start_after_kill(prepare)
-        left, top, width, height = self.program.geometry()
-        wait_until("the intro's first picture", lambda: self.play.lit(left, top, width, height))
+        wait_until("the intro's first picture", self.program.lit)
         first_picture = time.monotonic() - began
-        self.program.key("space")
-        time.sleep(0.5)
-        self.program.key("space")
+        self.program.skip_intro()
         skipped = time.monotonic()
-        wait_until("the creation screen's palette", self.play.palette_shows, 30)
+        wait_until("the creation screen's palette", self.play.palette_shows)
         ready = time.monotonic() - skipped
-        check(first_picture < START_LIMIT_S and ready < START_LIMIT_S,
-              f"the start took {first_picture:.1f} s, the skip {ready:.1f} s")
         self.program.move(*RESTING_POINTER)
         return first_picture, ready
 
@@ -205,7 +200,7 @@ class Robustness:
 
     def ended(self, status=0):
         """The program's end, with 0 after a run and 1 after a failed start."""
-        wait_until("the program's end", lambda: self.program.process.poll() is not None, 30)
+        wait_until("the program's end", lambda: self.program.process.poll() is not None)
         check(self.program.process.returncode == status,
               f"the program ended with {self.program.process.returncode}")
 
@@ -224,7 +219,7 @@ class Robustness:
         before = Screenshot()
         self.program.click(spot)
         self.program.move(*RESTING_POINTER)
-        return wait_until(what, self.dialog_shows(before), 15)
+        return wait_until(what, self.dialog_shows(before))
 
     def notice_shows(self):
         """The notice's one green button, and no green yes of the question
@@ -247,12 +242,11 @@ class Robustness:
         takes its input in order, so once it draws the pointer where it went
         after the drag it has taken the drag in, and a request sent next
         cannot overtake it."""
-        self.program.click(PRIMITIVE_BUTTON)
-        time.sleep(1.0)
+        self.program.choose_tool(PRIMITIVE_BUTTON)
         before = Screenshot()
         self.program.drag(*SHAPE_DRAG)
         self.program.move(*PAST_DRAG_POINTER)
-        wait_until("the pointer past the drag", self.pointer_drawn(PAST_DRAG_POINTER, before), 30)
+        wait_until("the pointer past the drag", self.pointer_drawn(PAST_DRAG_POINTER, before))
 
     def pointer_drawn(self, spot, before):
         """Whether the picture around the spot differs from the one before,
@@ -338,7 +332,7 @@ class Robustness:
         self.play.keep(shot, "save-question")
         check(os.path.getmtime(saved) == written, "the program saved without asking")
         self.program.click(QUESTION_YES)
-        wait_until("the sketch saved", lambda: os.path.getmtime(saved) != written, 15)
+        wait_until("the sketch saved", lambda: os.path.getmtime(saved) != written)
         self.program.move(*RESTING_POINTER)
         time.sleep(1.0)
         self.program.click(QUIT_YES)
@@ -354,7 +348,7 @@ class Robustness:
         time.sleep(0.3)
         shot = Screenshot()
         self.program.key("ctrl+space")
-        wait_until("the preferences", self.dialog_shows(shot), 15)
+        wait_until("the preferences", self.dialog_shows(shot))
         self.program.click(PREFERENCES_AUTOSAVE)
         time.sleep(0.5)
         self.program.click(PREFERENCES_OK)
@@ -394,9 +388,9 @@ class Robustness:
         """Until the save's temporary file shows or the sketch (whose file was
         written) is replaced, looked at often: a save takes a fraction of a
         second, less than the click takes on a fast machine."""
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + PATIENCE_S
         while not any(name.startswith(".") for name in os.listdir(folder)):
-            check(time.monotonic() < deadline, "no save within 15 s")
+            check(time.monotonic() < deadline, f"no save within {PATIENCE_S:.0f} s")
             if os.stat(sketch).st_ino != written:
                 return
             time.sleep(0.002)
@@ -472,7 +466,7 @@ class Robustness:
         self.click_and_see_dialog(QUIT_BUTTON, "the question before saving")
         self.program.click(QUESTION_YES)
         self.program.move(*RESTING_POINTER)
-        shot = wait_until("the notice that the save did not work", self.notice_shows, 15)
+        shot = wait_until("the notice that the save did not work", self.notice_shows)
         self.play.keep(shot, "full-disk")
         check(os.path.getmtime(sketch) == written, "the full disk changed the sketch")
         check(not self.temporary_files(), "a failed save left its temporary file")
@@ -506,7 +500,7 @@ class Robustness:
             self.program.process = subprocess.Popen(
                 [self.play.path("vpl3d")], cwd=self.play.home,
                 env=self.program.environment(), stdout=subprocess.DEVNULL, stderr=errors)
-            box = wait_until("the error box", lambda: window_titled("Application Error"), 30)
+            box = wait_until("the error box", lambda: window_titled("Application Error"))
             self.play.keep(Screenshot(), picture)
             # Keys go to the window under the pointer: the screen has no window manager.
             left, top, width, height = box

@@ -10,11 +10,9 @@ from collections import Counter
 
 import files_and_exports
 import making
-from files_and_exports import DIALOG_OK, EXPORT_BUTTON, PRINT_BUTTON, SCREEN, shows_green
-from xsupport import QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed, wait_until
-
-# The tools' option panel, in window pixels: the white field under the tools.
-OPTIONS_PANEL = (14, 210, 146, 276)
+from files_and_exports import DIALOG_OK, EXPORT_BUTTON, PRINT_BUTTON, SCREEN
+from xsupport import (OPTIONS_PANEL, QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed,
+                      changed_share, shows_green, wait_until)
 # The tools and the names of their panels' pictures; the primitive tool
 # comes last, so that the play-through goes on with it.
 TOOLS = [("options-select", making.SELECT_TOOL), ("options-freehand", making.FREEHAND_TOOL),
@@ -48,7 +46,7 @@ def blank_because(shot, before, area):
     counts = Counter(colours)
     commonest = counts.most_common(1)[0][1] / len(colours)
     several = sum(count >= COLOUR_SHARE * len(colours) for count in counts.values())
-    changed = making.changed_share(before, shot, area)
+    changed = changed_share(before, shot, area)
     if commonest > FLAT_SHARE:
         return f"one colour covers {commonest:.0%} of it"
     if several < SEVERAL_COLOURS:
@@ -100,7 +98,7 @@ class Screens:
     def rest(self):
         self.program.move(*making.REST)
 
-    def pictured(self, name, before, area, seconds=15):
+    def pictured(self, name, before, area):
         """Waits until the area is not blank against the picture before, keeps
         the picture a moment later (once it has settled) and answers it."""
         reasons = []
@@ -109,7 +107,7 @@ class Screens:
             reasons.append(blank_because(Screenshot(), before, area))
             return reasons[-1] is None
         try:
-            wait_until(name, shown, seconds)
+            wait_until(name, shown)
         except StepFailed:
             raise StepFailed(f"{name} looks blank: {reasons[-1]}") from None
         time.sleep(SETTLE_S)
@@ -123,7 +121,7 @@ class Screens:
     def gone(self, what, before, area):
         """Waits until the area is back to the picture before, and until the
         creation area takes presses again."""
-        wait_until(what, lambda: making.changed_share(before, Screenshot(), area) < CHANGED_SHARE)
+        wait_until(what, lambda: changed_share(before, Screenshot(), area) < CHANGED_SHARE)
         time.sleep(AFTER_DIALOG_S)
 
     def resting(self):
@@ -149,6 +147,7 @@ class Screens:
             self.program.click(spot)
             self.rest()
             before = self.pictured(name, before, OPTIONS_PANEL)
+            self.program.tool = spot
 
     def step_dialogs(self):
         """The preferences, print and export dialogs, each closed with its cancel."""

@@ -16,8 +16,16 @@ PIXELS_PER_UNIT = 19.6
 SKY, LEAF, TANGERINE = (79, 195, 247), (76, 208, 106), (255, 138, 61)
 GRAPE, CHERRY, TEAL, BUBBLEGUM = (156, 107, 255), (255, 79, 94), (34, 195, 176), (255, 122, 200)
 # Layout spots of the creation screen's buttons and dialogs (centre x, y).
-PRIMITIVE_BUTTON, UNDO_BUTTON, QUIT_BUTTON = (-14.1, 11.0), (-13.6, -11.4), (19.1, 14.0)
+SELECT_BUTTON, PRIMITIVE_BUTTON = (-18.1, 13.5), (-14.1, 11.0)
+UNDO_BUTTON, QUIT_BUTTON = (-13.6, -11.4), (19.1, 14.0)
 QUIT_YES = (0.2, -3.4)
+# The tools' option panel, in window pixels: the white field under the tools.
+OPTIONS_PANEL = (14, 210, 146, 276)
+# The share of the panel that differs between any two tools' options (a
+# spinning preview changes less of it).
+OTHER_OPTIONS_SHARE = 0.15
+# Where the pointer rests, off every object and control.
+REST = (790, 300)
 # A drag on the meadow that makes a block with the primitive tool, in
 # window pixels, and the rectangle around it where the block shows.
 SHAPE_DRAG = ((450, 350), (560, 420))
@@ -33,6 +41,11 @@ LOG_HEADING = "Vantry's Plorvia 3D Log File"
 DATA_FILES = ["vpl3d.MMA", "vpl3d.MMF", "vpl3d.MMM", "vpl3d.MMP", "vpl3d.MMX", "Hd.mms"]
 
 
+# How long a step waits for what it expects before it fails: long enough for a
+# slow machine with other work on it. A step goes on as soon as it sees it.
+PATIENCE_S = 180.0
+
+
 class StepFailed(Exception):
     pass
 
@@ -42,7 +55,7 @@ def check(condition, message):
         raise StepFailed(message)
 
 
-def wait_until(what, predicate, seconds=20.0):
+def wait_until(what, predicate, seconds=PATIENCE_S):
     """Polls until predicate() answers something true; the answer is returned."""
     deadline = time.monotonic() + seconds
     while True:
@@ -150,6 +163,21 @@ def near(colour, wanted, distance=70):
     return sum((a - b) ** 2 for a, b in zip(colour, wanted)) <= distance ** 2
 
 
+def changed_share(before, after, area):
+    """The share of the area's pixels (every fourth) that differ between two pictures."""
+    left, top, width, height = area
+    points = [(x, y) for y in range(top, top + height, 4) for x in range(left, left + width, 4)]
+    return sum(after.pixel(x, y) != before.pixel(x, y) for x, y in points) / len(points)
+
+
+def shows_green(shot, spot):
+    """Whether the left of a button at the spot is green (yes and OK are)."""
+    x, y = screen_point((spot[0] - 0.9, spot[1]), (0, 0, 800, 600))
+    width, height = round(0.6 * PIXELS_PER_UNIT), round(0.8 * PIXELS_PER_UNIT)
+    red, green, blue = shot.dominant(x - width // 2, y - height // 2, width, height)
+    return green > red + 60 and green > blue + 60
+
+
 class Program:
     """One vpl3d in a folder of its own."""
 
@@ -157,6 +185,7 @@ class Program:
         self.folder = folder
         self.process = None
         self.window = None
+        self.tool = None
 
     def environment(self):
         """The program's own runtime folder, so that a vpl3d running elsewhere
@@ -176,6 +205,42 @@ class Program:
                                         stderr=errors, preexec_fn=prepare,
                                         start_new_session=True)
         self.window = wait_until("the window", self.find_window)
+        # Every start shows the select tool's options.
+        self.tool = SELECT_BUTTON
+
+    def lit(self):
+        """A picture of the screen once the window shows more than black."""
+        left, top, width, height = self.geometry()
+        shot = Screenshot()
+        return shot if shot.lit_share(left, top, width, height) > 0.5 else None
+
+    def skip_intro(self):
+        """Once the intro shows, a key goes to its last page and a second ends it."""
+        wait_until("a picture in the window", self.lit)
+        self.key("space")
+        self.key("space")
+
+    def choose_tool(self, spot):
+        """The palette's tool at the spot, once its options have taken the panel
+        (the pointer then at rest); nothing when it is chosen already."""
+        if spot == self.tool:
+            return
+        self.move(*REST)
+        before = Screenshot()
+        self.click(spot)
+        self.move(*REST)
+        wait_until("the tool's options", lambda: changed_share(
+            before, Screenshot(), OPTIONS_PANEL) > OTHER_OPTIONS_SHARE)
+        self.tool = spot
+
+    def quit_saving(self):
+        """The quit button and yes to its question: the program saves and ends with 0."""
+        self.click(QUIT_BUTTON)
+        self.move(*REST)
+        wait_until("the quit question", lambda: shows_green(Screenshot(), QUIT_YES))
+        self.click(QUIT_YES)
+        wait_until("the program's end", lambda: self.process.poll() is not None)
+        check(self.process.returncode == 0, f"the program ended with {self.process.returncode}")
 
     def find_window(self):
         check(self.process.poll() is None, f"vpl3d ended with {self.process.returncode}")
