@@ -238,6 +238,9 @@ void VPLObjCreationGroup::EndScale() {
 }
 
 void VPLObjCreationGroup::BakeScale() {
+  // The members take the factors the jiggle reached, which its low and
+  // high factors are divided by, as a single object's mesh does.
+  if (mJiggling) ShowJiggleScale();
   for (int32_t axis = 0; axis < 3; ++axis) {
     mJiggleLow[axis] /= mScaleCurrent[axis];
     mJiggleHigh[axis] /= mScaleCurrent[axis];

@@ -239,6 +239,10 @@ void VPLObjCreation::BakeScale() {
   MM3DDisplayTreeNodeTransform* scaleNode = GetScaleNode();
   MM3DDisplayTreeNodeTransform* rotationNode = GetRotationNode();
   if (scaleNode == nullptr || rotationNode == nullptr) return;
+  // A jiggle shows the factors of the step before; the mesh takes the ones
+  // reached, which its low and high factors are divided by, so that its
+  // size and its swing stay.
+  if (mJiggling) ShowJiggleScale();
   MM3DMatrix bake;
   MM3DMatrixMultiply(bake, scaleNode->GetMatrix(), rotationNode->GetMatrix());
   for (int32_t axis = 0; axis < 3; ++axis) {

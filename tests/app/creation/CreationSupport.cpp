@@ -7,6 +7,8 @@
 #include "mm3d/MM3DMaterialLambert.h"
 #include "tests/mm3d/MM3DMeshBuilders.h"
 
+#include <algorithm>
+
 namespace creation_support {
 
 app_fixtures::ExtraTables CreationTables() {
@@ -42,6 +44,19 @@ UURefCount<MM3DModel> LitMeshModel(int32_t vertices) {
 UURefCount<MM3DModel> ModelNeedingMoreScratch() {
   constexpr int32_t kVertices = 7500;
   return LitMeshModel(kVertices);
+}
+
+float ShownWidth(VPLObjCreation& object) {
+  MM3DVector min;
+  MM3DVector max;
+  object.RefreshBounds();
+  object.GetBounds(min, max);
+  return max.mX - min.mX;
+}
+
+void Swing::Take(float width) {
+  mLeast = std::min(mLeast, width);
+  mMost = std::max(mMost, width);
 }
 
 VPLObjCreationGroup* GroupOf(const std::vector<VPLObjCreation*>& members, VPLCreation* creation) {

@@ -61,6 +61,17 @@ UURefCount<MM3DModel> LitMeshModel(int32_t vertices);
 // first work buffer holds (about 250,000 bytes).
 UURefCount<MM3DModel> ModelNeedingMoreScratch();
 
+// The width across x the object shows now, its bounds measured anew: a
+// jiggle leaves them behind.
+float ShownWidth(VPLObjCreation& object);
+
+// The least and the most of the widths taken, over a jiggle's swing.
+struct Swing {
+  float mLeast = 1e30f;
+  float mMost = 0.0f;
+  void Take(float width);
+};
+
 // A group made as the group tool makes one: on the first member's model,
 // the others added after it, every member's turn in its mesh.
 VPLObjCreationGroup* GroupOf(const std::vector<VPLObjCreation*>& members, VPLCreation* creation);

@@ -1,6 +1,7 @@
 // Groups read back as they were written, each of the ways the child's work
 // is written and read: an undo, leaving for the file screen and coming
-// back, and a sketch file.
+// back, and a sketch file; and what jiggles by itself keeps its size and
+// swing when it joins a group.
 #include "app/creation/VPLObjCreationGroup.h"
 
 #include "app/creation/VPLObjCreationUser.h"
@@ -11,13 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace area_support;
+using creation_support::ShownWidth;
+using creation_support::Swing;
 
 const MM3DVector kAnchor(0.0f, 0.0f, 10.0f, 1.0f);
 const MM3DVector kOffset(5.0f, 0.0f, 0.0f, 0.0f);
@@ -28,6 +34,17 @@ constexpr int32_t kPathDuration = 1000;
 constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
 constexpr float kTolerance = 1e-3f;
 constexpr char kSketchFile[] = "Sketch 1";
+// Widths equal but for the float's rounding of the places written.
+constexpr float kExact = 1e-4f;
+// Frames from the jiggle's start to joining a group, spread over the
+// jiggle's swing.
+constexpr int32_t kPhases[] = {0, 5, 9, 16};
+// Each row of the table stands apart along z: the group's first box at x
+// 0, the jiggler beside it, and where a twin jiggles alone.
+constexpr float kFirstRow = -70.0f;
+constexpr float kRowSpacing = 20.0f;
+constexpr float kBeside = 5.0f;
+constexpr float kApart = -40.0f;
 
 enum class Way { kUndo, kFileScreen, kSketchFile };
 struct RoundTrip {
@@ -40,7 +57,43 @@ const RoundTrip kRoundTrips[] = {
     {"a sketch file", Way::kSketchFile},
 };
 
+// What jiggles by itself inside a group.
+enum class Jiggler { kMember, kNestedGroup };
+struct JigglerCase {
+  const char* mName;
+  Jiggler mKind;
+};
+const JigglerCase kJigglers[] = {
+    {"a member jiggling on its own", Jiggler::kMember},
+    {"a jiggling group inside a group", Jiggler::kNestedGroup},
+};
+
+// One row of the table: a kind of jiggler at a phase, in its own place.
+struct Row {
+  std::string mName;
+  Jiggler mKind;
+  int32_t mPhase;
+  float mZ;
+  MM3DVector At(float x) const { return MM3DVector(x, 0.0f, mZ, 1.0f); }
+};
+
+std::vector<Row> TableRows() {
+  std::vector<Row> rows;
+  for (const JigglerCase& jiggler : kJigglers) {
+    for (const int32_t phase : kPhases) {
+      const float z = kFirstRow + kRowSpacing * static_cast<float>(rows.size());
+      rows.push_back({std::string(jiggler.mName) + ", phase " + std::to_string(phase),
+                      jiggler.mKind, phase, z});
+    }
+  }
+  return rows;
+}
+
 float Length(const MM3DVector& v) { return std::sqrt(v.LengthSquared()); }
+
+MM3DVector Plus(const MM3DVector& place, const MM3DVector& offset) {
+  return MM3DVector(place.mX + offset.mX, place.mY + offset.mY, place.mZ + offset.mZ, place.mW);
+}
 
 // The second member's offset from the first.
 MM3DVector OffsetOf(const VPLObjCreationGroup& group) {
@@ -67,18 +120,33 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
   }
   VPLSceneCreationArea& Area() { return mWorld->Area(); }
   VPLCreation& Creation() { return mWorld->Creation(); }
+  VPLObjCreation* Box(const MM3DVector& place) {
+    auto* object = new VPLObjCreationUser(&Area(), MakeBox(), &Creation());
+    object->SetLocation(place);
+    return object;
+  }
   // A group of two boxes, the second kOffset from the first, filed.
   VPLObjCreationGroup& AddGroup(VPLObjCreation* second = nullptr) {
-    const auto box = [this](const MM3DVector& place) {
-      auto* object = new VPLObjCreationUser(&Area(), MakeBox(), &Creation());
-      object->SetLocation(place);
-      return object;
-    };
-    const MM3DVector secondPlace(kAnchor.mX + kOffset.mX, kAnchor.mY, kAnchor.mZ, 1.0f);
-    if (second == nullptr) second = box(secondPlace);
+    const MM3DVector secondPlace = Plus(kAnchor, kOffset);
+    if (second == nullptr) second = Box(secondPlace);
     second->SetLocation(secondPlace);
-    Creation().AddObject(creation_support::GroupOf({box(kAnchor), second}, &Creation()));
+    Creation().AddObject(creation_support::GroupOf({Box(kAnchor), second}, &Creation()));
     return Group();
+  }
+  // A box, or a group of two boxes kOffset apart, filed at the place.
+  VPLObjCreation* AddJiggler(Jiggler kind, const MM3DVector& place) {
+    VPLObjCreation* object =
+        kind == Jiggler::kMember
+            ? Box(place)
+            : creation_support::GroupOf({Box(place), Box(Plus(place, kOffset))}, &Creation());
+    Creation().AddObject(object);
+    return object;
+  }
+  // The object leaves the creation for a new group after a box at the
+  // anchor, as the group tool adds it.
+  void Join(VPLObjCreation* object, const MM3DVector& anchor) {
+    Creation().DetachObject(object);
+    Creation().AddObject(creation_support::GroupOf({Box(anchor), object}, &Creation()));
   }
   // The creation's group as it stands: a read makes it anew.
   VPLObjCreationGroup& Group() {
@@ -89,17 +157,22 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
     mWorld->Stage().Stage()->GetTaskManager()->RunUntil(mNow);
     Creation().Tick(mNow);
   }
-  // A scale drag whose last two steps differ: the group jiggles between its
-  // size and twice it.
-  void Jiggle() {
+  void Frames(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) Frame();
+  }
+  // A scale drag on each object whose last two steps differ: each jiggles
+  // between its size and twice it.
+  void Jiggle(const std::vector<VPLObjCreation*>& objects) {
     Frame();
-    Group().BeginScale(1, 1, 1);
+    for (VPLObjCreation* object : objects) object->BeginScale(1, 1, 1);
     for (float factor : {2.0f, 2.5f}) {
       Frame();
-      Group().DragScale(factor, factor, factor);
+      for (VPLObjCreation* object : objects) object->DragScale(factor, factor, factor);
     }
-    Group().EndScale();
-    ASSERT_TRUE(Group().IsJiggling());
+    for (VPLObjCreation* object : objects) {
+      object->EndScale();
+      ASSERT_TRUE(object->IsJiggling());
+    }
   }
   Extent Watch() {
     Extent extent;
@@ -155,7 +228,7 @@ TEST_F(VPLObjCreationGroupRecordTest, AJigglingGroupKeepsItsSizeAndSpread) {
     SCOPED_TRACE(trip.mName);
     Remake();
     AddGroup();
-    ASSERT_NO_FATAL_FAILURE(Jiggle());
+    ASSERT_NO_FATAL_FAILURE(Jiggle({&Group()}));
     const Extent before = Watch();
     EXPECT_NEAR(before.mReach, 2.0f * Length(kOffset), kTolerance);
     for (int32_t again = 0; again < 2; ++again) ASSERT_NO_FATAL_FAILURE(WriteAndRead(trip.mWay));
@@ -163,6 +236,46 @@ TEST_F(VPLObjCreationGroupRecordTest, AJigglingGroupKeepsItsSizeAndSpread) {
     const Extent after = Watch();
     EXPECT_NEAR(after.mSize, before.mSize, kTolerance);
     EXPECT_NEAR(after.mReach, before.mReach, kTolerance);
+  }
+}
+
+// Joining a group takes the jiggler at the size it reached and leaves it
+// swinging between the same two sizes as its twin left alone, whatever the
+// moment of the swing.
+TEST_F(VPLObjCreationGroupRecordTest, AJigglerJoinsAGroupAtItsSizeAndSwing) {
+  const std::vector<Row> rows = TableRows();
+  std::vector<VPLObjCreation*> jigglers;
+  std::vector<VPLObjCreation*> twins;
+  for (const Row& row : rows) {
+    jigglers.push_back(AddJiggler(row.mKind, row.At(kBeside)));
+    twins.push_back(AddJiggler(row.mKind, row.At(kApart)));
+  }
+  std::vector<VPLObjCreation*> all = jigglers;
+  all.insert(all.end(), twins.begin(), twins.end());
+  ASSERT_NO_FATAL_FAILURE(Jiggle(all));
+  for (int32_t frame = 0; frame <= *std::max_element(std::begin(kPhases), std::end(kPhases));
+       ++frame) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].mPhase == frame) Join(jigglers[i], rows[i].At(0.0f));
+    }
+    Frame();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].mPhase != frame) continue;
+      EXPECT_NEAR(ShownWidth(*jigglers[i]), ShownWidth(*twins[i]), kExact) << rows[i].mName;
+    }
+  }
+  std::vector<Swing> joined(rows.size());
+  std::vector<Swing> alone(rows.size());
+  for (int32_t frame = 0; frame < kFrames; ++frame) {
+    Frame();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      joined[i].Take(ShownWidth(*jigglers[i]));
+      alone[i].Take(ShownWidth(*twins[i]));
+    }
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_NEAR(joined[i].mLeast, alone[i].mLeast, kExact) << rows[i].mName;
+    EXPECT_NEAR(joined[i].mMost, alone[i].mMost, kExact) << rows[i].mName;
   }
 }
 
@@ -203,7 +316,7 @@ TEST_F(VPLObjCreationGroupRecordTest, AGroupTurnedWhileJigglingStaysTurned) {
     SCOPED_TRACE(trip.mName);
     Remake();
     AddGroup();
-    ASSERT_NO_FATAL_FAILURE(Jiggle());
+    ASSERT_NO_FATAL_FAILURE(Jiggle({&Group()}));
     Group().BeginRotate(0, 0, 0);
     Group().DragRotate(0, kQuarter, 0);
     Group().EndRotate(0, 0, 0);

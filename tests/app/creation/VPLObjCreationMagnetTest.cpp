@@ -199,4 +199,48 @@ TEST_F(VPLObjCreationMagnetTest, ASplitExtendsEveryArrayTheBlockCarries) {
   }
 }
 
+// Every pull bakes the size the jiggle reached and divides the jiggle's
+// bounds by it: a drag of pulls while the object jiggles leaves it swinging
+// between the same two widths.
+TEST_F(VPLObjCreationMagnetTest, PullsOnAJigglingObjectKeepItsSwing) {
+  constexpr int32_t kFrame = 30;
+  constexpr int32_t kFrames = 60;
+  constexpr int32_t kPulls = 10;
+  constexpr float kExact = 1e-4f;
+  VPLObjCreation* object = Object(kSquare);
+  int32_t now = 0;
+  const auto frame = [this, &now] {
+    now += kFrame;
+    At(now);
+    mCreation.Tick(now);
+  };
+  const auto swing = [object, &frame] {
+    Swing seen;
+    for (int32_t i = 0; i < kFrames; ++i) {
+      frame();
+      seen.Take(ShownWidth(*object));
+    }
+    return seen;
+  };
+  frame();
+  object->BeginScale(1, 1, 1);
+  for (float factor : {2.0f, 2.5f}) {
+    frame();
+    object->DragScale(factor, factor, factor);
+  }
+  object->EndScale();
+  ASSERT_TRUE(object->IsJiggling());
+  const Swing before = swing();
+  const Segment pick = Down(0.1f, 0.1f);
+  object->BeginMagnetPull(pick.mStart, pick.mEnd, kReach);
+  for (int32_t i = 0; i < kPulls; ++i) {
+    frame();
+    object->DragMagnetPull(pick.mStart, pick.mEnd, kReach);
+  }
+  object->EndMagnetPull(pick.mStart, pick.mEnd, kReach);
+  const Swing after = swing();
+  EXPECT_NEAR(after.mLeast, before.mLeast, kExact);
+  EXPECT_NEAR(after.mMost, before.mMost, kExact);
+}
+
 }  // namespace
