@@ -174,7 +174,11 @@ VPLObjCreation* VPLObjCreationGroup::ReadChild(UUReader& reader, MM3DModDatabase
     return nullptr;
   }
   child->SetLocation(MM3DVector(place[0], place[1], place[2], place[3]));
-  AddChild(child, false);
+  // The member joins as it was written, transforms and all, as an object
+  // of the creation is read: its jiggle's factors belong to the shape
+  // written, which a bake would scale once more. The group's own record
+  // places the members and measures the bounds.
+  AppendChild(child);
   return child;
 }
 

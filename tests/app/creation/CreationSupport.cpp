@@ -61,9 +61,6 @@ void Swing::Take(float width) {
 
 VPLObjCreationGroup* GroupOf(const std::vector<VPLObjCreation*>& members, VPLCreation* creation) {
   VPLObjCreation* first = members.front();
-  // Its turn goes into its mesh like the others', so that the group reads
-  // back exactly as written.
-  first->BakeScale();
   auto* group = new VPLObjCreationGroup(first->GetScene(), first->GetModel(), creation);
   group->AppendChild(first);
   for (size_t i = 1; i < members.size(); ++i) group->AddChild(members[i], false);

@@ -73,7 +73,7 @@ struct Swing {
 };
 
 // A group made as the group tool makes one: on the first member's model,
-// the others added after it, every member's turn in its mesh.
+// the others added after it, each one's size and turn baked into its mesh.
 VPLObjCreationGroup* GroupOf(const std::vector<VPLObjCreation*>& members, VPLCreation* creation);
 
 }  // namespace creation_support

@@ -1,7 +1,7 @@
 // Groups read back as they were written, each of the ways the child's work
 // is written and read: an undo, leaving for the file screen and coming
 // back, and a sketch file; and what jiggles by itself keeps its size and
-// swing when it joins a group.
+// swing when it joins a group and through every read after.
 #include "app/creation/VPLObjCreationGroup.h"
 
 #include "app/creation/VPLObjCreationUser.h"
@@ -36,9 +36,10 @@ constexpr float kTolerance = 1e-3f;
 constexpr char kSketchFile[] = "Sketch 1";
 // Widths equal but for the float's rounding of the places written.
 constexpr float kExact = 1e-4f;
-// Frames from the jiggle's start to joining a group, spread over the
-// jiggle's swing.
+// Frames from joining a group to the first read (or in the grouping test
+// from the jiggle's start to joining), spread over the jiggle's swing.
 constexpr int32_t kPhases[] = {0, 5, 9, 16};
+constexpr int32_t kReads = 5;
 // Each row of the table stands apart along z: the group's first box at x
 // 0, the jiggler beside it, and where a twin jiggles alone.
 constexpr float kFirstRow = -70.0f;
@@ -89,10 +90,23 @@ std::vector<Row> TableRows() {
   return rows;
 }
 
+// The row whose group's first box stands at the place.
+size_t RowAt(const MM3DVector& place) {
+  return static_cast<size_t>(std::lround((place.mZ - kFirstRow) / kRowSpacing));
+}
+
 float Length(const MM3DVector& v) { return std::sqrt(v.LengthSquared()); }
 
 MM3DVector Plus(const MM3DVector& place, const MM3DVector& offset) {
   return MM3DVector(place.mX + offset.mX, place.mY + offset.mY, place.mZ + offset.mZ, place.mW);
+}
+
+float LargestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  float largest = a.size() == b.size() ? 0.0f : 1e30f;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    largest = std::max(largest, std::fabs(a[i] - b[i]));
+  }
+  return largest;
 }
 
 // The second member's offset from the first.
@@ -160,8 +174,9 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
   void Frames(int32_t count) {
     for (int32_t i = 0; i < count; ++i) Frame();
   }
-  // A scale drag on each object whose last two steps differ: each jiggles
-  // between its size and twice it.
+  // A scale drag on each object whose last two steps differ, over
+  // kDragFrames frames: each jiggles between its size and twice it.
+  static constexpr int32_t kDragFrames = 3;
   void Jiggle(const std::vector<VPLObjCreation*>& objects) {
     Frame();
     for (VPLObjCreation* object : objects) object->BeginScale(1, 1, 1);
@@ -172,6 +187,46 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
     for (VPLObjCreation* object : objects) {
       object->EndScale();
       ASSERT_TRUE(object->IsJiggling());
+    }
+  }
+  // Each row's jiggler jiggles and joins its group so long before the end
+  // that it stands at its phase now: the longest phase first.
+  void JoinAtPhases(const std::vector<Row>& rows) {
+    std::vector<int32_t> phases(std::begin(kPhases), std::end(kPhases));
+    std::sort(phases.rbegin(), phases.rend());
+    for (size_t k = 0; k < phases.size(); ++k) {
+      std::vector<VPLObjCreation*> jigglers;
+      std::vector<const Row*> joining;
+      for (const Row& row : rows) {
+        if (row.mPhase != phases[k]) continue;
+        jigglers.push_back(AddJiggler(row.mKind, row.At(kBeside)));
+        joining.push_back(&row);
+      }
+      ASSERT_NO_FATAL_FAILURE(Jiggle(jigglers));
+      for (size_t i = 0; i < jigglers.size(); ++i) Join(jigglers[i], joining[i]->At(0.0f));
+      const int32_t next = k + 1 < phases.size() ? phases[k + 1] + kDragFrames : 0;
+      Frames(phases[k] - next);
+    }
+  }
+  // Each row's jiggler's widths over kFrames frames after five times
+  // through the way with a frame after each; without a way, the same
+  // frames unread.
+  void WatchJigglers(const Way* way, std::vector<std::vector<float>>& widths) {
+    Remake();
+    const std::vector<Row> rows = TableRows();
+    ASSERT_NO_FATAL_FAILURE(JoinAtPhases(rows));
+    for (int32_t i = 0; i < kReads; ++i) {
+      if (way != nullptr) ASSERT_NO_FATAL_FAILURE(WriteAndRead(*way));
+      Frame();
+    }
+    widths.assign(rows.size(), {});
+    for (int32_t i = 0; i < kFrames; ++i) {
+      Frame();
+      // A read makes the groups anew, in their places.
+      for (VPLObjCreation* object : Creation().GetGroups()) {
+        auto& group = dynamic_cast<VPLObjCreationGroup&>(*object);
+        widths.at(RowAt(group.GetWorldPosition())).push_back(ShownWidth(*group.GetChild(1)));
+      }
     }
   }
   Extent Watch() {
@@ -190,6 +245,7 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
     return extent;
   }
   void WriteAndRead(Way way) {
+    const size_t groups = Creation().GetGroups().size();
     Creation().SetModified(true);
     switch (way) {
       case Way::kUndo:
@@ -204,7 +260,7 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
         ThroughSketchFile();
         break;
     }
-    ASSERT_EQ(Creation().GetGroups().size(), 1u);
+    ASSERT_EQ(Creation().GetGroups().size(), groups);
   }
   void ThroughSketchFile() {
     const ScratchDirectory scratch;
@@ -276,6 +332,22 @@ TEST_F(VPLObjCreationGroupRecordTest, AJigglerJoinsAGroupAtItsSizeAndSwing) {
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_NEAR(joined[i].mLeast, alone[i].mLeast, kExact) << rows[i].mName;
     EXPECT_NEAR(joined[i].mMost, alone[i].mMost, kExact) << rows[i].mName;
+  }
+}
+
+// A read gives back what was written: every frame after five reads in a
+// row shows each jiggler as the creation left unread does.
+TEST_F(VPLObjCreationGroupRecordTest, AJigglerInAGroupReadsBackAsItWasAtAnyPhase) {
+  const std::vector<Row> rows = TableRows();
+  std::vector<std::vector<float>> unread;
+  ASSERT_NO_FATAL_FAILURE(WatchJigglers(nullptr, unread));
+  for (const RoundTrip& trip : kRoundTrips) {
+    std::vector<std::vector<float>> read;
+    ASSERT_NO_FATAL_FAILURE(WatchJigglers(&trip.mWay, read));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_NEAR(LargestDifference(read[i], unread[i]), 0.0f, kExact)
+          << rows[i].mName << ", " << trip.mName;
+    }
   }
 }
 
