@@ -138,6 +138,9 @@ class VPLObjCreationGroup : public VPLObjCreation {
   int32_t IndexOf(const VPLObjCreation* object) const;
   // Offsets of the members from the anchor, taken now.
   std::vector<MM3DVector> Offsets() const;
+  // The offsets the members would have at the factor 1: those taken now,
+  // undone by the factors the group's scale gave them last.
+  std::vector<MM3DVector> RestOffsets() const;
   // Places every member after the first at the anchor plus its offset
   // through the matrix.
   void PlaceMembers(const MM3DVector& anchor, const std::vector<MM3DVector>& offsets,
@@ -155,6 +158,9 @@ class VPLObjCreationGroup : public VPLObjCreation {
   bool NewGeometryBuffer(int32_t size);
 
   std::vector<MM3DVector> mPlacements;
+  // The factors the group's scale gave the members last: the placements,
+  // when forgotten, are taken anew from the members' places through them.
+  float mShownScale[3] = {1.0f, 1.0f, 1.0f};
   std::vector<VPLObjCreation*> mChildren;
   MM3DColor mTint{1.0f, 1.0f, 1.0f, 1.0f};
   int32_t mGeometryBufferSize = kGeometryBufferSize;

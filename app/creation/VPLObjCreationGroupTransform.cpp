@@ -62,6 +62,20 @@ std::vector<MM3DVector> VPLObjCreationGroup::Offsets() const {
   return offsets;
 }
 
+std::vector<MM3DVector> VPLObjCreationGroup::RestOffsets() const {
+  // A factor whose inverse a float cannot hold (a damaged record's) counts
+  // as the rest.
+  const auto inverse = [](float factor) {
+    const float value = 1.0f / factor;
+    return std::isfinite(value) ? value : 1.0f;
+  };
+  MM3DMatrix undo;
+  MM3DMatrixScale(undo, inverse(mShownScale[0]), inverse(mShownScale[1]), inverse(mShownScale[2]));
+  std::vector<MM3DVector> offsets = Offsets();
+  for (MM3DVector& offset : offsets) offset = Through(undo, offset);
+  return offsets;
+}
+
 void VPLObjCreationGroup::PlaceMembers(const MM3DVector& anchor,
                                        const std::vector<MM3DVector>& offsets,
                                        const MM3DMatrix& matrix) {
@@ -176,12 +190,15 @@ void VPLObjCreationGroup::StepSpin(int32_t now) {
 void VPLObjCreationGroup::ApplyGroupScale(float sx, float sy, float sz) {
   if (mChildren.empty()) return;
   ScaleChild(*mChildren.front(), sx, sy, sz);
-  // A member appended meanwhile has no placement yet: take them all anew.
-  if (mPlacements.size() != mChildren.size()) mPlacements = Offsets();
+  // A member appended meanwhile has no placement yet, and a member gone
+  // took them all: take them anew from where the members stand.
+  if (mPlacements.size() != mChildren.size()) mPlacements = RestOffsets();
   MM3DMatrix scale;
   MM3DMatrixScale(scale, sx, sy, sz);
   PlaceMembers(GetWorldPosition(), mPlacements, scale);
   for (size_t i = 1; i < mChildren.size(); ++i) ScaleChild(*mChildren[i], sx, sy, sz);
+  const float shown[3] = {sx, sy, sz};
+  std::copy(shown, shown + 3, mShownScale);
 }
 
 void VPLObjCreationGroup::ShowJiggleScale() {
@@ -248,6 +265,7 @@ void VPLObjCreationGroup::BakeScale() {
   std::fill(mScaleCurrent, mScaleCurrent + 3, 1.0f);
   for (VPLObjCreation* child : mChildren) child->BakeScale();
   mPlacements.clear();
+  std::fill(mShownScale, mShownScale + 3, 1.0f);
 }
 
 void VPLObjCreationGroup::ShowRestShape() {

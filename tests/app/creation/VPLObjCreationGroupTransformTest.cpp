@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -25,6 +26,8 @@ const MM3DVector kOffset(10.0f, 0.0f, 0.0f, 0.0f);
 constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
 constexpr float kTolerance = 1e-4f;
 constexpr int32_t kFrame = 30;
+// Two whole jiggles between 1 and 2, at 0.07 a frame.
+constexpr int32_t kFrames = 60;
 
 MM3DVector Plus(const MM3DVector& a, const MM3DVector& offset) {
   return MM3DVector(a.mX + offset.mX, a.mY + offset.mY, a.mZ + offset.mZ, a.mW);
@@ -54,14 +57,26 @@ class VPLObjCreationGroupTransformTest : public CreationFixture {
 
   void Later(int32_t ms) { At(mStage.Stage()->GetTaskManager()->GetNow() + ms); }
   // A scale drag through the steps, one frame apart.
-  void ScaleDrag(std::initializer_list<MM3DVector> steps) {
+  void ScaleDrag(std::initializer_list<MM3DVector> steps) { ScaleDrag(*mGroup, steps); }
+  void ScaleDrag(VPLObjCreationGroup& group, std::initializer_list<MM3DVector> steps) {
     Later(kFrame);
-    mGroup->BeginScale(1, 1, 1);
+    group.BeginScale(1, 1, 1);
     for (const MM3DVector& step : steps) {
       Later(kFrame);
-      mGroup->DragScale(step.mX, step.mY, step.mZ);
+      group.DragScale(step.mX, step.mY, step.mZ);
     }
-    mGroup->EndScale();
+    group.EndScale();
+  }
+  // The farthest apart the group's first two members swing over two whole
+  // jiggles, the creation ticking.
+  float FarthestReach(const VPLObjCreationGroup& group) {
+    float farthest = 0.0f;
+    for (int32_t i = 0; i < kFrames; ++i) {
+      Later(kFrame);
+      mCreation.Tick(mStage.Stage()->GetTaskManager()->GetNow());
+      farthest = std::max(farthest, Distance(*group.GetChild(0), *group.GetChild(1)));
+    }
+    return farthest;
   }
 
   VPLObjCreation* mFirst = nullptr;
@@ -121,6 +136,34 @@ TEST_F(VPLObjCreationGroupTransformTest, JiggleFollowsOnlyALastStepThatChanged) 
   for (const Case& c : cases) {
     ScaleDrag({MM3DVector(2, 2, 2, 0), c.mLast});
     EXPECT_EQ(mGroup->IsJiggling(), c.mJiggling) << c.mName;
+  }
+}
+
+// A member taken out of a jiggling group, or out of the group around it,
+// leaves the others swinging as far apart as before: the members stand
+// scaled when the group forgets where they stood at rest.
+TEST_F(VPLObjCreationGroupTransformTest, AMemberTakenOutLeavesAJiggleAsFarApart) {
+  const MM3DVector apart(0.0f, 0.0f, 40.0f, 1.0f);
+  const MM3DVector holderAnchor(0.0f, 0.0f, 60.0f, 1.0f);
+  for (const bool around : {false, true}) {
+    SCOPED_TRACE(around ? "out of the group around it" : "out of the jiggling group");
+    VPLObjCreationGroup* jiggling = GroupOf({Quad(apart), Quad(Plus(apart, kOffset))}, &mCreation);
+    VPLObjCreation* leaving = Quad(Plus(apart, Plus(kOffset, kOffset)));
+    VPLObjCreationGroup* holder = jiggling;
+    if (around) {
+      holder = GroupOf({Quad(holderAnchor), jiggling}, &mCreation);
+      mCreation.AddObject(holder);
+    } else {
+      mCreation.AddObject(jiggling);
+    }
+    holder->AddChild(leaving, false);
+    ScaleDrag(*jiggling, {MM3DVector(2, 2, 2, 0), MM3DVector(2.5f, 2.5f, 2.5f, 0)});
+    ASSERT_TRUE(jiggling->IsJiggling());
+    const float before = FarthestReach(*jiggling);
+    EXPECT_NEAR(before, 2.0f * std::sqrt(kOffset.LengthSquared()), kTolerance);
+    holder->RemoveChild(leaving, false);
+    mCreation.AddObject(leaving);
+    EXPECT_NEAR(FarthestReach(*jiggling), before, kTolerance);
   }
 }
 
