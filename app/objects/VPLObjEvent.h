@@ -33,6 +33,10 @@ class VPLObjEvent : public VPLObj {
   virtual void OnDoubleClick() {}
   virtual void OnDrag(const VPLPickEvent& /*event*/) {}
   virtual void OnReleaseOutside(const VPLPickEvent& /*event*/) {}
+  // The host took the mouse away while the object held it (a dialog opened,
+  // a key acted): the press ends without a release, and whatever it began
+  // is undone.
+  virtual void CancelPress() { mPressed = false; }
   // This object when its hit test takes the event's ray, else null.
   virtual VPLObjEvent* FindTarget(const VPLPickEvent& event);
 

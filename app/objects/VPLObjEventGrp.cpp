@@ -131,6 +131,12 @@ void VPLObjEventGrpCtrl::OnHoverOff() {
   VPLObjEventGrp::OnHoverOff();
 }
 
+void VPLObjEventGrpCtrl::CancelPress() {
+  if (mCaptured) mCurrentChild->CancelPress();
+  mCaptured = false;
+  VPLObjEventGrp::CancelPress();
+}
+
 void VPLObjEventGrpCtrl::RemoveChild(VPLObjEvent* child) {
   if (child != nullptr && child == mCurrentChild) ForgetCurrentChild();
   VPLObjEventGrp::RemoveChild(child);

@@ -69,6 +69,8 @@ class VPLObjEventGrpCtrl : public VPLObjEventGrp {
   bool HitTest(const VPLSegment& ray) const override;
   bool PreFilter(const VPLPickEvent& event) override;
   void OnHoverOff() override;
+  // The child holding the mouse ends its press too.
+  void CancelPress() override;
   VPLObjEvent* FindTarget(const VPLPickEvent& event) override;
   // The child goes from the routing too.
   void RemoveChild(VPLObjEvent* child) override;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -146,7 +147,10 @@ bool VPLSceneUIBase::OnQuitRequest(bool /*flag*/) {
 
 void VPLSceneUIBase::ReleaseActiveControl() {
   VPLObjEvent* control = std::exchange(mActiveControl, nullptr);
-  if (control != nullptr) control->OnHoverOff();
+  const bool held = std::exchange(mMouseHeld, false);
+  if (control == nullptr) return;
+  if (held) control->CancelPress();
+  control->OnHoverOff();
 }
 
 void VPLSceneUIBase::AddKeyHandler(MMMolecule* dialog, int32_t priority) {

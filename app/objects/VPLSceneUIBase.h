@@ -40,7 +40,9 @@ class VPLSceneUIBase : public VPLSceneBase {
   void Deactivate() override;
   // Asks the application to quit.
   bool OnQuitRequest(bool flag) override;
-  // The active control loses its hover; none is active afterwards.
+  // The active control loses its hover and any press it held (it will
+  // never see that release); none is active and the mouse is free
+  // afterwards.
   void ReleaseActiveControl() override;
   virtual void BuildUI();
   virtual void UpdateToolPreview() {}

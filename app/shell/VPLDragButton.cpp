@@ -120,10 +120,19 @@ void VPLDragButton::OnRelease(const VPLPickEvent& event) {
 
 void VPLDragButton::OnReleaseOutside(const VPLPickEvent& event) { DropNowhere(event); }
 
-// Every end of a drag stops its sound, wherever the button was dropped.
 void VPLDragButton::DropNowhere(const VPLPickEvent& event) {
-  GetScreen()->StopSound();
+  EndDrag();
   VPLFileIOEventButton::OnReleaseOutside(event);
+}
+
+void VPLDragButton::CancelPress() {
+  if (IsPressed()) EndDrag();
+  VPLFileIOEventButton::CancelPress();
+}
+
+// Every end of a drag stops its sound, wherever the button was dropped.
+void VPLDragButton::EndDrag() {
+  GetScreen()->StopSound();
   SetVisibility(kMMShown);
   DestroyDragImage();
   OnDragLeave();

@@ -61,6 +61,9 @@ class VPLDragButton : public VPLFileIOEventButton {
   void OnRelease(const VPLPickEvent& event) override;
   void OnDrag(const VPLPickEvent& event) override;
   void OnReleaseOutside(const VPLPickEvent& event) override;
+  // A drag the screen takes back ends as a drop on nothing would, but
+  // without the drop's sound or effect.
+  void CancelPress() override;
 
   // The half-clear copy that follows the pointer.
   virtual std::unique_ptr<VPLObj> CreateDragImage() = 0;
@@ -92,6 +95,9 @@ class VPLDragButton : public VPLFileIOEventButton {
   VPLObj* GetDragImage() const { return mDragImage.get(); }
 
  private:
+  // The drag's sound stops, the button shows again in its place and its
+  // drag image goes.
+  void EndDrag();
   void SetDragPlane();
   bool HitDragPlane(const VPLPickEvent& event, MM3DVector& hit) const;
 

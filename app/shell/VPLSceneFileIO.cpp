@@ -183,6 +183,9 @@ bool VPLSceneFileIO::OnKey(const MMKeyEvent& event) {
   if (!mEntered) return false;
   if (VPLSceneUIBase::OnKey(event)) return true;
   if (event.mKeyCode != kDeleteKey && event.mKeyCode != kBackspaceKey) return false;
+  // A drag under way ends first, its picture back in its place, so that the
+  // key acts on the sketch the child sees marked and on nothing dragged.
+  ReleaseActiveControl();
   DeleteCurrentSketchByKey();
   return true;
 }

@@ -53,6 +53,11 @@ void VPLSketchButton::OnReleaseOutside(const VPLPickEvent& event) {
   }
 }
 
+void VPLSketchButton::CancelPress() {
+  VPLDragButton::CancelPress();
+  if (ShowsCurrentSketch()) ShowMarker();
+}
+
 void VPLSketchButton::Refresh() {
   VPLTextureCollectionFromSketchHandle* thumbnails = GetScreen()->GetThumbnails();
   if (GetVisibility() == kMMHidden || mSketch == nullptr || thumbnails == nullptr) return;

@@ -24,6 +24,8 @@ class VPLSketchButton : public VPLDragButton {
   void OnDoubleClick() override;
   void OnDrag(const VPLPickEvent& event) override;
   void OnReleaseOutside(const VPLPickEvent& event) override;
+  // The current sketch's cell shows its marker again.
+  void CancelPress() override;
   // The thumbnail, under the other id of its pair so that the renderer
   // draws the sketch as it is now, not a texture it kept.
   void Refresh() override;

@@ -44,8 +44,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -463,6 +466,33 @@ TEST_F(VPLSceneFileIOTest, WithoutTheQuestionTheDeleteKeyDeletesTheCurrentSketch
   EXPECT_EQ(SketchFilesExist("Sketchbook 1", 3), (std::vector<bool>{true, false, true}));
 }
 
+// Without the question the key deletes at once: the drag under way ends
+// first, so the key deletes the marked sketch, and the drop on a book that
+// follows moves nothing (the dragged cell shows another sketch once the
+// grid has closed up).
+TEST_F(VPLSceneFileIOTest, WithoutTheQuestionTheDeleteKeyDuringADragDeletesOnlyTheMarkedSketch) {
+  MakeLibrary({3, 1}, {0, 1}, 0);
+  mPreferences.SetPromptForDelete(0);
+  ASSERT_TRUE(CurrentBook().SelectSketchAt(0));
+  Open();
+  VPLSketchbook& other = *BookCell(0).GetItem();
+  VPLSketch* marked = CurrentBook().GetSketchAt(0);
+  VPLSketch* dragged = SketchCell(1).GetItem();
+  const UUPoint from = PointOf(SketchCell(1));
+  const UUPoint book = PointOf(BookCell(0));
+  mStage->Move(from);
+  mStage->Press(from);
+  mStage->Drag(UUPoint{(from.mX + book.mX) / 2, (from.mY + book.mY) / 2});
+  mStage->Key(VK_DELETE);
+  mStage->Drag(book);
+  mStage->Release(book);
+  RunFrames();
+  EXPECT_FALSE(CurrentBook().Holds(marked));
+  EXPECT_TRUE(CurrentBook().Holds(dragged));
+  EXPECT_EQ(CurrentBook().GetSketchCount(), 2);
+  EXPECT_EQ(other.GetSketchCount(), 1);
+}
+
 TEST_F(VPLSceneFileIOTest, NothingReactsWhileTheScreenIsNotEntered) {
   MakeLibrary({3}, {0}, 0);
   mPreferences.SetPromptForDelete(0);
@@ -516,6 +546,160 @@ TEST_F(VPLSceneFileIOTest, QuitAsksAndYesStoresTheBookAndIsNotAskedAgain) {
   EXPECT_EQ(mQuits, 1);
   EXPECT_TRUE(mScreen->OnQuitRequest(false));
 }
+
+// What a key pressed in the middle of a drag does once the drag is over.
+enum class KeyEffect { kAsksAboutTheMarkedSketch, kOpensTheSettings, kNothing };
+enum class Dragged { kSketch, kSketchbook };
+
+struct KeyDuringDrag {
+  const char* mName;
+  int mKey;
+  // Held down with the key; 0 for none.
+  int mHeldKey;
+  KeyEffect mEffect;
+};
+
+const KeyDuringDrag kKeysDuringDrag[] = {
+    {.mName = "BackSpace", .mKey = VK_BACK, .mEffect = KeyEffect::kAsksAboutTheMarkedSketch},
+    {.mName = "Delete", .mKey = VK_DELETE, .mEffect = KeyEffect::kAsksAboutTheMarkedSketch},
+    {.mName = "ShiftPageUp",
+     .mKey = VK_PRIOR,
+     .mHeldKey = VK_SHIFT,
+     .mEffect = KeyEffect::kOpensTheSettings},
+    {.mName = "Escape", .mKey = VK_ESCAPE, .mEffect = KeyEffect::kNothing},
+    {.mName = "Enter", .mKey = VK_RETURN, .mEffect = KeyEffect::kNothing},
+};
+
+void PrintTo(const KeyDuringDrag& key, std::ostream* out) { *out << key.mName; }
+void PrintTo(Dragged dragged, std::ostream* out) {
+  *out << (dragged == Dragged::kSketch ? "a sketch" : "a sketchbook");
+}
+
+// Backdrop that no control covers, away from every drag's way: where the
+// dragged picture stands when the key comes.
+const MM3DVector kBareBackdrop(17.5f, -3.0f, -45.0f, 1.0f);
+// A half-clear picture over the backdrop changes it by far more.
+constexpr int kBackdropTolerance = 8;
+
+class VPLSceneFileIOKeyDuringDragTest
+    : public VPLSceneFileIOTest,
+      public ::testing::WithParamInterface<std::tuple<KeyDuringDrag, Dragged>> {
+ protected:
+  void PressKey(const KeyDuringDrag& key) {
+    if (key.mHeldKey != 0) {
+      mStage->Key(key.mKey, key.mHeldKey);
+    } else {
+      mStage->Key(key.mKey);
+    }
+  }
+  // No cell of either grid holds a drag image, and every cell with an item
+  // stands in its place.
+  void ExpectEveryCellBackInPlace() {
+    const VPLSketchGrp& sketches = *mScreen->GetSketchGrid();
+    for (int16_t i = 0; i < sketches.GetChildCount(); ++i) {
+      EXPECT_FALSE(SketchCell(i).IsDragImageShown()) << "sketch cell " << i;
+      EXPECT_EQ(SketchCell(i).GetVisibility() == kMMShown,
+                sketches.GetOffset() + i < CurrentBook().GetSketchCount())
+          << "sketch cell " << i;
+    }
+    const VPLSketchbookGrp& books = *mScreen->GetSketchbookGrid();
+    for (int16_t i = 0; i < books.GetChildCount(); ++i) {
+      EXPECT_FALSE(BookCell(i).IsDragImageShown()) << "book cell " << i;
+      EXPECT_EQ(BookCell(i).GetVisibility() == kMMShown,
+                books.GetOffset() + i < mLibrary->GetSketchbookCount() - 1)
+          << "book cell " << i;
+    }
+    EXPECT_FALSE(VPLSceneFileIO::sTrashOpen);
+    EXPECT_FALSE(mScreen->GetSketchGrid()->IsDropHighlightShown());
+  }
+};
+
+// The child drags the third sketch towards the other book, or that book
+// towards the sketches, and presses a key on the way: a key the screen acts
+// on ends the drag first, with everything back in its place, and acts on
+// the sketch marked as current; any other key leaves the drag going. No
+// dragged picture stays on the screen, even once the screen is opened
+// again.
+TEST_P(VPLSceneFileIOKeyDuringDragTest, AKeyTheScreenActsOnEndsTheDragFirst) {
+  const auto& [key, dragged] = GetParam();
+  MakeLibrary({3, 1}, {0, 1}, 0);
+  for (const auto& [n, colour] : {std::pair{0, 0xF2C94Cu}, {1, 0x6FCF97u}, {2, 0xEB5757u}}) {
+    PaintThumbnail(n, Plain(colour));
+  }
+  ASSERT_TRUE(CurrentBook().SelectSketchAt(0));
+  mPreferences.SetPromptForDelete(1);
+  Open();
+  VPLSketchbook* first = mLibrary->GetCurrentSketchbook();
+  VPLSketchbook* other = BookCell(0).GetItem();
+  VPLSketch* marked = CurrentBook().GetSketchAt(0);
+  VPLDragButton& cell =
+      dragged == Dragged::kSketch ? static_cast<VPLDragButton&>(SketchCell(2)) : BookCell(0);
+  const UUPoint target =
+      dragged == Dragged::kSketch ? PointOf(BookCell(0)) : PointOf(SketchCell(1));
+  const UUPoint bare = mStage->ScreenPointOf(kBareBackdrop);
+  const Rgb backdrop = mStage->PixelAt(bare);
+  const UUPoint from = PointOf(cell);
+  mStage->Move(from);
+  mStage->Press(from);
+  mStage->Drag(bare);
+  mStage->RunFrame();
+  ASSERT_FALSE(Near(mStage->PixelAt(bare), backdrop, kBackdropTolerance)) << "no dragged picture";
+
+  PressKey(key);
+  mStage->RunFrame();
+  mStage->Drag(target);
+  mStage->Release(target);
+  RunFrames();
+
+  switch (key.mEffect) {
+    case KeyEffect::kAsksAboutTheMarkedSketch: {
+      const ActiveDialogInfo& question = mScreen->GetActiveDialog();
+      ASSERT_EQ(question.mKind, kVPLDeleteSketchQuestion);
+      ASSERT_NE(question.mSketchButton, nullptr);
+      EXPECT_EQ(question.mSketchButton->GetItem(), marked);
+      EXPECT_TRUE(question.mSketchButton->IsMarkerShown());
+      Answer(kYes);
+      EXPECT_EQ(mLibrary->GetCurrentSketchbook(), first);
+      EXPECT_FALSE(first->Holds(marked));
+      EXPECT_EQ(first->GetSketchCount(), 2);
+      EXPECT_EQ(other->GetSketchCount(), 1);
+      break;
+    }
+    case KeyEffect::kOpensTheSettings:
+      ASSERT_EQ(mScreen->GetKeyHandlers().size(), 1u);
+      mStage->Key(VK_ESCAPE);
+      RunFrames();
+      EXPECT_TRUE(mScreen->GetKeyHandlers().empty());
+      EXPECT_EQ(mLibrary->GetCurrentSketchbook(), first);
+      EXPECT_EQ(first->GetSketchCount(), 3);
+      EXPECT_EQ(other->GetSketchCount(), 1);
+      break;
+    case KeyEffect::kNothing:
+      if (dragged == Dragged::kSketch) {
+        EXPECT_EQ(first->GetSketchCount(), 2);
+        EXPECT_EQ(other->GetSketchCount(), 2);
+      } else {
+        EXPECT_EQ(mLibrary->GetCurrentSketchbook(), other);
+      }
+      break;
+  }
+  ExpectEveryCellBackInPlace();
+  mScreen->Deactivate();
+  mScreen->Activate();
+  mStage->RunFrame();
+  EXPECT_TRUE(Near(mStage->PixelAt(bare), backdrop, kBackdropTolerance))
+      << mStage->PixelAt(bare) << " was " << backdrop;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKeyDuringEachDrag, VPLSceneFileIOKeyDuringDragTest,
+    ::testing::Combine(::testing::ValuesIn(kKeysDuringDrag),
+                       ::testing::Values(Dragged::kSketch, Dragged::kSketchbook)),
+    [](const ::testing::TestParamInfo<std::tuple<KeyDuringDrag, Dragged>>& info) {
+      return std::string(std::get<0>(info.param).mName) +
+             (std::get<1>(info.param) == Dragged::kSketch ? "DuringASketchDrag"
+                                                          : "DuringASketchbookDrag");
+    });
 
 // The file screen in the program's own window on the X display, made by the
 // creation screen's display strategy as the program makes it.

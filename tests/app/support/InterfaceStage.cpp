@@ -5,6 +5,8 @@
 #include "mm/tasks/MMTaskManager.h"
 #include "mm3d/MM3DDeformerScratch.h"
 #include "mm3d/MM3DMaterial.h"
+#include "platform/win32/testhooks.h"
+#include "tests/support/DesktopTestSupport.h"
 
 InterfaceAct::InterfaceAct(MMStage* stage, MMDisplayModeStrategy* strategy, const SceneMaker& maker)
     : MM3DAct(stage, strategy), mScene(maker(GetSceneServices(), &mEnclosure, &mView)) {
@@ -77,6 +79,15 @@ void InterfaceStage::Key(int virtualKey) {
   LRESULT result = 0;
   Stage()->GetInputStrategy()->HandleMessage(Stage()->GetControl()->GetHandle(), WM_KEYDOWN,
                                              static_cast<WPARAM>(virtualKey), 0, result);
+}
+
+void InterfaceStage::Key(int virtualKey, int heldKey) {
+  const HWND window = mRun.mWindow->GetHandle();
+  vpl::platform::InjectKey(window, heldKey, true);
+  vpl::test::DrainMessages();
+  Key(virtualKey);
+  vpl::platform::InjectKey(window, heldKey, false);
+  vpl::test::DrainMessages();
 }
 
 void InterfaceStage::RunFrame() { mRun.Frame(); }

@@ -76,6 +76,8 @@ class InterfaceStage {
   void Type(char character);
   // A key pressed alone (a virtual-key code: VK_ESCAPE, VK_RETURN).
   void Key(int virtualKey);
+  // A key pressed while another (VK_SHIFT, VK_CONTROL) is held down.
+  void Key(int virtualKey, int heldKey);
   // Runs the queued tasks (the posted callbacks) and draws a frame.
   void RunFrame();
   // The colour drawn at the point in the last frame.
