@@ -26,6 +26,7 @@ constexpr MMResourceId kSketchbookDeletedSound = 347;
 constexpr MMResourceId kSketchbookSelectedSound = 348;
 constexpr MMResourceId kNoticeSound = 24;
 constexpr int32_t kYes = 1;
+constexpr int32_t kNo = 2;
 constexpr int32_t kCredits = 6;
 
 struct DialogLook {
@@ -58,6 +59,13 @@ bool PreferenceSet(bool (VPLPreferences::*getter)(int32_t&) const) {
 
 void VPLSceneFileIO::OpenDialog(ActiveDialogInfo info) {
   if (info.mKind <= kVPLNoFileDialog || info.mKind > kVPLQuitQuestion) return;
+  // One question at a time: the screen answers only its open dialog, so one
+  // asked meanwhile (a second key before the first question showed) is
+  // answered no, which puts back what it was about.
+  if (mActiveDialog.mDialog != nullptr) {
+    AnswerQuestion(info, kNo);
+    return;
+  }
   const DialogLook& look = kDialogLooks[info.mKind - 1];
   const VPLScript layout(look.mLayout, kVPLLayoutTable);
   const VPLScript strings(kStringList, kVPLStringList);

@@ -493,6 +493,24 @@ TEST_F(VPLSceneFileIOTest, WithoutTheQuestionTheDeleteKeyDuringADragDeletesOnlyT
   EXPECT_EQ(other.GetSketchCount(), 1);
 }
 
+// Two keys before the question shows ask once; once answered, the screen
+// is the child's again.
+TEST_F(VPLSceneFileIOTest, TwoDeleteKeysBeforeTheQuestionShowsAskOnce) {
+  MakeLibrary({3}, {0}, 0);
+  mPreferences.SetPromptForDelete(1);
+  ASSERT_TRUE(CurrentBook().SelectSketchAt(0));
+  Open();
+  mStage->Key(VK_DELETE);
+  mStage->Key(VK_BACK);
+  RunFrames();
+  EXPECT_EQ(mScreen->GetKeyHandlers().size(), 1u);
+  Answer(kNo);
+  EXPECT_TRUE(mScreen->GetKeyHandlers().empty());
+  EXPECT_EQ(CurrentBook().GetSketchCount(), 3);
+  Click(SketchCell(2));
+  EXPECT_EQ(CurrentBook().GetCurrentIndex(), 2);
+}
+
 TEST_F(VPLSceneFileIOTest, NothingReactsWhileTheScreenIsNotEntered) {
   MakeLibrary({3}, {0}, 0);
   mPreferences.SetPromptForDelete(0);
