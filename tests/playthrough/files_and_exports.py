@@ -42,7 +42,7 @@ SHAPE_SIZE = (150, 110)
 MEADOW = (180, 100, 440, 400)
 BOOK_CELLS = [(-9.0, -9.6), (-3.6, -9.6), (1.8, -9.6)]
 BOOK_CELL_SIZE = (4.4, 5.4)
-FIRST_COVER = (5.2, -4.8)
+FIRST_COVER, COVER_SIZE = (13.5, -7.65), (3.0, 3.7)
 QUESTION_YES = (1.7, -3.4)
 # Spots of the file screen's sketch grid that no cell and no flying picture
 # covers: its white frame once the screen is there.
@@ -395,10 +395,12 @@ class FileScreen:
 
     def step_new_sketchbook(self):
         """A new sketchbook with a free cover, one blank sketch, and current:
-        the first book moves among the others."""
+        the first book moves among the others. The pointer goes from the
+        button to the cover as a hand moves it, and the picker stays open."""
         self.play.program.click(NEW_BOOK_BUTTON)
         screen_where("the cover picker",
-                     lambda shot: shows_picture(shot, FIRST_COVER, (3.2, 4.0)))
+                     lambda shot: shows_picture(shot, FIRST_COVER, COVER_SIZE))
+        self.play.program.glide(NEW_BOOK_BUTTON, FIRST_COVER)
         self.play.program.click(FIRST_COVER)
         books = self.library("the new sketchbook", lambda books: (
             len(books) == 2 and self.first_book in books and

@@ -1,6 +1,7 @@
 """What the play-through stands on: the screen read through xwd, real X input
 through xdotool, and one vpl3d in a folder of its own."""
 
+import math
 import os
 import signal
 import struct
@@ -276,6 +277,16 @@ class Program:
         self.move(x, y)
         time.sleep(0.2)
         subprocess.run(["xdotool", "click", "1"], check=True)
+
+    def glide(self, start, end, step=10):
+        """The pointer moved from one layout spot to another in steps of at
+        most step pixels, as a hand moves it, with no button held."""
+        start, end = (screen_point(spot, (0, 0, 800, 600)) for spot in (start, end))
+        steps = max(1, math.ceil(math.dist(start, end) / step))
+        for i in range(1, steps + 1):
+            self.move(start[0] + (end[0] - start[0]) * i // steps,
+                      start[1] + (end[1] - start[1]) * i // steps)
+            time.sleep(0.05)
 
     def drag(self, start, end, steps=12):
         """A real press, a pointer moved in steps, and a release."""

@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,15 @@ constexpr int32_t kYes = 1;
 constexpr int32_t kNo = 2;
 // The same cover drawn in two cells differs by the cells' places alone.
 constexpr int kCoverTolerance = 12;
+
+// Ten pixels of the program's 800-pixel-wide picture on the test's stage.
+constexpr int32_t kChildStep = 10 * InterfaceStage::kWidth / 800;
+
+// How many moves of at most the step go from one point to the other.
+int32_t StepsBetween(UUPoint from, UUPoint to, int32_t step) {
+  const double length = std::hypot(to.mX - from.mX, to.mY - from.mY);
+  return std::max(1, static_cast<int32_t>(std::ceil(length / step)));
+}
 
 fs::path DataFolder() {
   const char* fromEnvironment = std::getenv("VPL_DATA_DIR");
@@ -425,6 +435,35 @@ TEST_F(VPLSceneFileIOTest, ACoverFromThePickerMakesANewCurrentBook) {
   EXPECT_EQ(CurrentBook().GetSketchCount(), 1);
   EXPECT_EQ(mScreen->GetCoverPicker()->GetVisibility(), kMMHidden);
   EXPECT_EQ(BookCell(0).GetItem(), mLibrary->GetSketchbookAt(0));
+}
+
+// The pointer goes from the new-sketchbook button to each cover of the
+// open picker and back in steps of ten pixels of the program's picture, as
+// a child's hand moves it: the picker stays open all the way, and a click
+// on the button closes it.
+TEST_F(VPLSceneFileIOTest, ThePickerStaysOpenOnTheWayFromItsButtonToEveryCover) {
+  MakeLibrary({1}, {0}, 0);
+  Open();
+  VPLSketchbookIconGrp& picker = *mScreen->GetCoverPicker();
+  const VPLObj& button = *mScreen->GetNewSketchbookButton();
+  Click(button);
+  ASSERT_EQ(picker.GetVisibility(), kMMShown);
+  const UUPoint start = PointOf(button);
+  for (int16_t i = 0; i < picker.GetChildCount(); ++i) {
+    const UUPoint cover = PointOf(*picker.GetCell(i));
+    for (const auto& [from, to] : {std::pair{start, cover}, std::pair{cover, start}}) {
+      const int32_t steps = StepsBetween(from, to, kChildStep);
+      for (int32_t step = 1; step <= steps; ++step) {
+        const UUPoint at{from.mX + (to.mX - from.mX) * step / steps,
+                         from.mY + (to.mY - from.mY) * step / steps};
+        mStage->Move(at);
+        ASSERT_EQ(picker.GetVisibility(), kMMShown)
+            << "closed at " << at.mX << ", " << at.mY << " between the button and cover " << i;
+      }
+    }
+  }
+  Click(button);
+  EXPECT_EQ(picker.GetVisibility(), kMMHidden);
 }
 
 TEST_F(VPLSceneFileIOTest, ACoverNumberOutsideTheTableShowsNoCover) {
