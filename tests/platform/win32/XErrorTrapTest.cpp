@@ -21,6 +21,9 @@ int CountOutside(Display*, XErrorEvent*) {
   return 0;
 }
 
+// What a library puts in place around a request of its own.
+int IgnoreForALibrary(Display*, XErrorEvent*) { return 0; }
+
 class XErrorTrapTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,7 +46,7 @@ class XErrorTrapTest : public ::testing::Test {
   XErrorHandler mPrevious = nullptr;
 };
 
-TEST_F(XErrorTrapTest, CatchesARefusedRequestAndGivesTheHandlerBackOnXDisplay) {
+TEST_F(XErrorTrapTest, CatchesARefusedRequestAndLeavesLaterOnesToTheHandlerFoundOnXDisplay) {
   {
     XErrorTrap trap(mDisplay);
     FailARequest();
@@ -53,7 +56,18 @@ TEST_F(XErrorTrapTest, CatchesARefusedRequestAndGivesTheHandlerBackOnXDisplay) {
   FailARequest();
   XSync(mDisplay, False);
   EXPECT_EQ(gOutsideErrors, 1);
-  EXPECT_EQ(XSetErrorHandler(CountOutside), &CountOutside);
+}
+
+// Another thread's library swaps handlers around a request of its own while
+// a trap begins: the handler it puts back must not take the trap's error.
+TEST_F(XErrorTrapTest, AHandlerALibraryPutsBackDuringATrapDoesNotTakeItsErrorOnXDisplay) {
+  { XErrorTrap earlier(mDisplay); }
+  const XErrorHandler found = XSetErrorHandler(IgnoreForALibrary);
+  XErrorTrap trap(mDisplay);
+  XSetErrorHandler(found);
+  FailARequest();
+  EXPECT_TRUE(trap.Caught());
+  EXPECT_EQ(gOutsideErrors, 0);
 }
 
 TEST_F(XErrorTrapTest, AnErrorLeftUnaskedIsStillTheTrapsOnXDisplay) {
@@ -72,7 +86,7 @@ TEST_F(XErrorTrapTest, GoodRequestsAndEarlierErrorsAreNotCaughtOnXDisplay) {
   EXPECT_EQ(gOutsideErrors, 1);
 }
 
-TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorAndTheOuterHandlerComesBackOnXDisplay) {
+TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorAndLaterOnesGoToTheHandlerFoundOnXDisplay) {
   {
     XErrorTrap outer(mDisplay);
     {
@@ -83,7 +97,9 @@ TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorAndTheOuterHandlerComesBackOnXD
     }
     EXPECT_TRUE(outer.Caught());
   }
-  EXPECT_EQ(XSetErrorHandler(CountOutside), &CountOutside);
+  FailARequest();
+  XSync(mDisplay, False);
+  EXPECT_EQ(gOutsideErrors, 1);
 }
 
 }  // namespace
