@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -264,8 +265,10 @@ void Request(pid_t program, const std::vector<int>& signals) {
 }
 
 std::string NameOf(const std::vector<int>& signals) {
-  std::string name = std::to_string(signals.front());
-  for (size_t n = 1; n < signals.size(); ++n) name += "+" + std::to_string(signals[n]);
+  static const std::map<int, std::string> kNames = {
+      {SIGTERM, "Term"}, {SIGINT, "Int"}, {SIGHUP, "Hup"}};
+  std::string name;
+  for (const int signal : signals) name += kNames.at(signal);
   return name;
 }
 
@@ -274,29 +277,35 @@ std::string NameOf(const std::vector<int>& signals) {
 // the program ends as after a run, its files closed and its lock free.
 // The requests after the first (a session manager's SIGTERM and SIGHUP at
 // once, Ctrl+C twice) change nothing.
-TEST(VPL3DProgramTest, ATerminationRequestEndsTheRunAsAClose) {
-  const std::vector<std::vector<int>> requests = {
-      {SIGTERM}, {SIGINT}, {SIGHUP}, {SIGTERM, SIGHUP}, {SIGTERM, SIGTERM}, {SIGINT, SIGINT}};
-  for (const std::vector<int>& signals : requests) {
-    SCOPED_TRACE(NameOf(signals));
-    ProgramFolder folder(("terminated" + NameOf(signals)).c_str());
-    setenv("VPL3D_TEST", "1", 1);
-    // Exports, the last folder, is made once the copy holds the lock.
-    const fs::path exports = folder.Dir() / "Exports";
-    const auto started = [&] { return fs::is_directory(exports); };
-    const pid_t program = Spawn(folder, {});
-    ASSERT_GT(program, 0);
-    ASSERT_TRUE(WaitUntil(folder, program, started));
-    Request(program, signals);
-    EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
-    EXPECT_TRUE(fs::is_regular_file(folder.Dir() / "Library" / "Sketchbook 1" / "Sketch 1"));
-    fs::remove(exports);
-    const pid_t next = Spawn(folder, {});
-    ASSERT_GT(next, 0);
-    EXPECT_TRUE(WaitUntil(folder, next, started)) << ReadFile(folder.ErrorOutput());
-    Kill(next);
-  }
+class VPL3DProgramTerminationTest : public ::testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(VPL3DProgramTerminationTest, EndsTheRunAsAClose) {
+  const std::vector<int>& signals = GetParam();
+  ProgramFolder folder(("terminated" + NameOf(signals)).c_str());
+  setenv("VPL3D_TEST", "1", 1);
+  // Exports, the last folder, is made once the copy holds the lock.
+  const fs::path exports = folder.Dir() / "Exports";
+  const auto started = [&] { return fs::is_directory(exports); };
+  const pid_t program = Spawn(folder, {});
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(WaitUntil(folder, program, started));
+  Request(program, signals);
+  EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
+  EXPECT_TRUE(fs::is_regular_file(folder.Dir() / "Library" / "Sketchbook 1" / "Sketch 1"));
+  fs::remove(exports);
+  const pid_t next = Spawn(folder, {});
+  ASSERT_GT(next, 0);
+  EXPECT_TRUE(WaitUntil(folder, next, started)) << ReadFile(folder.ErrorOutput());
+  Kill(next);
 }
+
+INSTANTIATE_TEST_SUITE_P(VPL3DProgramTest, VPL3DProgramTerminationTest,
+                         ::testing::Values(std::vector<int>{SIGTERM}, std::vector<int>{SIGINT},
+                                           std::vector<int>{SIGHUP},
+                                           std::vector<int>{SIGTERM, SIGHUP},
+                                           std::vector<int>{SIGTERM, SIGTERM},
+                                           std::vector<int>{SIGINT, SIGINT}),
+                         [](const auto& info) { return NameOf(info.param); });
 
 struct DamagedCase {
   const char* file;
