@@ -230,7 +230,9 @@ class VPLObjCreation : public VPLObj {
   float mReserved[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   int32_t mPathDuration = 0;
   int32_t mPathElapsed = 0;
-  int32_t mPathStart = 0;
+  // The stage time the run began, wider than the clock: a record's time
+  // into a long run sets it that far back, and the steps count from it.
+  int64_t mPathStart = 0;
   int16_t mBusy = 0;
   MM3DMatrix mScaleBase;
   int32_t mRotateStepTime = 0;

@@ -58,13 +58,13 @@ void VPLObjCreation::StepPath(int32_t now) {
     mPathStart = now;
     return;
   }
-  const int32_t elapsed = now - mPathStart;
-  mPathElapsed = elapsed;
+  const int64_t elapsed = int64_t{now} - mPathStart;
   float f = 0.0f;
   if (elapsed > mPathDuration || elapsed <= 0) {
     mPathElapsed = 0;
     mPathStart = now;
   } else {
+    mPathElapsed = static_cast<int32_t>(elapsed);
     f = static_cast<float>(elapsed) / static_cast<float>(mPathDuration);
   }
   if (mPathSpline == nullptr) return;

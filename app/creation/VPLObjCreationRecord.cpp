@@ -162,7 +162,7 @@ bool VPLObjCreation::ReadPathAndPlace(UUReader& reader) {
 
 void VPLObjCreation::RestartMotions() {
   if (mPathPlaying) {
-    mPathStart = Now() - mPathElapsed;
+    mPathStart = int64_t{Now()} - mPathElapsed;
     MakePathSoundChannel();
     StartSound(mPathChannel.get(), mPathSound, true);
   }

@@ -1,15 +1,24 @@
 #include "app/creation/VPLObjCreation.h"
 
+#include "app/creation/VPLObjCreationChar.h"
+#include "app/creation/VPLObjCreationGroup.h"
 #include "app/creation/VPLObjCreationUser.h"
 #include "mm/tasks/MMTaskManager.h"
+#include "tests/app/creation/CreationFixture.h"
 #include "tests/app/creation/CreationSupport.h"
+#include "tests/app/creation/PombleSupport.h"
 #include "tests/app/support/InterfaceStage.h"
 #include "tests/mm3d/MM3DStreams.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,6 +34,22 @@ int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {
   int32_t value;
   std::memcpy(&value, bytes.data() + offset, sizeof value);
   return value;
+}
+
+constexpr int32_t kLongestRun = std::numeric_limits<int32_t>::max();
+constexpr int32_t kFrame = 30;
+
+// Where each playing path of the longest run keeps its time into the run:
+// after the run's bytes and the playing flag.
+std::vector<size_t> TimesIntoLongestRuns(const std::vector<uint8_t>& bytes) {
+  const uint8_t run[] = {0xFF, 0xFF, 0xFF, 0x7F, 0x01};
+  std::vector<size_t> offsets;
+  auto at = bytes.begin();
+  while ((at = std::search(at, bytes.end(), std::begin(run), std::end(run))) != bytes.end()) {
+    at += std::size(run);
+    offsets.push_back(static_cast<size_t>(at - bytes.begin()));
+  }
+  return offsets;
 }
 
 class VPLObjCreationPathTest : public ::testing::Test {
@@ -116,6 +141,68 @@ TEST_F(VPLObjCreationPathTest, ARecordWrittenWithATimePastTheRunReadsBack) {
     VPLObjCreationUser copy(&mStage.Scene(), MakeQuad(), nullptr);
     ByteReader reader(record->mBytes);
     EXPECT_TRUE(copy.ReadRecord(reader, nullptr));
+  }
+}
+
+// Records whose path runs the longest time there is with all of it
+// played: a plain object's, a group's, a group member's and Pomble's. The
+// first step after reading counts from a start that far back without
+// overflowing, and begins the run again.
+TEST_F(VPLObjCreationPathTest, TheLongestRunPlayedToItsEndBeginsAgainAtTheFirstStep) {
+  VPLCreation creation(&mStage.Scene(), CreationCamera());
+  using Maker = std::function<std::unique_ptr<VPLObjCreation>()>;
+  const Maker plain = [&] {
+    return std::make_unique<VPLObjCreationUser>(&mStage.Scene(), MakeQuad(), &creation);
+  };
+  const Maker group = [&] {
+    return std::unique_ptr<VPLObjCreation>(
+        GroupOf({plain().release(), plain().release()}, &creation));
+  };
+  const Maker emptyGroup = [&] {
+    return std::make_unique<VPLObjCreationGroup>(&mStage.Scene(), MakeQuad(), &creation);
+  };
+  const Maker pomble = [&] {
+    return std::make_unique<VPLObjCreationChar>(&mStage.Scene(),
+                                                pomble_support::MakePombleFixture(), &creation);
+  };
+  using Follower = std::function<VPLObjCreation&(VPLObjCreation&)>;
+  const Follower itself = [](VPLObjCreation& object) -> VPLObjCreation& { return object; };
+  const Follower member = [](VPLObjCreation& object) -> VPLObjCreation& {
+    return *static_cast<VPLObjCreationGroup&>(object).GetChild(1);
+  };
+  struct Kind {
+    const char* mName;
+    Maker mWritten;
+    Maker mRead;
+    Follower mFollower;
+  };
+  const Kind kinds[] = {{"a plain object", plain, plain, itself},
+                        {"a group", group, emptyGroup, itself},
+                        {"a group's member", group, emptyGroup, member},
+                        {"Pomble", pomble, pomble, itself}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.mName);
+    const std::unique_ptr<VPLObjCreation> written = kind.mWritten();
+    VPLObjCreation& follower = kind.mFollower(*written);
+    follower.SetPath(ModelId(kPathItem), kLongestRun);
+    follower.PlayPath();
+    ByteWriter writer;
+    ASSERT_TRUE(written->WriteRecord(writer, nullptr));
+    std::vector<uint8_t> bytes = writer.mBytes;
+    const std::vector<size_t> times = TimesIntoLongestRuns(bytes);
+    ASSERT_EQ(times.size(), 1u);
+    std::memcpy(bytes.data() + times[0], &kLongestRun, sizeof kLongestRun);
+
+    const std::unique_ptr<VPLObjCreation> read = kind.mRead();
+    ByteReader reader(bytes);
+    ASSERT_TRUE(read->ReadRecord(reader, nullptr));
+    read->Tick(mStage.Stage()->GetTaskManager()->GetNow() + kFrame);
+    EXPECT_TRUE(kind.mFollower(*read).IsPathPlaying());
+    ByteWriter stepped;
+    ASSERT_TRUE(read->WriteRecord(stepped, nullptr));
+    const std::vector<size_t> after = TimesIntoLongestRuns(stepped.mBytes);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(Int32At(stepped.mBytes, after[0]), 0);
   }
 }
 
