@@ -64,6 +64,26 @@ bool ScalesWithinRatio(const float* low, const float* current, const float* high
   return true;
 }
 
+// The scales as written: on each axis none beyond the ratio of the least.
+// Baking divides by the current scale, and its rounding may carry scales
+// read at the very ratio a little past it; the sketch must still open.
+struct Scales {
+  float mLow[3];
+  float mCurrent[3];
+  float mHigh[3];
+};
+
+Scales WithinRatio(const float* low, const float* current, const float* high) {
+  Scales scales{};
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    const float most = std::min({low[axis], current[axis], high[axis]}) * kMostScaleRatio;
+    scales.mLow[axis] = std::min(low[axis], most);
+    scales.mCurrent[axis] = std::min(current[axis], most);
+    scales.mHigh[axis] = std::min(high[axis], most);
+  }
+  return scales;
+}
+
 bool ReadInt32(UUReader& reader, int32_t& value) { return reader.ReadInt32s(&value, 1); }
 
 bool ReadFlag(UUReader& reader, bool& flag) { return reader.ReadBooleans(&flag, 1); }
@@ -91,10 +111,11 @@ bool VPLObjCreation::WriteFields(UUWriter& writer) const {
   // next steps, and a sketch saved then must still open.
   const int32_t elapsed = std::clamp(mPathElapsed, 0, std::max(mPathDuration, 0));
   const int32_t sounds[3] = {mPathSound, mSpinSound, mJiggleSound};
+  const Scales scales = WithinRatio(mJiggleLow, mScaleCurrent, mJiggleHigh);
   return writer.WriteBooleans(&mStepsHeld, 1) && writer.WriteFloats(mSpinIncrement, 3) &&
          writer.WriteBooleans(&mSpinning, 1) && writer.WriteInt32s(&mSpinPeriod, 1) &&
-         writer.WriteFloats(mJiggleLow, 3) && writer.WriteFloats(mScaleCurrent, 3) &&
-         writer.WriteFloats(mJiggleHigh, 3) && writer.WriteBooleans(mJiggleGrowing, 3) &&
+         writer.WriteFloats(scales.mLow, 3) && writer.WriteFloats(scales.mCurrent, 3) &&
+         writer.WriteFloats(scales.mHigh, 3) && writer.WriteBooleans(mJiggleGrowing, 3) &&
          writer.WriteBooleans(&mJiggling, 1) && writer.WriteInt32s(&mJigglePeriod, 1) &&
          WriteColor(writer, mBaseColor) && writer.WriteBooleans(&mPulsing, 1) &&
          (!mPulsing || WriteColor(writer, mSecondColor)) &&

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -204,6 +205,26 @@ TEST_F(VPLObjCreationTest, ARecordReadBackWritesTheSameBytes) {
   EXPECT_TRUE(second->IsPulsing());
   EXPECT_EQ(second->GetPulsePeriod(), 100);
   EXPECT_TRUE(second->GetWorldPosition().Equals(MM3DVector(4, 5, 6, 1)));
+}
+
+// Scales read at the very ratio the reader allows (here on x) are baked
+// into the mesh when a group takes the object in or a drag begins: the
+// division's rounding must not write a record the reader refuses.
+TEST_F(VPLObjCreationTest, ScalesReadAtTheWidestRatioAndBakedReadBack) {
+  constexpr size_t kLowX = 18;
+  constexpr size_t kCurrentX = 30;
+  constexpr size_t kHighX = 42;
+  std::vector<uint8_t> bytes = Record(*Make());
+  for (const auto& [offset, value] :
+       {std::pair{kLowX, 3e30f}, std::pair{kCurrentX, 3e30f}, std::pair{kHighX, 3e36f}}) {
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+  }
+  const auto read = Make();
+  ByteReader reader(bytes);
+  ASSERT_TRUE(read->ReadRecord(reader, nullptr));
+  read->BakeScale();
+  ByteReader again(Record(*read));
+  EXPECT_TRUE(Make()->ReadRecord(again, nullptr));
 }
 
 TEST_F(VPLObjCreationTest, AHighlightedObjectWritesItsColoursFromBeforeAndStaysHighlighted) {
