@@ -133,7 +133,9 @@ void VPLCreation::Delete(VPLObjCreation* object) {
 bool VPLCreation::RemoveObject(VPLObjCreation* object) {
   const VPLObjCreationType type = object->GetType();
   if (type != kVPLObjCreationUser && type != kVPLObjCreationGroup) {
-    if (object != mCharacter) return false;
+    // The character goes back to rest wherever it is filed: in its own
+    // slot or inside a group a record put it in.
+    if (object != FindCharacter()) return false;
     Erase(mRemovalQueue, object);
     object->Reset();
   } else {

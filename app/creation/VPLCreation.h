@@ -63,8 +63,9 @@ class VPLCreation {
   // filed. The creation owns what it files.
   bool AddObject(VPLObjCreation* object);
   bool AddObjectAt(VPLObjCreation* object, const MM3DVector& position);
-  // Deletes a user object or group; the character is only put back at
-  // rest. False, changing nothing, for an object the creation does not hold.
+  // Deletes a user object or group; the character, also one inside a
+  // group, is only put back at rest. False, changing nothing, for an object
+  // the creation does not hold.
   bool RemoveObject(VPLObjCreation* object);
   // Removed at the next Tick; queuing twice queues once.
   void QueueRemoval(VPLObjCreation* object);

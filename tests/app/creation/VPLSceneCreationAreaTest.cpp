@@ -1,6 +1,8 @@
 #include "app/creation/VPLSceneCreationArea.h"
 
 #include "app/creation/VPLCreationUIHooks.h"
+#include "app/creation/VPLObjCreationGroup.h"
+#include "app/creation/VPLObjCreationUser.h"
 #include "mm/stage/MM3DModelMolecule.h"
 #include "platform/win32/testhooks.h"
 #include "tests/app/creation/AreaSupport.h"
@@ -215,6 +217,20 @@ TEST_F(VPLSceneCreationAreaTest, TheCharacterIsAddedOnceAndRemovedWithItsPartsOf
   EXPECT_EQ(Creation().FindCharacter(), character);
   EXPECT_FALSE(character->mPerforming);
   EXPECT_EQ(character->mResets, 1);
+}
+
+// The group tool never takes the character in, but a record may hold it
+// inside a group: it is taken away all the same.
+TEST_F(VPLSceneCreationAreaTest, TheCharacterInsideAGroupIsTakenAwayToo) {
+  auto* character = new TestCharacter(&Area(), MakeBox(), &Creation());
+  auto* box = new VPLObjCreationUser(&Area(), MakeBox(), &Creation());
+  Creation().AddObject(creation_support::GroupOf({box, character}, &Creation()));
+  ASSERT_EQ(Creation().FindCharacter(), character);
+  Area().TogglePerformance();
+  Area().RemoveCharacter();
+  EXPECT_FALSE(character->mPerforming);
+  EXPECT_EQ(character->mResets, 1);
+  EXPECT_EQ(Creation().FindCharacter(), character);
 }
 
 TEST_F(VPLSceneCreationAreaTest, PathsAreChosenByTheirOrderInTheLists) {
