@@ -62,6 +62,10 @@ void VPLCreation::ReadSettings() {
   mBackground = mDefaultBackground;
 }
 
+int32_t VPLCreation::GetBackgroundCount() {
+  return VPLScript(kGroundList, kVPLScriptList).CountTag(0);
+}
+
 bool VPLCreation::IsEmpty() const {
   return mUserObjects.empty() && mGroups.empty() && mCharacter == nullptr;
 }

@@ -39,6 +39,8 @@ class VPLCreation {
   static constexpr MMResourceId kSettingsScript = 503;
   static constexpr int16_t kGroundTag = 7;
   static constexpr int16_t kBackgroundTag = 8;
+  // The list whose rows tagged 0 name the backgrounds' grounds.
+  static constexpr MMResourceId kGroundList = 55;
   static constexpr MM3DColor kGroupTint{1.2f, 1.2f, 1.2f, 0.0f};
   // Models are staged in the work buffer before they are written; it grows
   // while one does not fit, up to a million bytes.
@@ -122,6 +124,8 @@ class VPLCreation {
   int16_t GetBackground() const { return mBackground; }
   // Another background is a change like any other.
   void SetBackground(int16_t index);
+  // The backgrounds there are: the rows of the ground list tagged 0.
+  static int32_t GetBackgroundCount();
   bool IsQueued(const VPLObjCreation* object) const;
 
  protected:
@@ -149,6 +153,8 @@ class VPLCreation {
   bool WriteModel(UURandomAccessStream& stream, MM3DModDatabase& database,
                   const VPLObjCreation& object);
   static bool WritePictureName(UUWriter& writer, const VPLObjCreation& object);
+  // The eye, ground flag and background, each within what can be shown.
+  bool ReadView(UUReader& reader);
   bool ReadEntries(UUReader& reader, MM3DModDatabase& database, bool groups);
   bool ReadEntry(UUReader& reader, MM3DModDatabase& database, bool group);
   bool ReadPictureName(UUReader& reader, VPLObjCreation& object) const;

@@ -3,6 +3,7 @@
 #include "mm/stage/MMView.h"
 #include "mm3d/MM3DMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,6 +37,23 @@ void VPLCreationCamera::GetEyeAndInterest(MM3DVector& eye, MM3DVector& interest)
 void VPLCreationCamera::SetEye(const MM3DVector& eye) {
   mCamera->SetPosition(eye);
   HandOn();
+}
+
+void VPLCreationCamera::SetReachableEye(const MM3DVector& eye) {
+  const MM3DVector interest = GetInterest();
+  // In double: a record's eye may stand near the float's limit.
+  const double x = double{eye.mX} - interest.mX;
+  const double z = double{eye.mZ} - interest.mZ;
+  const double horizontal = std::hypot(x, z);
+  if (eye.Equals(mHomeEye) || horizontal == 0.0) {
+    ResetEye();
+    return;
+  }
+  const double share =
+      std::clamp(horizontal, double{kMinHorizontal}, double{kMaxHorizontal}) / horizontal;
+  SetEye(MM3DVector(static_cast<float>(interest.mX + x * share),
+                    std::clamp(eye.mY, kMinHeight, kMaxHeight),
+                    static_cast<float>(interest.mZ + z * share), eye.mW));
 }
 
 void VPLCreationCamera::SetInterest(const MM3DVector& interest) {

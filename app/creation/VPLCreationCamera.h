@@ -30,6 +30,11 @@ class VPLCreationCamera {
   MM3DVector GetInterest() const;
   void GetEyeAndInterest(MM3DVector& eye, MM3DVector& interest) const;
   void SetEye(const MM3DVector& eye);
+  // An eye from elsewhere (a record) where the rig can bring it: the home
+  // eye as it is; another into the band, its height to the nearer limit and
+  // its distance from the interest's vertical axis too, along the way it
+  // stands; one on that axis has no way and goes home.
+  void SetReachableEye(const MM3DVector& eye);
   void SetInterest(const MM3DVector& interest);
   void ResetEye() { SetEye(mHomeEye); }
   void SetHomeEye(float x, float y, float z, float w) { mHomeEye = MM3DVector(x, y, z, w); }

@@ -223,15 +223,12 @@ bool VPLCreation::WritePictureName(UUWriter& writer, const VPLObjCreation& objec
 }
 
 bool VPLCreation::Read(UUReader& reader) {
-  MM3DVector eye;
-  if (!ReadVector(reader, eye)) return false;
-  mCamera->SetEye(eye);
+  if (!ReadView(reader)) return false;
   MM3DCompiledTextureModDatabase database;
   database.SetTextureMap(TextureMapOf(mScene));
   int16_t current = kNoGroup;
   bool hasCharacter = false;
-  if (!reader.ReadBooleans(&mGround, 1) || !reader.ReadInt16s(&mBackground, 1) ||
-      !ReadEntries(reader, database, false) || !ReadEntries(reader, database, true) ||
+  if (!ReadEntries(reader, database, false) || !ReadEntries(reader, database, true) ||
       !reader.ReadInt16s(&current, 1) || !reader.ReadBooleans(&hasCharacter, 1)) {
     return false;
   }
@@ -241,6 +238,19 @@ bool VPLCreation::Read(UUReader& reader) {
   }
   mModified = false;
   return result;
+}
+
+// An eye the camera rig cannot reach, or a background that does not exist,
+// would open the sketch onto a black screen: the eye comes where the rig
+// can bring it and the background to the default, and the child's work
+// shows.
+bool VPLCreation::ReadView(UUReader& reader) {
+  MM3DVector eye;
+  if (!ReadVector(reader, eye)) return false;
+  mCamera->SetReachableEye(eye);
+  if (!reader.ReadBooleans(&mGround, 1) || !reader.ReadInt16s(&mBackground, 1)) return false;
+  if (mBackground < 0 || mBackground >= GetBackgroundCount()) mBackground = mDefaultBackground;
+  return true;
 }
 
 bool VPLCreation::ReadEntries(UUReader& reader, MM3DModDatabase& database, bool groups) {

@@ -231,12 +231,8 @@ void VPLSceneCreationArea::SetCursor(int32_t number) {
 
 void VPLSceneCreationArea::ResetCamera() { mCreation->ResetCamera(); }
 
-int32_t VPLSceneCreationArea::GetBackgroundCount() {
-  return VPLScript(kGroundList, kListKind).CountTag(kEntryTag);
-}
-
 void VPLSceneCreationArea::SetBackground(int16_t index) {
-  if (index < 0 || index >= GetBackgroundCount()) return;
+  if (index < 0 || index >= VPLCreation::GetBackgroundCount()) return;
   TakeSnapshot();
   const auto id = [index](MMResourceId list) {
     const VPLScript models(list, kListKind);
@@ -255,7 +251,7 @@ void VPLSceneCreationArea::SetBackground(int16_t index) {
 
 void VPLSceneCreationArea::NextBackground() {
   const int32_t next = mCreation->GetBackground() + 1;
-  SetBackground(next < GetBackgroundCount() ? static_cast<int16_t>(next) : int16_t{0});
+  SetBackground(next < VPLCreation::GetBackgroundCount() ? static_cast<int16_t>(next) : int16_t{0});
 }
 
 void VPLSceneCreationArea::ToggleGround() {

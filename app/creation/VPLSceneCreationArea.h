@@ -43,7 +43,7 @@ class VPLSceneCreationArea : public VPLSceneBase {
     kInitialPathTag = 5,
     kMagnetSizeTag = 6
   };
-  static constexpr MMResourceId kGroundList = 55;
+  static constexpr MMResourceId kGroundList = VPLCreation::kGroundList;
   static constexpr MMResourceId kBackdropList = 56;
   static constexpr MMResourceId kPathList = 164;
   static constexpr MMResourceId kAlternatePathList = 165;
@@ -186,8 +186,6 @@ class VPLSceneCreationArea : public VPLSceneBase {
   void RefreshCharacterTool();
   void ReadSettings();
   void ReadInitialPath(int32_t row);
-  // The rows of the ground list tagged 0.
-  static int32_t GetBackgroundCount();
   void NewUndoBlock(int32_t size);
   // Reads the current sketch into the creation; nothing without a store.
   void ReadCurrentSketch();

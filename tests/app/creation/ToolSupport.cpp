@@ -1,5 +1,6 @@
 #include "tests/app/creation/ToolSupport.h"
 
+#include "app/creation/VPLCreationCamera.h"
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLToolFactory.h"
 #include "app/creation/VPLToolMagnet.h"
@@ -39,9 +40,13 @@ ExtraTables ToolTables() {
   return tables;
 }
 
+// Level with the origin, below the heights the camera's moves keep: its
+// home, so that an undo reads it back where it is.
 ToolStage::ToolStage() {
-  Creation().GetCamera().SetInterest(kToolInterest);
-  Creation().GetCamera().SetEye(kToolEye);
+  VPLCreationCamera& camera = Creation().GetCamera();
+  camera.SetInterest(kToolInterest);
+  camera.SetHomeEye(kToolEye.mX, kToolEye.mY, kToolEye.mZ, kToolEye.mW);
+  camera.ResetEye();
 }
 
 UURefCount<MM3DModel> MakeBlock() {

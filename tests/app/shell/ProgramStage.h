@@ -215,6 +215,7 @@ class FileScreenActMaker : public CreationActMaker {
                        VPLFileScreenParts{.mLibrary = mLibrary.get(), .mThumbnails = &mThumbnails});
   }
   bool Ready() const { return mReady; }
+  VPLSketchbookLibrary& Library() { return *mLibrary; }
 
  private:
   bool AddSketches(int32_t count) {
