@@ -96,6 +96,7 @@ class VPLCreation {
   // objects and groups with their models, records and picture names, the
   // current group and the character. A failed write leaves every object
   // where it was; a failed read keeps the objects read completely before.
+  // Either read leaves the creation unmodified.
   virtual bool Write(UURandomAccessStream& stream);
   virtual bool Read(UUReader& reader);
   void GrowWorkBuffer();
@@ -154,6 +155,7 @@ class VPLCreation {
                   const VPLObjCreation& object);
   static bool WritePictureName(UUWriter& writer, const VPLObjCreation& object);
   // The eye, ground flag and background, each within what can be shown.
+  bool ReadRecord(UUReader& reader);
   bool ReadView(UUReader& reader);
   bool ReadEntries(UUReader& reader, MM3DModDatabase& database, bool groups);
   bool ReadEntry(UUReader& reader, MM3DModDatabase& database, bool group);

@@ -222,7 +222,16 @@ bool VPLCreation::WritePictureName(UUWriter& writer, const VPLObjCreation& objec
   return writer.WriteInt32s(&size, 1) && writer.Write(name, static_cast<uint32_t>(size));
 }
 
+// A damaged record shows what it held as far as it reads, and is written
+// again only once the child changes something: leaving it unchanged must
+// never put the part read over the whole that was kept.
 bool VPLCreation::Read(UUReader& reader) {
+  const bool read = ReadRecord(reader);
+  mModified = false;
+  return read;
+}
+
+bool VPLCreation::ReadRecord(UUReader& reader) {
   if (!ReadView(reader)) return false;
   MM3DCompiledTextureModDatabase database;
   database.SetTextureMap(TextureMapOf(mScene));
@@ -236,7 +245,6 @@ bool VPLCreation::Read(UUReader& reader) {
   if (!mGroups.empty() && current >= 0 && static_cast<size_t>(current) < mGroups.size()) {
     mCurrentGroup = mGroups[static_cast<size_t>(current)];
   }
-  mModified = false;
   return result;
 }
 

@@ -147,7 +147,9 @@ TEST_F(VPLCreationRecordTest, AWriteThatFailsLeavesTheCreationAsItWas) {
   }
 }
 
-// Cut anywhere, the read fails and keeps only the objects read whole.
+// Cut anywhere, the read fails and keeps only the objects read whole, and
+// the creation is not taken as changed, so leaving it writes nothing over
+// the damaged sketch.
 TEST_F(VPLCreationRecordTest, ACutRecordKeepsTheObjectsReadWhole) {
   const auto creation = MakeCreation();
   Fill(*creation);
@@ -159,6 +161,7 @@ TEST_F(VPLCreationRecordTest, ACutRecordKeepsTheObjectsReadWhole) {
         *copy, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length))))
         << length;
     EXPECT_GE(copy->GetUserObjects().size(), kept) << length;
+    EXPECT_FALSE(copy->IsModified()) << length;
     kept = copy->GetUserObjects().size();
   }
   EXPECT_EQ(kept, 2u);
