@@ -18,8 +18,7 @@ struct Watch {
 
 std::mutex gTrapsMutex;
 std::vector<Watch> gWatches;
-// The handler last found in place of ours: it takes every error no trap
-// watches.
+// The handler the first trap replaced, given back by the last.
 XErrorHandler gOuterHandler = nullptr;
 
 int OnXError(Display* display, XErrorEvent* error) {
@@ -34,21 +33,12 @@ int OnXError(Display* display, XErrorEvent* error) {
     }
     if (!taken) outer = gOuterHandler;
   }
+  // Another library swapped handlers around a trap's end and ours stayed
+  // in place: an error outside every trap goes where it went before.
   return outer != nullptr ? outer(display, error) : 0;
 }
 
 }  // namespace
-
-// Libraries swap the handler around their own requests and put back the one
-// they found; a swap on one thread that began before a trap on another
-// would put back a handler that is not ours while the trap waits, and the
-// error it waits for could end the process. Ours therefore stays in place
-// once set, and is set again by each trap where another one was left.
-void XErrorTrap::KeepHandler() {
-  const XErrorHandler previous = XSetErrorHandler(OnXError);
-  std::lock_guard lock(gTrapsMutex);
-  if (previous != OnXError) gOuterHandler = previous;
-}
 
 XErrorTrap::XErrorTrap(_XDisplay* display) : mDisplay(display) {
   // Errors of requests made before the trap are not its own.
@@ -57,7 +47,9 @@ XErrorTrap::XErrorTrap(_XDisplay* display) : mDisplay(display) {
     std::lock_guard lock(gTrapsMutex);
     gWatches.push_back(Watch{mDisplay, &mErrors});
   }
-  KeepHandler();
+  const XErrorHandler previous = XSetErrorHandler(OnXError);
+  std::lock_guard lock(gTrapsMutex);
+  if (previous != OnXError) gOuterHandler = previous;
 }
 
 XErrorTrap::~XErrorTrap() {
@@ -65,6 +57,7 @@ XErrorTrap::~XErrorTrap() {
   std::lock_guard lock(gTrapsMutex);
   gWatches.erase(std::find_if(gWatches.begin(), gWatches.end(),
                               [this](const Watch& watch) { return watch.errors == &mErrors; }));
+  if (gWatches.empty()) XSetErrorHandler(gOuterHandler);
 }
 
 bool XErrorTrap::Caught() {

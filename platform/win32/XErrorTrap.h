@@ -4,8 +4,8 @@
 // prints the error and ends the process; a GL library that is advertised
 // but cannot serve (an indirect context a server refuses, say) must fail
 // its call instead, so that the caller can say so. While any trap lives,
-// errors are counted by the traps; the handler found in place of the
-// traps' own takes the others, whichever thread reads them.
+// errors are counted by the traps; the handler in place before is given
+// back when the last one ends.
 
 struct _XDisplay;
 
@@ -19,12 +19,6 @@ class XErrorTrap {
   ~XErrorTrap();
   XErrorTrap(const XErrorTrap&) = delete;
   XErrorTrap& operator=(const XErrorTrap&) = delete;
-
-  // Puts the traps' handler in place for the process's life (each trap
-  // does too). Called as the display opens, before any other thread makes
-  // requests, so that no library swapping handlers on one thread can put
-  // back the handler found first while another thread's trap waits.
-  static void KeepHandler();
 
   // Waits until the server has answered every request made so far, then
   // whether any request failed since the trap was set.

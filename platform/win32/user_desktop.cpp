@@ -7,7 +7,6 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowPixels.h"
-#include "platform/win32/XErrorTrap.h"
 #include "platform/win32/testhooks.h"
 
 #include <SDL.h>
@@ -140,9 +139,6 @@ bool StartDesktop() {
     gDesktopFailed = true;
     return false;
   }
-  // Still alone on the display: the traps' handler goes in before SDL's
-  // own swaps on this thread and the GL calls of the others can interleave.
-  XErrorTrap::KeepHandler();
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
     gScreenWidth = mode.w;

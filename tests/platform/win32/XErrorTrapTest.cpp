@@ -21,9 +21,6 @@ int CountOutside(Display*, XErrorEvent*) {
   return 0;
 }
 
-// What a library puts in place around a request of its own.
-int IgnoreForALibrary(Display*, XErrorEvent*) { return 0; }
-
 class XErrorTrapTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,7 +43,7 @@ class XErrorTrapTest : public ::testing::Test {
   XErrorHandler mPrevious = nullptr;
 };
 
-TEST_F(XErrorTrapTest, CatchesARefusedRequestAndLeavesLaterOnesToTheHandlerFoundOnXDisplay) {
+TEST_F(XErrorTrapTest, CatchesARefusedRequestAndGivesTheHandlerBackOnXDisplay) {
   {
     XErrorTrap trap(mDisplay);
     FailARequest();
@@ -56,18 +53,7 @@ TEST_F(XErrorTrapTest, CatchesARefusedRequestAndLeavesLaterOnesToTheHandlerFound
   FailARequest();
   XSync(mDisplay, False);
   EXPECT_EQ(gOutsideErrors, 1);
-}
-
-// Another thread's library swaps handlers around a request of its own while
-// a trap begins: the handler it puts back must not take the trap's error.
-TEST_F(XErrorTrapTest, AHandlerALibraryPutsBackDuringATrapDoesNotTakeItsErrorOnXDisplay) {
-  { XErrorTrap earlier(mDisplay); }
-  const XErrorHandler found = XSetErrorHandler(IgnoreForALibrary);
-  XErrorTrap trap(mDisplay);
-  XSetErrorHandler(found);
-  FailARequest();
-  EXPECT_TRUE(trap.Caught());
-  EXPECT_EQ(gOutsideErrors, 0);
+  EXPECT_EQ(XSetErrorHandler(CountOutside), &CountOutside);
 }
 
 TEST_F(XErrorTrapTest, AnErrorLeftUnaskedIsStillTheTrapsOnXDisplay) {
@@ -86,7 +72,7 @@ TEST_F(XErrorTrapTest, GoodRequestsAndEarlierErrorsAreNotCaughtOnXDisplay) {
   EXPECT_EQ(gOutsideErrors, 1);
 }
 
-TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorAndLaterOnesGoToTheHandlerFoundOnXDisplay) {
+TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorAndTheOuterHandlerComesBackOnXDisplay) {
   {
     XErrorTrap outer(mDisplay);
     {
@@ -97,9 +83,7 @@ TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorAndLaterOnesGoToTheHandlerFound
     }
     EXPECT_TRUE(outer.Caught());
   }
-  FailARequest();
-  XSync(mDisplay, False);
-  EXPECT_EQ(gOutsideErrors, 1);
+  EXPECT_EQ(XSetErrorHandler(CountOutside), &CountOutside);
 }
 
 }  // namespace
