@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int32_t kFailedQuestion = VPL3DDialog::kFailedQuestion;
-
 struct QuestionLook {
   MMResourceId mLayout;
   int16_t mTextEntry;
@@ -29,7 +27,7 @@ QuestionLook LookOf(int32_t kind) {
       return {440, 35};
     case VPLCreationUIHooks::kSketchbookFull:
       return {438, 33};
-    case kFailedQuestion:
+    case VPL3DDialog::kFailedQuestion:
       return {438, 32};
     default:
       return {439, 28};
@@ -98,7 +96,7 @@ void VPLSceneCreationUI::Answer(int32_t kind, int32_t response) {
     case kQuit:
       if (yes) Quit();
       break;
-    case kFailedQuestion:
+    case VPL3DDialog::kFailedQuestion:
       // The notice answers nothing: the work it speaks of is still unsaved,
       // and the next close must ask for it again.
       mPendingQuestion = kNoQuestion;
@@ -119,7 +117,7 @@ bool VPLSceneCreationUI::SaveOrSay() {
   }
   mSaveFailed = true;
   if (mArea->GetCreation() != nullptr) mArea->GetCreation()->SetModified(true);
-  AskUser(kFailedQuestion);
+  AskUser(VPL3DDialog::kFailedQuestion);
   return false;
 }
 
