@@ -3,10 +3,11 @@
 // surfaceless EGL context drawing into a framebuffer object of the bitmap's
 // size: it needs no display at all, so pictures for export, printing and
 // thumbnails render on every machine, with or without an X server.
-// SwapBuffers copies the framebuffer into the bitmap. A window shown larger
-// than its client area (full screen on a bigger screen) draws into a
-// framebuffer object of the client's size too, which SwapBuffers shows
-// scaled with its proportions kept, centred between black bars.
+// SwapBuffers copies the framebuffer into the bitmap. A window shown at
+// another size than its client area (full screen on another screen, or a
+// size the desktop gave it) draws into a framebuffer object of the
+// client's size too, which SwapBuffers shows scaled with its proportions
+// kept, centred between black bars.
 
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/opengl/OpenGLTargets.h"
@@ -158,15 +159,20 @@ SIZE DrawableSize(const Context& context) {
   return SIZE{width, height};
 }
 
+// Whether the window shows another size than its client's: full screen
+// on another screen, or a size the desktop gave it.
+bool ShowsAnotherSize(const Context& context) {
+  const SIZE client = ClientSize(context.target.topLevel);
+  const SIZE shown = DrawableSize(context);
+  return client.cx > 0 && client.cy > 0 && (client.cx != shown.cx || client.cy != shown.cy);
+}
+
 // A window context draws into its framebuffer of the client's size while
-// the window shows more than that, into the window itself otherwise (and
+// the window shows another size, into the window itself otherwise (and
 // when no framebuffer can be had). The context is current.
 void AimWindowContext(Context& context) {
   const SIZE client = ClientSize(context.target.topLevel);
-  const SIZE shown = DrawableSize(context);
-  const bool larger =
-      client.cx > 0 && client.cy > 0 && (client.cx != shown.cx || client.cy != shown.cy);
-  context.scaled = larger && PrepareFramebuffer(context, client.cx, client.cy);
+  context.scaled = ShowsAnotherSize(context) && PrepareFramebuffer(context, client.cx, client.cy);
   if (!context.scaled && context.framebuffer != 0)
     HelperCalls()->glBindFramebuffer(kFramebuffer, 0);
 }
@@ -247,6 +253,12 @@ bool MakeCurrent(Context& context) {
 // Switches the thread to the context (null: none); another kind of context
 // is released first, as the GL libraries require.
 bool Switch(Context* context, HDC dc) {
+  // A window context made current again keeps its aim: a frame being drawn
+  // goes on into the buffer it began in.
+  if (context != nullptr && context == tCurrent && context->sdlContext != nullptr) {
+    tCurrentDC = dc;
+    return true;
+  }
   if (tCurrent != nullptr && tCurrent != context) Release(tCurrent);
   tCurrent = nullptr;
   tCurrentDC = nullptr;
@@ -426,6 +438,16 @@ BOOL SwapBuffers(HDC dc) {
                              ? tCurrent->window
                              : nullptr;
     if (window == nullptr) return FALSE;
+    // A frame drawn for the window's size of before is dropped, and the
+    // window, aimed anew, is asked to paint again: drawn into the window
+    // itself it would show cut, and drawn into the framebuffer it would
+    // show the picture through a copy once the window has the client's size
+    // again.
+    if (tCurrent->scaled != ShowsAnotherSize(*tCurrent)) {
+      const bool scaled = tCurrent->scaled;
+      AimWindowContext(*tCurrent);
+      if (tCurrent->scaled != scaled) return InvalidateRect(target.topLevel, nullptr, FALSE);
+    }
     if (tCurrent->scaled) ShowScaled(*tCurrent);
     SDL_GL_SwapWindow(window);
     // The window may have changed its size meanwhile.

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
+struct SDL_Rect;
 struct SDL_Window;
 struct _XDisplay;
+union SDL_Event;
 
 namespace vpl::platform {
 
@@ -50,7 +52,12 @@ SDL_Window* DesktopSdlWindow(HWND topLevel);
 // Any thread: the X connection the desktop's windows are shown through,
 // known from its first window; null before it or off X.
 _XDisplay* DesktopXDisplay();
-// Main thread: called with each desktop window made.
+// Main thread: called with each desktop window made, which also has the
+// screen's size changes reported.
 void RememberDesktopXDisplay(SDL_Window* window);
+// Main thread: the screen's new size when the event reports one.
+bool ScreenSizeOfEvent(const SDL_Event& event, SIZE& size);
+// Main thread: moves and sizes a desktop window, full screen or not.
+void PlaceOnScreen(SDL_Window* window, const SDL_Rect& place);
 
 }  // namespace vpl::platform

@@ -125,5 +125,9 @@ void SetDirectDrawDeviceIds(DWORD vendor, DWORD device);
 // its own size from where it is shown. False when the video driver is not
 // X11, or the window is not shown on the X screen.
 bool CaptureWindowOnScreen(HWND window, std::vector<uint32_t>& pixels, int& width, int& height);
+// Main thread only: the X window that shows a top-level window, for a test
+// that acts on it as another X client would (covers or sizes it);
+// 0 when the video driver is not X11 or the window is not shown.
+unsigned long DesktopXWindow(HWND window);
 
 }  // namespace vpl::platform

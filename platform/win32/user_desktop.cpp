@@ -29,6 +29,7 @@ bool gDesktopFailed = false;  // main thread only
 std::atomic<LONG> gScreenWidth{kHeadlessScreen.cx};
 std::atomic<LONG> gScreenHeight{kHeadlessScreen.cy};
 std::atomic<DWORD> gMainThreadId{0};
+bool gScreenResized = false;  // main thread only: the screen changed its size since start
 
 // The OpenGL formats windows are to be shown with, set from any thread.
 std::mutex gOpenGLMutex;
@@ -215,13 +216,24 @@ SDL_Window* TakeReplacedWindow(DesktopWindow& shown, bool openGL) {
   return replaced;
 }
 
+// SDL reads the displays' bounds once, at start. A single screen that
+// changed its size since has the root window's new size; several are their
+// window manager's to arrange.
+SDL_Rect ScreenBounds(SDL_Window* window) {
+  SDL_Rect bounds{0, 0, gScreenWidth, gScreenHeight};
+  if (!gScreenResized) {
+    SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds);
+  }
+  return bounds;
+}
+
 // Full screen covers the display whatever the desktop: the window first
 // takes the display's place and size itself, for a desktop without a window
 // manager, which would leave it as it was. Leaving takes back the client's.
 void SetFullScreen(DesktopWindow& shown, bool fullScreen) {
   SDL_Rect display{0, 0, shown.rect.right - shown.rect.left, shown.rect.bottom - shown.rect.top};
   if (fullScreen) {
-    SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(shown.window), 0), &display);
+    display = ScreenBounds(shown.window);
   } else {
     SDL_SetWindowFullscreen(shown.window, 0);
     display.x = shown.rect.left;
@@ -479,6 +491,24 @@ void TranslateText(const SDL_TextInputEvent& event) {
   }
 }
 
+// What the screen showed of the window is gone or no longer fits it: it was
+// uncovered, mapped again or given another size. Pixels are shown again
+// from the window's own; a window drawn through OpenGL keeps no picture
+// here, so it is asked to paint, as only its program can draw it again.
+void ShowAgain(HWND top, const DesktopWindow& shown) {
+  {
+    std::lock_guard lock(WaitMutex());
+    WindowRecord* record = FindWindowRecord(top);
+    if (record == nullptr) return;
+    if (shown.openGL) {
+      InvalidateLocked(*record, nullptr, false);
+    } else if (record->pixels) {
+      MarkWindowPixelsChanged(*record->pixels);
+    }
+  }
+  NotifyWaiters();
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
   HWND top = WindowOfEvent(event.windowID);
   if (top == nullptr) return;
@@ -505,10 +535,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
       });
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      // A full-screen window keeps its client size; one leaving full screen
-      // takes back its own, and the sizes on the way are none of the
-      // client's.
-      if (shown.fullScreen) break;
+      // A full-screen window keeps its client size and shows it scaled to
+      // its new one; one leaving full screen takes back its own, and the
+      // sizes on the way are none of the client's.
+      if (shown.fullScreen) {
+        ShowAgain(top, shown);
+        break;
+      }
       if (shown.leavingFullScreen) {
         shown.leavingFullScreen = event.data1 != shown.rect.right - shown.rect.left ||
                                   event.data2 != shown.rect.bottom - shown.rect.top;
@@ -532,20 +565,33 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
       SendNotifyMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
-    case SDL_WINDOWEVENT_EXPOSED: {
-      std::lock_guard lock(WaitMutex());
-      if (WindowRecord* record = FindWindowRecord(top); record && record->pixels) {
-        std::lock_guard pixelLock(record->pixels->mutex);
-        record->pixels->changed = true;
-      }
+    case SDL_WINDOWEVENT_EXPOSED:
+      ShowAgain(top, shown);
       break;
-    }
     default:
       break;
   }
 }
 
+// The screen took another size: a full-screen window takes it too, as a
+// window manager would make it, and is shown again at its new size.
+void ScreenResized(SIZE size) {
+  if (SDL_GetNumVideoDisplays() != 1 || (size.cx == gScreenWidth && size.cy == gScreenHeight)) {
+    return;
+  }
+  gScreenWidth = size.cx;
+  gScreenHeight = size.cy;
+  gScreenResized = true;
+  for (const auto& [handle, shown] : DesktopWindows()) {
+    if (shown.window != nullptr && shown.fullScreen) {
+      PlaceOnScreen(shown.window, ScreenBounds(shown.window));
+    }
+  }
+}
+
 void TranslateEvent(const SDL_Event& event) {
+  SIZE screen{};
+  if (ScreenSizeOfEvent(event, screen)) ScreenResized(screen);
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

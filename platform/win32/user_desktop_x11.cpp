@@ -1,5 +1,6 @@
 // The X connection behind the desktop, for the platform's own requests on
-// it (a window read back, errors caught around a GL call).
+// it (a window read back, errors caught around a GL call), and the screen's
+// size, which SDL reads once at start and never again.
 
 #include "platform/win32/Desktop.h"
 
@@ -14,17 +15,54 @@ namespace {
 // SDL's video keeps one connection for all its windows.
 std::atomic<_XDisplay*> gDisplay{nullptr};
 
+// The root window's size changes come as its own ConfigureNotify, which
+// SDL passes on as a system event once asked to. SDL asks the root window
+// for its property changes alone with each window it makes: the size
+// changes are asked for again after it.
+void WatchRootWindow(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, root, &attributes)) return;
+  XSelectInput(display, root, attributes.your_event_mask | StructureNotifyMask);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
 }  // namespace
 
 _XDisplay* DesktopXDisplay() { return gDisplay.load(); }
 
 void RememberDesktopXDisplay(SDL_Window* window) {
-  if (gDisplay.load() != nullptr) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
     gDisplay.store(info.info.x11.display);
+    WatchRootWindow(info.info.x11.display);
   }
+}
+
+bool ScreenSizeOfEvent(const SDL_Event& event, SIZE& size) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type != ConfigureNotify || x.xconfigure.window != DefaultRootWindow(x.xany.display)) {
+    return false;
+  }
+  size = SIZE{x.xconfigure.width, x.xconfigure.height};
+  return true;
+}
+
+// SDL keeps a full-screen window at the size it read for the display, and
+// takes no other: the X server places it, and SDL learns the new size as
+// from any other move.
+void PlaceOnScreen(SDL_Window* window, const SDL_Rect& place) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XMoveResizeWindow(info.info.x11.display, info.info.x11.window, place.x, place.y,
+                    static_cast<unsigned>(place.w), static_cast<unsigned>(place.h));
+  XFlush(info.info.x11.display);
 }
 
 }  // namespace vpl::platform

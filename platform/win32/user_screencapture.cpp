@@ -1,7 +1,8 @@
 // Reads back what the X server shows of a top-level window, so that tests
-// can check that window pixels really reach the screen. A window shown
-// larger than its client (full screen on a bigger screen) is read back at
-// the client's size from where its picture is scaled to.
+// can check that window pixels really reach the screen. A full-screen window
+// shown at another size than its client (a bigger screen, a size the
+// desktop gave it) is read back at the client's size from where its
+// picture is scaled to.
 
 #include "platform/win32/Desktop.h"
 #include "platform/win32/DisplayState.h"
@@ -81,7 +82,7 @@ bool ReadImage(const XTarget& target, std::vector<uint32_t>& pixels, int& width,
 
 // The client's picture out of the shown one, each client pixel the shown
 // pixel nearest its middle.
-void ShrinkToClient(SIZE client, std::vector<uint32_t>& pixels, int& width, int& height) {
+void ResampleToClient(SIZE client, std::vector<uint32_t>& pixels, int& width, int& height) {
   const SDL_Rect area = ScaledArea(client, SIZE{width, height});
   std::vector<uint32_t> shrunk(static_cast<size_t>(client.cx) * static_cast<size_t>(client.cy));
   for (int y = 0; y < client.cy; ++y) {
@@ -99,6 +100,11 @@ void ShrinkToClient(SIZE client, std::vector<uint32_t>& pixels, int& width, int&
 
 }  // namespace
 
+unsigned long DesktopXWindow(HWND window) {
+  XTarget target;
+  return IsMainThread() && XTargetOf(window, target) ? target.window : 0;
+}
+
 bool CaptureWindowOnScreen(HWND window, std::vector<uint32_t>& pixels, int& width, int& height) {
   XTarget target;
   if (!IsMainThread() || !XTargetOf(window, target)) return false;
@@ -110,9 +116,9 @@ bool CaptureWindowOnScreen(HWND window, std::vector<uint32_t>& pixels, int& widt
   RECT client{};
   GetClientRect(window, &client);
   const bool scaled = client.right > 0 && client.bottom > 0 &&
-                      (client.right < width || client.bottom < height) &&
+                      (client.right != width || client.bottom != height) &&
                       IsFullScreenSize(client.right, client.bottom);
-  if (scaled) ShrinkToClient(SIZE{client.right, client.bottom}, pixels, width, height);
+  if (scaled) ResampleToClient(SIZE{client.right, client.bottom}, pixels, width, height);
   return true;
 }
 

@@ -75,6 +75,8 @@ class ScreenOnX {
   }
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
+  // The same picture at the same size.
+  friend bool operator==(const ScreenOnX&, const ScreenOnX&) = default;
 
  private:
   std::vector<uint32_t> mPixels;

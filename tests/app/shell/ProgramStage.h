@@ -233,6 +233,19 @@ class FileScreenActMaker : public CreationActMaker {
   bool mReady = false;
 };
 
+// From the creation screen to the file screen, its change played out: the
+// stage's clock moves on a frame at a time until the screen takes input.
+inline void OpenFileScreen(ProgramStage& stage, VPLActCreation& act) {
+  constexpr int32_t kFrameStep = 100;
+  act.GoToFileScreen(kVPLCreationUIScene);
+  const int32_t start = stage.Now();
+  const int32_t span = VPLActCreation::kEnterFileScreenEnd - VPLActCreation::kEnterFileScreenStart;
+  for (int32_t time = start; time <= start + span + kFrameStep && !act.IsInputEnabled();
+       time += kFrameStep) {
+    stage.RunFrameAt(time);
+  }
+}
+
 // A test of the program's stage as scripts/test's X display shows it, on
 // the maker's act 1 (the creation act); skipped without the display.
 template <typename Maker>

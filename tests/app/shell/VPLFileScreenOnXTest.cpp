@@ -22,31 +22,16 @@ constexpr int32_t kStageWidth = 800;
 constexpr int32_t kStageHeight = 600;
 // Inside the sketch grid, never black once the file screen shows.
 constexpr UUPoint kSketchGridOnStage{300, 250};
-// The frames of the change to the file screen, in ms of stage time.
-constexpr int32_t kFrameStep = 100;
 
 class VPLFileScreenOnXTest
-    : public shell_test::ProgramStageOnXTest<shell_test::FileScreenActMaker> {
- protected:
-  // From the creation screen to the file screen, its change played out.
-  void OpenFileScreen() {
-    Act().GoToFileScreen(kVPLCreationUIScene);
-    const int32_t start = mStage->Now();
-    const int32_t span =
-        VPLActCreation::kEnterFileScreenEnd - VPLActCreation::kEnterFileScreenStart;
-    for (int32_t time = start; time <= start + span + kFrameStep && !Act().IsInputEnabled();
-         time += kFrameStep) {
-      mStage->RunFrameAt(time);
-    }
-  }
-};
+    : public shell_test::ProgramStageOnXTest<shell_test::FileScreenActMaker> {};
 
 // The title badge's every corner lies inside the stage, where its view
 // draws it.
 TEST_F(VPLFileScreenOnXTest, TheTitleBadgeStandsInsideTheWindowOnXDisplay) {
   ASSERT_TRUE(mFiles.Ready());
   ASSERT_TRUE(mMaker.Ready());
-  OpenFileScreen();
+  shell_test::OpenFileScreen(*mStage, Act());
   ASSERT_EQ(Act().GetMode(), VPLActCreation::kFileScreenMode);
   ScreenOnX screen;
   ASSERT_TRUE(shell_test::CaptureShown(*mStage, screen, kSketchGridOnStage));

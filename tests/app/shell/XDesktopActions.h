@@ -1,0 +1,54 @@
+#pragma once
+// Another client of the test's X server, acting on the program's window as
+// a person's other programs, a window manager or a change of the screen's
+// setting would: a window mapped over it and gone again, the window given
+// another size, the screen made smaller, the pointer moved. Every request is flushed to the server
+// at once. The screen gets its size back when the actions end.
+
+#include "platform/win32/user.h"
+
+#include <cstdint>
+#include <memory>
+
+struct _XDisplay;
+
+namespace shell_test {
+
+class XDesktopActions {
+ public:
+  // What RestoreScreen gives back, held in the server's own terms.
+  struct ScreenSetting;
+
+  XDesktopActions();
+  ~XDesktopActions();
+  XDesktopActions(const XDesktopActions&) = delete;
+  XDesktopActions& operator=(const XDesktopActions&) = delete;
+
+  bool IsOpen() const { return mDisplay != nullptr; }
+
+  // A plain window of the colour (0x00RRGGBB) over the screen's area, as a
+  // message box of another program; Uncover takes it away again.
+  void Cover(const RECT& area, uint32_t colour);
+  void Uncover();
+  // What the screen shows at the point, 0x00RRGGBB.
+  uint32_t ScreenPixel(POINT at);
+  void Resize(unsigned long window, int width, int height);
+  // The window's size as the server has it.
+  SIZE SizeOf(unsigned long window);
+  // The pointer to a point of the screen.
+  void MovePointer(POINT to);
+  // The screen's size, as a change of the display's resolution makes it:
+  // its output takes a mode of the size and the screen the size. The
+  // server answers sizes up to the one it started with; false when the
+  // screen's size was changed already or cannot be.
+  bool ResizeScreen(int width, int height);
+  // The size and the mode the screen had before ResizeScreen.
+  void RestoreScreen();
+
+ private:
+  _XDisplay* mDisplay;
+  unsigned long mCover = 0;
+  std::unique_ptr<ScreenSetting> mSavedScreen;
+};
+
+}  // namespace shell_test
