@@ -75,6 +75,8 @@ void VPLSceneBase::Deactivate() {
   if (mView != nullptr) mView->SetVisibility(kMMHidden);
 }
 
+bool VPLSceneBase::IsShown() const { return mView == nullptr || mView->IsVisible(); }
+
 void VPLSceneBase::Tick(int32_t clock) {
   mTicking = true;
   for (size_t i = 0; i < mObjects.size(); ++i) {

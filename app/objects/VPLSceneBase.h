@@ -73,6 +73,8 @@ class VPLSceneBase : public MMScene {
   static VPLSegment ScreenToWorldSegment(const MMView& view, int32_t x, int32_t y);
 
   MMView* GetView() const { return mView; }
+  // Whether the scene's view is shown (a scene without a view always is).
+  bool IsShown() const;
   MMEnclosure* GetEnclosure() const { return static_cast<MMEnclosure*>(GetUserData()); }
   const UURefCount<MM3DCamera>& GetCamera() const { return mCamera; }
   int32_t GetCameraIndex() const { return mCameraIndex; }

@@ -117,11 +117,15 @@ VPLActCreation::~VPLActCreation() {
   if (Cursors() != nullptr) Cursors()->Unload();
 }
 
+// A screen that is not shown holds still: no one would see what it moves,
+// and its every change would draw a frame of the screen that is shown (a
+// tool's preview spinning on the creation screen behind the file screen
+// would keep the file screen drawing).
 void VPLActCreation::Tick() {
   const int32_t now = GetStage()->GetTaskManager()->GetNow();
   for (VPLSceneBase* scene : std::initializer_list<VPLSceneBase*>{
            mCreationArea.get(), mInterface.get(), mFileScreen.get(), mCredits.get()}) {
-    if (scene != nullptr) scene->Tick(now);
+    if (scene != nullptr && scene->IsShown()) scene->Tick(now);
   }
 }
 

@@ -1,8 +1,9 @@
 // The creation screen draws a frame only when something on it changed: on
 // the program's stage over the program's own data files, with a few blocks
 // and Pomble standing on the meadow, each kind of motion has its next
-// frames drawn and each kind of rest has none. The stage's clock moves by
-// hand, one idle pass of the program's loop at a time.
+// frames drawn and each kind of rest has none. The file screen rests
+// whatever the creation screen behind it held in motion. The stage's clock
+// moves by hand, one idle pass of the program's loop at a time.
 
 #include "app/creation/VPLCreation.h"
 #include "app/creation/VPLObjCreationUser.h"
@@ -35,12 +36,14 @@ constexpr int32_t kPassStep = 17;
 // the first frames of a new screen).
 constexpr int32_t kSettlingPasses = 40;
 constexpr int32_t kWatchedPasses = 4;
-// Places on the stage: the meadow, the select button and the primitive
-// tool's button on the palette.
+// Places on the stage: the meadow, the select button and the buttons of
+// the tools whose options spin a preview on the palette.
 const UUPoint kMeadow{450, 300};
 const UUPoint kOtherMeadow{520, 340};
 const UUPoint kSelectButton = shell_test::kSelectButtonOnStage;
 const UUPoint kPrimitiveTool{124, 84};
+const UUPoint kTubeTool{45, 84};
+const UUPoint kFillTool{45, 133};
 constexpr float kTurn = 0.2f;
 // A squared world distance: the magnet moves the block's corners within it.
 constexpr float kMagnetReach = 16.0f;
@@ -133,9 +136,14 @@ class VPLActCreationRestTest : public ::testing::Test {
     mStage->Press(at);
     mStage->Release(at);
   }
+  // The file screen, its change played out; the passes go on from there.
+  void OpenFileScreen() {
+    shell_test::OpenFileScreen(*mStage, Act());
+    mTime = mStage->Now();
+  }
 
   ProgramDataFiles mFiles;
-  shell_test::CreationActMaker mMaker;
+  shell_test::FileScreenActMaker mMaker;
   std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
   int32_t mTime = mStage->Now();
   std::vector<VPLObjCreation*> mBlocks;
@@ -245,5 +253,30 @@ const Change kOneChanges[] = {
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, OneChangeTest, ::testing::ValuesIn(kOneChanges),
                          NameOf);
+
+// The file screen rests whatever tool was chosen last on the creation
+// screen behind it, though its options' preview spins.
+class FileScreenTest : public VPLActCreationRestTest,
+                       public ::testing::WithParamInterface<Change> {};
+
+TEST_P(FileScreenTest, RestsWhateverToolWasChosen) {
+  ASSERT_TRUE(mFiles.Ready());
+  ASSERT_TRUE(mMaker.Ready());
+  GetParam().mMake(*this);
+  Passes(1);
+  OpenFileScreen();
+  ASSERT_EQ(Act().GetMode(), VPLActCreation::kFileScreenMode);
+  Passes(kSettlingPasses);
+  EXPECT_EQ(Passes(kWatchedPasses), 0);
+}
+
+const Change kToolsWithPreviews[] = {
+    {"ShapesTool", [](VPLActCreationRestTest& t) { t.Click(kPrimitiveTool); }},
+    {"TubeTool", [](VPLActCreationRestTest& t) { t.Click(kTubeTool); }},
+    {"FillTool", [](VPLActCreationRestTest& t) { t.Click(kFillTool); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, FileScreenTest,
+                         ::testing::ValuesIn(kToolsWithPreviews), NameOf);
 
 }  // namespace

@@ -175,23 +175,23 @@ class CreationTickLog : public VPLObjCreation {
   TickLog::Entries& mEntries;
 };
 
-TEST_F(VPLActCreationTest, EachFrameTicksTheScenesWithOneStageTimeTheAreaFirst) {
+// The creation screen's two scenes tick, the area first; the credits and
+// the file screen, not shown, hold still.
+TEST_F(VPLActCreationTest, EachFrameTicksTheShownScenesWithOneStageTimeTheAreaFirst) {
   ASSERT_TRUE(mFiles.Ready());
   TickLog::Entries entries;
   std::vector<std::unique_ptr<TickLog>> logs;
-  TickLog::Entries expected;
   constexpr int32_t kFrameTime = 4321;
   VPLSceneCreationArea& area = *Act().GetCreationArea();
   ASSERT_TRUE(area.GetCreation()->AddObject(new CreationTickLog(area, entries)));
-  expected.emplace_back(&area, kFrameTime);
   for (MMScene* scene :
        std::initializer_list<MMScene*>{&Screen(), Act().GetFileScreen(), Act().GetCredits()}) {
     if (scene == nullptr) continue;
     logs.push_back(std::make_unique<TickLog>(scene, entries));
     static_cast<VPLSceneBase*>(scene)->AddObject(logs.back().get());
-    expected.emplace_back(scene, kFrameTime);
   }
   mStage->RunFrameAt(kFrameTime);
+  const TickLog::Entries expected{{&area, kFrameTime}, {&Screen(), kFrameTime}};
   EXPECT_EQ(entries, expected);
 }
 
