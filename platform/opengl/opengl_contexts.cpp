@@ -14,6 +14,7 @@
 #include "platform/win32/Desktop.h"
 #include "platform/win32/DisplayState.h"
 #include "platform/win32/XErrorTrap.h"
+#include "platform/win32/testhooks.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -318,29 +319,37 @@ void CopyRow(const uint8_t* in, uint8_t* out, int32_t width, GdiPixelFormat form
   for (int32_t x = 0; x < width; ++x, in += 4, out += 3) std::memcpy(out, in, 3);
 }
 
-// Copies the framebuffer into the bitmap, bottom row of the picture first
-// as GL reads it, through the context's own buffer, kept for the next
-// picture of the size.
-bool CopyToBitmap(Context& context) {
+// Reads the framebuffer into the context's own buffer, kept for the next
+// picture of the size: 4 bytes a pixel, blue first, bottom row of the
+// picture first as GL reads it. The context is current.
+bool ReadFramebuffer(Context& context) {
   const OpenGLHelperCalls* gl = HelperCalls();
+  if (gl == nullptr) return false;
+  context.readBack.resize(static_cast<size_t>(context.width) * 4 *
+                          static_cast<size_t>(context.height));
+  gl->glFinish();
+  gl->glPixelStorei(kPackAlignment, 1);
+  gl->glReadPixels(0, 0, context.width, context.height, kBgra, GL_UNSIGNED_BYTE,
+                   context.readBack.data());
+  return true;
+}
+
+const uint8_t* ReadBackRow(const Context& context, int32_t y) {
+  return context.readBack.data() +
+         static_cast<size_t>(context.height - 1 - y) * static_cast<size_t>(context.width) * 4;
+}
+
+// Copies the framebuffer into the bitmap.
+bool CopyToBitmap(Context& context) {
   const GdiPixels pixels = context.target.bitmap->Pixels();
-  if (gl == nullptr || pixels.width != context.width || pixels.height != context.height) {
-    return false;
-  }
+  if (pixels.width != context.width || pixels.height != context.height) return false;
   // OpenGL draws only into true-colour bitmaps.
   if (pixels.format != GdiPixelFormat::kBgrx32 && pixels.format != GdiPixelFormat::kBgr24) {
     return false;
   }
-  const size_t rowBytes = static_cast<size_t>(pixels.width) * 4;
-  context.readBack.resize(rowBytes * static_cast<size_t>(pixels.height));
-  gl->glFinish();
-  gl->glPixelStorei(kPackAlignment, 1);
-  gl->glReadPixels(0, 0, pixels.width, pixels.height, kBgra, GL_UNSIGNED_BYTE,
-                   context.readBack.data());
+  if (!ReadFramebuffer(context)) return false;
   for (int32_t y = 0; y < pixels.height; ++y) {
-    const uint8_t* in =
-        context.readBack.data() + static_cast<size_t>(pixels.height - 1 - y) * rowBytes;
-    CopyRow(in, pixels.At(0, y), pixels.width, pixels.format);
+    CopyRow(ReadBackRow(context, y), pixels.At(0, y), pixels.width, pixels.format);
   }
   return true;
 }
@@ -350,6 +359,25 @@ bool CopyToBitmap(Context& context) {
 bool IsShownThroughOpenGL(HWND topLevel) {
   SDL_Window* shown = DesktopSdlWindow(topLevel);
   return shown != nullptr && (SDL_GetWindowFlags(shown) & SDL_WINDOW_OPENGL) != 0;
+}
+
+bool ReadOpenGLWindowFrame(HWND window, std::vector<uint32_t>& pixels, int& width, int& height) {
+  Context* context = tCurrent;
+  if (context == nullptr || context->target.topLevel != window || !context->scaled ||
+      !ReadFramebuffer(*context)) {
+    return false;
+  }
+  width = context->width;
+  height = context->height;
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = ReadBackRow(*context, y);
+    for (int32_t x = 0; x < width; ++x, row += 4) {
+      pixels[static_cast<size_t>(ptrdiff_t{y} * width + x)] =
+          uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
+    }
+  }
+  return true;
 }
 
 }  // namespace vpl::platform

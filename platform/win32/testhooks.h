@@ -130,4 +130,11 @@ bool CaptureWindowOnScreen(HWND window, std::vector<uint32_t>& pixels, int& widt
 // 0 when the video driver is not X11 or the window is not shown.
 unsigned long DesktopXWindow(HWND window);
 
+// The last frame the calling thread's current OpenGL context drew for a
+// top-level window shown at another size than its client's (as a
+// full-screen window is without a display), at the client's size, as
+// 0x00RRGGBB, top row first. False when no context of the window is
+// current on the thread or it draws into the window itself.
+bool ReadOpenGLWindowFrame(HWND window, std::vector<uint32_t>& pixels, int& width, int& height);
+
 }  // namespace vpl::platform

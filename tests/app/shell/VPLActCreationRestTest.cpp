@@ -1,9 +1,10 @@
 // The creation screen draws a frame only when something on it changed: on
 // the program's stage over the program's own data files, with a few blocks
 // and Pomble standing on the meadow, each kind of motion has its next
-// frames drawn and each kind of rest has none. The file screen rests
-// whatever the creation screen behind it held in motion. The stage's clock
-// moves by hand, one idle pass of the program's loop at a time.
+// frames drawn and each kind of rest has none, its last frame showing the
+// change's end. The file screen rests whatever the creation screen behind
+// it held in motion. The stage's clock moves by hand, one idle pass of the
+// program's loop at a time.
 
 #include "app/creation/VPLCreation.h"
 #include "app/creation/VPLObjCreationUser.h"
@@ -14,10 +15,12 @@
 #include "mm3d/MM3DDriverTextureMap.h"
 #include "mm3d/MM3DModelCollection.h"
 #include "mm3d/MM3DRenderer.h"
+#include "platform/win32/testhooks.h"
 #include "tests/app/shell/ProgramStage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -74,6 +77,7 @@ class VPLActCreationRestTest : public ::testing::Test {
   }
 
   VPLStage& Stage() { return mStage->Stage(); }
+  HWND Window() { return Stage().GetWindow()->GetHandle(); }
   VPLActCreation& Act() { return *static_cast<VPLActCreation*>(mStage->Act()); }
   VPLSceneCreationArea& Area() { return *Act().GetCreationArea(); }
   int32_t Presented() { return Stage().GetRenderer()->GetStatistics().mFrames; }
@@ -140,6 +144,14 @@ class VPLActCreationRestTest : public ::testing::Test {
   void OpenFileScreen() {
     shell_test::OpenFileScreen(*mStage, Act());
     mTime = mStage->Now();
+  }
+  // The picture the last frame drew.
+  std::vector<uint32_t> LastFrame() {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(vpl::platform::ReadOpenGLWindowFrame(Window(), pixels, width, height));
+    return pixels;
   }
 
   ProgramDataFiles mFiles;
@@ -212,6 +224,12 @@ TEST_P(OneChangeTest, IsDrawnAndThenTheScreenRests) {
   EXPECT_EQ(Passes(1), 1);
   Passes(kSettlingPasses);
   EXPECT_EQ(Passes(kWatchedPasses), 0);
+  // The screen rests on the change's end: a frame drawn anew shows nothing
+  // else, where a change that went on unseen would show how far it got.
+  const std::vector<uint32_t> rested = LastFrame();
+  Stage().GetAct()->Repaint();
+  EXPECT_EQ(Passes(1), 1);
+  EXPECT_TRUE(LastFrame() == rested);
 }
 
 const Change kOneChanges[] = {
