@@ -2,9 +2,11 @@
 the palette's tools, the dialogs, a notice, the quit question and its credits,
 and the file screen. Each picture is kept, and none may be blank: its place
 holds several colours, no one colour covers nearly all of it, and it differs
-from what was there before it showed."""
+from what was there before it showed. A screen at rest that another window
+covered, or that was given another size, shows its picture again."""
 
 import os
+import subprocess
 import time
 from collections import Counter
 
@@ -36,6 +38,12 @@ CREDIT_SHARE = 0.4
 # The intro's title: Pomble's pink under the golden banner, each on a share of the window.
 POMBLE_PINK, BANNER_GOLD = 0.015, 0.05
 SETTLE_S = 0.4
+# Another program's window over the meadow, and the smaller size the
+# program's window is given for a while; a picture shown scaled to it keeps
+# this share of its points within the distance of the picture before.
+COVER_GEOMETRY, COVER_AREA = "300x200+250+200", (250, 200, 300, 200)
+SMALLER = (640, 480)
+SCALED_DISTANCE, SCALED_ALIKE = 48, 0.9
 # The creation area takes no press for a moment after a dialog closes.
 AFTER_DIALOG_S = 0.8
 
@@ -67,6 +75,16 @@ def credit_area(dialog):
     spot, size = dialog
     left, top, width, height = files_and_exports.spot_rectangle(spot, size, 0.98)
     return left, top, width, round(height * CREDIT_SHARE)
+
+
+def scaled_alike_share(before, shot, size):
+    """The share of the points of a picture shown at the size that are within
+    the distance of the picture before at their places scaled back."""
+    width, height = size
+    points = [(x, y) for y in range(0, height, 4) for x in range(0, width, 4)]
+    alike = sum(max(abs(a - b) for a, b in zip(shot.pixel(x, y), before.pixel(
+        x * SCREEN[2] // width, y * SCREEN[3] // height))) <= SCALED_DISTANCE for x, y in points)
+    return alike / len(points)
 
 
 def intro_with_pomble(window):
@@ -196,6 +214,49 @@ class Screens:
         self.rest()
         self.gone("the question closed", before, area)
 
+    def settled(self):
+        """The creation screen with the pointer at rest, once two pictures in a
+        row are the same."""
+        self.rest()
+        pictures = [Screenshot()]
+
+        def same_again():
+            pictures.append(Screenshot())
+            return pictures[-1] if pictures[-1].rows == pictures[-2].rows else None
+        return wait_until("the creation screen at rest", same_again)
+
+    def shows_again(self, what, before, area):
+        wait_until(what, lambda: making.changed_share(before, Screenshot(), area) < CHANGED_SHARE)
+
+    def step_drawn_again(self):
+        """The creation screen at rest (the select tool chosen: the primitive
+        tool's preview spins) shows its picture again once another program's
+        window over it went, and once it was given a smaller size, scaled to
+        it, and its own size back. The primitive tool is chosen again."""
+        self.program.click(making.SELECT_TOOL)
+        before = self.settled()
+        cover = subprocess.Popen(["xmessage", "-geometry", COVER_GEOMETRY, "covering"])
+        try:
+            wait_until("the other window", lambda: making.changed_share(
+                before, Screenshot(), COVER_AREA) > CHANGED_SHARE)
+        finally:
+            cover.terminate()
+            cover.wait()
+        self.shows_again("the meadow uncovered", before, COVER_AREA)
+        self.program.geometry()
+        window = self.program.window
+        subprocess.run(["xdotool", "windowsize", window, *map(str, SMALLER)], check=True)
+
+        def scaled():
+            shot = Screenshot()
+            return shot if scaled_alike_share(before, shot, SMALLER) >= SCALED_ALIKE else None
+        shot = wait_until("the picture scaled to the smaller window", scaled)
+        self.play.keep(shot, "creation-screen-smaller")
+        subprocess.run(["xdotool", "windowsize", window, *map(str, SCREEN[2:])], check=True)
+        self.shows_again("the picture at its own size", before, SCREEN)
+        self.program.click(making.PRIMITIVE_TOOL)
+        self.rest()
+
     def step_file_screen(self):
         """The file screen's picture the file steps kept, against the creation screen."""
         reason = blank_because(self.play.kept["file-screen"], self.play.kept["creation-screen"],
@@ -211,4 +272,5 @@ def steps(play):
     return [("option panels", screens.step_option_panels), ("dialogs", screens.step_dialogs),
             ("a notice", screens.step_notice),
             ("question and credits", screens.step_question_and_credits),
+            ("drawn again", screens.step_drawn_again),
             ("file screen's picture", screens.step_file_screen)]
