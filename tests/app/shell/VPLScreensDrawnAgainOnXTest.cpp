@@ -198,6 +198,8 @@ const Disturbance kDisturbances[] = {
        t.mX.Uncover();
        return shown;
      }},
+    {"HiddenAndShown",
+     [](VPLScreensDrawnAgainOnXTest& t) { return t.mX.HideAndShow(t.XWindow()); }},
     {"SizedSmallerAndBack",
      [](VPLScreensDrawnAgainOnXTest& t) {
        const unsigned long window = t.XWindow();
@@ -233,8 +235,8 @@ TEST_P(DrawnAgainTest, ShowsItsPictureAgainOnXDisplay) {
 }
 
 // Each screen, drawn by the same act, covered and uncovered; then the
-// creation screen sized and its screen sized, which leave the server's
-// notices of the sizes going back behind them.
+// creation screen hidden and shown, sized and its screen sized, which
+// leave the server's notices of the sizes going back behind them.
 std::vector<std::pair<Screen, Disturbance>> Cases() {
   std::vector<std::pair<Screen, Disturbance>> cases;
   for (const Screen& screen : kScreens) cases.emplace_back(screen, kDisturbances[0]);

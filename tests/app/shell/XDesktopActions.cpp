@@ -122,6 +122,17 @@ void XDesktopActions::Resize(unsigned long window, int width, int height) {
   XSync(mDisplay, False);
 }
 
+bool XDesktopActions::HideAndShow(unsigned long window) {
+  XUnmapWindow(mDisplay, window);
+  XSync(mDisplay, False);
+  XWindowAttributes attributes{};
+  const bool hidden =
+      XGetWindowAttributes(mDisplay, window, &attributes) && attributes.map_state == IsUnmapped;
+  XMapWindow(mDisplay, window);
+  XSync(mDisplay, False);
+  return hidden;
+}
+
 SIZE XDesktopActions::SizeOf(unsigned long window) {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(mDisplay, window, &attributes)) return SIZE{0, 0};

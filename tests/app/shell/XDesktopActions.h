@@ -1,9 +1,10 @@
 #pragma once
 // Another client of the test's X server, acting on the program's window as
 // a person's other programs, a window manager or a change of the screen's
-// setting would: a window mapped over it and gone again, the window given
-// another size, the screen made smaller, the pointer moved. Every request is flushed to the server
-// at once. The screen gets its size back when the actions end.
+// setting would: a window mapped over it and gone again, the window hidden
+// and shown again, given another size, the screen made smaller, the pointer
+// moved. Every request is flushed to the server at once. The screen gets
+// its size back when the actions end.
 
 #include "platform/win32/user.h"
 
@@ -32,6 +33,9 @@ class XDesktopActions {
   void Uncover();
   // What the screen shows at the point, 0x00RRGGBB.
   uint32_t ScreenPixel(POINT at);
+  // The window taken off the screen and put back, as a minimise and a
+  // restore do; false when the server did not take it off.
+  bool HideAndShow(unsigned long window);
   void Resize(unsigned long window, int width, int height);
   // The window's size as the server has it.
   SIZE SizeOf(unsigned long window);
