@@ -148,6 +148,14 @@ bool WaitUntil(const ProgramFolder& folder, pid_t program, const std::function<b
   return held;
 }
 
+fs::path ExportsOf(const ProgramFolder& folder) { return folder.Dir() / "Exports"; }
+
+// Waits until the copy holds the lock: Exports, the last folder, is made
+// once it does.
+bool WaitUntilLocked(const ProgramFolder& folder, pid_t program) {
+  return WaitUntil(folder, program, [&] { return fs::is_directory(ExportsOf(folder)); });
+}
+
 // Ends a program that runs on by itself.
 void Kill(pid_t program) {
   kill(program, SIGKILL);
@@ -183,17 +191,14 @@ TEST(VPL3DProgramTest, AUserFolderThatCannotBeMadeEndsTheStartWithItsMessage) {
 TEST(VPL3DProgramTest, AKilledCopyLeavesNoLockAndTheNextStartsAndMakesExportsAgain) {
   ProgramFolder folder("killed");
   setenv("VPL3D_TEST", "1", 1);
-  // Exports, the last folder, is made once the copy holds the lock.
-  const fs::path exports = folder.Dir() / "Exports";
-  const auto started = [&] { return fs::is_directory(exports); };
   const pid_t first = Spawn(folder, {});
   ASSERT_GT(first, 0);
-  ASSERT_TRUE(WaitUntil(folder, first, started));
+  ASSERT_TRUE(WaitUntilLocked(folder, first));
   Kill(first);
-  fs::remove(exports);
+  fs::remove(ExportsOf(folder));
   const pid_t next = Spawn(folder, {});
   ASSERT_GT(next, 0);
-  EXPECT_TRUE(WaitUntil(folder, next, started)) << ReadFile(folder.ErrorOutput());
+  EXPECT_TRUE(WaitUntilLocked(folder, next)) << ReadFile(folder.ErrorOutput());
   Kill(next);
 }
 
@@ -222,14 +227,13 @@ class RuntimeFolder {
 TEST(VPL3DProgramTest, ASecondCopyOnTheSameLibraryEndsSilentlyWhateverItsRuntimeFolder) {
   ProgramFolder folder("samelibrary");
   setenv("VPL3D_TEST", "1", 1);
-  const auto started = [&] { return fs::is_directory(folder.Dir() / "Exports"); };
   pid_t first = -1;
   {
     RuntimeFolder runtime(folder.Path() / "run1");
     first = Spawn(folder, {});
   }
   ASSERT_GT(first, 0);
-  ASSERT_TRUE(WaitUntil(folder, first, started));
+  ASSERT_TRUE(WaitUntilLocked(folder, first));
   RuntimeFolder runtime(folder.Path() / "run2");
   const pid_t second = Spawn(folder, {});
   ASSERT_GT(second, 0);
@@ -283,19 +287,16 @@ TEST_P(VPL3DProgramTerminationTest, EndsTheRunAsAClose) {
   const std::vector<int>& signals = GetParam();
   ProgramFolder folder(("terminated" + NameOf(signals)).c_str());
   setenv("VPL3D_TEST", "1", 1);
-  // Exports, the last folder, is made once the copy holds the lock.
-  const fs::path exports = folder.Dir() / "Exports";
-  const auto started = [&] { return fs::is_directory(exports); };
   const pid_t program = Spawn(folder, {});
   ASSERT_GT(program, 0);
-  ASSERT_TRUE(WaitUntil(folder, program, started));
+  ASSERT_TRUE(WaitUntilLocked(folder, program));
   Request(program, signals);
   EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
   EXPECT_TRUE(fs::is_regular_file(folder.Dir() / "Library" / "Sketchbook 1" / "Sketch 1"));
-  fs::remove(exports);
+  fs::remove(ExportsOf(folder));
   const pid_t next = Spawn(folder, {});
   ASSERT_GT(next, 0);
-  EXPECT_TRUE(WaitUntil(folder, next, started)) << ReadFile(folder.ErrorOutput());
+  EXPECT_TRUE(WaitUntilLocked(folder, next)) << ReadFile(folder.ErrorOutput());
   Kill(next);
 }
 
