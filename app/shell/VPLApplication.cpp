@@ -218,7 +218,7 @@ void VPLApplication::CloseAllWindows() {
   EmptyServices();
   mPreferences.reset();
   mLibrary.reset();
-  mLogFile.Close();
+  mLog.Close();
 }
 
 void VPLApplication::EmptyServices() {

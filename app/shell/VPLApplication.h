@@ -5,9 +5,9 @@
 // thread's message loop and closes it all again. Every part of the program
 // reaches the log, the library and the exports folder through it.
 
+#include "app/shell/VPLLogFile.h"
 #include "foundation/af/AFApplication.h"
 #include "foundation/uu/UUDirectory.h"
-#include "foundation/uu/UUFile.h"
 
 #include <atomic>
 #include <cstdint>
@@ -55,8 +55,6 @@ class VPLApplication : public AFApplication {
   const UUDirectory& GetUserFoldersBase() const { return mUserFoldersBase; }
 
  private:
-  bool OpenLog();
-  bool WriteBytes(const char* bytes, uint32_t count);
   bool FindOrMakeFolder(UINT nameId, UUDirectory& folder);
   bool OpenPreferences();
   bool OpenLibrary(const UUDirectory& folder);
@@ -82,7 +80,7 @@ class VPLApplication : public AFApplication {
   UUDirectory mUserFoldersBase;
   UUDirectory mExportsFolder;
   MMStageWindow* mMainWindow = nullptr;
-  UUFile mLogFile;
+  VPLLogFile mLog;
 };
 
 // The program's one application object; null outside its life.

@@ -7,43 +7,19 @@
 #include "app/shell/VPLTextureCollectionFromFile.h"
 #include "app/shell/VPLUserFolders.h"
 #include "foundation/uu/UUFileSystem.h"
-#include "foundation/uu/UUString.h"
 #include "mm/stage/MMStageWindow.h"
-
-#include <cstring>
 
 namespace {
 
-constexpr UINT kProgramNameString = 101;
 constexpr UINT kLibraryString = 102;
 constexpr UINT kTexturesString = 103;
 constexpr UINT kExportsString = 104;
 constexpr UINT kNoDiskSpaceMessage = 111;
-constexpr char kLogExtension[] = ".log";
-constexpr char kLogHeading[] = "Vantry's Plorvia 3D Log File";
-constexpr char kLogRule[] = "=========================================";
 constexpr int32_t kNameCapacity = 260;
 
 }  // namespace
 
-bool VPLApplication::WriteBytes(const char* bytes, uint32_t count) {
-  return mLogFile.IsOpen() && mLogFile.Write(bytes, count);
-}
-
-bool VPLApplication::WriteLogLine(const char* text) {
-  return WriteBytes(text, static_cast<uint32_t>(std::strlen(text))) && WriteBytes("\r", 1) &&
-         WriteBytes("\n", 1);
-}
-
-// The log starts anew at every run; a log that cannot be opened is no
-// reason to stop: its lines are dropped.
-bool VPLApplication::OpenLog() {
-  char name[kNameCapacity];
-  if (LoadStringA(nullptr, kProgramNameString, name, kNameCapacity) <= 0) return false;
-  UUAppendString(kLogExtension, name, kNameCapacity);
-  if (!mLogFile.Open(mUserFoldersBase, name, kUUFileCreate, UUFileOptions{})) return false;
-  return WriteLogLine(kLogHeading) && WriteLogLine(kLogRule);
-}
+bool VPLApplication::WriteLogLine(const char* text) { return mLog.WriteLine(text); }
 
 bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
   char name[kNameCapacity];
@@ -62,7 +38,7 @@ bool VPLApplication::SetUpUserFolders() {
     VPLShowStringAlert(kNoDiskSpaceMessage, nullptr);
     return false;
   }
-  OpenLog();
+  mLog.Open(mUserFoldersBase);
   UUDirectory library;
   UUDirectory textures;
   return FindOrMakeFolder(kLibraryString, library) && OpenLibrary(library) &&

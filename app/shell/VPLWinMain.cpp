@@ -1,6 +1,7 @@
 #include "app/shell/VPLWinMain.h"
 
 #include "app/shell/VPLApplication.h"
+#include "app/shell/VPLLogFile.h"
 #include "app/shell/VPLMovieModule.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLShellAlert.h"
@@ -9,10 +10,12 @@
 #include "foundation/al/ALAllocator.h"
 #include "foundation/uu/UUDisplayMode.h"
 #include "foundation/uu/UUFileSystem.h"
+#include "platform/win32/ProgramStart.h"
 #include "platform/win32/user.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -87,6 +90,19 @@ bool HasEnoughDiskSpace() {
   return uint64_t{sectorsPerCluster} * bytesPerSector * freeClusters >= kMinimumDiskSpace;
 }
 
+// A program that cannot open its display must not run on unseen, holding
+// the Library: the reason goes to the person and to this start's log, and
+// the start fails. Every thread of the program comes after this step.
+bool OpensItsDisplay() {
+  std::string failure;
+  if (vpl::platform::StartDisplayOnMainThread(failure)) return true;
+  VPLShowTextAlert(failure.c_str(), nullptr);
+  UUDirectory folder;
+  VPLLogFile log;
+  if (VPLGetUserFoldersBase(folder) && log.Open(folder)) log.WriteLine(failure.c_str());
+  return false;
+}
+
 // True when the run ended as the person (or the session) asked.
 bool RunOnScreen(VPLApplication& application) {
   const UUDisplayMode mode(UUPoint{kScreenWidth, kScreenHeight}, kScreenBits, true);
@@ -135,6 +151,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showCommand) {
     VPLShowStringAlert(kNoDiskSpaceMessage, nullptr);
     return kFailed;
   }
+  if (!OpensItsDisplay()) return kFailed;
   const int result = RunWithPool();
   SetConsoleCtrlHandler(EndOnRequest, FALSE);
   return result;

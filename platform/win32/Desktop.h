@@ -8,6 +8,7 @@
 #include "platform/win32/user.h"
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Rect;
 struct SDL_Window;
@@ -18,6 +19,16 @@ namespace vpl::platform {
 
 // The process's initial thread.
 bool IsMainThread();
+// Main thread: the desktop's start, once, in the order ProgramStart.h
+// gives; true while it is up, false for good once the display could not be
+// opened.
+bool StartDesktop();
+// Main thread, from StartDesktop: the error handler, the display and the GL
+// library; false when no display could be opened, DesktopFailure() says why.
+bool OpenDesktopDisplay();
+const std::string& DesktopFailure();
+// Any thread: the desktop's start failed, so nothing can be shown.
+bool DesktopUnavailable();
 // True once the desktop has been started (the main thread's first
 // top-level window); the main thread's message waits then wake regularly to
 // pump it.

@@ -13,13 +13,19 @@ namespace {
 // What a live trap watches and where it counts.
 struct Watch {
   Display* display;
+  unsigned long firstSerial;
   int* errors;
 };
 
 std::mutex gTrapsMutex;
 std::vector<Watch> gWatches;
-// The handler the first trap replaced, given back by the last.
+// The handler ours replaced: errors no trap asked for go on to it.
 XErrorHandler gOuterHandler = nullptr;
+
+bool Answers(const Watch& watch, const XErrorEvent& error) {
+  if (watch.display == nullptr) return true;
+  return watch.display == error.display && error.serial >= watch.firstSerial;
+}
 
 int OnXError(Display* display, XErrorEvent* error) {
   XErrorHandler outer = nullptr;
@@ -27,37 +33,42 @@ int OnXError(Display* display, XErrorEvent* error) {
     std::lock_guard lock(gTrapsMutex);
     bool taken = false;
     for (const Watch& watch : gWatches) {
-      if (watch.display != nullptr && watch.display != display) continue;
+      if (!Answers(watch, *error)) continue;
       ++*watch.errors;
       taken = true;
     }
     if (!taken) outer = gOuterHandler;
   }
-  // Another library swapped handlers around a trap's end and ours stayed
-  // in place: an error outside every trap goes where it went before.
   return outer != nullptr ? outer(display, error) : 0;
 }
 
 }  // namespace
 
-XErrorTrap::XErrorTrap(_XDisplay* display) : mDisplay(display) {
-  // Errors of requests made before the trap are not its own.
-  if (mDisplay != nullptr) XSync(mDisplay, False);
-  {
-    std::lock_guard lock(gTrapsMutex);
-    gWatches.push_back(Watch{mDisplay, &mErrors});
-  }
-  const XErrorHandler previous = XSetErrorHandler(OnXError);
+void InstallXErrorHandler() {
   std::lock_guard lock(gTrapsMutex);
+  const XErrorHandler previous = XSetErrorHandler(OnXError);
   if (previous != OnXError) gOuterHandler = previous;
 }
 
+XErrorTrap::XErrorTrap(_XDisplay* display) : mDisplay(display) {
+  // Errors of requests made before the trap are not its own, whenever they
+  // arrive.
+  unsigned long first = 0;
+  if (mDisplay != nullptr) {
+    XLockDisplay(mDisplay);
+    first = NextRequest(mDisplay);
+    XUnlockDisplay(mDisplay);
+  }
+  std::lock_guard lock(gTrapsMutex);
+  gWatches.push_back(Watch{mDisplay, first, &mErrors});
+}
+
 XErrorTrap::~XErrorTrap() {
+  // The answers to the trap's own requests come while it still listens.
   if (mDisplay != nullptr) XSync(mDisplay, False);
   std::lock_guard lock(gTrapsMutex);
   gWatches.erase(std::find_if(gWatches.begin(), gWatches.end(),
                               [this](const Watch& watch) { return watch.errors == &mErrors; }));
-  if (gWatches.empty()) XSetErrorHandler(gOuterHandler);
 }
 
 bool XErrorTrap::Caught() {

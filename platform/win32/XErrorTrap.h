@@ -3,18 +3,28 @@
 // Xlib reports a failed request to one process-wide handler, whose default
 // prints the error and ends the process; a GL library that is advertised
 // but cannot serve (an indirect context a server refuses, say) must fail
-// its call instead, so that the caller can say so. While any trap lives,
-// errors are counted by the traps; the handler in place before is given
-// back when the last one ends.
+// its call instead, so that the caller can say so.
+//
+// The platform owns that handler: it is installed once, on the main thread,
+// before SDL's video opens the display, and stays for the process's life.
+// SDL sets handlers of its own around some window calls and puts back the
+// one it found, which is then always ours. A trap never touches the handler:
+// it registers the display and the first request serial it watches, and each
+// error goes to the traps whose requests it answers; the rest go on to the
+// handler that was in place before ours.
 
 struct _XDisplay;
 
 namespace vpl::platform {
 
+// Main thread, before anything opens an X connection; later calls change
+// nothing while ours is in place.
+void InstallXErrorHandler();
+
 class XErrorTrap {
  public:
-  // The display is the connection whose requests are checked when the trap
-  // asks; null: only errors that arrive by themselves are counted.
+  // The display is the connection whose requests are watched from here on;
+  // null: every error that arrives while the trap lives is counted.
   explicit XErrorTrap(_XDisplay* display);
   ~XErrorTrap();
   XErrorTrap(const XErrorTrap&) = delete;

@@ -24,8 +24,8 @@ namespace {
 constexpr SIZE kHeadlessScreen{1024, 768};
 
 std::atomic<bool> gDesktopWanted{false};
-bool gDesktopUp = false;      // main thread only
-bool gDesktopFailed = false;  // main thread only
+bool gDesktopUp = false;  // main thread only
+std::atomic<bool> gDesktopFailed{false};
 std::atomic<LONG> gScreenWidth{kHeadlessScreen.cx};
 std::atomic<LONG> gScreenHeight{kHeadlessScreen.cy};
 std::atomic<DWORD> gMainThreadId{0};
@@ -131,12 +131,14 @@ SDL_Keycode KeycodeOf(int virtualKey) {
   return SDLK_UNKNOWN;
 }
 
+}  // namespace
+
 bool StartDesktop() {
   if (gDesktopUp || gDesktopFailed) return gDesktopUp;
   // Window pixels are copied into a plain surface; a GL-backed one would
   // gain nothing for a software-drawn window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!OpenDesktopDisplay()) {
     gDesktopFailed = true;
     return false;
   }
@@ -145,9 +147,14 @@ bool StartDesktop() {
     gScreenWidth = mode.w;
     gScreenHeight = mode.h;
   }
+  gMainThreadId = GetCurrentThreadId();
   gDesktopUp = true;
   return true;
 }
+
+bool DesktopUnavailable() { return gDesktopFailed; }
+
+namespace {
 
 std::vector<TopLevelState> SnapshotTopLevels() {
   std::vector<TopLevelState> states;
@@ -633,7 +640,6 @@ void RequestDesktop() { gDesktopWanted = true; }
 
 void PumpDesktop() {
   if (!IsMainThread() || !StartDesktop()) return;
-  gMainThreadId = GetCurrentThreadId();
   SyncWindows();
   SDL_Event event;
   while (SDL_PollEvent(&event)) TranslateEvent(event);

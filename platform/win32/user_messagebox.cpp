@@ -1,6 +1,7 @@
 // Message boxes: the text on standard error, and a real SDL box when a
 // display exists, otherwise an answer a test can script.
 
+#include "platform/win32/Desktop.h"
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
 
@@ -42,7 +43,7 @@ std::vector<Button> ButtonsOf(UINT type) {
 }
 
 bool DisplayExists() {
-  if (std::getenv("VPL3D_TEST") != nullptr) return false;
+  if (std::getenv("VPL3D_TEST") != nullptr || vpl::platform::DesktopUnavailable()) return false;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver != nullptr &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {

@@ -28,6 +28,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -202,26 +203,33 @@ TEST(VPL3DProgramTest, AKilledCopyLeavesNoLockAndTheNextStartsAndMakesExportsAga
   Kill(next);
 }
 
+// An environment variable set (or taken away, when null) for a scope; the
+// copies started meanwhile inherit it.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : mName(name) {
+    if (const char* before = std::getenv(name)) mBefore = before;
+    value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedVariable() {
+    mBefore ? setenv(mName.c_str(), mBefore->c_str(), 1) : unsetenv(mName.c_str());
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string mName;
+  std::optional<std::string> mBefore;
+};
+
 // The runtime folder the semaphore lives in, for the test's life.
 class RuntimeFolder {
  public:
-  explicit RuntimeFolder(const fs::path& folder) {
-    if (const char* value = std::getenv("XDG_RUNTIME_DIR")) mBefore = value;
-    fs::create_directories(folder);
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  }
-  ~RuntimeFolder() {
-    if (mBefore.empty()) {
-      unsetenv("XDG_RUNTIME_DIR");
-    } else {
-      setenv("XDG_RUNTIME_DIR", mBefore.c_str(), 1);
-    }
-  }
-  RuntimeFolder(const RuntimeFolder&) = delete;
-  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+  explicit RuntimeFolder(const fs::path& folder)
+      : mVariable("XDG_RUNTIME_DIR", (fs::create_directories(folder), folder.c_str())) {}
 
  private:
-  std::string mBefore;
+  ScopedVariable mVariable;
 };
 
 TEST(VPL3DProgramTest, ASecondCopyOnTheSameLibraryEndsSilentlyWhateverItsRuntimeFolder) {
@@ -413,6 +421,34 @@ TEST(VPL3DProgramTest, AHeadlessRunLogsItsDeviceAndSaysWhatTheMachineLacks) {
   }
 }
 
+struct NoDisplayCase {
+  const char* display;  // null: none is named
+  const char* failure;
+};
+
+// A start that finds no display ends at once with a word that names it, on
+// standard error and in its log, where it ran on unseen holding the Library.
+TEST(VPL3DProgramTest, ADisplayThatCannotBeOpenedEndsTheStartWithItsName) {
+  setenv("VPL3D_TEST", "1", 1);
+  const ScopedVariable anyDriver("SDL_VIDEODRIVER", nullptr);
+  const ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
+  for (const NoDisplayCase& c :
+       {NoDisplayCase{nullptr, "Cannot open a display: DISPLAY is not set"},
+        NoDisplayCase{":987", "Cannot open the display \":987\""}}) {
+    SCOPED_TRACE(c.failure);
+    ProgramFolder folder("nodisplay");
+    const ScopedVariable display("DISPLAY", c.display);
+    const pid_t program = Spawn(folder, {});
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(WaitForExit(program), kFailed);
+    EXPECT_NE(ReadFile(folder.ErrorOutput()).find(c.failure), std::string::npos)
+        << ReadFile(folder.ErrorOutput());
+    const std::string lines = LogHeading() + c.failure;
+    EXPECT_EQ(LogOf(folder).substr(0, lines.size()), lines);
+    EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
+  }
+}
+
 // The X server's view of the program: its top-level windows as they map.
 class XWatch {
  public:
@@ -523,6 +559,56 @@ TEST(VPL3DProgramTest, AScreenSmallerThan800By600GetsItsMessageOnXDisplay) {
   EXPECT_EQ(WaitForExit(program), kFailed);
   EXPECT_NE(ReadFile(folder.ErrorOutput()).find(kSmallScreenText), std::string::npos);
   EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
+}
+
+// A display that drops the first connections (a server that resets as its
+// last client leaves) is tried again and the window opens; one that keeps
+// refusing ends the start with its name.
+TEST(VPL3DProgramTest, ADisplayThatRefusesAtFirstIsTriedAgainOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  {
+    ProgramFolder folder("refusedfirst");
+    const ScopedVariable refusals("VPL3D_REFUSED_VIDEO_STARTS", "3");
+    XWatch x;
+    ASSERT_TRUE(x.IsOpen());
+    const pid_t program = Spawn(folder, {});
+    ASSERT_GT(program, 0);
+    const Window window = x.WaitForWindow("VPL3D");
+    ASSERT_NE(window, 0u) << ReadFile(folder.ErrorOutput());
+    x.Close(window);
+    EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
+  }
+  ProgramFolder folder("refusedalways");
+  const ScopedVariable refusals("VPL3D_REFUSED_VIDEO_STARTS", "1000000");
+  const pid_t program = Spawn(folder, {});
+  ASSERT_GT(program, 0);
+  EXPECT_EQ(WaitForExit(program), kFailed);
+  const std::string failure = std::string("Cannot open the display \"") + std::getenv("DISPLAY");
+  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(failure), std::string::npos)
+      << ReadFile(folder.ErrorOutput());
+  EXPECT_NE(LogOf(folder).find(failure), std::string::npos);
+}
+
+// From the start to the creation screen (its log names the 3D device then),
+// every X event is taken on the main thread: another thread that took one
+// could take the window's map and leave the program waiting on a black
+// window. The platform tells the first one taken elsewhere in its debug
+// output.
+TEST(VPL3DProgramTest, TakesEveryXEventOnTheMainThreadOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  const ScopedVariable debug("VPL3D_DEBUG", "1");
+  for (const RunCase& c : {RunCase{"", "Direct3D 7"}, RunCase{"o", "OpenGL 1.1"}}) {
+    SCOPED_TRACE(c.api);
+    ProgramFolder folder("events");
+    const pid_t program = Spawn(folder, {c.argument});
+    ASSERT_GT(program, 0);
+    EXPECT_TRUE(WaitUntil(folder, program, [&] { return NamesADevice(LogOf(folder)); }));
+    Kill(program);
+    EXPECT_EQ(ReadFile(folder.ErrorOutput()).find("taken off the main thread"), std::string::npos)
+        << ReadFile(folder.ErrorOutput());
+  }
 }
 
 // An X server that serves no indirect GL (the default of current servers)

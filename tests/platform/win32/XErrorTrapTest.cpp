@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <cstdlib>
+#include <thread>
 
 // Last: Xlib's macros would rename what the others declare.
 #include <X11/Xlib.h>
 
+using vpl::platform::InstallXErrorHandler;
 using vpl::platform::XErrorTrap;
 
 namespace {
@@ -15,20 +18,38 @@ namespace {
 constexpr ::Window kNoWindow = 0x1;
 
 int gOutsideErrors = 0;
+int gTemporaryErrors = 0;
 
 int CountOutside(Display*, XErrorEvent*) {
   ++gOutsideErrors;
   return 0;
 }
 
+// A library's handler for the length of one of its own calls.
+int CountTemporary(Display*, XErrorEvent*) {
+  ++gTemporaryErrors;
+  return 0;
+}
+
+// The handler in place, left in place.
+XErrorHandler CurrentHandler() {
+  const XErrorHandler current = XSetErrorHandler(CountOutside);
+  XSetErrorHandler(current);
+  return current;
+}
+
 class XErrorTrapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
+    XInitThreads();
     mDisplay = XOpenDisplay(nullptr);
     ASSERT_NE(mDisplay, nullptr);
     gOutsideErrors = 0;
+    gTemporaryErrors = 0;
     mPrevious = XSetErrorHandler(CountOutside);
+    InstallXErrorHandler();
+    mInstalled = CurrentHandler();
   }
   void TearDown() override {
     if (mDisplay == nullptr) return;
@@ -41,11 +62,13 @@ class XErrorTrapTest : public ::testing::Test {
 
   Display* mDisplay = nullptr;
   XErrorHandler mPrevious = nullptr;
+  XErrorHandler mInstalled = nullptr;
 };
 
-TEST_F(XErrorTrapTest, CatchesARefusedRequestAndGivesTheHandlerBackOnXDisplay) {
+TEST_F(XErrorTrapTest, CatchesARefusedRequestAndPassesOnTheRestOnXDisplay) {
   {
     XErrorTrap trap(mDisplay);
+    EXPECT_EQ(CurrentHandler(), mInstalled);
     FailARequest();
     EXPECT_TRUE(trap.Caught());
   }
@@ -53,7 +76,33 @@ TEST_F(XErrorTrapTest, CatchesARefusedRequestAndGivesTheHandlerBackOnXDisplay) {
   FailARequest();
   XSync(mDisplay, False);
   EXPECT_EQ(gOutsideErrors, 1);
-  EXPECT_EQ(XSetErrorHandler(CountOutside), &CountOutside);
+  EXPECT_EQ(CurrentHandler(), mInstalled);
+}
+
+// A library on the main thread sets a handler of its own around a call and
+// puts back the one it found while another thread's trap waits for the
+// server's answer: the refusal still reaches the trap, and only the trap.
+TEST_F(XErrorTrapTest, ARefusalReachesItsTrapWhateverTheMainThreadSwapsOnXDisplay) {
+  std::barrier step(2);
+  bool caught = false;
+  std::thread trapping([&] {
+    step.arrive_and_wait();  // the main thread's handler is in place
+    XErrorTrap trap(mDisplay);
+    step.arrive_and_wait();
+    step.arrive_and_wait();  // the main thread put back what it found
+    FailARequest();
+    caught = trap.Caught();
+  });
+  const XErrorHandler found = XSetErrorHandler(CountTemporary);
+  step.arrive_and_wait();
+  step.arrive_and_wait();  // the trap is open
+  XSetErrorHandler(found);
+  step.arrive_and_wait();
+  trapping.join();
+  EXPECT_TRUE(caught);
+  EXPECT_EQ(gTemporaryErrors, 0);
+  EXPECT_EQ(gOutsideErrors, 0);
+  EXPECT_EQ(CurrentHandler(), mInstalled);
 }
 
 TEST_F(XErrorTrapTest, AnErrorLeftUnaskedIsStillTheTrapsOnXDisplay) {
@@ -72,7 +121,7 @@ TEST_F(XErrorTrapTest, GoodRequestsAndEarlierErrorsAreNotCaughtOnXDisplay) {
   EXPECT_EQ(gOutsideErrors, 1);
 }
 
-TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorAndTheOuterHandlerComesBackOnXDisplay) {
+TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorOnXDisplay) {
   {
     XErrorTrap outer(mDisplay);
     {
@@ -83,7 +132,7 @@ TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorAndTheOuterHandlerComesBackOnXD
     }
     EXPECT_TRUE(outer.Caught());
   }
-  EXPECT_EQ(XSetErrorHandler(CountOutside), &CountOutside);
+  EXPECT_EQ(gOutsideErrors, 0);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "app/shell/VPLLogFile.h"
+
+#include "foundation/uu/UUString.h"
+#include "platform/win32/user.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr UINT kProgramNameString = 101;
+constexpr char kLogExtension[] = ".log";
+constexpr char kLogHeading[] = "Vantry's Plorvia 3D Log File";
+constexpr char kLogRule[] = "=========================================";
+constexpr int32_t kNameCapacity = 260;
+
+}  // namespace
+
+bool VPLLogFile::Open(const UUDirectory& folder) {
+  char name[kNameCapacity];
+  if (LoadStringA(nullptr, kProgramNameString, name, kNameCapacity) <= 0) return false;
+  UUAppendString(kLogExtension, name, kNameCapacity);
+  if (!mFile.Open(folder, name, kUUFileCreate, UUFileOptions{})) return false;
+  return WriteLine(kLogHeading) && WriteLine(kLogRule);
+}
+
+bool VPLLogFile::WriteLine(const char* text) {
+  return WriteBytes(text, static_cast<uint32_t>(std::strlen(text))) && WriteBytes("\r", 1) &&
+         WriteBytes("\n", 1);
+}
+
+bool VPLLogFile::WriteBytes(const char* bytes, uint32_t count) {
+  return mFile.IsOpen() && mFile.Write(bytes, count);
+}

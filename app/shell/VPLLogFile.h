@@ -1,0 +1,24 @@
+#pragma once
+// The program's log, made anew at every start in the user's folders base:
+// its heading, then what the start found, each line ended by CR LF. A log
+// that cannot be made is no reason to stop: its lines are dropped.
+
+#include "foundation/uu/UUDirectory.h"
+#include "foundation/uu/UUFile.h"
+
+#include <cstdint>
+
+class VPLLogFile {
+ public:
+  // Makes the log anew in the folder and writes its heading.
+  bool Open(const UUDirectory& folder);
+  // Writes the text and CR LF; each part only after the one before it was
+  // written.
+  bool WriteLine(const char* text);
+  void Close() { mFile.Close(); }
+
+ private:
+  bool WriteBytes(const char* bytes, uint32_t count);
+
+  UUFile mFile;
+};
