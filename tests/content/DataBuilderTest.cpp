@@ -62,7 +62,7 @@ struct BadSource {
   const char* mSource;    // the source file's text
   const char* mMessage;   // what the error must say: the file, the table, the key's path
   const char* mPath = "scripts/bad.toml";  // the source file, below data/
-  const char* mFile = "Hd.mms";            // the data file it stops
+  const char* mFile = "Hd.mms";            // the data file it stops, built alone
 };
 
 std::ostream& operator<<(std::ostream& out, const BadSource& bad) { return out << bad.mCase; }
@@ -74,6 +74,9 @@ constexpr const char* kTextureManifest =
     "[counts]\ntextures = 1\n[textures]\n\"t\" = { id = 0, width = 8, height = 8 }\n";
 constexpr const char* kFilmManifest =
     "[counts]\nfilms = 1\nmodels = 1\n[films]\n\"f\" = 0\n[models]\n\"m\" = 0\n";
+constexpr const char* kAreaManifest =
+    "[counts]\nscripts = 3\n[scripts]\n\"paths\" = 0\n\"area.defaults\" = 1\n";
+constexpr const char* kGroupManifest = "[counts]\nscripts = 2\n[scripts]\n\"g\" = 0\n\"h\" = 1\n";
 
 const BadSource kBadSources[] = {
     {"IdTwice", "[counts]\nmodels = 3\n[models]\n\"a\" = 1\n\"b\" = 1\n", "",
@@ -193,6 +196,54 @@ const BadSource kBadSources[] = {
     {"InkColourPastAChannel", kSmallManifest,
      "[[table]]\nname = \"a\"\nlayout = \"RGB\"\nrows = [[43, 45, 300]]\n",
      "bad.toml: a: rows[0][2] = 300 lies outside 0..255"},
+    {"HoldOfNoSteps", kSoundManifest, "[\"s\"]\nseconds = 1.0\ntune = [{ notes = \"C5x0\" }]\n",
+     "bad.toml: recipe \"s\": tune[0].notes: \"C5x0\" holds its note 0 steps, outside 1..64",
+     "sounds/bad.toml", "vpl3d.MMA"},
+    {"HoldBelowNone", kSoundManifest, "[\"s\"]\nseconds = 1.0\ntune = [{ notes = \"C5 E5x-2\" }]\n",
+     "bad.toml: recipe \"s\": tune[0].notes: \"E5x-2\" holds its note -2 steps, outside 1..64",
+     "sounds/bad.toml", "vpl3d.MMA"},
+    {"HoldPastFourBars", kSoundManifest,
+     "[\"s\"]\nseconds = 1.0\ntune = [{ notes = \"C5x1000000\" }]\n",
+     "bad.toml: recipe \"s\": tune[0].notes: \"C5x1000000\" holds its note 1000000 steps",
+     "sounds/bad.toml", "vpl3d.MMA"},
+    {"HoldOfNoNumber", kSoundManifest, "[\"s\"]\nseconds = 1.0\ntune = [{ notes = \"C5xabc\" }]\n",
+     "bad.toml: recipe \"s\": tune[0].notes: \"C5xabc\" must hold its note a whole number",
+     "sounds/bad.toml", "vpl3d.MMA"},
+    {"HoldOfNoNote", kSoundManifest, "[\"s\"]\nseconds = 1.0\ntune = [{ notes = \"C5 x2\" }]\n",
+     "bad.toml: recipe \"s\": tune[0].notes: \"x2\" holds no note", "sounds/bad.toml", "vpl3d.MMA"},
+    {"PathRunBackwards", kAreaManifest, "[[table]]\nname = \"paths\"\nrows = [[1, -1]]\n",
+     "bad.toml: paths: rows[0][1] = -1 lies outside 100..60000"},
+    {"PathRunOfDays", kAreaManifest, "[[table]]\nname = \"paths\"\nrows = [[1, 1e9]]\n",
+     "bad.toml: paths: rows[0][1] = 1000000000 lies outside 100..60000"},
+    {"PathRunInHalves", kAreaManifest, "[[table]]\nname = \"paths\"\nrows = [[1, 0, 1]]\n",
+     "bad.toml: paths: rows[0][1] = 65536 lies outside 100..60000"},
+    {"DropPositionPastThePlaces", kAreaManifest,
+     "[[table]]\nname = \"area.defaults\"\nrows = [[0, { vector = [99999, 2, 0, 1] }]]\n",
+     "bad.toml: area.defaults: rows[0][1].vector[0] = 99999 lies outside -1000..1000"},
+    {"GroupHoldingItself", kGroupManifest,
+     "[[group]]\nname = \"g\"\nchildren = [\"g\"]\n[[group]]\nname = \"h\"\n",
+     "bad.toml: g: children[0]: a group holds itself: g > g"},
+    {"GroupsHoldingEachOther", kGroupManifest,
+     "[[group]]\nname = \"g\"\nchildren = [\"h\"]\n"
+     "[[group]]\nname = \"h\"\nrows = [[9, { script = \"g\" }]]\n",
+     "bad.toml: h: rows[0][1]: a group holds itself: g > h > g"},
+    // Every item the manifest names is made, or the build stops naming it.
+    {"ScriptWithoutItsRecipe", kSmallManifest, "[[table]]\nname = \"a\"\n",
+     "manifest.toml: scripts.b = 1 has no recipe in"},
+    {"ModelsWithoutTheirRecipeFile", "[counts]\nmodels = 2\n[models]\n\"m\" = 1\n", "",
+     "manifest.toml: models.m = 1 has no recipe in", "textures/bad.toml", "vpl3d.MMM"},
+    {"TexturesWithoutTheirRecipeFile", kTextureManifest, "",
+     "manifest.toml: textures.t = 0 has no recipe in", "models/bad.toml", "vpl3d.MMX"},
+    {"PictureNoStageDraws", "[counts]\npictures = 2\n[pictures]\n\"p\" = 1\n", "",
+     "manifest.toml: pictures.p = 1 has no recipe in", "scripts/bad.toml", "vpl3d.MMP"},
+    // Messages name the key at fault.
+    {"MisspeltCount", "[counts]\nsound = 15\n[sounds]\n\"bell\" = 14\n", "",
+     "manifest.toml: key \"counts.sound\" is not known"},
+    {"FilmEyeOnItsInterest", kFilmManifest,
+     "[\"f\"]\nseconds = 1.0\ncamera = { eye = [0, 4.5, 0], interest = [0, 4.5, 0] }\n"
+     "sound = { voices = [{ hz = [440] }] }\nactors = [{ model = \"m\" }]\n",
+     "bad.toml: recipe \"f\": camera.interest: a camera looks from its eye elsewhere",
+     "films/bad.toml", "vpl3d.MMF"},
 };
 
 class BadSourceTest : public ::testing::TestWithParam<BadSource> {};
@@ -205,7 +256,8 @@ TEST_P(BadSourceTest, StopsWithAMessageAndWritesNothing) {
   std::ofstream(data / "manifest.toml") << GetParam().mManifest;
   std::ofstream(source) << GetParam().mSource;
   try {
-    BuildAll(data, folder.Get() / "out");
+    databuilder::BuildDataFile(databuilder::ReadBuildSources(data),
+                               *databuilder::FindDataFile(GetParam().mFile), folder.Get() / "out");
     ADD_FAILURE() << "built";
   } catch (const databuilder::BuildError& error) {
     EXPECT_NE(std::string(error.what()).find(GetParam().mMessage), std::string::npos)

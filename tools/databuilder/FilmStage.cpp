@@ -20,8 +20,10 @@ constexpr int32_t kLeadSamples = kSoundRate * kFilmSoundLeadMilliseconds / 1000;
 constexpr int32_t kDataRateUnit = 16;
 
 FilmRecipe ReadFilm(const BuildSources& sources, int32_t film) {
-  const std::map<std::string, Recipe> recipes = ReadRecipeFolder(sources.mDataDirectory / "films");
+  const std::filesystem::path folder = sources.mDataDirectory / "films";
+  const std::map<std::string, Recipe> recipes = ReadRecipeFolder(folder);
   for (const auto& [name, recipe] : recipes) sources.mManifest.Resolve(ItemKind::kFilm, name);
+  RequireEveryNamedRecipe(sources.mManifest, ItemKind::kFilm, recipes, folder);
   const std::string symbol = sources.mManifest.GetSubfileName(ItemKind::kFilm, film);
   const auto recipe = recipes.find(symbol);
   if (recipe == recipes.end()) {

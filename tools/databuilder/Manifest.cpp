@@ -49,21 +49,30 @@ ManifestItem ReadItem(ItemKind kind, const SourceTable& section, const std::stri
 Manifest Manifest::Read(const std::filesystem::path& file) {
   const SourceFile source = ReadSourceFile(file);
   Manifest manifest;
+  manifest.ReadCounts(source.mTable);
   for (ItemKind kind : kItemKinds) manifest.ReadSection(kind, source.mTable);
   source.mTable.RequireEveryKeyRead();
   return manifest;
 }
 
-void Manifest::ReadSection(ItemKind kind, const SourceTable& root) {
-  Section& section = mSections[static_cast<size_t>(kind)];
-  const char* name = ItemKindName(kind);
-  if (root.Has("counts")) {
-    section.mCount = static_cast<int32_t>(root.Table("counts").Number(name, kItemCount, 0));
+// A misspelt count is named before the items it leaves without a file.
+void Manifest::ReadCounts(const SourceTable& root) {
+  if (!root.Has("counts")) return;
+  const SourceTable counts = root.Table("counts");
+  for (ItemKind kind : kItemKinds) {
+    Get(kind).mCount = static_cast<int32_t>(counts.Number(ItemKindName(kind), kItemCount, 0));
   }
+  counts.RequireEveryKeyRead();
+}
+
+void Manifest::ReadSection(ItemKind kind, const SourceTable& root) {
+  Section& section = Get(kind);
+  const char* name = ItemKindName(kind);
   if (!root.Has(name)) return;
   const SourceTable items = root.Table(name);
   for (const std::string& key : items.Keys()) {
     ManifestItem item = ReadItem(kind, items, key, section.mCount);
+    item.mWhere = items.Where(key);
     if (item.mName.size() > kMaxNameLength) {
       throw BuildError(items.Where(key) + ": longer than 31 characters");
     }
@@ -113,6 +122,16 @@ std::string Manifest::GetSubfileName(ItemKind kind, int32_t id) const {
 
 const std::vector<ManifestItem>& Manifest::GetItems(ItemKind kind) const {
   return Get(kind).mItems;
+}
+
+void Manifest::RequireEveryItemMade(ItemKind kind,
+                                    const std::function<bool(const ManifestItem&)>& made,
+                                    const std::filesystem::path& folder) const {
+  for (const ManifestItem& item : GetItems(kind)) {
+    if (made(item)) continue;
+    throw BuildError(item.mWhere + " = " + std::to_string(item.mId) + " has no recipe in " +
+                     folder.string());
+  }
 }
 
 }  // namespace databuilder

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct ManifestItem {
   bool mAlpha = false;
   // A sound the program streams instead of loading it whole.
   bool mStream = false;
+  // The manifest and the entry's key, for messages: "manifest.toml: models.pomble".
+  std::string mWhere;
 };
 
 class Manifest {
@@ -60,6 +63,11 @@ class Manifest {
   std::string GetSubfileName(ItemKind kind, int32_t id) const;
   // Every named item of the kind, in id order.
   const std::vector<ManifestItem>& GetItems(ItemKind kind) const;
+  // Throws BuildError naming the first named item of the kind that made
+  // says the sources in the folder do not make: a name the program or a
+  // table asks for is never left to a stand-in.
+  void RequireEveryItemMade(ItemKind kind, const std::function<bool(const ManifestItem&)>& made,
+                            const std::filesystem::path& folder) const;
 
  private:
   struct Section {
@@ -68,8 +76,10 @@ class Manifest {
     std::map<std::string, size_t> mByName;
     std::map<int32_t, size_t> mById;
   };
+  void ReadCounts(const SourceTable& root);
   void ReadSection(ItemKind kind, const SourceTable& root);
   const Section& Get(ItemKind kind) const { return mSections[static_cast<size_t>(kind)]; }
+  Section& Get(ItemKind kind) { return mSections[static_cast<size_t>(kind)]; }
 
   Section mSections[std::size(kItemKinds)];
 };

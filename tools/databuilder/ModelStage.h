@@ -1,8 +1,9 @@
 #pragma once
 // The model stage: one model per id of the model file. This is where the
 // modelling library plugs in: BuildModels answers a model for every id
-// 0..count-1, and an id no recipe makes holds the empty model (a root node
-// alone), so every id the program may load exists.
+// 0..count-1: every named id from its recipe (a name without one stops
+// the build), and an id the manifest leaves unnamed holds the empty model
+// (a root node alone), so every id the program may load exists.
 
 #include "foundation/uu/UURefCount.h"
 #include "mm3d/MM3DModel.h"

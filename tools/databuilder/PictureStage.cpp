@@ -96,6 +96,11 @@ BuiltPicture EndButton() {
 }  // namespace
 
 std::vector<BuiltPicture> BuildPictures(const BuildSources& sources) {
+  // The end button is the one picture drawn here.
+  constexpr int32_t kEndButton = 0;
+  sources.mManifest.RequireEveryItemMade(
+      ItemKind::kPicture, [](const ManifestItem& item) { return item.mId == kEndButton; },
+      sources.mDataDirectory / "pictures");
   std::vector<BuiltPicture> pictures;
   if (sources.mManifest.GetCount(ItemKind::kPicture) > 0) pictures.push_back(EndButton());
   return pictures;

@@ -2,8 +2,10 @@
 
 #include "tools/databuilder/BuildError.h"
 #include "tools/databuilder/ScriptRowLayouts.h"
+#include "tools/databuilder/ScriptTagRanges.h"
 #include "tools/databuilder/SourceRanges.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace databuilder {
@@ -76,6 +78,24 @@ int32_t Thousandths(double value) {
   return static_cast<int32_t>(std::lround(value * kVectorDivisor));
 }
 
+// The number a field gives, or each component of the vector it gives,
+// within the range of what it stands for; the names a field may give
+// instead are checked where they are made.
+void RequireGivenInRange(const SourceTable& source, const toml::node& node, const std::string& path,
+                         const NumberRange& range) {
+  if (node.is_number()) {
+    source.NumberAt(node, path, range);
+    return;
+  }
+  const toml::table* field = node.as_table();
+  const toml::node* vector = field != nullptr ? field->get("vector") : nullptr;
+  const toml::array* components = vector != nullptr ? vector->as_array() : nullptr;
+  if (components == nullptr) return;
+  for (size_t i = 0; i < components->size(); ++i) {
+    source.NumberAt((*components)[i], ElementPath(path + ".vector", i), range);
+  }
+}
+
 }  // namespace
 
 ScriptCompiler::ScriptCompiler(const Manifest& manifest, const InterfaceLayout& layout,
@@ -104,11 +124,13 @@ void ScriptCompiler::AddNamed(const SourceTable& source, const std::string& shap
   const SourceTable named = source.Named(file + ": " + name);
   if (mFilled[id]) throw BuildError(named.Where() + ": made twice");
   mFilled[id] = true;
-  mEntries[id] = Compile(named, shape);
+  mEntries[id] = Compile(named, shape, name);
 }
 
-ScriptCompiler::Table ScriptCompiler::Compile(const SourceTable& source, const std::string& shape) {
+ScriptCompiler::Table ScriptCompiler::Compile(const SourceTable& source, const std::string& shape,
+                                              const std::string& script) {
   Table table;
+  table.mGroup = shape == "group";
   if (shape == "def") {
     CompileDefinition(source, table);
   } else if (shape == "group") {
@@ -120,40 +142,56 @@ ScriptCompiler::Table ScriptCompiler::Compile(const SourceTable& source, const s
       throw BuildError(source.Where("layout") + ": no row layout \"" + layout + "\"");
     }
   }
-  CompileRows(source, table);
+  CompileRows(source, script, table);
   source.RequireEveryKeyRead();
   return table;
 }
 
-void ScriptCompiler::CompileRows(const SourceTable& source, Table& table) {
+void ScriptCompiler::CompileRows(const SourceTable& source, const std::string& script,
+                                 Table& table) {
   const toml::node* node = source.Get("rows");
   if (node == nullptr) return;
   const toml::array* rows = node->as_array();
   if (rows == nullptr) throw BuildError(source.Where("rows") + " must list rows");
+  for (size_t r = 0; r < rows->size(); ++r) {
+    table.mRows.push_back(CompileRow(source, (*rows)[r], ElementPath("rows", r), script, table));
+  }
+}
+
+ScriptCompiler::Row ScriptCompiler::CompileRow(const SourceTable& source, const toml::node& node,
+                                               const std::string& path, const std::string& script,
+                                               Table& table) {
+  const toml::array* row = node.as_array();
   const ScriptRowLayout& layout = ScriptRowLayouts()[static_cast<size_t>(table.mLayout)];
   const size_t fields = layout.mFields.size();
+  const bool tagged = table.mLayout == kLayoutTag;
   // A tagged row may give its value as two 16-bit halves.
-  const size_t most = table.mLayout == kLayoutTag ? fields + 1 : fields;
-  for (size_t r = 0; r < rows->size(); ++r) {
-    const std::string path = ElementPath("rows", r);
-    const toml::array* row = (*rows)[r].as_array();
-    if (row == nullptr || row->size() > most) {
-      throw BuildError(source.WhereAt(path) + ": a row needs at most " + std::to_string(most) +
-                       " fields");
-    }
-    const bool halves = row->size() == fields + 1;
-    Row values;
-    for (size_t f = 0; f < row->size(); ++f) {
-      const NumberRange& range = halves && f > 0 ? kInt16Field : layout.mFields[f].mRange;
-      values.push_back(Value(source, (*row)[f], ElementPath(path, f), range, table));
-    }
-    if (halves) {
-      values = {values[0], static_cast<int32_t>((static_cast<uint32_t>(values[1]) & 0xFFFF) |
-                                                static_cast<uint32_t>(values[2]) << 16)};
-    }
-    values.resize(fields);
-    table.mRows.push_back(values);
+  const size_t most = tagged ? fields + 1 : fields;
+  if (row == nullptr || row->size() > most) {
+    throw BuildError(source.WhereAt(path) + ": a row needs at most " + std::to_string(most) +
+                     " fields");
   }
+  const bool halves = row->size() == fields + 1;
+  Row values;
+  for (size_t f = 0; f < row->size(); ++f) {
+    const NumberRange& range = halves && f > 0 ? kInt16Field : layout.mFields[f].mRange;
+    const std::string at = ElementPath(path, f);
+    const NumberRange* meaning =
+        tagged && f == 1 && !halves ? FindTagRange(script, values[0]) : nullptr;
+    if (meaning != nullptr) RequireGivenInRange(source, (*row)[f], at, *meaning);
+    values.push_back(Value(source, (*row)[f], at, range, table));
+  }
+  if (halves) {
+    values = {values[0], static_cast<int32_t>((static_cast<uint32_t>(values[1]) & 0xFFFF) |
+                                              static_cast<uint32_t>(values[2]) << 16)};
+    const NumberRange* meaning = FindTagRange(script, values[0]);
+    if (meaning != nullptr) source.RequireInRange(values[1], ElementPath(path, 1), *meaning);
+  }
+  values.resize(fields);
+  if (tagged && table.mGroup && values[0] == kTagChild) {
+    AddChild(table, values[1], source.WhereAt(ElementPath(path, 1)));
+  }
+  return values;
 }
 
 void ScriptCompiler::CompileDefinition(const SourceTable& source, Table& table) {
@@ -205,8 +243,10 @@ void ScriptCompiler::CompileGroup(const SourceTable& source, Table& table) {
     const toml::array* children = node->as_array();
     if (children == nullptr) throw BuildError(source.Where("children") + " must list definitions");
     for (size_t i = 0; i < children->size(); ++i) {
-      table.mRows.push_back({kTagChild, KeyValue(source, (*children)[i], ElementPath("children", i),
-                                                 "def", kWordField, table)});
+      const std::string path = ElementPath("children", i);
+      const int32_t child = KeyValue(source, (*children)[i], path, "def", kWordField, table);
+      table.mRows.push_back({kTagChild, child});
+      AddChild(table, child, source.WhereAt(path));
     }
   }
 }
@@ -226,7 +266,8 @@ int32_t ScriptCompiler::KeyValue(const SourceTable& source, const toml::node& no
   }
   if (node.is_array()) return VectorReference(source, node, path, range);
   if (kind == "def" && node.is_table()) {
-    return Reference(SubTable(Compile(source.Within(*node.as_table(), path), "def"), "def"));
+    return Reference(
+        SubTable(Compile(source.Within(*node.as_table(), path), "def", std::string()), "def"));
   }
   return Value(source, node, path, range, owner);
 }
@@ -287,7 +328,7 @@ int32_t ScriptCompiler::Value(const SourceTable& source, const toml::node& node,
   if (kind == "vector") {
     result = VectorReference(source, value, path + "." + kind, kThousandths);
   } else if (kind == "def" || kind == "group" || kind == "table") {
-    result = Reference(SubTable(Compile(field.Table(kind), kind), kind));
+    result = Reference(SubTable(Compile(field.Table(kind), kind, std::string()), kind));
   } else if (const auto name = value.value<std::string>()) {
     result = Symbol(kind, *name, owner, field.Where(kind));
   } else {
@@ -313,12 +354,40 @@ int32_t ScriptCompiler::SubTable(Table table, const std::string& name) {
   return id;
 }
 
+void ScriptCompiler::AddChild(Table& group, int32_t reference, const std::string& where) {
+  if (reference > 0) group.mChildren.push_back({reference - 1, where});
+}
+
+// A walk down the groups' children from each entry; an entry met again
+// on the way down closes a cycle.
+void ScriptCompiler::RequireNoCycle(size_t id, std::vector<size_t>& path,
+                                    std::vector<bool>& done) const {
+  if (done[id]) return;
+  path.push_back(id);
+  for (const ChildLink& child : mEntries[id].mChildren) {
+    const auto to = static_cast<size_t>(child.mId);
+    if (to >= mEntries.size()) continue;
+    const auto met = std::find(path.begin(), path.end(), to);
+    if (met != path.end()) {
+      std::string cycle;
+      for (auto step = met; step != path.end(); ++step) cycle += mNames[*step] + " > ";
+      throw BuildError(child.mWhere + ": a group holds itself: " + cycle + mNames[to]);
+    }
+    RequireNoCycle(to, path, done);
+  }
+  path.pop_back();
+  done[id] = true;
+}
+
 int32_t ScriptCompiler::SoundList(int32_t sound, const std::string& name) {
   Table list{kLayoutU32, {{sound}}, {}};
   return Reference(SubTable(std::move(list), "list." + name));
 }
 
 BuiltScripts ScriptCompiler::Finish() const {
+  std::vector<size_t> path;
+  std::vector<bool> done(mEntries.size());
+  for (size_t id = 0; id < mEntries.size(); ++id) RequireNoCycle(id, path, done);
   BuiltScripts scripts;
   for (const ScriptRowLayout& layout : ScriptRowLayouts()) {
     scripts.mLayouts.push_back({layout.mName, layout.mRowSize});

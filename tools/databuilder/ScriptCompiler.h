@@ -42,23 +42,36 @@ class ScriptCompiler {
   // Compiles every table of the file. Throws BuildError naming the file
   // and the table.
   void AddSource(const SourceFile& file);
-  // Entry i is script i; the manifest's entries no source fills have no
-  // rows.
+  // Whether a source made the entry.
+  bool IsMade(int32_t id) const { return mFilled[static_cast<size_t>(id)]; }
+  // Entry i is script i; the ids the manifest leaves unnamed have no rows.
+  // Throws BuildError naming a group that holds itself among its children.
   BuiltScripts Finish() const;
 
  private:
   using Row = std::vector<int32_t>;
+  // A group's child: the entry it names and where the source names it.
+  struct ChildLink {
+    int32_t mId;
+    std::string mWhere;
+  };
   struct Table {
     int16_t mLayout = 0;
     std::vector<Row> mRows;
     std::string mTexts;
+    bool mGroup = false;
+    std::vector<ChildLink> mChildren;
   };
 
   void AddNamed(const SourceTable& source, const std::string& shape, const std::string& file);
   // Throws BuildError naming a key, at any depth, the shape does not read.
-  Table Compile(const SourceTable& source, const std::string& shape);
-  // Throws BuildError naming a value outside its field.
-  void CompileRows(const SourceTable& source, Table& table);
+  // script names the entry, empty for a sub-table.
+  Table Compile(const SourceTable& source, const std::string& shape, const std::string& script);
+  // Throws BuildError naming a value outside its field, or outside what
+  // its tag in the script stands for.
+  void CompileRows(const SourceTable& source, const std::string& script, Table& table);
+  Row CompileRow(const SourceTable& source, const toml::node& row, const std::string& path,
+                 const std::string& script, Table& table);
   void CompileDefinition(const SourceTable& source, Table& table);
   void CompileGroup(const SourceTable& source, Table& table);
   void AddSounds(const SourceTable& source, Table& table);
@@ -78,6 +91,11 @@ class ScriptCompiler {
                           const std::string& path, const NumberRange& range);
   int32_t SubTable(Table table, const std::string& name);
   int32_t SoundList(int32_t sound, const std::string& name);
+  // Links the group to the entry of the reference (entry + 1, 0 for none).
+  static void AddChild(Table& group, int32_t reference, const std::string& where);
+  // Throws BuildError naming a child that leads back to a group on the
+  // path down to the entry.
+  void RequireNoCycle(size_t id, std::vector<size_t>& path, std::vector<bool>& done) const;
 
   const Manifest& mManifest;
   const InterfaceLayout& mLayout;

@@ -11,9 +11,11 @@ BuiltScripts BuildScripts(const BuildSources& sources) {
   const InterfaceLayout layout = InterfaceLayout::Read(sources.mDataDirectory / "layout");
   const ClipSchemes clips = ClipSchemes::Read(sources.mDataDirectory / "clips.toml");
   ScriptCompiler compiler(sources.mManifest, layout, clips);
-  for (const SourceFile& file : ReadSourceFolder(sources.mDataDirectory / "scripts")) {
-    compiler.AddSource(file);
-  }
+  const std::filesystem::path folder = sources.mDataDirectory / "scripts";
+  for (const SourceFile& file : ReadSourceFolder(folder)) compiler.AddSource(file);
+  sources.mManifest.RequireEveryItemMade(
+      ItemKind::kScript,
+      [&compiler](const ManifestItem& item) { return compiler.IsMade(item.mId); }, folder);
   return compiler.Finish();
 }
 

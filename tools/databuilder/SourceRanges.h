@@ -52,6 +52,10 @@ inline constexpr NumberRange kThousandths{-2147483.648, 2147483.647};
 // A place in a scene, in its units: no camera sees farther than 1000
 // units (the credits' far plane), so nothing placed farther can show.
 inline constexpr NumberRange kPlace{-1000, 1000};
+// A path's run round its loop in milliseconds: a tenth of a second at
+// least, three frames round the loop, and a minute at most, past which an
+// object on it seems to stand still.
+inline constexpr NumberRange kPathRun{100, 60000, true};
 // A model's length (a width, a radius, a depth, a size): at least a
 // thousandth of a unit, the smallest step whose vertices welding (at
 // 1e-5) and the normals of its bevels still tell apart, and at most the
@@ -98,6 +102,10 @@ inline constexpr NumberRange kEchoLevel{0, 0.95};
 inline constexpr NumberRange kTempo{30, 300};
 // A tune's step in beats: a sixteenth of a beat to four bars.
 inline constexpr NumberRange kBeats{0.0625, 16};
+// How many steps a tune's note is held ("C5x2"): the step it starts on
+// at least, and at most four bars of sixteenths; longer, one note would
+// outlast whole tunes.
+inline constexpr NumberRange kHeldSteps{1, 64, true};
 // A noise generator's seed: any 32-bit number.
 inline constexpr NumberRange kSeed{0, std::numeric_limits<uint32_t>::max(), true};
 

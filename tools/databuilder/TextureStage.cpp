@@ -6,18 +6,9 @@ namespace databuilder {
 
 namespace {
 
-constexpr int32_t kDefaultSide = 8;
+constexpr int32_t kStandInSide = 8;
 // Mist, the colour of inactive parts: a stand-in reads as "not there yet".
 constexpr uint32_t kStandInColour = 0xC9D2EAFF;
-
-BuiltTexture StandIn(const ManifestItem* item) {
-  const auto side = [](int32_t given) { return given != 0 ? given : kDefaultSide; };
-  BuiltTexture texture =
-      item == nullptr ? MakeFlatTexture(kDefaultSide, kDefaultSide, kStandInColour)
-                      : MakeFlatTexture(side(item->mWidth), side(item->mHeight), kStandInColour);
-  texture.mAlpha = item != nullptr && item->mAlpha;
-  return texture;
-}
 
 }  // namespace
 
@@ -38,7 +29,7 @@ std::vector<BuiltTexture> BuildTextures(const BuildSources& sources) {
     auto recipe = painted.find(id);
     textures.push_back(recipe != painted.end()
                            ? std::move(recipe->second)
-                           : StandIn(sources.mManifest.Find(ItemKind::kTexture, id)));
+                           : MakeFlatTexture(kStandInSide, kStandInSide, kStandInColour));
   }
   return textures;
 }

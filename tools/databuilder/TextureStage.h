@@ -1,9 +1,9 @@
 #pragma once
 // The texture stage: one RGBA texture per id of the texture file. This is
 // where the painting library plugs in: BuildTextures answers a texture for
-// every id 0..count-1; an id no recipe paints is a flat colour of the size
-// its manifest entry gives (width, height; 8 x 8 when none), so every id a
-// material may name exists with the shape it will have.
+// every id 0..count-1: every named id from its recipe (a name without one
+// stops the build), and an id the manifest leaves unnamed a flat colour,
+// 8 x 8, so every id a material may name exists.
 
 #include "tools/databuilder/BuildSources.h"
 

@@ -1,9 +1,9 @@
 #include "tools/databuilder/audio/Tune.h"
 
 #include "tools/databuilder/BuildError.h"
+#include "tools/databuilder/SourceRanges.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <charconv>
 #include <sstream>
 
 namespace databuilder {
@@ -15,6 +15,24 @@ struct Step {
   int32_t length = 1;
 };
 
+// The steps a word's "x" holds its note: all of the rest of the word, a
+// whole number in its range.
+int32_t HeldSteps(const std::string& word, size_t hold) {
+  const char* first = word.data() + hold + 1;
+  const char* last = word.data() + word.size();
+  int32_t steps = 0;
+  const auto [end, error] = std::from_chars(first, last, steps);
+  if (error != std::errc() || end != last || first == last) {
+    throw BuildError("\"" + word + "\" must hold its note a whole number of steps");
+  }
+  if (steps < kHeldSteps.mLow || steps > kHeldSteps.mHigh) {
+    throw BuildError("\"" + word + "\" holds its note " + std::to_string(steps) +
+                     " steps, outside " + std::to_string(static_cast<int32_t>(kHeldSteps.mLow)) +
+                     ".." + std::to_string(static_cast<int32_t>(kHeldSteps.mHigh)));
+  }
+  return steps;
+}
+
 std::vector<Step> ParseSteps(const std::string& notes) {
   std::vector<Step> steps;
   std::istringstream words(notes);
@@ -23,7 +41,8 @@ std::vector<Step> ParseSteps(const std::string& notes) {
     Step step;
     const size_t hold = word.find('x');
     if (hold != std::string::npos) {
-      step.length = std::max(1, std::atoi(word.c_str() + hold + 1));
+      step.length = HeldSteps(word, hold);
+      if (hold == 0) throw BuildError("\"" + word + "\" holds no note");
       word.resize(hold);
     }
     if (word != "-") step.note = word;

@@ -28,6 +28,7 @@ const std::map<std::string, ModelMaker>& ModelMakers() {
       {"button", MakeButton},
       {"camera", MakeCamera},
       {"cursor", MakeCursor},
+      {"empty", MakeEmpty},  // the root alone
       {"ground", MakeGround},
       {"panel", MakePanel},
       {"path", MakePath},

@@ -46,6 +46,8 @@ void CheckBudget(const Recipe& recipe, const Mesh& mesh, int32_t budget);
 void ApplyScheme(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder,
                  MM3DDisplayTreeNodeSRTTransform* node, Vec3 centre);
 
+// The root alone: a model that shows nothing, where a table needs one.
+void MakeEmpty(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder);
 void MakeCamera(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder);
 void MakeGround(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder);
 void MakeSky(const Recipe& recipe, const ModelContext& context, ModelBuilder& builder);

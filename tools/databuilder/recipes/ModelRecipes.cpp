@@ -42,8 +42,10 @@ std::map<int32_t, UURefCount<MM3DModel>> MakeRecipeModels(const BuildSources& so
   const std::filesystem::path folder = sources.mDataDirectory / "models";
   const ClipSchemeKeys schemes = ReadClipSchemes(folder);
   const ModelContext context{sources, schemes, textures};
+  const std::map<std::string, Recipe> recipes = ReadRecipeFolder(folder, {kSchemesKey});
+  RequireEveryNamedRecipe(sources.mManifest, ItemKind::kModel, recipes, folder);
   std::map<int32_t, UURefCount<MM3DModel>> models;
-  for (const auto& [name, recipe] : ReadRecipeFolder(folder, {kSchemesKey})) {
+  for (const auto& [name, recipe] : recipes) {
     models.emplace(sources.mManifest.Resolve(ItemKind::kModel, name), MakeModel(recipe, context));
     RequireEveryKeyRead(recipe);
   }

@@ -40,6 +40,13 @@ std::optional<SourceTable> ReadReservedTable(const std::filesystem::path& folder
   return std::nullopt;
 }
 
+void RequireEveryNamedRecipe(const Manifest& manifest, ItemKind kind,
+                             const std::map<std::string, Recipe>& recipes,
+                             const std::filesystem::path& folder) {
+  manifest.RequireEveryItemMade(
+      kind, [&recipes](const ManifestItem& item) { return recipes.contains(item.mName); }, folder);
+}
+
 void RequireEveryKeyRead(const Recipe& recipe) { recipe.mTable.RequireEveryKeyRead(); }
 
 }  // namespace databuilder

@@ -4,6 +4,7 @@
 // is read through its checked table, which names the file and the recipe
 // in messages.
 
+#include "tools/databuilder/Manifest.h"
 #include "tools/databuilder/SourceTable.h"
 
 #include <filesystem>
@@ -29,6 +30,12 @@ std::map<std::string, Recipe> ReadRecipeFolder(const std::filesystem::path& fold
 // holding it), if one has it.
 std::optional<SourceTable> ReadReservedTable(const std::filesystem::path& folder,
                                              const std::string& key);
+
+// Throws BuildError naming the manifest's first item of the kind that
+// has no recipe among these, read from the folder.
+void RequireEveryNamedRecipe(const Manifest& manifest, ItemKind kind,
+                             const std::map<std::string, Recipe>& recipes,
+                             const std::filesystem::path& folder);
 
 // Throws BuildError naming the recipe and the first key, at any depth, its
 // maker did not read: a misspelt key is an error, never a silent default.

@@ -115,6 +115,8 @@ Mesh PrimitiveShape(const Recipe& recipe, const std::string& shape) {
 
 }  // namespace
 
+void MakeEmpty(const Recipe&, const ModelContext&, ModelBuilder&) {}
+
 void MakeCamera(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
   const Vec3 eye = RecipeVec3(recipe, "eye", kPlace, {});
   const Vec3 interest = RecipeVec3(recipe, "interest", kPlace, {0, 0, -1});

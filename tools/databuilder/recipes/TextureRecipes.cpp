@@ -53,8 +53,11 @@ BuiltTexture Paint(const Recipe& recipe, const ManifestItem& item) {
 }  // namespace
 
 std::map<int32_t, BuiltTexture> PaintRecipeTextures(const BuildSources& sources) {
+  const std::filesystem::path folder = sources.mDataDirectory / "textures";
+  const std::map<std::string, Recipe> recipes = ReadRecipeFolder(folder);
+  RequireEveryNamedRecipe(sources.mManifest, ItemKind::kTexture, recipes, folder);
   std::map<int32_t, BuiltTexture> textures;
-  for (const auto& [name, recipe] : ReadRecipeFolder(sources.mDataDirectory / "textures")) {
+  for (const auto& [name, recipe] : recipes) {
     const int32_t id = sources.mManifest.Resolve(ItemKind::kTexture, name);
     textures.emplace(id, Paint(recipe, *sources.mManifest.Find(ItemKind::kTexture, id)));
     RequireEveryKeyRead(recipe);
