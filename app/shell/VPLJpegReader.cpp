@@ -27,17 +27,28 @@ constexpr uint64_t kDecodeBudget = 8 * 1024 * 1024;
 // its coefficients (two bytes a sample, at most three samples a pixel)
 // until its last scan; the rest is room for its tables and rows.
 constexpr long kLibraryMemory = long{kVPLLargestPicturePixels} * 8;
+// Each scan of a progressive picture may pass over all its blocks again
+// for a few bytes of the file; real pictures have a dozen or so.
+constexpr int kMostScans = 100;
 constexpr int kGreyComponents = 1;
 constexpr int kColourComponents = 3;
 constexpr unsigned kScales[] = {8, 4, 2};
 
 struct JpegReadErrors {
   jpeg_error_mgr manager;
+  jpeg_progress_mgr progress;
   std::jmp_buf recovery;
 };
 
 [[noreturn]] void JumpToRecovery(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegReadErrors*>(info->err)->recovery, 1);
+}
+
+// The library asks while it takes in the scans of a multi-scan picture.
+void RefuseEndlessScans(j_common_ptr info) {
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
+    JumpToRecovery(info);
+  }
 }
 
 // Warnings that the picture's own data is missing or broken: decoding on
@@ -129,6 +140,7 @@ MMBitmapWithPixels* Decode(const char* path, const UUPoint* minimumSize) {
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = JumpToRecovery;
   errors.manager.emit_message = HandleWarnings;
+  errors.progress.progress_monitor = RefuseEndlessScans;
   MMBitmapWithPixels* volatile bitmap = nullptr;
   if (setjmp(errors.recovery) != 0) {
     delete bitmap;
@@ -138,6 +150,7 @@ MMBitmapWithPixels* Decode(const char* path, const UUPoint* minimumSize) {
   }
   jpeg_create_decompress(&info);
   info.mem->max_memory_to_use = kLibraryMemory;
+  info.progress = &errors.progress;
   jpeg_stdio_src(&info, file);
   StartDecoding(info, minimumSize);
   const UURect rect(0, 0, static_cast<int32_t>(info.output_width),

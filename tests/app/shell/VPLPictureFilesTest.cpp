@@ -326,6 +326,18 @@ void WriteGreyJpeg(const std::string& hostPath, int width, int height,
       hostPath, width, height, 1, JCS_GRAYSCALE, [](int, int, int) { return 90; }, coding);
 }
 
+// The DC first, then each AC coefficient on its own, in one pass or in two
+// of successive approximation.
+std::vector<jpeg_scan_info> ProgressionScans(int passes) {
+  std::vector<jpeg_scan_info> scans{{.comps_in_scan = 1, .Ss = 0, .Se = 0, .Ah = 0, .Al = 0}};
+  const int low = passes - 1;
+  for (int k = 1; k < DCTSIZE2; ++k) {
+    scans.push_back({.comps_in_scan = 1, .Ss = k, .Se = k, .Ah = 0, .Al = low});
+    if (low > 0) scans.push_back({.comps_in_scan = 1, .Ss = k, .Se = k, .Ah = low, .Al = 0});
+  }
+  return scans;
+}
+
 // Gives the file's frame header other sides, the rest of the file as it was.
 void ClaimSize(const std::string& hostPath, int width, int height) {
   std::fstream file(hostPath, std::ios::in | std::ios::out | std::ios::binary);
@@ -362,6 +374,19 @@ TEST_F(VPLPictureFilesTest, JpegLargerThanTheLargestPictureIsRefused) {
     WriteGreyJpeg(Host("p.jpg"), c.width, c.height);
     UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFileToFit(Path("p.jpg").c_str(), kSmallFit));
     EXPECT_EQ(bitmap.Get() != nullptr, c.read);
+  }
+}
+
+// Each scan may go over the whole picture again for a few bytes of the
+// file: a picture of endless scans is refused, where a finely split
+// progression of real pictures is read.
+TEST_F(VPLPictureFilesTest, JpegOfTooManyScansIsRefused) {
+  for (const auto& [passes, read] : {std::pair{1, true}, {2, false}}) {
+    const JpegCoding coding{.scans = ProgressionScans(passes)};
+    SCOPED_TRACE(std::to_string(coding.scans.size()) + " scans");
+    WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, coding);
+    UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFile(Path("p.jpg").c_str()));
+    EXPECT_EQ(bitmap.Get() != nullptr, read);
   }
 }
 
