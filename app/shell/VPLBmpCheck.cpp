@@ -1,5 +1,7 @@
 #include "app/shell/VPLBmpCheck.h"
 
+#include "app/shell/VPLPictureLimits.h"
+
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
@@ -7,7 +9,6 @@ constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kV4HeaderSize = 108;
 constexpr uint32_t kV5HeaderSize = 124;
-constexpr int64_t kLargestSide = 32767;
 constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
@@ -81,8 +82,7 @@ bool VPLCheckBmpFile(const uint8_t* bytes, size_t size, VPLBmpShape& shape) {
   }
   // Top-down files store a negative height.
   const int64_t rows = header.height < 0 ? -header.height : header.height;
-  if (header.width < 1 || header.width > kLargestSide || rows < 1 || rows > kLargestSide ||
-      header.width * rows > kVPLLargestBmpPixels || header.bits == 0 || header.bits > 32) {
+  if (!VPLIsReadablePictureSize(header.width, rows) || header.bits == 0 || header.bits > 32) {
     return false;
   }
   const uint64_t offset = Le(bytes + 10, 4);

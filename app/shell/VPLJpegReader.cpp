@@ -3,6 +3,7 @@
 
 #include "app/shell/VPLPictureFiles.h"
 
+#include "app/shell/VPLPictureLimits.h"
 #include "foundation/uu/UURect.h"
 #include "platform/win32/kernel.h"
 
@@ -18,23 +19,36 @@
 
 namespace {
 
-// The sides the importer's 16-bit rectangles can hold.
-constexpr JDIMENSION kLargestSide = 32767;
 // A picture whose 32-bit pixels would take more than this is decoded at a
 // reduced scale when a size to cover is given: a camera's photo would not
 // fit the application's memory pool whole.
 constexpr uint64_t kDecodeBudget = 8 * 1024 * 1024;
+// The library's own memory: a progressive or multi-scan picture keeps all
+// its coefficients (two bytes a sample, at most three samples a pixel)
+// until its last scan; the rest is room for its tables and rows.
+constexpr long kLibraryMemory = long{kVPLLargestPicturePixels} * 8;
+// Each scan of a progressive picture may pass over all its blocks again
+// for a few bytes of the file; real pictures have a dozen or so.
+constexpr int kMostScans = 100;
 constexpr int kGreyComponents = 1;
 constexpr int kColourComponents = 3;
 constexpr unsigned kScales[] = {8, 4, 2};
 
 struct JpegReadErrors {
   jpeg_error_mgr manager;
+  jpeg_progress_mgr progress;
   std::jmp_buf recovery;
 };
 
 [[noreturn]] void JumpToRecovery(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegReadErrors*>(info->err)->recovery, 1);
+}
+
+// The library asks while it takes in the scans of a multi-scan picture.
+void RefuseEndlessScans(j_common_ptr info) {
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
+    JumpToRecovery(info);
+  }
 }
 
 // Warnings that the picture's own data is missing or broken: decoding on
@@ -78,11 +92,8 @@ void ChooseScale(jpeg_decompress_struct& info, const UUPoint* minimumSize) {
   }
 }
 
-bool HasReadableShape(const jpeg_decompress_struct& info) {
-  return (info.output_components == kGreyComponents ||
-          info.output_components == kColourComponents) &&
-         info.output_width > 0 && info.output_height > 0 && info.output_width <= kLargestSide &&
-         info.output_height <= kLargestSide;
+bool HasReadableComponents(const jpeg_decompress_struct& info) {
+  return info.output_components == kGreyComponents || info.output_components == kColourComponents;
 }
 
 void StoreRow(const JSAMPLE* in, int components, JDIMENSION width, uint8_t* out) {
@@ -106,6 +117,19 @@ void ReadRows(jpeg_decompress_struct& info, MMBitmapWithPixels& bitmap) {
   }
 }
 
+// The picture the header claims is refused before the library takes the
+// memory to decode it.
+void StartDecoding(jpeg_decompress_struct& info, const UUPoint* minimumSize) {
+  jpeg_read_header(&info, TRUE);
+  if (!VPLIsReadablePictureSize(info.image_width, info.image_height)) {
+    JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
+  }
+  ChooseScale(info, minimumSize);
+  jpeg_calc_output_dimensions(&info);
+  if (!HasReadableComponents(info)) JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
+  jpeg_start_decompress(&info);
+}
+
 // Only plain C objects and the bitmap, held in a volatile pointer, live
 // between the recovery point and a jump.
 MMBitmapWithPixels* Decode(const char* path, const UUPoint* minimumSize) {
@@ -116,6 +140,7 @@ MMBitmapWithPixels* Decode(const char* path, const UUPoint* minimumSize) {
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = JumpToRecovery;
   errors.manager.emit_message = HandleWarnings;
+  errors.progress.progress_monitor = RefuseEndlessScans;
   MMBitmapWithPixels* volatile bitmap = nullptr;
   if (setjmp(errors.recovery) != 0) {
     delete bitmap;
@@ -124,12 +149,10 @@ MMBitmapWithPixels* Decode(const char* path, const UUPoint* minimumSize) {
     return nullptr;
   }
   jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kLibraryMemory;
+  info.progress = &errors.progress;
   jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  ChooseScale(info, minimumSize);
-  jpeg_calc_output_dimensions(&info);
-  if (!HasReadableShape(info)) JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
-  jpeg_start_decompress(&info);
+  StartDecoding(info, minimumSize);
   const UURect rect(0, 0, static_cast<int32_t>(info.output_width),
                     static_cast<int32_t>(info.output_height));
   bitmap = MMBitmapWithPixels::Create(rect, kMMFormat32, ALGlobalAllocator);

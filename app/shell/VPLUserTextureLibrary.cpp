@@ -27,9 +27,15 @@ VPLUserTexture::VPLUserTexture(const UUDirectory& directory, const char* fileNam
 
 bool VPLUserTexture::Draw(MMSurface* surface) const {
   if (surface == nullptr) return false;
+  UUFileStamp stamp;
+  const bool stamped = UUGetFileStamp(mDirectory, mFileName, stamp);
+  if (stamped && mRefused == stamp) return false;
   const UURect target = surface->GetRect();
   UUOwned<MMSurface> picture = VPLLoadPictureToFit(mDirectory, mFileName, target);
-  if (!picture) return false;
+  if (!picture) {
+    if (stamped) mRefused = stamp;
+    return false;
+  }
   picture->BeginDraw();
   MMBitmap image;
   if (picture->GetImageDescription(image)) {

@@ -5,8 +5,10 @@
 
 #include "foundation/uu/UUDirectory.h"
 #include "foundation/uu/UUDirectoryEntry.h"
+#include "foundation/uu/UUFileSystem.h"
 #include "foundation/uu/UUList.h"
 
+#include <optional>
 #include <string>
 
 class MMSurface;
@@ -17,13 +19,17 @@ class VPLUserTexture {
   VPLUserTexture(const UUDirectory& directory, const char* fileName);
 
   // The picture reduced to fit the surface (never enlarged) and then
-  // stretched over the whole surface; false when it cannot be loaded.
+  // stretched over the whole surface; false when it cannot be loaded. A
+  // file once refused is not read again until it changes: the chooser
+  // draws its pictures again and again, and a hostile one may take long.
   bool Draw(MMSurface* surface) const;
   const char* GetFileName() const { return mFileName; }
 
  private:
   UUDirectory mDirectory;
   char mFileName[kUUPathCapacity] = {};
+  // The version of the file last refused.
+  mutable std::optional<UUFileStamp> mRefused;
 };
 
 class VPLUserTextureLibrary : public UUDirectoryEntryProcessor {

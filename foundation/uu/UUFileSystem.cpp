@@ -31,6 +31,21 @@ DWORD AttributesOf(const UUDirectory& directory, const char* name) {
   return JoinPath(directory, name, path) ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
 }
 
+// The directory entry of an existing file or directory of that name.
+bool FindEntry(const UUDirectory& directory, const char* name, WIN32_FIND_DATAA& data) {
+  char path[kUUPathCapacity];
+  if (!UUFileExists(directory, name) || !UUDirectoryExists(directory) ||
+      !JoinPath(directory, name, path)) {
+    return false;
+  }
+  HANDLE search = FindFirstFileA(path, &data);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+uint64_t Join(DWORD high, DWORD low) { return uint64_t{high} << 32 | low; }
+
 // A system answer of a directory text, taken when it is 1 to 259 bytes.
 template <typename Query>
 bool SetFromSystem(UUDirectory& directory, Query query) {
@@ -70,17 +85,18 @@ bool UUIsFileReadOnly(const UUDirectory& directory, const char* name) {
 }
 
 bool UUGetFileSize(const UUDirectory& directory, const char* name, int32_t& size) {
-  size = -1;
-  char path[kUUPathCapacity];
-  if (!UUFileExists(directory, name) || !UUDirectoryExists(directory) ||
-      !JoinPath(directory, name, path)) {
-    return false;
-  }
   WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA(path, &data);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  size = static_cast<int32_t>(data.nFileSizeLow);
+  const bool found = FindEntry(directory, name, data);
+  size = found ? static_cast<int32_t>(data.nFileSizeLow) : -1;
+  return found;
+}
+
+bool UUGetFileStamp(const UUDirectory& directory, const char* name, UUFileStamp& stamp) {
+  WIN32_FIND_DATAA data;
+  stamp = UUFileStamp{};
+  if (!FindEntry(directory, name, data)) return false;
+  stamp.mSize = Join(data.nFileSizeHigh, data.nFileSizeLow);
+  stamp.mWritten = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
   return true;
 }
 

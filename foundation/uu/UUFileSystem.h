@@ -17,6 +17,15 @@ bool UUFileExists(const UUDirectory& directory, const char* name);
 bool UUIsFileReadOnly(const UUDirectory& directory, const char* name);
 // size is the low 32 bits of the file's size, -1 when the answer is false.
 bool UUGetFileSize(const UUDirectory& directory, const char* name, int32_t& size);
+// What tells one version of a file from the next: its whole size and the
+// time of its last write, in the platform's 100-nanosecond ticks.
+struct UUFileStamp {
+  uint64_t mSize = 0;
+  uint64_t mWritten = 0;
+  bool operator==(const UUFileStamp&) const = default;
+};
+// An empty stamp when the answer is false.
+bool UUGetFileStamp(const UUDirectory& directory, const char* name, UUFileStamp& stamp);
 // The joined path of an existing directory and a name; false and an empty
 // path when the directory is missing or the whole path does not fit.
 bool UUMakeFilePath(char* path, const UUDirectory& directory, const char* name);

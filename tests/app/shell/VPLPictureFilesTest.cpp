@@ -1,5 +1,6 @@
 #include "app/shell/VPLPictureFiles.h"
 
+#include "app/shell/VPLPictureLimits.h"
 #include "foundation/uu/UUFileSystem.h"
 #include "platform/win32/testhooks.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -34,6 +37,9 @@ constexpr uintmax_t kBmpSize = 1920054;
 constexpr int32_t kSeed = 3;
 // JPEG is lossy: the decoded picture stays within this mean difference.
 constexpr double kJpegMeanDifference = 4.0;
+constexpr int kSmallSide = 16;
+// What a texture of the chooser needs covered.
+constexpr UUPoint kSmallFit{32, 32};
 
 // A surface that answers the image description it is given, as a surface
 // of any size (also sizes no DIB section takes) would.
@@ -205,11 +211,18 @@ TEST_F(VPLPictureFilesTest, OtherExportTypesWriteNothingAndFail) {
   EXPECT_EQ(FileCount(), 0u);
 }
 
+// How the library codes a picture: progressive in the scans given, and
+// with arithmetic instead of Huffman codes.
+struct JpegCoding {
+  std::vector<jpeg_scan_info> scans;
+  bool arithmetic = false;
+};
+
 // Writes a JPEG straight through the library: components samples a pixel,
 // each sample value(x, y, component).
 template <typename Value>
 void WriteRawJpeg(const std::string& hostPath, int width, int height, int components,
-                  J_COLOR_SPACE space, Value value) {
+                  J_COLOR_SPACE space, Value value, const JpegCoding& coding = {}) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -222,6 +235,11 @@ void WriteRawJpeg(const std::string& hostPath, int width, int height, int compon
   info.in_color_space = space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
+  if (!coding.scans.empty()) {
+    info.scan_info = coding.scans.data();
+    info.num_scans = static_cast<int>(coding.scans.size());
+  }
+  info.arith_code = coding.arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> row(static_cast<size_t>(width * components));
   while (info.next_scanline < info.image_height) {
@@ -299,6 +317,101 @@ TEST_F(VPLPictureFilesTest, StrayBytesBeforeAMarkerStillGiveThePicture) {
   EXPECT_EQ(std::memcmp(stray32->GetPixelAddress(0, kHeight - 1),
                         clean32->GetPixelAddress(0, kHeight - 1), size_t{kWidth} * 4),
             0);
+}
+
+// A grey picture of one level, small in the file whatever its size.
+void WriteGreyJpeg(const std::string& hostPath, int width, int height,
+                   const JpegCoding& coding = {}) {
+  WriteRawJpeg(
+      hostPath, width, height, 1, JCS_GRAYSCALE, [](int, int, int) { return 90; }, coding);
+}
+
+// The DC first, then each AC coefficient on its own, in one pass or in two
+// of successive approximation.
+std::vector<jpeg_scan_info> ProgressionScans(int passes) {
+  std::vector<jpeg_scan_info> scans{{.comps_in_scan = 1, .Ss = 0, .Se = 0, .Ah = 0, .Al = 0}};
+  const int low = passes - 1;
+  for (int k = 1; k < DCTSIZE2; ++k) {
+    scans.push_back({.comps_in_scan = 1, .Ss = k, .Se = k, .Ah = 0, .Al = low});
+    if (low > 0) scans.push_back({.comps_in_scan = 1, .Ss = k, .Se = k, .Ah = low, .Al = 0});
+  }
+  return scans;
+}
+
+// Gives the file's frame header other sides, the rest of the file as it was.
+void ClaimSize(const std::string& hostPath, int width, int height) {
+  std::fstream file(hostPath, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  size_t frame = std::string::npos;
+  for (const char kind : {'\xC0', '\xC2', '\xCA'}) {
+    frame = std::min(frame, bytes.find({'\xFF', kind}));
+  }
+  ASSERT_NE(frame, std::string::npos);
+  // Marker, length and precision come before the height and the width.
+  const char sides[] = {static_cast<char>(height >> 8), static_cast<char>(height),
+                        static_cast<char>(width >> 8), static_cast<char>(width)};
+  file.seekp(static_cast<std::streamoff>(frame + 5));
+  file.write(sides, sizeof sides);
+}
+
+// The header's claimed size is what counts, for a picture read to fit a
+// small size as much as for one read whole.
+TEST_F(VPLPictureFilesTest, JpegLargerThanTheLargestPictureIsRefused) {
+  constexpr int kSquareSide = 4096;
+  constexpr int kWideSide = 32767;
+  constexpr int kWideRows = 512;
+  static_assert(int64_t{kSquareSide} * kSquareSide == kVPLLargestPicturePixels);
+  static_assert(int64_t{kWideSide} * (kWideRows + 1) > kVPLLargestPicturePixels);
+  const struct {
+    int width;
+    int height;
+    bool read;
+  } cases[] = {{kSquareSide, kSquareSide, true},      {kSquareSide + 1, kSquareSide, false},
+               {kSquareSide, kSquareSide + 1, false}, {kWideSide, kWideRows, true},
+               {kWideSide, kWideRows + 1, false},     {kWideSide + 1, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    WriteGreyJpeg(Host("p.jpg"), c.width, c.height);
+    UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFileToFit(Path("p.jpg").c_str(), kSmallFit));
+    EXPECT_EQ(bitmap.Get() != nullptr, c.read);
+  }
+}
+
+// Each scan may go over the whole picture again for a few bytes of the
+// file: a picture of endless scans is refused, where a finely split
+// progression of real pictures is read.
+TEST_F(VPLPictureFilesTest, JpegOfTooManyScansIsRefused) {
+  for (const auto& [passes, read] : {std::pair{1, true}, {2, false}}) {
+    const JpegCoding coding{.scans = ProgressionScans(passes)};
+    SCOPED_TRACE(std::to_string(coding.scans.size()) + " scans");
+    WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, coding);
+    UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFile(Path("p.jpg").c_str()));
+    EXPECT_EQ(bitmap.Get() != nullptr, read);
+  }
+}
+
+// A short progressive file that claims a huge picture is refused before
+// the library takes the memory its coefficients would need: past the end
+// of arithmetic-coded data the library decodes on without a warning.
+TEST_F(VPLPictureFilesTest, JpegClaimingAHugePictureCostsNoMemory) {
+  constexpr int kClaimedWidth = 25619;
+  constexpr int kClaimedHeight = 23819;
+  constexpr long kMostGrowthKiB = 256 * 1024;
+  const std::vector<jpeg_scan_info> dcThenAc{{.comps_in_scan = 1, .Ss = 0, .Se = 0},
+                                             {.comps_in_scan = 1, .Ss = 1, .Se = DCTSIZE2 - 1}};
+  WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, {.scans = dcThenAc, .arithmetic = true});
+  ClaimSize(Host("p.jpg"), kClaimedWidth, kClaimedHeight);
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(VPLReadJpegFileToFit(Path("p.jpg").c_str(), kSmallFit) == nullptr ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(usage.ru_maxrss - before.ru_maxrss, kMostGrowthKiB);
 }
 
 }  // namespace

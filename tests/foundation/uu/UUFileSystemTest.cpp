@@ -1,10 +1,14 @@
 #include "foundation/uu/UUFileSystem.h"
 
+#include "ScratchDirectory.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -43,6 +47,30 @@ TEST_F(UUFileSystemTest, QueriesAnswerForFilesAndDirectories) {
   EXPECT_FALSE(UUGetFileSize(mA, "nope", size));
   EXPECT_EQ(size, -1);
   EXPECT_FALSE(UUIsFileReadOnly(mA, "x.txt"));
+}
+
+// A file rewritten to the same size tells itself apart by its last write,
+// to the platform's tick.
+TEST_F(UUFileSystemTest, StampChangesWithTheSizeOrTheLastWriteOnly) {
+  ScratchDirectory scratch;
+  const std::string host = scratch.HostPath("p.jpg");
+  const auto written = std::filesystem::file_time_type::clock::now();
+  const auto setFile = [&](const char* bytes, std::filesystem::file_time_type time) {
+    std::ofstream(host, std::ios::binary) << bytes;
+    std::filesystem::last_write_time(host, time);
+    UUFileStamp stamp;
+    EXPECT_TRUE(UUGetFileStamp(scratch.Directory(), "P.JPG", stamp));
+    return stamp;
+  };
+  const UUFileStamp first = setFile("12345", written);
+  EXPECT_EQ(first.mSize, 5u);
+  EXPECT_EQ(setFile("abcde", written), first);
+  EXPECT_NE(setFile("abcde", written + std::chrono::microseconds(1)), first);
+  EXPECT_NE(setFile("123456", written), first);
+
+  UUFileStamp missing = first;
+  EXPECT_FALSE(UUGetFileStamp(scratch.Directory(), "gone.jpg", missing));
+  EXPECT_EQ(missing, UUFileStamp{});
 }
 
 TEST_F(UUFileSystemTest, MakeFilePathNeedsAnExistingDirectoryAndRoom) {

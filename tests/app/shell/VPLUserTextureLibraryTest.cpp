@@ -1,0 +1,114 @@
+#include "app/shell/VPLUserTextureLibrary.h"
+
+#include "app/creation/VPLObjButtonToolFill.h"
+#include "app/objects/VPLObjEventGrpCtrlScrollScripted.h"
+#include "app/objects/VPLServices.h"
+#include "app/shell/VPLPictureFiles.h"
+#include "app/shell/VPLTextureCollectionFromFile.h"
+#include "tests/app/creation/PaletteStage.h"
+#include "tests/foundation/uu/ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using palette_stage::kFill;
+
+constexpr int32_t kPictureSide = 64;
+const AFColor kRed(AFRGB(255, 0, 0));
+const char* const kPicture = "picture.jpg";
+
+// The bytes of a red JPEG made by the program's own writer, and the same
+// bytes with a frame header that claims more than the largest picture.
+struct PictureBytes {
+  std::string mGood;
+  std::string mRefused;
+};
+
+// The fill tool's chooser on the real stage over the program's data files,
+// with one picture of the child's in its Textures folder.
+class VPLUserTextureLibraryTest : public palette_stage::PaletteTest {
+ protected:
+  void SetUp() override {
+    mBytes = MakeBytes();
+    PutPicture(mBytes.mRefused, mWritten);
+    ASSERT_TRUE(mPictures.Load(mScratch.Directory()));
+    VPLGetServices().mUserTextures = &mPictures;
+    PaletteTest::SetUp();
+  }
+  void TearDown() override { VPLGetServices().mUserTextures = nullptr; }
+
+  PictureBytes MakeBytes() {
+    UUOwned<MMSurface> surface(
+        WinMMCreateOffscreenSurface(32, UURect(0, 0, kPictureSide, kPictureSide), AFPalette()));
+    surface->FillRect(surface->GetRect(), kRed);
+    EXPECT_TRUE(VPLSavePicture(kVPLPictureJpeg, surface.Get(), mScratch.Directory(), kPicture));
+    std::ifstream file(mScratch.HostPath(kPicture), std::ios::binary);
+    PictureBytes bytes;
+    bytes.mGood.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    bytes.mRefused = bytes.mGood;
+    // The baseline frame header: marker, length, precision, height, width.
+    const size_t frame = bytes.mRefused.find("\xFF\xC0");
+    EXPECT_NE(frame, std::string::npos);
+    bytes.mRefused.replace(frame + 5, 4, "\x7F\xFF\x7F\xFF", 4);
+    return bytes;
+  }
+  // The file holds the bytes and was last written at that time.
+  void PutPicture(const std::string& bytes, std::filesystem::file_time_type written) {
+    const std::string host = mScratch.HostPath(kPicture);
+    std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::last_write_time(host, written);
+  }
+
+  VPLObjButtonToolFill& Fill() { return ButtonAs<VPLObjButtonToolFill>(kFill); }
+  VPLObjEventGrpCtrlScrollScriptedTextures& Chooser() { return *Fill().GetTextureChooser(); }
+  // Engages the fill tool and scrolls its chooser to the child's picture,
+  // the last of its items, in its first cell.
+  void ScrollToThePicture() {
+    ClickButton(kFill);
+    const auto picture = static_cast<int16_t>(Chooser().GetItemCount() - 1);
+    Chooser().SetOffset(static_cast<int16_t>(picture - 1));
+    Click(*Chooser().GetForwardButton());
+    ASSERT_EQ(Chooser().GetOffset(), picture);
+  }
+  // One step back and forth: the chooser draws the picture's cell anew.
+  void ScrollAwayAndBack() {
+    Click(*Chooser().GetBackButton());
+    Click(*Chooser().GetForwardButton());
+  }
+  bool PictureShown() {
+    const Rgb shown = mStage.PixelAt(CentreOf(*Chooser().GetChild(0)));
+    return shown.mRed > 2 * shown.mGreen && shown.mRed > 2 * shown.mBlue;
+  }
+
+  ScratchDirectory mScratch;
+  VPLTextureCollectionFromFile mPictures;
+  PictureBytes mBytes;
+  const std::filesystem::file_time_type mWritten =
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+};
+
+// The chooser draws its cells anew at every step: a refused picture is
+// read once, and not again until its file changes. With its stamp kept,
+// the file may even become a good picture unseen.
+TEST_F(VPLUserTextureLibraryTest, ARefusedPictureIsReadAgainOnlyOnceItsFileChanges) {
+  constexpr int kSteps = 3;
+  ScrollToThePicture();
+  EXPECT_FALSE(PictureShown());
+  PutPicture(mBytes.mGood, mWritten);
+  for (int step = 0; step < kSteps; ++step) {
+    ScrollAwayAndBack();
+    EXPECT_FALSE(PictureShown()) << step;
+  }
+  PutPicture(mBytes.mGood, mWritten + std::chrono::seconds(1));
+  ScrollAwayAndBack();
+  EXPECT_TRUE(PictureShown());
+}
+
+}  // namespace
