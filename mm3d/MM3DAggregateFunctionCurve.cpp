@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DMathFunctions.h"
 
 namespace {
@@ -33,7 +34,8 @@ bool MM3DAggregateCurveKey::Write(UUWriter& writer) const {
 bool MM3DAggregateCurveKey::Read(UUReader& reader) {
   int32_t interpolation = 0;
   float fields[4];
-  if (!reader.ReadInt32s(&interpolation, 1) || !reader.ReadFloats(fields, 4)) return false;
+  if (!reader.ReadInt32s(&interpolation, 1) || !MM3DDatabase::ReadFiniteFloats(reader, fields, 4))
+    return false;
   *this = MM3DAggregateCurveKey(static_cast<MM3DKeyInterpolation>(interpolation), fields[0],
                                 fields[1], fields[2], fields[3]);
   return true;

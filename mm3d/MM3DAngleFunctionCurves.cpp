@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DFixedVector.h"
 #include "mm3d/MM3DMathFunctions.h"
 
@@ -24,8 +25,9 @@ float ShortToRadians(int32_t angle) { return static_cast<float>(angle) * kRadian
 // The start time, the duration and the int32 count of an angle curve body.
 bool ReadGrid(UUReader& reader, float& startTime, float& duration, int32_t& count) {
   float fields[2];
-  if (!reader.ReadFloats(&fields[0], 1) || !reader.ReadFloats(&fields[1], 1) ||
-      !reader.ReadInt32s(&count, 1) || !MM3DCheckCount(reader, count)) {
+  if (!MM3DDatabase::ReadFiniteFloats(reader, &fields[0], 1) ||
+      !MM3DDatabase::ReadFiniteFloats(reader, &fields[1], 1) || !reader.ReadInt32s(&count, 1) ||
+      !MM3DCheckCount(reader, count)) {
     return false;
   }
   startTime = fields[0];
@@ -145,7 +147,9 @@ bool MM3DIntervalCountAngleFunctionCurve::Write(UUWriter& writer) const {
 
 bool MM3DIntervalCountAngleFunctionCurve::Read(UUReader& reader) {
   float fields[2];
-  if (!reader.ReadFloats(&fields[0], 1) || !reader.ReadFloats(&fields[1], 1)) return false;
+  if (!MM3DDatabase::ReadFiniteFloats(reader, &fields[0], 1) ||
+      !MM3DDatabase::ReadFiniteFloats(reader, &fields[1], 1))
+    return false;
   mStartTime = fields[0];
   mDuration = fields[1];
   const bool read = mKeys.Read(reader);

@@ -84,7 +84,7 @@ bool MM3DReadAnimationClip(UUReader& reader, MM3DModDatabase& database,
                            UUOwned<MM3DAnimationClip>& clip) {
   clip.Reset(new MM3DAnimationClip);
   float range[2] = {};
-  if (!reader.ReadFloats(range, 2)) return false;
+  if (!MM3DDatabase::ReadFiniteFloats(reader, range, 2)) return false;
   clip->SetStartTime(range[0]);
   clip->SetEndTime(range[1]);
   int32_t count = 0;

@@ -149,7 +149,7 @@ bool MM3DCamera::Read(UUReader& reader) {
   float roll = 0.0f;
   bool hasInterest = false;
   if (!MM3DDatabase::LoadReference(reader, this) || !position.Read(reader) ||
-      !reader.ReadFloats(&roll, 1) || !reader.ReadBooleans(&hasInterest, 1)) {
+      !MM3DDatabase::ReadFiniteFloats(reader, &roll, 1) || !reader.ReadBooleans(&hasInterest, 1)) {
     return false;
   }
   mPosition = position;

@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DMathFunctions.h"
 
 #include <initializer_list>
@@ -16,7 +17,7 @@ bool MM3DColor::Write(UUWriter& writer) const {
 bool MM3DColor::Read(UUReader& reader) {
   for (float* component : {&mR, &mG, &mB, &mA}) {
     float value = 0.0f;
-    if (!reader.ReadFloats(&value, 1)) return false;
+    if (!MM3DDatabase::ReadFiniteFloats(reader, &value, 1)) return false;
     *component = value;
   }
   return true;

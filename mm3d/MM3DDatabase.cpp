@@ -5,6 +5,8 @@
 #include "foundation/uu/UUWriter.h"
 #include "mm3d/MM3DDelayedReference.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 UUGrowableArray<MM3DReferencedObject>* MM3DDatabase::sObjects = nullptr;
@@ -195,6 +197,12 @@ void MM3DDatabase::EmptyReferenceTables() {
 bool MM3DDatabase::RejectRecord(UUReader& reader) {
   reader.SetError(kUUErrorShortRead);
   return false;
+}
+
+bool MM3DDatabase::ReadFiniteFloats(UUReader& reader, float* values, uint32_t count) {
+  if (!reader.ReadFloats(values, count)) return false;
+  return std::all_of(values, values + count, [](float v) { return std::isfinite(v); }) ||
+         RejectRecord(reader);
 }
 
 bool MM3DDatabase::ReadSlotPositions(UUReader& reader, UUGrowableArray<int32_t>& positions) {

@@ -104,6 +104,9 @@ class MM3DDatabase {
 
   // Fails the reader with the error of data that cannot be right; false.
   static bool RejectRecord(UUReader& reader);
+  // The record's floats; one that is not a finite number rejects the record,
+  // as it would carry into every place, bound and colour drawn from it.
+  static bool ReadFiniteFloats(UUReader& reader, float* values, uint32_t count);
 
  private:
   struct PendingReference {

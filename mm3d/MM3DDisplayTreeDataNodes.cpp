@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DMatrix.h"
 #include "mm3d/MM3DModDatabase.h"
 
@@ -79,5 +80,5 @@ bool MM3DDisplayTreeNodeSphereData::Write(UUWriter& writer, MM3DModDatabase&) {
 }
 
 bool MM3DDisplayTreeNodeSphereData::Read(UUReader& reader, MM3DModDatabase&) {
-  return mCentre.Read(reader) && reader.ReadFloats(&mRadius, 1);
+  return mCentre.Read(reader) && MM3DDatabase::ReadFiniteFloats(reader, &mRadius, 1);
 }

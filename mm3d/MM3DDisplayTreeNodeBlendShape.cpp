@@ -1,5 +1,6 @@
 #include "mm3d/MM3DDisplayTreeNodeBlendShape.h"
 
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DDeformerScratch.h"
 #include "mm3d/MM3DSceneChanges.h"
 
@@ -57,9 +58,10 @@ bool MM3DDisplayTreeNodeBlendShape::Write(UUWriter& writer, MM3DModDatabase& dat
 }
 
 bool MM3DDisplayTreeNodeBlendShape::Read(UUReader& reader, MM3DModDatabase& database) {
-  return MM3DReadCountedArray(
-             reader, mWeights,
-             [](UUReader& in, float& weight) { return in.ReadFloats(&weight, 1); }) &&
+  return MM3DReadCountedArray(reader, mWeights,
+                              [](UUReader& in, float& weight) {
+                                return MM3DDatabase::ReadFiniteFloats(in, &weight, 1);
+                              }) &&
          ReadChildren(reader, database);
 }
 

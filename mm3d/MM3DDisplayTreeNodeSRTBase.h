@@ -7,6 +7,7 @@
 // their matrix products.
 
 #include "foundation/uu/UUReader.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DDisplayTreeNodeWithVisibility.h"
 #include "mm3d/MM3DMatrix.h"
 #include "mm3d/MM3DVector.h"
@@ -66,7 +67,7 @@ class MM3DDisplayTreeNodeSRTBase : public MM3DDisplayTreeNodeWithVisibility {
   static bool ReadThroughSetters(UUReader& reader, Node& node,
                                  void (Node::*const (&setters)[N])(float)) {
     float values[N];
-    if (!reader.ReadFloats(values, static_cast<uint32_t>(N))) return false;
+    if (!MM3DDatabase::ReadFiniteFloats(reader, values, static_cast<uint32_t>(N))) return false;
     for (size_t i = 0; i < N; ++i) (node.*setters[i])(values[i]);
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DMathFunctions.h"
 #include "mm3d/MM3DMatrix.h"
 
@@ -163,7 +164,7 @@ template <typename Vector, typename FromStored>
 bool ReadVectors(UUReader& reader, Vector* vectors, int32_t count, FromStored fromStored) {
   for (int32_t i = 0; i < count; ++i) {
     float values[4];
-    if (!reader.ReadFloats(values, 4)) return false;
+    if (!MM3DDatabase::ReadFiniteFloats(reader, values, 4)) return false;
     vectors[i] = Vector{fromStored(values[0]), fromStored(values[1]), fromStored(values[2]),
                         fromStored(values[3])};
   }

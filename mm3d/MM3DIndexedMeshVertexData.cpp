@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DReadArray.h"
 
 #include <algorithm>
@@ -130,7 +131,8 @@ bool MM3DIndexedMeshVertexData::Read(UUReader& reader) {
     if (!ReadCount(reader, count) || !IsPerVertexCount(count, positionCount) ||
         !MM3DReadArray(mTextureCoordinates[set], count,
                        [&reader](MM3DTextureCoordinate* first, int32_t n) {
-                         return reader.ReadFloats(&first->mU, 2 * static_cast<uint32_t>(n));
+                         return MM3DDatabase::ReadFiniteFloats(reader, &first->mU,
+                                                               2 * static_cast<uint32_t>(n));
                        })) {
       return false;
     }

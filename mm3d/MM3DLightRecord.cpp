@@ -49,7 +49,7 @@ bool MM3DLight::ReadRecord(UUReader& reader, UUOwned<MM3DLight>& light) {
   MM3DColor color = made->mColor;
   float intensity = made->mIntensity;
   if (!MM3DDatabase::LoadReference(reader, made) || !position.Read(reader) || !color.Read(reader) ||
-      !reader.ReadFloats(&intensity, 1)) {
+      !MM3DDatabase::ReadFiniteFloats(reader, &intensity, 1)) {
     return false;
   }
   made->SetPosition(position);
@@ -87,7 +87,7 @@ bool MM3DSpotLightSource::ReadData(UUReader& reader) {
     mInterest = std::move(interest);
   }
   float angles[2] = {};
-  if (!reader.ReadFloats(angles, 2)) return false;
+  if (!MM3DDatabase::ReadFiniteFloats(reader, angles, 2)) return false;
   mConeAngle = angles[0];
   mPenumbraAngle = angles[1];
   return true;

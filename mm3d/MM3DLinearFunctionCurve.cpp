@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 
 bool MM3DLinearCurveKey::Write(UUWriter& writer) const {
   const float fields[2] = {mTime, mValue};
@@ -10,7 +11,7 @@ bool MM3DLinearCurveKey::Write(UUWriter& writer) const {
 
 bool MM3DLinearCurveKey::Read(UUReader& reader) {
   float fields[2];
-  if (!reader.ReadFloats(fields, 2)) return false;
+  if (!MM3DDatabase::ReadFiniteFloats(reader, fields, 2)) return false;
   mTime = fields[0];
   mValue = fields[1];
   return true;

@@ -4,6 +4,7 @@
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
 #include "mm/resources/MMCollectionRegistry.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DDriverTextureMap.h"
 #include "mm3d/MM3DMaterial.h"
 #include "mm3d/MM3DMaterialLambert.h"
@@ -108,7 +109,7 @@ bool MM3DMaterial::ReadRecord(UUReader& reader, MM3DModDatabase& database,
   int32_t kind = 0;
   float transparency = 0.0f;
   int32_t layerCount = 0;
-  if (!reader.ReadInt32s(&kind, 1) || !reader.ReadFloats(&transparency, 1) ||
+  if (!reader.ReadInt32s(&kind, 1) || !MM3DDatabase::ReadFiniteFloats(reader, &transparency, 1) ||
       !reader.ReadInt32s(&layerCount, 1)) {
     return false;
   }
@@ -150,8 +151,8 @@ bool MM3DMaterialLambert::ReadData(UUReader& reader) {
   float coefficient = 0.0f;
   MM3DColor ambient = mAmbient;
   MM3DColor incandescence = mIncandescence;
-  if (!color.Read(reader) || !reader.ReadFloats(&coefficient, 1) || !ambient.Read(reader) ||
-      !incandescence.Read(reader)) {
+  if (!color.Read(reader) || !MM3DDatabase::ReadFiniteFloats(reader, &coefficient, 1) ||
+      !ambient.Read(reader) || !incandescence.Read(reader)) {
     return false;
   }
   SetColor(color);
@@ -168,5 +169,5 @@ bool MM3DMaterialPhong::WriteData(UUWriter& writer) const {
 
 bool MM3DMaterialPhong::ReadData(UUReader& reader) {
   return MM3DMaterialLambert::ReadData(reader) && mSpecularColor.Read(reader) &&
-         reader.ReadFloats(&mSpecularPower, 1);
+         MM3DDatabase::ReadFiniteFloats(reader, &mSpecularPower, 1);
 }

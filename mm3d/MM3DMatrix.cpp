@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DMathFunctions.h"
 
 #include <algorithm>
@@ -249,7 +250,7 @@ bool MM3DMatrix::Write(UUWriter& writer) const { return writer.WriteFloats(&mEle
 
 bool MM3DMatrix::Read(UUReader& reader) {
   MM3DMatrix read;
-  if (!reader.ReadFloats(&read.mElement[0][0], 16)) return false;
+  if (!MM3DDatabase::ReadFiniteFloats(reader, &read.mElement[0][0], 16)) return false;
   *this = read;
   return true;
 }

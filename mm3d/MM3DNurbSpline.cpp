@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,7 +328,7 @@ bool MM3DNurbSpline::ReadData(UUReader& reader) {
   const int64_t stored = closed ? int64_t{count} + 1 : int64_t{count} + degree + 1;
   for (int64_t i = 0; complete && i < stored; ++i) {
     float knot = 0.0f;
-    complete = reader.ReadFloats(&knot, 1);
+    complete = MM3DDatabase::ReadFiniteFloats(reader, &knot, 1);
     if (complete) knots.Append(knot);
   }
   SetCurve(degree, points, knots, closed);

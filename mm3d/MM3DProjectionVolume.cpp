@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DMathFunctions.h"
 
 #include <algorithm>
@@ -210,7 +211,7 @@ bool MM3DProjectionVolume::Read(UUReader& reader) {
   if (!reader.ReadBooleans(&mPerspective, 1)) return false;
   for (float* field : {&mLeft, &mRight, &mBottom, &mTop, &mNear, &mFar}) {
     float value = 0.0f;
-    if (!reader.ReadFloats(&value, 1)) return false;
+    if (!MM3DDatabase::ReadFiniteFloats(reader, &value, 1)) return false;
     *field = value;
   }
   UpdateMatrices();

@@ -7,6 +7,7 @@
 
 #include "foundation/uu/UUGrowableArray.h"
 #include "foundation/uu/UUReader.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DIndexedMeshVertexData.h"
 #include "mm3d/MM3DVector.h"
 
@@ -34,6 +35,6 @@ bool MM3DReadArray(UUGrowableArray<T>& target, int32_t count, ReadValues readVal
 // count vectors, each its four floats x, y, z, w.
 inline bool MM3DReadVectors(UUReader& reader, UUGrowableArray<MM3DVector>& target, int32_t count) {
   return MM3DReadArray(target, count, [&reader](MM3DVector* first, int32_t n) {
-    return reader.ReadFloats(&first->mX, 4 * static_cast<uint32_t>(n));
+    return MM3DDatabase::ReadFiniteFloats(reader, &first->mX, 4 * static_cast<uint32_t>(n));
   });
 }

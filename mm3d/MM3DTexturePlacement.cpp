@@ -32,7 +32,7 @@ bool MM3DTexturePlacement::Write(UUWriter& writer) const {
 bool MM3DTexturePlacement::Read(UUReader& reader) {
   float values[kValueCount] = {};
   if (!MM3DDatabase::LoadReference(reader, this, &mReferenceIndex) ||
-      !reader.ReadFloats(values, kValueCount)) {
+      !MM3DDatabase::ReadFiniteFloats(reader, values, kValueCount)) {
     return false;
   }
   mRepeatU = values[0];

@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DMathFunctions.h"
 
 void MM3DVector::MakeDirection(const MM3DVector& other) {
@@ -96,7 +97,7 @@ bool MM3DVector::Write(UUWriter& writer) const {
 
 bool MM3DVector::Read(UUReader& reader) {
   float values[4];
-  if (!reader.ReadFloats(values, 4)) return false;
+  if (!MM3DDatabase::ReadFiniteFloats(reader, values, 4)) return false;
   *this = MM3DVector(values[0], values[1], values[2], values[3]);
   return true;
 }

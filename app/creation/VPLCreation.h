@@ -159,6 +159,10 @@ class VPLCreation {
   bool ReadView(UUReader& reader);
   bool ReadEntries(UUReader& reader, MM3DModDatabase& database, bool groups);
   bool ReadEntry(UUReader& reader, MM3DModDatabase& database, bool group);
+  // The object's written transforms, record and picture, at the place the
+  // creation wrote it; false when any fails or its shape reaches where no
+  // shape the program makes does.
+  bool ReadObject(UUReader& reader, VPLObjCreation& object, const MM3DVector& position);
   bool ReadPictureName(UUReader& reader, VPLObjCreation& object) const;
   bool ReadCharacter(UUReader& reader, MM3DModDatabase& database);
   // The character's model, named by the list; empty when there is none.

@@ -245,6 +245,10 @@ bool VPLCreation::ReadRecord(UUReader& reader) {
   if (!mGroups.empty() && current >= 0 && static_cast<size_t>(current) < mGroups.size()) {
     mCurrentGroup = mGroups[static_cast<size_t>(current)];
   }
+  if (VPLObjCreation* character = FindCharacter()) {
+    character->BringWithinTheWorld();
+    UpdateBounds();
+  }
   return result;
 }
 
@@ -281,15 +285,22 @@ bool VPLCreation::ReadEntry(UUReader& reader, MM3DModDatabase& database, bool gr
   }
   VPLObjCreation* object = group ? MakeGroup(model) : new VPLObjCreationUser(mScene, model, this);
   if (object == nullptr) return false;
-  object->TakeWrittenTransforms();
   // An object whose record fails is never filed half-built.
-  if (!object->ReadRecord(reader, nullptr) || !ReadPictureName(reader, *object)) {
+  if (!ReadObject(reader, *object, position)) {
     Delete(object);
     return false;
   }
-  // The record placed it already where the creation wrote it.
-  if (!object->GetWorldPosition().Equals(position)) object->SetLocation(position);
   return AddObject(object);
+}
+
+bool VPLCreation::ReadObject(UUReader& reader, VPLObjCreation& object, const MM3DVector& position) {
+  if (!object.TakeWrittenTransforms() || !object.ReadRecord(reader, nullptr) ||
+      !ReadPictureName(reader, object)) {
+    return false;
+  }
+  // The record placed it already where the creation wrote it.
+  if (!object.GetWorldPosition().Equals(position)) object.SetLocation(position);
+  return object.ShapeWithin(VPLObjCreation::kMostReach);
 }
 
 bool VPLCreation::ReadPictureName(UUReader& reader, VPLObjCreation& object) const {

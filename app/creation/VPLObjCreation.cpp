@@ -14,6 +14,8 @@
 #include "mm3d/MM3DDisplayTreeNodeTransform.h"
 #include "mm3d/MM3DDriverTextureMap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 VPLObjCreation::VPLObjCreation(MMScene* scene, const UURefCount<MM3DModel>& model,
@@ -62,19 +64,44 @@ MM3DDisplayTreeNodeTransform* OnlyTransformChild(const MM3DDisplayTreeNode* node
   return dynamic_cast<MM3DDisplayTreeNodeTransform*>(parent->GetChild(0));
 }
 
+bool WithinScaleRatio(const MM3DMatrix& matrix) {
+  const float* values = &matrix.mElement[0][0];
+  return std::all_of(values, values + 16,
+                     [](float v) { return std::fabs(v) <= VPLObjCreation::kMostScaleRatio; });
+}
+
+// Within the range, in double: a place may stand near the float's limit.
+float Clamped(double value, double range) {
+  return static_cast<float>(std::clamp(value, -range, range));
+}
+
 }  // namespace
 
-void VPLObjCreation::TakeWrittenTransforms() {
+bool VPLObjCreation::TakeWrittenTransforms() {
   MM3DDisplayTreeNodeTransform* scale = GetScaleNode();
   TransformNodes written;
   written.mTranslation = OnlyTransformChild(scale);
   written.mRotation = OnlyTransformChild(written.mTranslation);
   written.mScale = OnlyTransformChild(written.mRotation);
-  if (written.mScale == nullptr || GetRotationNode() == nullptr) return;
+  if (written.mScale == nullptr || GetRotationNode() == nullptr) return true;
+  if (!WithinScaleRatio(written.mRotation->GetMatrix()) ||
+      !WithinScaleRatio(written.mScale->GetMatrix())) {
+    return false;
+  }
   GetRotationNode()->SetMatrix(written.mRotation->GetMatrix());
   scale->SetMatrix(written.mScale->GetMatrix());
   RemoveTransformNodesOf(written);
   CollectMeshNodes();
+  return true;
+}
+
+void VPLObjCreation::BringWithinTheWorld() {
+  const MM3DVector place = GetWorldPosition();
+  const double horizontal = std::hypot(double{place.mX}, double{place.mZ});
+  const double share = horizontal > kWorldRadius ? kWorldRadius / horizontal : 1.0;
+  const MM3DVector within(Clamped(place.mX * share, kWorldRadius), Clamped(place.mY, kWorldRadius),
+                          Clamped(place.mZ * share, kWorldRadius), place.mW);
+  if (!within.Equals(place)) SetLocation(within);
 }
 
 int32_t VPLObjCreation::Now() const {

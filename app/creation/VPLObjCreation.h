@@ -47,6 +47,12 @@ class VPLObjCreation : public VPLObj {
   static constexpr float kLeastSize = 1.0f;
   // A scale drag step with a factor not above this is refused.
   static constexpr float kLeastScaleStep = 0.15f;
+  // No drag scales or turns an object by this much, and no shape the
+  // program makes reaches this far from its place: a record beyond either
+  // is damaged, and its shape, once jiggled and spun, would leave the
+  // float's range.
+  static constexpr float kMostScaleRatio = 1e6f;
+  static constexpr float kMostReach = 1e6f;
 
   VPLObjCreation(MMScene* scene, const UURefCount<MM3DModel>& model, VPLCreation* creation);
   // Stops and deletes the sound channels.
@@ -137,8 +143,12 @@ class VPLObjCreation : public VPLObj {
   // of the object that wrote it, under this object's own: their rotation
   // and scale move into this object's nodes and the written ones go, so
   // that the model is the one written. The bounds wait for the record to
-  // place the object.
-  void TakeWrittenTransforms();
+  // place the object. False, taking nothing, when a written matrix holds a
+  // factor no drag makes.
+  bool TakeWrittenTransforms();
+  // Pomble cannot be removed as an object gone far out is: a place beyond
+  // the world's radius, or as high or low, comes back to its edge.
+  void BringWithinTheWorld();
 
   // A group answers the type of its first child, which tells whether its
   // model is stored; other objects have no children.

@@ -11,7 +11,6 @@
 #include "mm3d/MM3DDisplayTreeNodeIndexedMesh.h"
 #include "mm3d/MM3DDisplayTreeNodeTransform.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,12 +25,22 @@ void SetLocalMatrix(MM3DDisplayTreeNodeTransform* node, const MM3DMatrix& matrix
   if (node != nullptr) node->SetMatrix(matrix);
 }
 
-// A place or turn that is not a number would carry into every later
-// position of the character.
-bool ReadFiniteMatrix(UUReader& reader, MM3DMatrix& matrix) {
+constexpr int32_t kPlaceRow = 3;
+constexpr int32_t kPlaceColumns = 3;
+
+// A turn of a factor no drag makes would carry the character's shape past
+// the float's range. The translation's place is brought within the world
+// once the creation has placed everything.
+bool ReadTransform(UUReader& reader, MM3DMatrix& matrix, bool withPlace) {
   if (!matrix.Read(reader)) return false;
-  const float* values = &matrix.mElement[0][0];
-  return std::all_of(values, values + 16, [](float v) { return std::isfinite(v); });
+  for (int32_t row = 0; row < 4; ++row) {
+    for (int32_t column = 0; column < 4; ++column) {
+      const bool place = withPlace && row == kPlaceRow && column < kPlaceColumns;
+      const float value = matrix.mElement[row][column];
+      if (!place && std::fabs(value) > VPLObjCreation::kMostScaleRatio) return false;
+    }
+  }
+  return true;
 }
 
 // The preset every material record starts from.
@@ -76,7 +85,7 @@ bool VPLObjCreationChar::WriteMaterials(UUWriter& writer, void* /*context*/, boo
 bool VPLObjCreationChar::ReadRecord(UUReader& reader, void* context) {
   MM3DMatrix translation;
   MM3DMatrix rotation;
-  if (!ReadFiniteMatrix(reader, translation) || !ReadFiniteMatrix(reader, rotation) ||
+  if (!ReadTransform(reader, translation, true) || !ReadTransform(reader, rotation, false) ||
       !reader.ReadInt16s(&mAnimationChoice, 1) || !reader.ReadBooleans(&mRepeat, 1)) {
     return false;
   }
@@ -85,10 +94,11 @@ bool VPLObjCreationChar::ReadRecord(UUReader& reader, void* context) {
   const ColorState colors = GetColorState();
   const bool result = ReadMaterials(reader, context, true);
   SetColorState(colors);
-  SetLocalMatrix(GetTranslationNode(), translation);
-  SetLocalMatrix(mHighlightNodes.mTranslation, translation);
   SetLocalMatrix(GetRotationNode(), rotation);
   SetLocalMatrix(mHighlightNodes.mRotation, rotation);
+  // The place follows the translation, and the bounds both matrices.
+  PlaceAt(translation);
+  SetLocalMatrix(mHighlightNodes.mTranslation, translation);
   if (colors.mPulsing) UpdatePulsePeriod();
   return result;
 }

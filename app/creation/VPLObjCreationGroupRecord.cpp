@@ -174,6 +174,10 @@ VPLObjCreation* VPLObjCreationGroup::ReadChild(UUReader& reader, MM3DModDatabase
     return nullptr;
   }
   child->SetLocation(MM3DVector(place[0], place[1], place[2], place[3]));
+  if (!child->ShapeWithin(kMostReach)) {
+    DeleteChild(child);
+    return nullptr;
+  }
   // The member joins as it was written, transforms and all, as an object
   // of the creation is read: its jiggle's factors belong to the shape
   // written, which a bake would scale once more. The group's own record
@@ -204,7 +208,10 @@ VPLObjCreation* VPLObjCreationGroup::MakeChild(UUReader& reader, MM3DModDatabase
       type == kVPLObjCreationGroup
           ? static_cast<VPLObjCreation*>(new VPLObjCreationGroup(GetScene(), model, creation))
           : new VPLObjCreationUser(GetScene(), model, creation);
-  child->TakeWrittenTransforms();
+  if (!child->TakeWrittenTransforms()) {
+    DeleteChild(child);
+    return nullptr;
+  }
   return child;
 }
 

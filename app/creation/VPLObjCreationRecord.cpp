@@ -21,9 +21,10 @@ bool ReadFinite(UUReader& reader, float* values, uint32_t n) {
          std::all_of(values, values + n, [](float v) { return std::isfinite(v); });
 }
 
-bool ReadPositive(UUReader& reader, float* values, uint32_t n) {
-  return ReadFinite(reader, values, n) &&
-         std::all_of(values, values + n, [](float v) { return v > 0.0f; });
+bool ReadScales(UUReader& reader, float* values, uint32_t n) {
+  return ReadFinite(reader, values, n) && std::all_of(values, values + n, [](float v) {
+           return v > 0.0f && v <= VPLObjCreation::kMostScaleRatio;
+         });
 }
 
 bool WriteColor(UUWriter& writer, const MM3DColor& color) {
@@ -50,11 +51,12 @@ bool ReadVector(UUReader& reader, MM3DVector& v) {
   return true;
 }
 
-// How far apart an axis's rest, current and jiggle-end scales may lie. A
-// scale is baked into the shape by dividing the others by the current one,
-// so a damaged record's scale near zero or near the float's limit would
-// make the motion infinite, and the sketch could not be read once saved.
-constexpr float kMostScaleRatio = 1e6f;
+// How far apart an axis's rest, current and jiggle-end scales may lie, and
+// the largest of them. A scale is baked into the shape by dividing the
+// others by the current one, so a damaged record's scale near zero or near
+// the float's limit would make the motion infinite, and the sketch could
+// not be read once saved.
+constexpr float kMostScaleRatio = VPLObjCreation::kMostScaleRatio;
 
 bool ScalesWithinRatio(const float* low, const float* current, const float* high) {
   for (int32_t axis = 0; axis < 3; ++axis) {
@@ -144,8 +146,8 @@ bool VPLObjCreation::ReadMotion(UUReader& reader) {
   mSpinStepTime = now;
   mJiggleStepTime = now;
   mPulseStepTime = now;
-  return ReadPositive(reader, mJiggleLow, 3) && ReadPositive(reader, mScaleCurrent, 3) &&
-         ReadPositive(reader, mJiggleHigh, 3) &&
+  return ReadScales(reader, mJiggleLow, 3) && ReadScales(reader, mScaleCurrent, 3) &&
+         ReadScales(reader, mJiggleHigh, 3) &&
          ScalesWithinRatio(mJiggleLow, mScaleCurrent, mJiggleHigh) &&
          reader.ReadBooleans(mJiggleGrowing, 3) && ReadFlag(reader, mJiggling) &&
          ReadInt32(reader, mJigglePeriod) && !(mJiggling && mJigglePeriod <= 0);

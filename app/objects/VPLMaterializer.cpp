@@ -7,6 +7,7 @@
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
 #include "mm/stage/MM3DModelMolecule.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DDisplayTreeNodeIndexedMesh.h"
 #include "mm3d/MM3DDriverTextureMap.h"
 #include "mm3d/MM3DMaterialLambert.h"
@@ -121,14 +122,18 @@ bool VPLMaterializer::Write(UUWriter& writer) const {
   return writer.WriteInt32s(reinterpret_cast<const int32_t*>(&mTextureId), 1);
 }
 
+// A colour or factor that is not a finite number fails the record, as it
+// would be drawn and written again.
 bool VPLMaterializer::Read(UUReader& reader) {
-  reader.ReadInt32s(&mKind, 1);
-  for (MM3DColor* color : {&mColor, &mSecondColor}) color->Read(reader);
-  reader.ReadFloats(&mDiffuseCoefficient, 1);
-  for (MM3DColor* color : {&mAmbient, &mIncandescence, &mSpecularColor}) color->Read(reader);
-  reader.ReadFloats(&mSpecularPower, 1);
+  bool good = reader.ReadInt32s(&mKind, 1);
+  for (MM3DColor* color : {&mColor, &mSecondColor}) good = good && color->Read(reader);
+  good = good && MM3DDatabase::ReadFiniteFloats(reader, &mDiffuseCoefficient, 1);
+  for (MM3DColor* color : {&mAmbient, &mIncandescence, &mSpecularColor}) {
+    good = good && color->Read(reader);
+  }
+  good = good && MM3DDatabase::ReadFiniteFloats(reader, &mSpecularPower, 1);
   int16_t length = 0;
-  bool good = reader.ReadInt16s(&length, 1) && length >= 0;
+  good = good && reader.ReadInt16s(&length, 1) && length >= 0;
   if (good && length > 0) {
     std::vector<char> name(static_cast<size_t>(length));
     good = reader.Read(name.data(), static_cast<uint32_t>(length));

@@ -32,6 +32,28 @@ MM3DDisplayTreeNodeIndexedMesh& AsMesh(MM3DDisplayTreeNode* node) {
   return static_cast<MM3DDisplayTreeNodeIndexedMesh&>(*node);
 }
 
+// Calls visit(point) for every vertex of every mesh, in world space.
+template <typename Visit>
+void ForEachWorldPoint(const UUGrowableArray<MM3DDisplayTreeNode*>& meshes, Visit visit) {
+  for (int32_t m = 0; m < meshes.Count(); ++m) {
+    MM3DMatrix world = MM3DMatrixIdentity;
+    meshes[m]->GetWorldMatrix(world);
+    const MM3DDisplayTreeNodeIndexedMesh& mesh = AsMesh(meshes[m]);
+    for (int32_t i = 0; i < mesh.GetPartCount(); ++i) {
+      const MM3DVertexDataBlocks& blocks = mesh.GetPart(i).mBlocks;
+      for (int32_t j = 0; j < blocks.Count(); ++j) {
+        if (!blocks[j]) continue;
+        const UUGrowableArray<MM3DVector>& positions = blocks[j]->mPositions;
+        for (int32_t v = 0; v < positions.Count(); ++v) {
+          MM3DVector p;
+          world.TransformPoint(p, positions[v]);
+          visit(p);
+        }
+      }
+    }
+  }
+}
+
 // Calls visit(material) for the material of every part of every mesh that
 // is of the kind M.
 template <typename M, typename Visit>
@@ -246,7 +268,6 @@ void VPLObj::RotateBy(const float& x, const float& y, const float& z) {
 }
 
 void VPLObj::SetPosition(const float& x, const float& y, const float& z) {
-  if (mTranslationNode == nullptr) return;
   MM3DMatrix matrix;
   MM3DMatrixTranslation(matrix, x, y, z);
   PlaceAt(matrix);
@@ -262,6 +283,7 @@ void VPLObj::MoveBy(const float& x, const float& y, const float& z) {
 }
 
 void VPLObj::PlaceAt(const MM3DMatrix& translation) {
+  if (mTranslationNode == nullptr) return;
   mTranslationNode->SetMatrix(translation);
   translation.TransformPoint(mWorldPosition, kOrigin);
   RefreshBounds();
@@ -333,29 +355,23 @@ void VPLObj::SetTransformNodes(const TransformNodes& nodes) {
 void VPLObj::MeasureMeshes(MM3DVector& min, MM3DVector& max) const {
   bool any = false;
   min = max = kOrigin;
-  const UUGrowableArray<MM3DDisplayTreeNode*> meshes = Meshes();
-  for (int32_t m = 0; m < meshes.Count(); ++m) {
-    MM3DMatrix world = MM3DMatrixIdentity;
-    meshes[m]->GetWorldMatrix(world);
-    const MM3DDisplayTreeNodeIndexedMesh& mesh = AsMesh(meshes[m]);
-    for (int32_t i = 0; i < mesh.GetPartCount(); ++i) {
-      const MM3DVertexDataBlocks& blocks = mesh.GetPart(i).mBlocks;
-      for (int32_t j = 0; j < blocks.Count(); ++j) {
-        if (!blocks[j]) continue;
-        const UUGrowableArray<MM3DVector>& positions = blocks[j]->mPositions;
-        for (int32_t v = 0; v < positions.Count(); ++v) {
-          MM3DVector p;
-          world.TransformPoint(p, positions[v]);
-          if (!any) min = max = p;
-          any = true;
-          min = MM3DVector(std::min(min.mX, p.mX), std::min(min.mY, p.mY), std::min(min.mZ, p.mZ),
-                           1.0f);
-          max = MM3DVector(std::max(max.mX, p.mX), std::max(max.mY, p.mY), std::max(max.mZ, p.mZ),
-                           1.0f);
-        }
-      }
+  ForEachWorldPoint(Meshes(), [&](const MM3DVector& p) {
+    if (!any) min = max = p;
+    any = true;
+    min = MM3DVector(std::min(min.mX, p.mX), std::min(min.mY, p.mY), std::min(min.mZ, p.mZ), 1.0f);
+    max = MM3DVector(std::max(max.mX, p.mX), std::max(max.mY, p.mY), std::max(max.mZ, p.mZ), 1.0f);
+  });
+}
+
+bool VPLObj::ShapeWithin(float reach) const {
+  const MM3DVector place = GetWorldPosition();
+  bool within = true;
+  ForEachWorldPoint(Meshes(), [&](const MM3DVector& p) {
+    for (const float offset : {p.mX - place.mX, p.mY - place.mY, p.mZ - place.mZ}) {
+      within = within && std::fabs(offset) <= reach;
     }
-  }
+  });
+  return within;
 }
 
 void VPLObj::BuildBounds() {

@@ -58,6 +58,9 @@ class VPLObj : public MM3DModelMolecule {
   virtual MM3DVector GetWorldPosition() const { return mWorldPosition; }
   // x, y and z of the volume's corners; the w components are left alone.
   virtual void GetBounds(MM3DVector& min, MM3DVector& max) const;
+  // True when every vertex of every mesh, in world space, is a number
+  // within the reach of the object's place on each axis.
+  bool ShapeWithin(float reach) const;
   // A shown object whose volume and then one of whose visible triangles
   // the segment crosses.
   virtual bool HitTest(const VPLSegment& ray) const;
@@ -172,13 +175,14 @@ class VPLObj : public MM3DModelMolecule {
   // Posts the callback on this object's behalf: it is withdrawn if the
   // object goes before it runs.
   void PostOwned(const MMTaskCallback& callback) const { callback.Post(this); }
+  // Sets the translation node's matrix and follows it with the position
+  // and the bounds; none without a translation node.
+  void PlaceAt(const MM3DMatrix& translation);
 
  private:
   MM3DDisplayTreeNodeWithChildren* TransformParent(const MM3DModel& model) const;
   // Every indexed mesh of the model, in walk order.
   UUGrowableArray<MM3DDisplayTreeNode*> Meshes() const;
-  // Sets the translation node's matrix and follows it with the position.
-  void PlaceAt(const MM3DMatrix& translation);
   // Loads the text texture at once and puts it on the meshes.
   bool ShowTextTexture();
   // Takes the text texture off the meshes and frees its item.

@@ -209,14 +209,15 @@ TEST_F(VPLObjCreationTest, ARecordReadBackWritesTheSameBytes) {
 
 // Scales read at the very ratio the reader allows (here on x) are baked
 // into the mesh when a group takes the object in or a drag begins: the
-// division's rounding must not write a record the reader refuses.
+// division's rounding (9000 / 0.009 comes out above the ratio) must not
+// write a record the reader refuses.
 TEST_F(VPLObjCreationTest, ScalesReadAtTheWidestRatioAndBakedReadBack) {
   constexpr size_t kLowX = 18;
   constexpr size_t kCurrentX = 30;
   constexpr size_t kHighX = 42;
   std::vector<uint8_t> bytes = Record(*Make());
   for (const auto& [offset, value] :
-       {std::pair{kLowX, 3e30f}, std::pair{kCurrentX, 3e30f}, std::pair{kHighX, 3e36f}}) {
+       {std::pair{kLowX, 0.009f}, std::pair{kCurrentX, 0.009f}, std::pair{kHighX, 9000.0f}}) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
   }
   const auto read = Make();
@@ -225,6 +226,20 @@ TEST_F(VPLObjCreationTest, ScalesReadAtTheWidestRatioAndBakedReadBack) {
   read->BakeScale();
   ByteReader again(Record(*read));
   EXPECT_TRUE(Make()->ReadRecord(again, nullptr));
+}
+
+// Scales of one axis within the ratio of each other but beyond any drag's
+// factor would carry the jiggled shape past the float's range.
+TEST_F(VPLObjCreationTest, ScalesBeyondAnyDragFailTheRecord) {
+  constexpr size_t kAxisX[] = {18, 30, 42};
+  const std::vector<uint8_t> good = Record(*Make());
+  for (float scale : {VPLObjCreation::kMostScaleRatio * 2.0f, 1e30f}) {
+    SCOPED_TRACE(scale);
+    std::vector<uint8_t> bytes = good;
+    for (size_t offset : kAxisX) std::memcpy(bytes.data() + offset, &scale, sizeof scale);
+    ByteReader reader(bytes);
+    EXPECT_FALSE(Make()->ReadRecord(reader, nullptr));
+  }
 }
 
 TEST_F(VPLObjCreationTest, AHighlightedObjectWritesItsColoursFromBeforeAndStaysHighlighted) {

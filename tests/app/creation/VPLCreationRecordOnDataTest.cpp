@@ -1,0 +1,229 @@
+// A creation of a turned and stretched object and Pomble, written by the
+// program over the built data files (VPL_DATA_DIR, which give Pomble his
+// model and his colours), with one float of the record made not a number,
+// infinite or far beyond the world. Read back and moved, whatever was read
+// stands at a finite place within finite bounds, Pomble within the world,
+// and what is saved next reads back.
+
+#include "app/creation/VPLCreation.h"
+
+#include "app/creation/VPLObjCreationChar.h"
+#include "app/creation/VPLObjCreationUser.h"
+#include "foundation/uu/UUOwned.h"
+#include "mm/tasks/MMTaskManager.h"
+#include "mm3d/MM3DDisplayTreeNodeTransform.h"
+#include "mm3d/MM3DModelCollection.h"
+#include "tests/app/creation/CreationSupport.h"
+#include "tests/app/creation/PombleSupport.h"
+#include "tests/app/support/AppFixtures.h"
+#include "tests/app/support/InterfaceStage.h"
+#include "tests/mm3d/MM3DStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using creation_support::BlockStream;
+using pomble_support::kPombleModel;
+
+const MM3DVector kEye(0.0f, 30.0f, 40.0f, 1.0f);
+const MM3DVector kInterest(0.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kObjectPlace(3.0f, 0.0f, -2.0f, 1.0f);
+const MM3DVector kPomblePlace(-6.5f, 0.0f, 4.25f, 1.0f);
+// Values no other field of the record holds, to find the fields by.
+const std::vector<MM3DVector> kCorners = {
+    {-1.5f, 0.25f, 0.0f, 1.0f}, {1.75f, 0.25f, 0.0f, 1.0f}, {0.125f, 2.5f, 0.0f, 1.0f}};
+const MM3DVector kNormal(0.0f, 0.0f, 1.0f, 0.0f);
+const MM3DColor kObjectColor{0.3f, 0.6f, 0.9f, 1.0f};
+const MM3DColor kPombleColor{0.15f, 0.85f, 0.35f, 0.0f};
+constexpr float kTurn = 0.7f;
+constexpr int32_t kFrameTime = 33;
+constexpr int32_t kFrames = 3;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinite = std::numeric_limits<float>::infinity();
+constexpr float kFar = 1e30f;
+
+std::vector<uint8_t> Bytes(const float* values, size_t count) {
+  std::vector<uint8_t> bytes(count * sizeof(float));
+  std::memcpy(bytes.data(), values, bytes.size());
+  return bytes;
+}
+
+std::vector<uint8_t> Bytes(const MM3DMatrix& matrix) { return Bytes(&matrix.mElement[0][0], 16); }
+
+std::vector<uint8_t> Bytes(const MM3DColor& color) {
+  const float values[4] = {color.mR, color.mG, color.mB, color.mA};
+  return Bytes(values, 4);
+}
+
+std::vector<uint8_t> Bytes(const std::vector<MM3DVector>& vectors) {
+  std::vector<float> values;
+  for (const MM3DVector& v : vectors) values.insert(values.end(), {v.mX, v.mY, v.mZ, v.mW});
+  return Bytes(values.data(), values.size());
+}
+
+// What the written creation holds, as the fields are found by.
+struct Written {
+  MM3DMatrix mRotation;
+  MM3DMatrix mScale;
+  MM3DMatrix mPombleTranslation;
+  MM3DMatrix mPombleRotation;
+};
+
+// One float patched where a field's bytes first (or last) appear.
+struct Damage {
+  const char* mName;
+  std::function<std::vector<uint8_t>(const Written&)> mField;
+  size_t mFloat;
+  float mValue;
+  bool mLast;
+  // Whether the record still reads whole.
+  bool mReads;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.mName; }
+
+const auto kRotation = [](const Written& w) { return Bytes(w.mRotation); };
+const auto kScale = [](const Written& w) { return Bytes(w.mScale); };
+const auto kVertices = [](const Written&) { return Bytes(kCorners); };
+const auto kNormals = [](const Written&) { return Bytes({kNormal, kNormal, kNormal}); };
+const auto kObjectMaterial = [](const Written&) { return Bytes(kObjectColor); };
+const auto kPombleTranslation = [](const Written& w) { return Bytes(w.mPombleTranslation); };
+const auto kPombleRotation = [](const Written& w) { return Bytes(w.mPombleRotation); };
+// The materials close Pomble's record, and the creation's.
+const auto kPombleMaterial = [](const Written&) { return Bytes(kPombleColor); };
+
+// Element 12 of a matrix is the x of its place.
+const Damage kDamages[] = {
+    {"RotationNotANumber", kRotation, 0, kNaN, false, false},
+    {"RotationInfinite", kRotation, 2, kInfinite, false, false},
+    {"RotationFar", kRotation, 0, kFar, false, false},
+    {"ScaleNotANumber", kScale, 5, kNaN, false, false},
+    {"ScaleInfinite", kScale, 0, kInfinite, false, false},
+    {"ScaleFar", kScale, 10, kFar, false, false},
+    {"VertexNotANumber", kVertices, 0, kNaN, false, false},
+    {"VertexInfinite", kVertices, 5, -kInfinite, false, false},
+    {"VertexFar", kVertices, 1, kFar, false, false},
+    {"NormalNotANumber", kNormals, 2, kNaN, false, false},
+    {"MaterialColourNotANumber", kObjectMaterial, 0, kNaN, false, false},
+    {"PombleTranslationFar", kPombleTranslation, 12, kFar, false, true},
+    {"PombleTranslationBelowTheWorld", kPombleTranslation, 13, -kFar, false, true},
+    {"PombleRotationFar", kPombleRotation, 0, kFar, false, false},
+    {"PombleRotationPlaceFar", kPombleRotation, 12, kFar, false, false},
+    {"PombleMaterialColourNotANumber", kPombleMaterial, 1, kNaN, true, false},
+    {"PombleMaterialColourInfinite", kPombleMaterial, 0, kInfinite, true, false},
+};
+
+bool IsFinite(const MM3DVector& v) {
+  return std::isfinite(v.mX) && std::isfinite(v.mY) && std::isfinite(v.mZ);
+}
+
+class VPLCreationRecordOnDataTest : public ::testing::TestWithParam<Damage> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(mFiles.Ready()) << "the built data files (VPL_DATA_DIR)"; }
+
+  std::unique_ptr<VPLCreation> MakeCreation() {
+    return std::make_unique<VPLCreation>(
+        &mStage.Scene(), UURefCount<MM3DCamera>(new MM3DCamera(
+                             kEye, UUOwned<MM3DVector>(new MM3DVector(kInterest)), 0.0f)));
+  }
+  // A turned, stretched object of its own colour, and Pomble placed, turned
+  // and painted.
+  Written Fill(VPLCreation& creation) {
+    auto* object = new VPLObjCreationUser(
+        &mStage.Scene(), app_fixtures::MakeIndexedModel(kCorners, {0, 1, 2}, kNormal), nullptr);
+    creation.AddObjectAt(object, kObjectPlace);
+    object->SetColor(kObjectColor);
+    object->SetRotation(0.0f, kTurn, 0.0f);
+    object->SetScale(1.25f, 1.5f, 0.75f);
+    auto* pomble = new VPLObjCreationChar(
+        &mStage.Scene(), MM3DGetModel(kPombleModel, mStage.Stage()->GetTextureMap()), &creation);
+    creation.AddObject(pomble);
+    pomble->SetLocation(kPomblePlace);
+    pomble->RotateBy(0.0f, kTurn, 0.0f);
+    pomble->SetColor(kPombleColor);
+    return {object->GetRotationNode()->GetMatrix(), object->GetScaleNode()->GetMatrix(),
+            pomble->GetTranslationNode()->GetMatrix(), pomble->GetRotationNode()->GetMatrix()};
+  }
+  static std::vector<uint8_t> Write(VPLCreation& creation) {
+    BlockStream block;
+    EXPECT_TRUE(creation.Write(block.Stream()));
+    return block.Written();
+  }
+  static bool Read(VPLCreation& creation, const std::vector<uint8_t>& bytes) {
+    ByteReader reader(bytes);
+    return creation.Read(reader);
+  }
+  void Tick(VPLCreation& creation) {
+    const int32_t now = mStage.Stage()->GetTaskManager()->GetNow();
+    for (int32_t frame = 1; frame <= kFrames; ++frame) creation.Tick(now + frame * kFrameTime);
+  }
+  // Every object at a finite place within finite bounds, Pomble within
+  // the world.
+  static void ExpectFinite(const VPLCreation& creation) {
+    std::vector<const VPLObjCreation*> all(creation.GetUserObjects().begin(),
+                                           creation.GetUserObjects().end());
+    if (creation.FindCharacter() != nullptr) all.push_back(creation.FindCharacter());
+    for (const VPLObjCreation* object : all) {
+      MM3DVector min;
+      MM3DVector max;
+      object->GetBounds(min, max);
+      EXPECT_TRUE(IsFinite(object->GetWorldPosition()) && IsFinite(min) && IsFinite(max))
+          << object->GetType();
+    }
+    if (const VPLObjCreation* pomble = creation.FindCharacter()) {
+      // Where his translation puts him, whatever place he answers.
+      MM3DVector place;
+      pomble->GetTranslationNode()->GetMatrix().TransformPoint(place, kInterest);
+      EXPECT_LE(std::hypot(place.mX, place.mZ), VPLObjCreation::kWorldRadius * 1.0001f);
+      EXPECT_LE(std::fabs(place.mY), VPLObjCreation::kWorldRadius);
+    }
+  }
+
+  pomble_support::DataFiles mFiles;
+  InterfaceStage mStage;
+};
+
+TEST_P(VPLCreationRecordOnDataTest, WhatIsReadStandsFiniteAndSavesAgain) {
+  const Damage& damage = GetParam();
+  const auto source = MakeCreation();
+  const Written written = Fill(*source);
+  std::vector<uint8_t> bytes = Write(*source);
+  const std::vector<uint8_t> field = damage.mField(written);
+  const auto found = damage.mLast
+                         ? std::find_end(bytes.begin(), bytes.end(), field.begin(), field.end())
+                         : std::search(bytes.begin(), bytes.end(), field.begin(), field.end());
+  ASSERT_NE(found, bytes.end());
+  std::memcpy(&*found + damage.mFloat * sizeof(float), &damage.mValue, sizeof(float));
+
+  const auto read = MakeCreation();
+  EXPECT_EQ(Read(*read, bytes), damage.mReads);
+  Tick(*read);
+  ExpectFinite(*read);
+  if (damage.mReads) {
+    EXPECT_EQ(read->GetUserObjects().size(), 1u);
+    EXPECT_NE(read->FindCharacter(), nullptr);
+  }
+
+  const auto saved = MakeCreation();
+  ASSERT_TRUE(Read(*saved, Write(*read)));
+  Tick(*saved);
+  ExpectFinite(*saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, VPLCreationRecordOnDataTest, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& info) {
+                           return std::string(info.param.mName);
+                         });
+
+}  // namespace
