@@ -154,8 +154,10 @@ class VPLCreation {
   bool WriteModel(UURandomAccessStream& stream, MM3DModDatabase& database,
                   const VPLObjCreation& object);
   static bool WritePictureName(UUWriter& writer, const VPLObjCreation& object);
-  // The eye, ground flag and background, each within what can be shown.
+  // The view, the objects, the groups, the current group and the
+  // character, as far as they read.
   bool ReadRecord(UUReader& reader);
+  // The eye, ground flag and background, each within what can be shown.
   bool ReadView(UUReader& reader);
   bool ReadEntries(UUReader& reader, MM3DModDatabase& database, bool groups);
   bool ReadEntry(UUReader& reader, MM3DModDatabase& database, bool group);

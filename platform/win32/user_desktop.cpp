@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace vpl::platform {
@@ -138,6 +139,12 @@ bool StartDesktop() {
   // Window pixels are copied into a plain surface; a GL-backed one would
   // gain nothing for a software-drawn window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A second click is a double click only inside the small square around
+  // the first that the system metrics report; SDL's own wider reach would
+  // join quick clicks on two buttons side by side, and the second would be
+  // lost to the button that waits for a press.
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS,
+              std::to_string(GetSystemMetrics(SM_CXDOUBLECLK) / 2).c_str());
   if (!OpenDesktopDisplay()) {
     gDesktopFailed = true;
     return false;

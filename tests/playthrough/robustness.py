@@ -5,6 +5,7 @@ import os
 import resource
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -38,6 +39,12 @@ DAMAGED_DATA_MESSAGE = "[Application Error] Bad checksum in model resource file 
 # with its SIGTERM) or a person (a second kill, a second Ctrl+C) sends after it.
 TERMINATION_REQUESTS = ((signal.SIGTERM,), (signal.SIGTERM, signal.SIGHUP),
                         (signal.SIGTERM, signal.SIGTERM), (signal.SIGINT, signal.SIGINT))
+# AutoSave off as the registry's store file holds it: a value record (kind
+# 2), the name's length and the name, the type (a 32-bit number), the
+# data's length and 0.
+VALUE_RECORD, NUMBER_TYPE = 2, 4
+AUTOSAVE_OFF = (bytes([VALUE_RECORD]) + struct.pack("<H", len(b"AutoSave")) + b"AutoSave" +
+                struct.pack("<III", NUMBER_TYPE, 4, 0))
 # The creation screen at rest draws nothing; its load is that of the idle
 # passes alone.
 IDLE_LOAD_LIMIT = 0.10
@@ -65,6 +72,15 @@ def read_record(path):
                             env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
     check(result.returncode in (0, 1), f"the sketch reader ended with {result.returncode}")
     return result.stdout if result.returncode == 0 else None
+
+
+def read_bytes(path):
+    """The file's bytes; empty while it does not exist."""
+    try:
+        with open(path, "rb") as opened:
+            return opened.read()
+    except FileNotFoundError:
+        return b""
 
 
 def object_count(record):
@@ -334,7 +350,7 @@ class Robustness:
         self.program.click(QUESTION_YES)
         wait_until("the sketch saved", lambda: os.path.getmtime(saved) != written)
         self.program.move(*RESTING_POINTER)
-        time.sleep(1.0)
+        self.program.wait_for_quit_question()
         self.program.click(QUIT_YES)
         self.ended()
         check(self.newest_sketch() == saved, "the program saved another sketch")
@@ -343,7 +359,6 @@ class Robustness:
 
     def switch_autosave_off(self):
         registry = self.play.path(CONFIG_FOLDER, "vpl3d", "registry")
-        before = os.path.getmtime(registry) if os.path.exists(registry) else None
         self.program.move(*RESTING_POINTER)
         time.sleep(0.3)
         shot = Screenshot()
@@ -352,8 +367,7 @@ class Robustness:
         self.program.click(PREFERENCES_AUTOSAVE)
         time.sleep(0.5)
         self.program.click(PREFERENCES_OK)
-        wait_until("the preferences stored", lambda: os.path.exists(registry) and
-                   os.path.getmtime(registry) != before, 15)
+        wait_until("AutoSave off stored", lambda: AUTOSAVE_OFF in read_bytes(registry))
         self.program.move(*RESTING_POINTER)
         time.sleep(0.5)
 

@@ -238,10 +238,16 @@ class Program:
         """The quit button and yes to its question: the program saves and ends with 0."""
         self.click(QUIT_BUTTON)
         self.move(*REST)
-        wait_until("the quit question", lambda: shows_green(Screenshot(), QUIT_YES))
+        self.wait_for_quit_question()
         self.click(QUIT_YES)
         wait_until("the program's end", lambda: self.process.poll() is not None)
         check(self.process.returncode == 0, f"the program ended with {self.process.returncode}")
+
+    @staticmethod
+    def wait_for_quit_question():
+        """Until the quit question's yes shows: where it shows, the question
+        before saving has none."""
+        wait_until("the quit question", lambda: shows_green(Screenshot(), QUIT_YES))
 
     def find_window(self):
         check(self.process.poll() is None, f"vpl3d ended with {self.process.returncode}")

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -233,17 +234,25 @@ class FileScreenActMaker : public CreationActMaker {
   bool mReady = false;
 };
 
-// From the creation screen to the file screen, its change played out: the
-// stage's clock moves on a frame at a time until the screen takes input.
-inline void OpenFileScreen(ProgramStage& stage, VPLActCreation& act) {
+// A change between the creation act's screens played out: the stage's
+// clock moves on a frame at a time until the act takes input again, at
+// most a frame past the longer change's span.
+inline void PlayChange(ProgramStage& stage, VPLActCreation& act) {
   constexpr int32_t kFrameStep = 100;
-  act.GoToFileScreen(kVPLCreationUIScene);
+  const int32_t span =
+      std::max(VPLActCreation::kEnterFileScreenEnd - VPLActCreation::kEnterFileScreenStart,
+               VPLActCreation::kLeaveFileScreenEnd - VPLActCreation::kLeaveFileScreenStart);
   const int32_t start = stage.Now();
-  const int32_t span = VPLActCreation::kEnterFileScreenEnd - VPLActCreation::kEnterFileScreenStart;
   for (int32_t time = start; time <= start + span + kFrameStep && !act.IsInputEnabled();
        time += kFrameStep) {
     stage.RunFrameAt(time);
   }
+}
+
+// From the creation screen to the file screen, its change played out.
+inline void OpenFileScreen(ProgramStage& stage, VPLActCreation& act) {
+  act.GoToFileScreen(kVPLCreationUIScene);
+  PlayChange(stage, act);
 }
 
 // A test of the program's stage as scripts/test's X display shows it, on

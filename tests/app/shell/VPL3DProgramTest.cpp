@@ -7,7 +7,11 @@
 // it opens its 800 x 600 window, makes its folders and log, and ends
 // cleanly when the window is closed.
 
+#include "app/shell/VPLLibrarySketches.h"
+#include "app/shell/VPLSketchbookLibrary.h"
+#include "platform/win32/PathMapping.h"
 #include "platform/win32/kernel.h"
+#include "tests/app/creation/AreaSupport.h"
 #include "tests/app/shell/ShellTestFolder.h"
 
 #include <fcntl.h>
@@ -284,23 +288,58 @@ std::string NameOf(const std::vector<int>& signals) {
   return name;
 }
 
+// The Library's current sketch through the program's own sketch reader
+// and writer, in a creation area over the test's tables.
+class CurrentSketch {
+ public:
+  // The program's Library folder, made as the program makes it.
+  static UUDirectory LibraryOf(const ProgramFolder& folder) {
+    fs::create_directories(folder.Dir() / "Library");
+    return UUDirectory(vpl::platform::ToWindowsPath(folder.Dir() / "Library").c_str());
+  }
+
+  explicit CurrentSketch(const ProgramFolder& folder)
+      : mLibrary(LibraryOf(folder)), mLoaded(mLibrary.Load(true)) {}
+
+  // A child's block, saved as leaving the creation screen saves it.
+  bool SaveABlock() {
+    if (!mLoaded) return false;
+    area_support::AreaWorld world(area_support::AreaTables(), 1, &mSketches);
+    world.AddQuad(MM3DVector(0.0f, 0.0f, 10.0f, 1.0f));
+    world.Area().Deactivate();
+    return !world.Creation().IsModified();
+  }
+  // The objects the sketch holds as a creation area opens it.
+  size_t Objects() {
+    if (!mLoaded) return 0;
+    area_support::AreaWorld world(area_support::AreaTables(), 1, &mSketches);
+    return world.Creation().GetUserObjects().size();
+  }
+
+ private:
+  VPLSketchbookLibrary mLibrary;
+  bool mLoaded;
+  VPLLibrarySketches mSketches{mLibrary};
+};
+
 // A logout, a shutdown, Ctrl+C or kill during the intro, which a close
 // otherwise waits for: the window closes as the child's close would and
-// the program ends as after a run, its files closed and its lock free.
-// The requests after the first (a session manager's SIGTERM and SIGHUP at
-// once, Ctrl+C twice) change nothing.
+// the program ends as after a run, its files closed, its lock free and the
+// child's sketch as it was left. The requests after the first (a session
+// manager's SIGTERM and SIGHUP at once, Ctrl+C twice) change nothing.
 class VPL3DProgramTerminationTest : public ::testing::TestWithParam<std::vector<int>> {};
 
 TEST_P(VPL3DProgramTerminationTest, EndsTheRunAsAClose) {
   const std::vector<int>& signals = GetParam();
   ProgramFolder folder(("terminated" + NameOf(signals)).c_str());
+  ASSERT_TRUE(CurrentSketch(folder).SaveABlock());
   setenv("VPL3D_TEST", "1", 1);
   const pid_t program = Spawn(folder, {});
   ASSERT_GT(program, 0);
   ASSERT_TRUE(WaitUntilLocked(folder, program));
   Request(program, signals);
   EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
-  EXPECT_TRUE(fs::is_regular_file(folder.Dir() / "Library" / "Sketchbook 1" / "Sketch 1"));
+  EXPECT_EQ(CurrentSketch(folder).Objects(), 1u);
   fs::remove(ExportsOf(folder));
   const pid_t next = Spawn(folder, {});
   ASSERT_GT(next, 0);

@@ -124,13 +124,6 @@ class VPLActCreationDamagedSketchTest : public ::testing::TestWithParam<Damage> 
   std::string SketchPath() const {
     return vpl::platform::ToHostPath(mSketches.GetCurrentSketchName().c_str());
   }
-  // Frames until the change between the screens is over, at most its span.
-  void PlayChange(int32_t span) {
-    const int32_t start = mStage->Now();
-    for (int32_t time = start; time <= start + span + 100 && !Act().IsInputEnabled(); time += 100) {
-      mStage->RunFrameAt(time);
-    }
-  }
   // The creation with one library model, saved into the current sketch;
   // then the damage written into the saved record.
   void SaveDamaged(const Damage& damage) {
@@ -186,12 +179,11 @@ TEST_P(VPLActCreationDamagedSketchTest, OpensOntoTheCreationAtStartAndFromTheFil
   }
   {
     SCOPED_TRACE("opened from the file screen");
-    Act().GoToFileScreen(kVPLCreationUIScene);
-    PlayChange(VPLActCreation::kEnterFileScreenEnd - VPLActCreation::kEnterFileScreenStart);
+    shell_test::OpenFileScreen(*mStage, Act());
     ASSERT_EQ(Act().GetMode(), VPLActCreation::kFileScreenMode);
     ASSERT_TRUE(mMaker.Library().GetCurrentSketchbook()->SelectSketchAt(0));
     Act().ReturnToCreation();
-    PlayChange(VPLActCreation::kLeaveFileScreenEnd - VPLActCreation::kLeaveFileScreenStart);
+    shell_test::PlayChange(*mStage, Act());
     ASSERT_EQ(Act().GetMode(), VPLActCreation::kCreationMode);
     ExpectShown();
   }

@@ -376,13 +376,6 @@ class VPLActFileScreenTest : public ::testing::TestWithParam<PrintingCase> {
   }
 
   VPLActCreation& Act() { return *static_cast<VPLActCreation*>(mStage->Act()); }
-  // Frames until the change is over, at most the animation's span.
-  void PlayChange(int32_t span) {
-    const int32_t start = mStage->Now();
-    for (int32_t time = start; time <= start + span + 100 && !Act().IsInputEnabled(); time += 100) {
-      mStage->RunFrameAt(time);
-    }
-  }
 
   ProgramDataFiles mFiles;
   shell_test::FileScreenActMaker mMaker;
@@ -407,7 +400,7 @@ TEST_P(VPLActFileScreenTest, TheChangeIgnoresInputAndThePrintButtonFollowsPrinti
   mStage->Key(VK_ESCAPE);
   EXPECT_EQ(Act().GetSceneInCharge(), nullptr);
   EXPECT_EQ(Act().GetMode(), VPLActCreation::kCreationMode);
-  PlayChange(VPLActCreation::kEnterFileScreenEnd - VPLActCreation::kEnterFileScreenStart);
+  shell_test::PlayChange(*mStage, Act());
   ASSERT_EQ(Act().GetMode(), VPLActCreation::kFileScreenMode);
   EXPECT_EQ(Act().GetSceneInCharge(), Act().GetFileScreen());
   // The window's close goes to the file screen now, which lets the program go.
@@ -421,7 +414,7 @@ TEST_P(VPLActFileScreenTest, TheChangeIgnoresInputAndThePrintButtonFollowsPrinti
   mServices->Preferences().SetPrinting(GetParam().mPrinting);
   Act().ReturnToCreation();
   EXPECT_FALSE(Act().IsInputEnabled());
-  PlayChange(VPLActCreation::kLeaveFileScreenEnd - VPLActCreation::kLeaveFileScreenStart);
+  shell_test::PlayChange(*mStage, Act());
   ASSERT_EQ(Act().GetMode(), VPLActCreation::kCreationMode);
   EXPECT_EQ(screen.GetPrintButton()->GetVisibility(), GetParam().mPrintButton);
 }
