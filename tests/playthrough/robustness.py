@@ -184,7 +184,7 @@ class Robustness:
         first picture and from the intro's last key to the palette, which are
         reported, not judged: a loaded machine takes longer."""
         began = time.monotonic()
-        self.start_after_kill(prepare)
+        self.program.start(prepare)
         wait_until("the intro's first picture", self.program.lit)
         first_picture = time.monotonic() - began
         self.program.skip_intro()
@@ -194,25 +194,10 @@ class Robustness:
         self.program.move(*RESTING_POINTER)
         return first_picture, ready
 
-    def start_after_kill(self, prepare):
-        """A start; one more when the first shows no window. Seldom, a start
-        right after a kill finds no 3D driver and shows its message instead of
-        a window: the run says so and starts again."""
-        try:
-            self.program.start(prepare)
-        except StepFailed as failure:
-            print(f"  a start showed no window ({failure}; windows: {visible_windows()}); "
-                  "started again", flush=True)
-            self.program.kill()
-            time.sleep(1.0)
-            self.program.start(prepare)
-
     def killed(self):
         self.program.kill()
-        # A start while the X server still holds the killed program's window
-        # and drawing context at times finds no 3D driver.
+        # The next start's window is then the only one on the screen.
         wait_until("the killed program's window gone", lambda: not visible_windows())
-        time.sleep(0.5)
 
     def ended(self, status=0):
         """The program's end, with 0 after a run and 1 after a failed start."""
