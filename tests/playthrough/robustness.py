@@ -12,7 +12,7 @@ import time
 
 import making
 from xsupport import (CONFIG_FOLDER, PATIENCE_S, PRIMITIVE_BUTTON, QUIT_BUTTON, QUIT_YES,
-                      SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, Screenshot, StepFailed, check,
+                      SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, Screenshot, check,
                       screen_point, wait_until, visible_windows, window_titled)
 
 # Layout spots (centre x, y in units) of the preferences dialog, the question
