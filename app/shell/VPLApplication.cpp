@@ -127,7 +127,8 @@ bool VPLApplication::OpenDefault() {
   }
   mMainWindow = new (GetAllocator()) MMStageWindow(VPLMainWindowDescription);
   mMainWindow->SetTitle(kWindowTitle);
-  if (!OpenPreferences() || !SetUpUserFolders()) {
+  if (!OpenPreferences() || !SetUpUserFolders() ||
+      !VPLStage::CanDrawIn3D(mMainWindow->GetHandle())) {
     RecordFailure();
     return false;
   }

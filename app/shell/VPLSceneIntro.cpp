@@ -116,7 +116,6 @@ void VPLSceneIntro::EndIntro() {
 void VPLSceneIntro::EndIntroLater() { mEndAfterPresent = true; }
 
 void VPLSceneIntro::OnPresented() {
-  static_cast<VPLStage*>(GetStage())->LoadDisplayLibraryAhead();
   if (!mEndAfterPresent) return;
   mEndAfterPresent = false;
   EndIntro();

@@ -42,7 +42,6 @@ VPLStage::~VPLStage() {
   mScreenPipeline = UURefCount<MM3DPipeline>();
   mScreenRenderer = UURefCount<MM3DRenderer>();
   mScreenDriver = UURefCount<MM3DDriver>();
-  if (mDisplayLibrary != nullptr) FreeLibrary(mDisplayLibrary);
 }
 
 MMAct* VPLStage::CreateNextAct() { return VPLGetActMaker().MakeAct(this, mNextAct); }

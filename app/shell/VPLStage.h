@@ -31,12 +31,11 @@ class VPLStage : public MMStage {
   // Asks for act n at the next frame; the intro asks for 1 when it ends.
   void RequestAct(int32_t number);
 
-  // Loads the library of the screen's first driver, once, before any driver
-  // is made: the intro asks once its first picture is shown, so that its
-  // end finds the library loaded. The load stays on the stage's thread, as
-  // the library makes a window and a context of its own on the display
-  // the stage draws on.
-  void LoadDisplayLibraryAhead();
+  // True when a library of either driver loads (the platform loaded and
+  // probed the 3D library as the program started); otherwise the system
+  // line goes to the log, the person is told that nothing can be drawn in
+  // 3D here, and false: the start ends before anything plays.
+  static bool CanDrawIn3D(HWND owner);
   // The screen's driver, renderer and pipeline for the kind and rectangle;
   // false, after the message and a request to quit, when none can be had.
   bool SetUpDisplayDriver(int32_t kind, const UURect& rect, uint8_t option);
@@ -94,6 +93,4 @@ class VPLStage : public MMStage {
   int32_t mWindowStart = kNotStarted;
   int32_t mSlownessLevel = 0;
   VPL3DCursorSet* mCursorSet = nullptr;
-  // Held until the stage goes.
-  HMODULE mDisplayLibrary = nullptr;
 };

@@ -140,9 +140,16 @@ void VPLStage::UseScreenDevice() {
   Set3DDisplay(mScreenDriver, mScreenRenderer, mScreenPipeline, GetTextureStrategy());
 }
 
-void VPLStage::LoadDisplayLibraryAhead() {
-  if (mDisplayLibrary != nullptr || mScreenDriver) return;
-  mDisplayLibrary = LoadLibraryA(VPLOpenGLFirst ? kOpenGLLibrary : kDirect3DLibrary);
+bool VPLStage::CanDrawIn3D(HWND owner) {
+  for (const char* name : {kOpenGLLibrary, kDirect3DLibrary}) {
+    if (const HMODULE library = LoadLibraryA(name)) {
+      FreeLibrary(library);
+      return true;
+    }
+  }
+  LogSystemVersion();
+  VPLShowStringListAlert(kNoDriverEntry, owner);
+  return false;
 }
 
 bool VPLStage::SetUpDisplayDriver(int32_t kind, const UURect& rect, uint8_t option) {

@@ -133,27 +133,21 @@ TEST_F(VPLStageTest, WithoutTheOffscreenDeviceNothingIsDrawnAndTheTimeStays) {
   EXPECT_EQ(shell_test::SurfacePixel(*mPicture, 2, 2), before);
 }
 
-// The intro starts loading the 3D library before its end; the creation
-// screen's driver, with either driver first, is made once that load is done.
-TEST(VPLStageDisplayLibraryTest, ALibraryLoadedAheadServesTheCreationScreensDriver) {
-  for (const uint8_t openGLFirst : {uint8_t{0}, uint8_t{1}}) {
-    SCOPED_TRACE(openGLFirst != 0 ? "OpenGL" : "Direct3D");
-    VPLOpenGLFirst = openGLFirst;
-    NoticeMaker maker;
-    VPLSetActMaker(&maker);
-    auto* window = new (ALGlobalAllocator) MMStageWindow(AFDefaultWindowDescription);
-    auto* stage = new (ALGlobalAllocator) VPLStage(window, UURect(0, 0, 640, 480));
-    stage->Init();
-    stage->LoadDisplayLibraryAhead();
-    stage->RequestAct(1);
-    stage->UpdateLoop(stage->GetTaskManager()->GetNow(), true);
-    DrainMessages();
-    EXPECT_TRUE(stage->GetRenderer());
-    delete window;
-    DrainMessages();
-    VPLSetActMaker(nullptr);
+struct LibrariesCase {
+  const char* missingModules;
+  bool canDraw;
+};
+
+// Either driver's library serves; with neither, the start is told at once.
+TEST(VPLStageDisplayLibraryTest, EitherDriversLibraryLetsTheProgramDrawIn3D) {
+  for (const LibrariesCase& c :
+       {LibrariesCase{"", true}, LibrariesCase{"OPENGL32.DLL", true},
+        LibrariesCase{"DDRAW.DLL", true}, LibrariesCase{"OPENGL32.DLL;DDRAW.DLL", false}}) {
+    SCOPED_TRACE(c.missingModules);
+    setenv("VPL3D_MISSING_MODULES", c.missingModules, 1);
+    EXPECT_EQ(VPLStage::CanDrawIn3D(nullptr), c.canDraw);
   }
-  VPLOpenGLFirst = 0;
+  unsetenv("VPL3D_MISSING_MODULES");
 }
 
 TEST_F(VPLStageTest, NineFramesASecondShowTheNoticeAfterTheFourthWindow) {
