@@ -5,6 +5,7 @@
 // bytes far past any file's end, so the marks hold between the handles of
 // one process and between processes, and go with the last descriptor.
 
+#include "platform/win32/ForkedChildren.h"
 #include "platform/win32/kernel.h"
 
 namespace vpl::platform {
@@ -12,7 +13,6 @@ namespace vpl::platform {
 class FileShare {
  public:
   FileShare() = default;
-  ~FileShare();
   FileShare(const FileShare&) = delete;
   FileShare& operator=(const FileShare&) = delete;
 
@@ -25,7 +25,7 @@ class FileShare {
   DWORD Take(int descriptor, DWORD access, DWORD shareMode);
 
  private:
-  int mDescriptor = -1;
+  LockDescriptor mDescriptor;
 };
 
 }  // namespace vpl::platform

@@ -4,7 +4,10 @@
 // take locks and post messages as any thread does. Only the first request is
 // heard: a session manager sends SIGTERM and SIGHUP at once, a person presses
 // Ctrl+C twice, and neither may cut short the save the first one started.
+// A process forked from the program takes the signals' default actions
+// again: its copy of the handler would pass its requests to the program.
 
+#include "platform/win32/ForkedChildren.h"
 #include "platform/win32/kernel.h"
 
 #include <fcntl.h>
@@ -98,7 +101,10 @@ bool StartWatching() {
   action.sa_handler = OnRequestSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int signal : kRequestSignals) sigaction(signal, &action, nullptr);
+  for (const int signal : kRequestSignals) {
+    vpl::platform::DefaultInForkedChildren(signal);
+    sigaction(signal, &action, nullptr);
+  }
   return true;
 }
 

@@ -64,10 +64,6 @@ class MarkingGuard {
 
 }  // namespace
 
-FileShare::~FileShare() {
-  if (mDescriptor >= 0) close(mDescriptor);
-}
-
 DWORD FileShare::Take(int descriptor, DWORD access, DWORD shareMode) {
   const bool reads = (access & GENERIC_READ) != 0;
   const bool writes = (access & GENERIC_WRITE) != 0;
@@ -76,26 +72,21 @@ DWORD FileShare::Take(int descriptor, DWORD access, DWORD shareMode) {
   // The marks are shared locks, which need a descriptor open for reading:
   // one of its own, whatever the handle's access.
   const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-  mDescriptor = open(self.c_str(), O_RDONLY | O_CLOEXEC);
-  if (mDescriptor < 0) return ERROR_SUCCESS;
-  const MarkingGuard guard(mDescriptor);
+  mDescriptor.Reset(open(self.c_str(), O_RDONLY | O_CLOEXEC));
+  const int marks = mDescriptor.Get();
+  if (marks < 0) return ERROR_SUCCESS;
+  const MarkingGuard guard(marks);
   if (!guard.Locked()) return ERROR_SUCCESS;
   const bool refusesReads = (shareMode & FILE_SHARE_READ) == 0;
   const bool refusesWrites = (shareMode & FILE_SHARE_WRITE) == 0;
-  if ((reads && Held(mDescriptor, kRefusingReads)) ||
-      (writes && Held(mDescriptor, kRefusingWrites)) ||
-      (refusesReads && Held(mDescriptor, kReading)) ||
-      (refusesWrites && Held(mDescriptor, kWriting))) {
+  if ((reads && Held(marks, kRefusingReads)) || (writes && Held(marks, kRefusingWrites)) ||
+      (refusesReads && Held(marks, kReading)) || (refusesWrites && Held(marks, kWriting))) {
     return ERROR_SHARING_VIOLATION;
   }
-  const bool marked = (!reads || Mark(mDescriptor, kReading)) &&
-                      (!writes || Mark(mDescriptor, kWriting)) &&
-                      (!refusesReads || Mark(mDescriptor, kRefusingReads)) &&
-                      (!refusesWrites || Mark(mDescriptor, kRefusingWrites));
-  if (!marked) {
-    close(mDescriptor);
-    mDescriptor = -1;
-  }
+  const bool marked = (!reads || Mark(marks, kReading)) && (!writes || Mark(marks, kWriting)) &&
+                      (!refusesReads || Mark(marks, kRefusingReads)) &&
+                      (!refusesWrites || Mark(marks, kRefusingWrites));
+  if (!marked) mDescriptor.Reset();
   return ERROR_SUCCESS;
 }
 

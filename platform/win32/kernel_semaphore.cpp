@@ -3,6 +3,7 @@
 // goes with the last descriptor, so a process that is killed frees the name
 // at once and no stale file can keep the program from starting.
 
+#include "platform/win32/ForkedChildren.h"
 #include "platform/win32/KernelObject.h"
 #include "platform/win32/kernel.h"
 
@@ -24,9 +25,6 @@ using vpl::platform::KernelObject;
 class Semaphore : public KernelObject {
  public:
   Semaphore(LONG count, int lockFile) : mCount(count), mLockFile(lockFile) {}
-  ~Semaphore() override {
-    if (mLockFile >= 0) close(mLockFile);
-  }
   Semaphore(const Semaphore&) = delete;
   Semaphore& operator=(const Semaphore&) = delete;
 
@@ -35,7 +33,7 @@ class Semaphore : public KernelObject {
 
  private:
   LONG mCount;
-  int mLockFile;
+  vpl::platform::LockDescriptor mLockFile;
 };
 
 std::string LockDirectory() {

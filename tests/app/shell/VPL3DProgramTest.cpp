@@ -2,10 +2,11 @@
 // (a copy of the program beside the build's data files): a second copy
 // ends silently, also on the same Library from another runtime folder, a
 // killed one leaves no lock behind, a termination request ends the run as
-// a close does and a damaged data file stops the start with its box; a headless run logs
-// the 3D device it got and says what the machine lacks; on a real X display
-// it opens its 800 x 600 window, makes its folders and log, and ends
-// cleanly when the window is closed.
+// a close does and a damaged data file stops the start with its box, which
+// goes with a program killed alone; a headless run logs the 3D device it
+// got and says what the machine lacks; on a real X display it opens its
+// 800 x 600 window, makes its folders and log, and ends cleanly when the
+// window is closed.
 
 #include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLSketchbookLibrary.h"
@@ -25,7 +26,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -355,6 +355,19 @@ INSTANTIATE_TEST_SUITE_P(VPL3DProgramTest, VPL3DProgramTerminationTest,
                                            std::vector<int>{SIGINT, SIGINT}),
                          [](const auto& info) { return NameOf(info.param); });
 
+// The built data file beside the program replaced by a copy cut short.
+void CutShort(const ProgramFolder& folder, const char* file) {
+  const fs::path data = folder.Dir() / file;
+  const std::string whole = ReadFile(fs::read_symlink(data));
+  fs::remove(data);
+  std::ofstream(data, std::ios::binary) << whole.substr(0, whole.size() - whole.size() / 4);
+}
+
+void RestoreDataFile(const ProgramFolder& folder, const char* file) {
+  fs::remove(folder.Dir() / file);
+  fs::create_symlink(fs::path(VPL3D_PROGRAM).parent_path() / file, folder.Dir() / file);
+}
+
 struct DamagedCase {
   const char* file;
   const char* kind;
@@ -375,10 +388,7 @@ TEST(VPL3DProgramTest, ADataFileCutShortEndsTheStartWithItsErrorBox) {
   for (const DamagedCase& c : cases) {
     const std::string what = "damaged" + std::to_string(folders.size());
     folders.push_back(std::make_unique<ProgramFolder>(what.c_str()));
-    const fs::path data = folders.back()->Dir() / c.file;
-    const std::string whole = ReadFile(fs::read_symlink(data));
-    fs::remove(data);
-    std::ofstream(data, std::ios::binary) << whole.substr(0, whole.size() - whole.size() / 4);
+    CutShort(*folders.back(), c.file);
     programs.push_back(Spawn(*folders.back(), {}));
   }
   for (size_t n = 0; n < cases.size(); ++n) {
@@ -505,18 +515,17 @@ class XWatch {
 
   // The first window mapped with the title; 0 when none came in time.
   Window WaitForWindow(const char* title) {
-    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (XPending(mDisplay) == 0) {
-        pollfd connection{ConnectionNumber(mDisplay), POLLIN, 0};
-        poll(&connection, 1, 1000);
-        continue;
-      }
-      XEvent event;
-      XNextEvent(mDisplay, &event);
-      if (event.type == MapNotify && HasTitle(event.xmap.window, title)) return event.xmap.window;
-    }
-    return 0;
+    return WaitFor([this, title](const XEvent& event) {
+      return event.type == MapNotify && HasTitle(event.xmap.window, title) ? event.xmap.window : 0;
+    });
+  }
+
+  // True when the window is destroyed in time.
+  bool WaitUntilGone(Window window) {
+    const auto destroyed = [window](const XEvent& event) -> Window {
+      return event.type == DestroyNotify && event.xdestroywindow.window == window ? window : 0;
+    };
+    return WaitFor(destroyed) != 0;
   }
 
   void Size(Window window, int& width, int& height) {
@@ -540,11 +549,30 @@ class XWatch {
   }
 
  private:
+  // The first window an event is matched to; 0 when none came in time.
+  Window WaitFor(const std::function<Window(const XEvent&)>& match) {
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (XPending(mDisplay) == 0) {
+        pollfd connection{ConnectionNumber(mDisplay), POLLIN, 0};
+        poll(&connection, 1, 1000);
+        continue;
+      }
+      XEvent event;
+      XNextEvent(mDisplay, &event);
+      if (const Window window = match(event)) return window;
+    }
+    return 0;
+  }
+
+  // The title's bytes, whatever encoding the window names for them (SDL's
+  // message box names its own "UTF-8", which XFetchName does not read).
   bool HasTitle(Window window, const char* title) {
-    char* name = nullptr;
-    const bool same = XFetchName(mDisplay, window, &name) != 0 && name != nullptr &&
-                      std::strcmp(name, title) == 0;
-    if (name != nullptr) XFree(name);
+    XTextProperty name{};
+    if (XGetWMName(mDisplay, window, &name) == 0 || name.value == nullptr) return false;
+    const bool same = name.format == 8 &&
+                      std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
+    XFree(name.value);
     return same;
   }
 
@@ -670,6 +698,33 @@ TEST(VPL3DProgramTest, AGLTheServerRefusesGetsItsMessageOnXDisplay) {
     const std::string errors = ReadFile(folders[n]->ErrorOutput());
     EXPECT_NE(errors.find("Cannot draw in 3D here."), std::string::npos) << errors;
   }
+}
+
+// A parent, a session manager or the memory killer ends the program alone
+// while its box shows (the one a damaged data file ends the start with):
+// the box goes with it, and the next start opens.
+TEST(VPL3DProgramTest, ABoxGoesWithAProgramKilledAloneAndTheNextStartOpensOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  ProgramFolder folder("boxkilled");
+  CutShort(folder, "vpl3d.MMA");
+  XWatch x;
+  ASSERT_TRUE(x.IsOpen());
+  // Outside tests, the box shows on the display.
+  unsetenv("VPL3D_TEST");
+  const pid_t program = Spawn(folder, {});
+  setenv("VPL3D_TEST", "1", 1);
+  ASSERT_GT(program, 0);
+  const Window box = x.WaitForWindow("Application Error");
+  ASSERT_NE(box, 0u) << ReadFile(folder.ErrorOutput());
+  Kill(program);
+  ASSERT_TRUE(x.WaitUntilGone(box));
+  RestoreDataFile(folder, "vpl3d.MMA");
+  const pid_t next = Spawn(folder, {});
+  ASSERT_GT(next, 0);
+  const Window window = x.WaitForWindow("VPL3D");
+  ASSERT_NE(window, 0u) << ReadFile(folder.ErrorOutput());
+  x.Close(window);
+  EXPECT_EQ(WaitForExit(next), kEnded) << ReadFile(folder.ErrorOutput());
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// Processes forked from the program. A library may fork a helper without
+// starting another program in it (SDL shows a message box so on X11): the
+// helper inherits the descriptors that hold the program's locks and the
+// handlers of its signals. Killed alone, the program would leave the helper
+// holding its locks, deaf to SIGTERM, and every later start would take the
+// program for running. The fork handler below runs in each such helper; it
+// may only make the calls a signal handler may, since the helper has one
+// thread and another may have held any lock at the fork. The descriptors
+// and signals are kept in bits of atomic words for that reason.
+
+#include "platform/win32/ForkedChildren.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <mutex>
+
+namespace {
+
+using Bits = std::atomic<uint64_t>;
+static_assert(Bits::is_always_lock_free);
+
+constexpr int kBitsPerWord = 64;
+// A lock descriptor numbered past these stays open in a helper, which then
+// still ends with the program.
+constexpr int kTrackedDescriptors = 1 << 16;
+constexpr int kDescriptorWords = kTrackedDescriptors / kBitsPerWord;
+
+Bits gLockDescriptors[kDescriptorWords];
+// Bit n - 1 stands for signal n.
+Bits gDefaultSignals;
+std::atomic<pid_t> gForkingProcess;
+
+void RememberForkingProcess() { gForkingProcess.store(getpid()); }
+
+// The kernel kills the helper when the process that forked it ends; one
+// that ended before it was asked is gone already, and the helper with it.
+void EndWithTheForkingProcess() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != gForkingProcess.load()) raise(SIGKILL);
+}
+
+void CloseLockDescriptors() {
+  for (int word = 0; word < kDescriptorWords; ++word) {
+    for (uint64_t bits = gLockDescriptors[word].exchange(0); bits != 0; bits &= bits - 1) {
+      close(word * kBitsPerWord + std::countr_zero(bits));
+    }
+  }
+}
+
+void DefaultTheSignals() {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (uint64_t bits = gDefaultSignals.load(); bits != 0; bits &= bits - 1) {
+    const int signal = std::countr_zero(bits) + 1;
+    sigaction(signal, &byDefault, nullptr);
+    sigaddset(&handled, signal);
+  }
+  sigprocmask(SIG_UNBLOCK, &handled, nullptr);
+}
+
+void LeaveTheProgramBehind() {
+  EndWithTheForkingProcess();
+  CloseLockDescriptors();
+  DefaultTheSignals();
+}
+
+void WatchForks() {
+  static std::once_flag watching;
+  std::call_once(watching,
+                 [] { pthread_atfork(RememberForkingProcess, nullptr, LeaveTheProgramBehind); });
+}
+
+Bits& WordOf(int descriptor) { return gLockDescriptors[descriptor / kBitsPerWord]; }
+
+uint64_t BitOf(int number) { return uint64_t{1} << (number % kBitsPerWord); }
+
+bool Tracked(int descriptor) { return descriptor >= 0 && descriptor < kTrackedDescriptors; }
+
+}  // namespace
+
+namespace vpl::platform {
+
+// The bit goes before the descriptor closes, so that a fork between the two
+// never closes in the helper another descriptor given the same number.
+void LockDescriptor::Reset(int descriptor) {
+  if (mDescriptor >= 0) {
+    if (Tracked(mDescriptor)) WordOf(mDescriptor).fetch_and(~BitOf(mDescriptor));
+    close(mDescriptor);
+  }
+  mDescriptor = descriptor;
+  if (!Tracked(descriptor)) return;
+  WatchForks();
+  WordOf(descriptor).fetch_or(BitOf(descriptor));
+}
+
+void DefaultInForkedChildren(int signal) {
+  if (signal <= 0 || signal > kBitsPerWord) return;
+  WatchForks();
+  gDefaultSignals.fetch_or(BitOf(signal - 1));
+}
+
+}  // namespace vpl::platform

@@ -1,0 +1,235 @@
+// A process forked from the program, as a library forks one to show a
+// message box: it holds none of the program's locks, ends on the requests
+// the program handles, and ends when the program is killed.
+
+#include "platform/win32/PathMapping.h"
+#include "platform/win32/kernel.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kSemaphoreName[] = "ForkedChildrenTest";
+constexpr int kGenerousWaitMs = 60000;
+// How a process that checked its helper ends: the helper ended as asked,
+// or it did not.
+constexpr int kHelperEnded = 60;
+constexpr int kHelperLived = 61;
+constexpr bool kEndsWithItsParent = true;
+
+// Forks a helper that waits until it is ended; returns once the helper
+// runs, its fork behind it. A helper the test itself makes end with its
+// parent never outlives a check that failed.
+pid_t ForkWaitingHelper(bool endsWithItsParent = false) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t helper = fork();
+  if (helper == 0) {
+    if (endsWithItsParent) prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const char running = 'r';
+    (void)!write(ready[1], &running, 1);
+    for (;;) pause();
+  }
+  char running = 0;
+  const bool runs = helper > 0 && read(ready[0], &running, 1) == 1;
+  close(ready[0]);
+  close(ready[1]);
+  return runs ? helper : -1;
+}
+
+// True when the process behind the pidfd ends within the generous wait.
+bool Ends(int watch) {
+  pollfd ended{watch, POLLIN, 0};
+  return poll(&ended, 1, kGenerousWaitMs) == 1;
+}
+
+// Any process, not only a child, can be watched and signalled through its
+// pidfd, which never stands for another process given the same number.
+int WatchOf(pid_t process) { return static_cast<int>(syscall(SYS_pidfd_open, process, 0)); }
+
+void KillWatched(int watch) {
+  syscall(SYS_pidfd_send_signal, watch, SIGKILL, nullptr, 0);
+  close(watch);
+}
+
+// True when the helper, a child, sent the signal, ends by it; one that
+// does not end is killed.
+bool EndsBy(pid_t helper, int signal) {
+  const int watch = WatchOf(helper);
+  kill(helper, signal);
+  const bool ended = Ends(watch);
+  KillWatched(watch);
+  int status = 0;
+  waitpid(helper, &status, 0);
+  return ended && WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
+
+// A process of its own standing for the program: it runs `prepare` and
+// forks a helper, and waits. Whatever is left of either is killed at the
+// end, so that a helper the program leaves behind never outlives the test.
+class ProgramWithHelper {
+ public:
+  explicit ProgramWithHelper(const std::function<void()>& prepare) {
+    int told[2];
+    if (pipe(told) != 0) return;
+    mProgram = fork();
+    if (mProgram == 0) {
+      prepare();
+      const pid_t helper = ForkWaitingHelper();
+      (void)!write(told[1], &helper, sizeof helper);
+      for (;;) pause();
+    }
+    pid_t helper = -1;
+    // The helper lives on at least until the program is killed: its pidfd
+    // stands for it.
+    if (mProgram > 0 && read(told[0], &helper, sizeof helper) == sizeof helper && helper > 0)
+      mHelper = WatchOf(helper);
+    close(told[0]);
+    close(told[1]);
+  }
+  ~ProgramWithHelper() {
+    if (mHelper >= 0) KillWatched(mHelper);
+    if (mProgram > 0) KillAlone();
+  }
+  ProgramWithHelper(const ProgramWithHelper&) = delete;
+  ProgramWithHelper& operator=(const ProgramWithHelper&) = delete;
+
+  bool Started() const { return mProgram > 0 && mHelper >= 0; }
+  // The helper's pidfd.
+  int Helper() const { return mHelper; }
+
+  void KillAlone() {
+    kill(mProgram, SIGKILL);
+    waitpid(mProgram, nullptr, 0);
+    mProgram = -1;
+  }
+
+ private:
+  pid_t mProgram = -1;
+  int mHelper = -1;
+};
+
+BOOL Refuse(DWORD) { return FALSE; }
+
+HANDLE gTaken = nullptr;
+
+BOOL Take(DWORD) {
+  SetEvent(gTaken);
+  return TRUE;
+}
+
+// The program's handler in place. A request the helper passed on to the
+// program would end the program, its handler refusing it.
+void Running() { SetConsoleCtrlHandler(Refuse, TRUE); }
+
+// As the program is while it ends on a request: the later requests are
+// ignored, and a box may still show (a save that failed).
+void Ending() {
+  gTaken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(Take, TRUE);
+  raise(SIGHUP);
+  WaitForSingleObject(gTaken, INFINITE);
+}
+
+// The program's state in place, a helper forked and sent the signal.
+[[noreturn]] void RequestOfAHelper(void (*prepare)(), int signal) {
+  prepare();
+  const pid_t helper = ForkWaitingHelper(kEndsWithItsParent);
+  std::_Exit(EndsBy(helper, signal) ? kHelperEnded : kHelperLived);
+}
+
+class ForkedChildrenTest : public ::testing::Test {
+ protected:
+  ForkedChildrenTest() {
+    // The program's state starts anew in each request's process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::random_device random;
+    mFolder = fs::temp_directory_path() / ("vpl3d-forked-" + std::to_string(random()));
+    fs::create_directories(mFolder);
+    setenv("XDG_RUNTIME_DIR", mFolder.c_str(), 1);
+  }
+  ~ForkedChildrenTest() override {
+    std::error_code ignored;
+    fs::remove_all(mFolder, ignored);
+  }
+
+  // The program's two locks: its named semaphore, and a file opened
+  // unshared. Null when either is held elsewhere.
+  std::vector<HANDLE> TakeLocks() const {
+    const HANDLE semaphore = CreateSemaphoreA(nullptr, 0, 1, kSemaphoreName);
+    const bool named = GetLastError() == ERROR_SUCCESS;
+    const std::string path = vpl::platform::ToWindowsPath((mFolder / "library.lock").string());
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return {named ? semaphore : nullptr, file != INVALID_HANDLE_VALUE ? file : nullptr};
+  }
+
+  static void Release(const std::vector<HANDLE>& locks) {
+    for (const HANDLE lock : locks) {
+      if (lock != nullptr) CloseHandle(lock);
+    }
+  }
+
+  fs::path mFolder;
+};
+
+TEST_F(ForkedChildrenTest, AForkedChildHoldsNoneOfTheLocks) {
+  const std::vector<HANDLE> locks = TakeLocks();
+  ASSERT_NE(locks[0], nullptr);
+  ASSERT_NE(locks[1], nullptr);
+  const pid_t helper = ForkWaitingHelper();
+  ASSERT_GT(helper, 0);
+  Release(locks);
+  const std::vector<HANDLE> again = TakeLocks();
+  EXPECT_NE(again[0], nullptr) << "the semaphore's name is still held";
+  EXPECT_NE(again[1], nullptr) << "the file is still held unshared";
+  Release(again);
+  EXPECT_TRUE(EndsBy(helper, SIGKILL));
+}
+
+struct RequestCase {
+  const char* name;
+  void (*prepare)();
+  int signal;
+};
+
+TEST_F(ForkedChildrenTest, AForkedChildEndsOnTheRequestsTheProgramHandles) {
+  const RequestCase kCases[] = {{"running", Running, SIGTERM},
+                                {"running", Running, SIGHUP},
+                                {"running", Running, SIGINT},
+                                {"ending", Ending, SIGTERM}};
+  for (const RequestCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.signal));
+    EXPECT_EXIT(RequestOfAHelper(c.prepare, c.signal), ::testing::ExitedWithCode(kHelperEnded), "");
+  }
+}
+
+// The program holds its locks and forks a helper, and is killed alone.
+TEST_F(ForkedChildrenTest, AForkedChildEndsWhenTheProgramIsKilled) {
+  ProgramWithHelper program([this] { TakeLocks(); });
+  ASSERT_TRUE(program.Started());
+  program.KillAlone();
+  EXPECT_TRUE(Ends(program.Helper()));
+  const std::vector<HANDLE> again = TakeLocks();
+  EXPECT_NE(again[0], nullptr);
+  EXPECT_NE(again[1], nullptr);
+  Release(again);
+}
+
+}  // namespace
