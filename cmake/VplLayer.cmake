@@ -45,6 +45,10 @@ function(vpl_add_layer_tests layer)
   # vpl_test_main (tests/support) runs every program headless in its own
   # temporary folder, whoever starts it.
   target_link_libraries(${target} PRIVATE vpl_${name} vpl_test_main GTest::gmock)
+  # GoogleTest's headers and the standard library's are parsed once for
+  # the program, not once for each of its hundreds of test files.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm>
+                            <cstdint> <filesystem> <functional> <map> <memory> <string> <vector>)
   # Tests that need a real X display run under xvfb-run from scripts/test.
   gtest_discover_tests(${target}
     TEST_FILTER "-*OnXDisplay*"
