@@ -579,6 +579,15 @@ class XWatch {
   Display* mDisplay;
 };
 
+// The program's window opens and, closed, ends the run with 0.
+void ExpectOpensAndEndsWhenClosed(XWatch& x, const ProgramFolder& folder, pid_t program) {
+  ASSERT_GT(program, 0);
+  const Window window = x.WaitForWindow("VPL3D");
+  ASSERT_NE(window, 0u) << ReadFile(folder.ErrorOutput());
+  x.Close(window);
+  EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
+}
+
 struct RunCase {
   const char* argument;
   const char* api;
@@ -639,12 +648,7 @@ TEST(VPL3DProgramTest, ADisplayThatRefusesAtFirstIsTriedAgainOnXDisplay) {
     const ScopedVariable refusals("VPL3D_REFUSED_VIDEO_STARTS", "3");
     XWatch x;
     ASSERT_TRUE(x.IsOpen());
-    const pid_t program = Spawn(folder, {});
-    ASSERT_GT(program, 0);
-    const Window window = x.WaitForWindow("VPL3D");
-    ASSERT_NE(window, 0u) << ReadFile(folder.ErrorOutput());
-    x.Close(window);
-    EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
+    ExpectOpensAndEndsWhenClosed(x, folder, Spawn(folder, {}));
   }
   ProgramFolder folder("refusedalways");
   const ScopedVariable refusals("VPL3D_REFUSED_VIDEO_STARTS", "1000000");
@@ -719,12 +723,7 @@ TEST(VPL3DProgramTest, ABoxGoesWithAProgramKilledAloneAndTheNextStartOpensOnXDis
   Kill(program);
   ASSERT_TRUE(x.WaitUntilGone(box));
   RestoreDataFile(folder, "vpl3d.MMA");
-  const pid_t next = Spawn(folder, {});
-  ASSERT_GT(next, 0);
-  const Window window = x.WaitForWindow("VPL3D");
-  ASSERT_NE(window, 0u) << ReadFile(folder.ErrorOutput());
-  x.Close(window);
-  EXPECT_EQ(WaitForExit(next), kEnded) << ReadFile(folder.ErrorOutput());
+  ExpectOpensAndEndsWhenClosed(x, folder, Spawn(folder, {}));
 }
 
 }  // namespace
