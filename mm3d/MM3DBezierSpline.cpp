@@ -69,5 +69,12 @@ bool MM3DBezierSpline::ReadData(UUReader& reader) {
   const bool complete = MM3DReadSplinePoints(reader, count, keyPoints) &&
                         MM3DReadSplinePoints(reader, 2 * count, tangents);
   SetPoints(keyPoints, tangents, closed);
+  // A key and its tangent may each be a float and still sum, or lie from
+  // the next key, past the floats' range: the curve is written as its
+  // control points and knots, which could not be read again.
+  if (complete && !IsFinite()) {
+    reader.SetError(kUUErrorShortRead);
+    return false;
+  }
   return complete;
 }

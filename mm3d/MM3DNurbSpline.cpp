@@ -61,6 +61,14 @@ void MM3DNurbSpline::SetCurve(int32_t degree, UUGrowableArray<MM3DVector>& contr
   BuildSamples(kSamplesPerSpan);
 }
 
+bool MM3DNurbSpline::IsFinite() const {
+  const auto finite = [](float value) { return std::isfinite(value); };
+  return std::all_of(mKnots.begin(), mKnots.end(), finite) &&
+         std::all_of(mControlPoints.begin(), mControlPoints.end(), [&](const MM3DVector& point) {
+           return finite(point.mX) && finite(point.mY) && finite(point.mZ) && finite(point.mW);
+         });
+}
+
 bool MM3DNurbSpline::IsWellFormed() const {
   const int32_t n = mControlPoints.Count();
   return mDegree >= 1 && mDegree <= kMaxDegree && mDegree < n && mKnots.Count() == n + mDegree + 1;

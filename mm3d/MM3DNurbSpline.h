@@ -48,6 +48,8 @@ class MM3DNurbSpline : public MM3DSpline {
   // closed knot vector repeat its last value.
   void SetCurve(int32_t degree, UUGrowableArray<MM3DVector>& controlPoints,
                 UUGrowableArray<float>& knots, bool closed);
+  // Every control point and knot is a finite number, as its reader asks.
+  bool IsFinite() const;
 
  private:
   // Whether degree, control points and knots fit together, so that every
