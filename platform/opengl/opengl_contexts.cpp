@@ -67,6 +67,7 @@ struct Context {
   int width = 0;                 // of the framebuffer's storage
   int height = 0;
   bool scaled = false;            // a window context drawing into its framebuffer
+  SIZE shown{};                   // the window's size at the last frame shown
   std::vector<uint8_t> readBack;  // the framebuffer's pixels as GL reads them
 };
 
@@ -480,6 +481,14 @@ BOOL SwapBuffers(HDC dc) {
     SDL_GL_SwapWindow(window);
     // The window may have changed its size meanwhile.
     AimWindowContext(*tCurrent);
+    // The GL library may take the window's new size only after a frame is
+    // shown: the first frame at a new size, begun before it came, can come
+    // from a back buffer of the old one, cut and shifted. A second is asked for.
+    const SIZE shown = DrawableSize(*tCurrent);
+    if (shown.cx != tCurrent->shown.cx || shown.cy != tCurrent->shown.cy) {
+      tCurrent->shown = shown;
+      InvalidateRect(target.topLevel, nullptr, FALSE);
+    }
     return TRUE;
   }
   return tCurrent != nullptr && tCurrent->target.bitmap == target.bitmap && CopyToBitmap(*tCurrent);

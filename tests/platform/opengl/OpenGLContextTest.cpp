@@ -1,7 +1,10 @@
 #include "platform/opengl/opengl.h"
 
 #include "platform/opengl/OpenGLTargets.h"
+#include "platform/win32/Desktop.h"
 #include "platform/win32/testhooks.h"
+
+#include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,93 @@ TEST_F(OpenGLContextTest, WindowSwitchesToOpenGLAndBack) {
 TEST_F(OpenGLContextTest, TwoDThreeDTwoDReachTheScreenOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
   TwoDThreeDTwoD([this](uint32_t expected) { EXPECT_EQ(OnScreen(), expected); });
+}
+
+// A window of the screen's size in a full-screen mode of that size, which
+// counts the times it was asked to paint.
+class FullScreenWindow {
+ public:
+  static constexpr SIZE kSize{800, 600};
+
+  FullScreenWindow() {
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = kSize.cx;
+    mode.dmPelsHeight = kSize.cy;
+    mode.dmBitsPerPel = 32;
+    ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = CountPaints;
+    windowClass.lpszClassName = "OpenGLContextTestFullScreen";
+    RegisterClassA(&windowClass);
+    window = CreateWindowExA(0, windowClass.lpszClassName, "GL", WS_POPUP | WS_VISIBLE, 0, 0,
+                             kSize.cx, kSize.cy, nullptr, nullptr, nullptr, nullptr);
+    dc = GetDC(window);
+  }
+  ~FullScreenWindow() {
+    wglMakeCurrent(nullptr, nullptr);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    ChangeDisplaySettingsA(nullptr, 0);
+    vpl::test::DrainMessages();
+  }
+  FullScreenWindow(const FullScreenWindow&) = delete;
+  FullScreenWindow& operator=(const FullScreenWindow&) = delete;
+
+  static int Paints() { return sPaints; }
+
+  HWND window = nullptr;
+  HDC dc = nullptr;
+
+ private:
+  static LRESULT CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) ++sPaints;
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  static inline int sPaints = 0;
+};
+
+// A full-screen window that another client of the X server gives a smaller
+// size shows its picture scaled to fill that size, once it drew the frames
+// it was asked for. The frame begun before the size came is dropped; the
+// next, drawn with nothing but the server's notice between, may come from
+// a back buffer of the old size.
+TEST_F(OpenGLContextTest, AFullScreenPictureFillsTheSizeTheServerGaveTheWindowOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
+  constexpr SIZE kSmaller{640, 480};
+  constexpr SIZE kScreen = FullScreenWindow::kSize;
+  FullScreenWindow full;
+  ASSERT_TRUE(SetPixelFormat(full.dc, FormatFor(full.dc, kWindowFlags, 24, 16), nullptr));
+  HGLRC context = wglCreateContext(full.dc);
+  ASSERT_TRUE(wglMakeCurrent(full.dc, context));
+  const auto drawWhileAsked = [&] {
+    for (int frame = 0; frame < 10 && GetUpdateRect(full.window, nullptr, FALSE); ++frame) {
+      ValidateRect(full.window, nullptr);
+      ClearTo(0, 1, 0);
+      SwapBuffers(full.dc);
+    }
+    return !GetUpdateRect(full.window, nullptr, FALSE);
+  };
+  vpl::test::ScreenOnX screen;
+  InvalidateRect(full.window, nullptr, FALSE);
+  ASSERT_TRUE(drawWhileAsked());
+  ASSERT_TRUE(screen.CaptureUntil(full.window, kScreen.cx / 2, kScreen.cy / 2, kGreenPixel));
+
+  ClearTo(0, 1, 0);
+  const int paints = FullScreenWindow::Paints();
+  XResizeWindow(vpl::platform::DesktopXDisplay(), vpl::platform::DesktopXWindow(full.window),
+                kSmaller.cx, kSmaller.cy);
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return FullScreenWindow::Paints() > paints; }));
+  ValidateRect(full.window, nullptr);
+  ASSERT_TRUE(SwapBuffers(full.dc));
+  ASSERT_TRUE(drawWhileAsked());
+  ASSERT_TRUE(screen.Capture(full.window));
+  for (const auto& [x, y] :
+       {std::pair{2, 2}, {kScreen.cx / 2, kScreen.cy / 2}, {kScreen.cx - 3, kScreen.cy - 3}}) {
+    EXPECT_EQ(screen.At(x, y), kGreenPixel) << x << ", " << y;
+  }
+  EXPECT_TRUE(wglDeleteContext(context));
 }
 
 TEST_F(OpenGLContextTest, FormatsMatchTheirTarget) {
