@@ -232,8 +232,10 @@ class Screens:
         """The creation screen at rest (the select tool chosen: the primitive
         tool's preview spins) shows its picture again once another program's
         window over it went, and once it was given a smaller size, scaled to
-        it, and its own size back. The primitive tool is chosen again."""
-        self.program.click(making.SELECT_TOOL)
+        it, and its own size back. The primitive tool is chosen again. A
+        picture at rest is taken only once the select tool's options show: a
+        busy program may not have drawn the click yet."""
+        self.program.choose_tool(making.SELECT_TOOL)
         before = self.settled()
         cover = subprocess.Popen(["xmessage", "-geometry", COVER_GEOMETRY, "covering"])
         try:
@@ -254,8 +256,7 @@ class Screens:
         self.play.keep(shot, "creation-screen-smaller")
         subprocess.run(["xdotool", "windowsize", window, *map(str, SCREEN[2:])], check=True)
         self.shows_again("the picture at its own size", before, SCREEN)
-        self.program.click(making.PRIMITIVE_TOOL)
-        self.rest()
+        self.program.choose_tool(making.PRIMITIVE_TOOL)
 
     def step_file_screen(self):
         """The file screen's picture the file steps kept, against the creation screen."""
