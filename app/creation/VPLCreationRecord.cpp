@@ -224,9 +224,14 @@ bool VPLCreation::WritePictureName(UUWriter& writer, const VPLObjCreation& objec
 
 // A damaged record shows what it held as far as it reads, and is written
 // again only once the child changes something: leaving it unchanged must
-// never put the part read over the whole that was kept.
+// never put the part read over the whole that was kept. Pomble, wherever
+// he was read, comes within the world, also when the rest did not read.
 bool VPLCreation::Read(UUReader& reader) {
   const bool read = ReadRecord(reader);
+  if (VPLObjCreation* character = FindCharacter()) {
+    character->BringWithinTheWorld();
+    UpdateBounds();
+  }
   mModified = false;
   return read;
 }
@@ -244,10 +249,6 @@ bool VPLCreation::ReadRecord(UUReader& reader) {
   const bool result = !hasCharacter || ReadCharacter(reader, database);
   if (!mGroups.empty() && current >= 0 && static_cast<size_t>(current) < mGroups.size()) {
     mCurrentGroup = mGroups[static_cast<size_t>(current)];
-  }
-  if (VPLObjCreation* character = FindCharacter()) {
-    character->BringWithinTheWorld();
-    UpdateBounds();
   }
   return result;
 }

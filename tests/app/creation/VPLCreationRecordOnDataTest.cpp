@@ -46,6 +46,8 @@ const MM3DVector kNormal(0.0f, 0.0f, 1.0f, 0.0f);
 const MM3DColor kObjectColor{0.3f, 0.6f, 0.9f, 1.0f};
 const MM3DColor kPombleColor{0.15f, 0.85f, 0.35f, 0.0f};
 constexpr float kTurn = 0.7f;
+// Pomble's own turn, so that his rotation's bytes are his alone.
+constexpr float kPombleTurn = 0.45f;
 constexpr int32_t kFrameTime = 33;
 constexpr int32_t kFrames = 3;
 
@@ -150,7 +152,7 @@ class VPLCreationRecordOnDataTest : public ::testing::TestWithParam<Damage> {
         &mStage.Scene(), MM3DGetModel(kPombleModel, mStage.Stage()->GetTextureMap()), &creation);
     creation.AddObject(pomble);
     pomble->SetLocation(kPomblePlace);
-    pomble->RotateBy(0.0f, kTurn, 0.0f);
+    pomble->RotateBy(0.0f, kPombleTurn, 0.0f);
     pomble->SetColor(kPombleColor);
     return {object->GetRotationNode()->GetMatrix(), object->GetScaleNode()->GetMatrix(),
             pomble->GetTranslationNode()->GetMatrix(), pomble->GetRotationNode()->GetMatrix()};
