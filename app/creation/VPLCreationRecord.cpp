@@ -16,7 +16,6 @@
 #include "mm3d/MM3DModel.h"
 #include "mm3d/MM3DModelCollection.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -106,21 +105,6 @@ class SectionsEmptied {
   MM3DModDatabase& mDatabase;
 };
 
-bool WriteVector(UUWriter& writer, const MM3DVector& v) {
-  const float values[4] = {v.mX, v.mY, v.mZ, v.mW};
-  return writer.WriteFloats(values, 4);
-}
-
-bool ReadVector(UUReader& reader, MM3DVector& v) {
-  float values[4];
-  if (!reader.ReadFloats(values, 4)) return false;
-  for (float value : values) {
-    if (!std::isfinite(value)) return false;
-  }
-  v = MM3DVector(values[0], values[1], values[2], values[3]);
-  return true;
-}
-
 bool WriteInt16(UUWriter& writer, int16_t value) { return writer.WriteInt16s(&value, 1); }
 
 // A count that cannot be negative.
@@ -151,10 +135,9 @@ bool VPLCreation::Write(UURandomAccessStream& stream) {
   MM3DModDatabase& database = *mWriteDatabase;
   const SectionsEmptied emptied(database);
   const auto userCount = static_cast<int16_t>(mUserObjects.size());
-  const bool written = WriteVector(stream, mCamera->GetEye()) &&
-                       stream.WriteBooleans(&mGround, 1) && WriteInt16(stream, mBackground) &&
-                       WriteInt16(stream, userCount) && WriteObjects(stream, database) &&
-                       WriteGroups(stream, database);
+  const bool written = mCamera->GetEye().Write(stream) && stream.WriteBooleans(&mGround, 1) &&
+                       WriteInt16(stream, mBackground) && WriteInt16(stream, userCount) &&
+                       WriteObjects(stream, database) && WriteGroups(stream, database);
   if (!written) return false;
   const bool hasCharacter = mCharacter != nullptr;
   if (!stream.WriteBooleans(&hasCharacter, 1)) return false;
@@ -185,7 +168,7 @@ bool VPLCreation::WriteGroups(UURandomAccessStream& stream, MM3DModDatabase& dat
 
 bool VPLCreation::WriteEntry(UURandomAccessStream& stream, MM3DModDatabase& database,
                              VPLObjCreation& object, bool withModel, bool isGroup) {
-  if (!WriteVector(stream, object.GetWorldPosition())) return false;
+  if (!object.GetWorldPosition().Write(stream)) return false;
   const AtRest rest(object);
   const AtOrigin placed(object);
   const auto childType = static_cast<int16_t>(object.GetFirstChildType());
@@ -259,7 +242,7 @@ bool VPLCreation::ReadRecord(UUReader& reader) {
 // shows.
 bool VPLCreation::ReadView(UUReader& reader) {
   MM3DVector eye;
-  if (!ReadVector(reader, eye)) return false;
+  if (!eye.Read(reader)) return false;
   mCamera->SetReachableEye(eye);
   if (!reader.ReadBooleans(&mGround, 1) || !reader.ReadInt16s(&mBackground, 1)) return false;
   if (mBackground < 0 || mBackground >= GetBackgroundCount()) mBackground = mDefaultBackground;
@@ -278,7 +261,7 @@ bool VPLCreation::ReadEntries(UUReader& reader, MM3DModDatabase& database, bool 
 bool VPLCreation::ReadEntry(UUReader& reader, MM3DModDatabase& database, bool group) {
   MM3DVector position;
   int16_t childType = kVPLObjCreationUser;
-  if (!ReadVector(reader, position) || (group && !reader.ReadInt16s(&childType, 1))) return false;
+  if (!position.Read(reader) || (group && !reader.ReadInt16s(&childType, 1))) return false;
   UURefCount<MM3DModel> model;
   if (!group || childType != kVPLObjCreationChar) {
     model = MM3DReadModel(reader, database, TextureMapOf(mScene));

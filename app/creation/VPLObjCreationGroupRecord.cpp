@@ -13,9 +13,9 @@
 #include "foundation/uu/UUWriter.h"
 #include "mm/stage/MMStage.h"
 #include "mm3d/MM3DCompiledTextureModDatabase.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DModel.h"
 
-#include <cmath>
 #include <new>
 
 namespace {
@@ -25,14 +25,6 @@ const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
 bool WriteFloats(UUWriter& writer, float a, float b, float c, float d) {
   const float values[4] = {a, b, c, d};
   return writer.WriteFloats(values, 4);
-}
-
-bool ReadFinite(UUReader& reader, float (&values)[4]) {
-  if (!reader.ReadFloats(values, 4)) return false;
-  for (float value : values) {
-    if (!std::isfinite(value)) return false;
-  }
-  return true;
 }
 
 bool IsKnownType(int16_t type) {
@@ -155,7 +147,7 @@ bool VPLObjCreationGroup::ReadGroupRecord(UUReader& reader, int32_t depth) {
     if (ReadChild(reader, database, i, depth) == nullptr) return false;
   }
   float tint[4];
-  if (!ReadFinite(reader, tint)) return false;
+  if (!MM3DDatabase::ReadFiniteFloats(reader, tint, 4)) return false;
   mTint = MM3DColor{tint[0], tint[1], tint[2], tint[3]};
   return VPLObjCreation::ReadRecord(reader, nullptr);
 }
@@ -164,7 +156,8 @@ VPLObjCreation* VPLObjCreationGroup::ReadChild(UUReader& reader, MM3DModDatabase
                                                int32_t i, int32_t depth) {
   int16_t type = kVPLObjCreationBase;
   float place[4];
-  if (!reader.ReadInt16s(&type, 1) || !ReadFinite(reader, place) || !IsKnownType(type)) {
+  if (!reader.ReadInt16s(&type, 1) || !MM3DDatabase::ReadFiniteFloats(reader, place, 4) ||
+      !IsKnownType(type)) {
     return nullptr;
   }
   VPLObjCreation* child = MakeChild(reader, database, type, i);

@@ -5,10 +5,10 @@
 #include "app/objects/VPLDisplayTreeVisitors.h"
 #include "foundation/uu/UUReader.h"
 #include "foundation/uu/UUWriter.h"
+#include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DDisplayTreeNodeIndexedMesh.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -16,39 +16,10 @@ namespace {
 // mesh has no coloured material to take it from: the program's only tint.
 const MM3DColor kDefaultTint{1.2f, 1.2f, 1.2f, 0.0f};
 
-bool ReadFinite(UUReader& reader, float* values, uint32_t n) {
-  return reader.ReadFloats(values, n) &&
-         std::all_of(values, values + n, [](float v) { return std::isfinite(v); });
-}
-
 bool ReadScales(UUReader& reader, float* values, uint32_t n) {
-  return ReadFinite(reader, values, n) && std::all_of(values, values + n, [](float v) {
-           return v > 0.0f && v <= VPLObjCreation::kMostScaleRatio;
-         });
-}
-
-bool WriteColor(UUWriter& writer, const MM3DColor& color) {
-  const float values[4] = {color.mR, color.mG, color.mB, color.mA};
-  return writer.WriteFloats(values, 4);
-}
-
-bool ReadColor(UUReader& reader, MM3DColor& color) {
-  float values[4];
-  if (!ReadFinite(reader, values, 4)) return false;
-  color = MM3DColor{values[0], values[1], values[2], values[3]};
-  return true;
-}
-
-bool WriteVector(UUWriter& writer, const MM3DVector& v) {
-  const float values[4] = {v.mX, v.mY, v.mZ, v.mW};
-  return writer.WriteFloats(values, 4);
-}
-
-bool ReadVector(UUReader& reader, MM3DVector& v) {
-  float values[4];
-  if (!ReadFinite(reader, values, 4)) return false;
-  v = MM3DVector(values[0], values[1], values[2], values[3]);
-  return true;
+  return MM3DDatabase::ReadFiniteFloats(reader, values, n) &&
+         std::all_of(values, values + n,
+                     [](float v) { return v > 0.0f && v <= VPLObjCreation::kMostScaleRatio; });
 }
 
 // How far apart an axis's rest, current and jiggle-end scales may lie, and
@@ -119,13 +90,13 @@ bool VPLObjCreation::WriteFields(UUWriter& writer) const {
          writer.WriteFloats(scales.mLow, 3) && writer.WriteFloats(scales.mCurrent, 3) &&
          writer.WriteFloats(scales.mHigh, 3) && writer.WriteBooleans(mJiggleGrowing, 3) &&
          writer.WriteBooleans(&mJiggling, 1) && writer.WriteInt32s(&mJigglePeriod, 1) &&
-         WriteColor(writer, mBaseColor) && writer.WriteBooleans(&mPulsing, 1) &&
-         (!mPulsing || WriteColor(writer, mSecondColor)) &&
-         writer.WriteBooleans(&mPulseRising, 1) && writer.WriteFloats(&mPulseMix, 1) &&
-         writer.WriteInt32s(path, 2) && writer.WriteBooleans(&mPathPlaying, 1) &&
-         writer.WriteInt32s(&elapsed, 1) && WriteVector(writer, mPathLastPoint) &&
-         writer.WriteFloats(mReserved, 4) && writer.WriteInt32s(sounds, 3) &&
-         writer.WriteInt16s(&mBusy, 1) && WriteVector(writer, GetWorldPosition());
+         mBaseColor.Write(writer) && writer.WriteBooleans(&mPulsing, 1) &&
+         (!mPulsing || mSecondColor.Write(writer)) && writer.WriteBooleans(&mPulseRising, 1) &&
+         writer.WriteFloats(&mPulseMix, 1) && writer.WriteInt32s(path, 2) &&
+         writer.WriteBooleans(&mPathPlaying, 1) && writer.WriteInt32s(&elapsed, 1) &&
+         mPathLastPoint.Write(writer) && writer.WriteFloats(mReserved, 4) &&
+         writer.WriteInt32s(sounds, 3) && writer.WriteInt16s(&mBusy, 1) &&
+         GetWorldPosition().Write(writer);
 }
 
 bool VPLObjCreation::ReadRecord(UUReader& reader, void* /*context*/) {
@@ -138,7 +109,7 @@ bool VPLObjCreation::ReadRecord(UUReader& reader, void* /*context*/) {
 // The spin and the jiggle; a period that could divide by zero or run
 // backwards fails the record.
 bool VPLObjCreation::ReadMotion(UUReader& reader) {
-  if (!ReadFlag(reader, mStepsHeld) || !ReadFinite(reader, mSpinIncrement, 3) ||
+  if (!ReadFlag(reader, mStepsHeld) || !MM3DDatabase::ReadFiniteFloats(reader, mSpinIncrement, 3) ||
       !ReadFlag(reader, mSpinning) || !ReadInt32(reader, mSpinPeriod) || mSpinPeriod < 0) {
     return false;
   }
@@ -154,12 +125,12 @@ bool VPLObjCreation::ReadMotion(UUReader& reader) {
 }
 
 bool VPLObjCreation::ReadColors(UUReader& reader) {
-  if (!ReadColor(reader, mBaseColor) || !ReadFlag(reader, mPulsing)) return false;
+  if (!mBaseColor.Read(reader) || !ReadFlag(reader, mPulsing)) return false;
   if (mPulsing) {
-    if (!ReadColor(reader, mSecondColor)) return false;
+    if (!mSecondColor.Read(reader)) return false;
     UpdatePulsePeriod();
   }
-  return ReadFlag(reader, mPulseRising) && ReadFinite(reader, &mPulseMix, 1);
+  return ReadFlag(reader, mPulseRising) && MM3DDatabase::ReadFiniteFloats(reader, &mPulseMix, 1);
 }
 
 // The time into the path's run lies within the run, so that the clock the
@@ -171,9 +142,9 @@ bool VPLObjCreation::ReadPathAndPlace(UUReader& reader) {
   int32_t sounds[3];
   MM3DVector position;
   if (!ReadFlag(reader, mPathPlaying) || !ReadInt32(reader, mPathElapsed) || mPathElapsed < 0 ||
-      mPathElapsed > std::max(path[1], 0) || !ReadVector(reader, mPathLastPoint) ||
-      !ReadFinite(reader, mReserved, 4) || !reader.ReadInt32s(sounds, 3) ||
-      !reader.ReadInt16s(&mBusy, 1) || mBusy < 0 || !ReadVector(reader, position)) {
+      mPathElapsed > std::max(path[1], 0) || !mPathLastPoint.Read(reader) ||
+      !MM3DDatabase::ReadFiniteFloats(reader, mReserved, 4) || !reader.ReadInt32s(sounds, 3) ||
+      !reader.ReadInt16s(&mBusy, 1) || mBusy < 0 || !position.Read(reader)) {
     return false;
   }
   mPathSound = sounds[0];
