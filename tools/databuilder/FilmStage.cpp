@@ -19,11 +19,13 @@ constexpr int32_t kSamplesPerFrame = kSoundRate / kFilmFramesPerSecond;
 constexpr int32_t kLeadSamples = kSoundRate * kFilmSoundLeadMilliseconds / 1000;
 constexpr int32_t kDataRateUnit = 16;
 
-FilmRecipe ReadFilm(const BuildSources& sources, int32_t film) {
-  const std::filesystem::path folder = sources.mDataDirectory / "films";
-  const std::map<std::string, Recipe> recipes = ReadRecipeFolder(folder);
-  for (const auto& [name, recipe] : recipes) sources.mManifest.Resolve(ItemKind::kFilm, name);
-  RequireEveryNamedRecipe(sources.mManifest, ItemKind::kFilm, recipes, folder);
+using FilmRecipes = std::map<std::string, Recipe>;
+
+FilmRecipes ReadFilmRecipes(const BuildSources& sources) {
+  return ReadNamedRecipes(sources.mManifest, ItemKind::kFilm, sources.mDataDirectory / "films");
+}
+
+FilmRecipe ReadFilm(const BuildSources& sources, const FilmRecipes& recipes, int32_t film) {
   const std::string symbol = sources.mManifest.GetSubfileName(ItemKind::kFilm, film);
   const auto recipe = recipes.find(symbol);
   if (recipe == recipes.end()) {
@@ -158,14 +160,15 @@ class FilmEncoder {
 
 std::vector<FilmFrame> DrawFilmFrames(const BuildSources& sources, int32_t film,
                                       const std::filesystem::path& builtFiles) {
-  return DrawFrames(ReadFilm(sources, film), builtFiles);
+  return DrawFrames(ReadFilm(sources, ReadFilmRecipes(sources), film), builtFiles);
 }
 
 std::vector<BuiltFilm> BuildFilms(const BuildSources& sources,
                                   const std::filesystem::path& builtFiles) {
+  const FilmRecipes recipes = ReadFilmRecipes(sources);
   std::vector<BuiltFilm> films;
   for (int32_t id = 0; id < sources.mManifest.GetCount(ItemKind::kFilm); ++id) {
-    const FilmRecipe film = ReadFilm(sources, id);
+    const FilmRecipe film = ReadFilm(sources, recipes, id);
     films.push_back(
         FilmEncoder().Encode(DrawFrames(film, builtFiles), MakeSound(film.mSound, kSoundRate)));
   }

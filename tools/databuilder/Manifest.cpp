@@ -126,12 +126,17 @@ const std::vector<ManifestItem>& Manifest::GetItems(ItemKind kind) const {
 
 void Manifest::RequireEveryItemMade(ItemKind kind,
                                     const std::function<bool(const ManifestItem&)>& made,
-                                    const std::filesystem::path& folder) const {
+                                    const std::string& lacking) const {
   for (const ManifestItem& item : GetItems(kind)) {
     if (made(item)) continue;
-    throw BuildError(item.mWhere + " = " + std::to_string(item.mId) + " has no recipe in " +
-                     folder.string());
+    throw BuildError(item.mWhere + " = " + std::to_string(item.mId) + " " + lacking);
   }
+}
+
+void Manifest::RequireEveryItemMade(ItemKind kind,
+                                    const std::function<bool(const ManifestItem&)>& made,
+                                    const std::filesystem::path& folder) const {
+  RequireEveryItemMade(kind, made, "has no recipe in " + folder.string());
 }
 
 }  // namespace databuilder

@@ -64,8 +64,11 @@ class Manifest {
   // Every named item of the kind, in id order.
   const std::vector<ManifestItem>& GetItems(ItemKind kind) const;
   // Throws BuildError naming the first named item of the kind that made
-  // says the sources in the folder do not make: a name the program or a
-  // table asks for is never left to a stand-in.
+  // says is not made, followed by what it lacks ("has no recipe in ..."): a
+  // name the program or a table asks for is never left to a stand-in.
+  void RequireEveryItemMade(ItemKind kind, const std::function<bool(const ManifestItem&)>& made,
+                            const std::string& lacking) const;
+  // The same for items made from the sources in the folder.
   void RequireEveryItemMade(ItemKind kind, const std::function<bool(const ManifestItem&)>& made,
                             const std::filesystem::path& folder) const;
 

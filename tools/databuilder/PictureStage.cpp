@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 
 namespace databuilder {
 
@@ -100,7 +101,7 @@ std::vector<BuiltPicture> BuildPictures(const BuildSources& sources) {
   constexpr int32_t kEndButton = 0;
   sources.mManifest.RequireEveryItemMade(
       ItemKind::kPicture, [](const ManifestItem& item) { return item.mId == kEndButton; },
-      sources.mDataDirectory / "pictures");
+      "is not drawn: the one picture drawn is " + std::to_string(kEndButton) + ", the end button");
   std::vector<BuiltPicture> pictures;
   if (sources.mManifest.GetCount(ItemKind::kPicture) > 0) pictures.push_back(EndButton());
   return pictures;

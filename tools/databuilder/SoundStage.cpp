@@ -8,10 +8,8 @@ namespace databuilder {
 
 std::vector<BuiltSound> BuildSounds(const BuildSources& sources) {
   const Manifest& manifest = sources.mManifest;
-  const std::filesystem::path folder = sources.mDataDirectory / "sounds";
-  std::map<std::string, Recipe> recipes = ReadRecipeFolder(folder);
-  for (const auto& [name, recipe] : recipes) manifest.Resolve(ItemKind::kSound, name);
-  RequireEveryNamedRecipe(manifest, ItemKind::kSound, recipes, folder);
+  const std::map<std::string, Recipe> recipes =
+      ReadNamedRecipes(manifest, ItemKind::kSound, sources.mDataDirectory / "sounds");
   const int32_t count = manifest.GetCount(ItemKind::kSound);
   std::vector<BuiltSound> sounds;
   for (int32_t id = 0; id < count; ++id) {

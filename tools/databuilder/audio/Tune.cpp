@@ -41,8 +41,8 @@ std::vector<Step> ParseSteps(const std::string& notes) {
     Step step;
     const size_t hold = word.find('x');
     if (hold != std::string::npos) {
-      step.length = HeldSteps(word, hold);
       if (hold == 0) throw BuildError("\"" + word + "\" holds no note");
+      step.length = HeldSteps(word, hold);
       word.resize(hold);
     }
     if (word != "-") step.note = word;

@@ -2,9 +2,9 @@
 
 #include "tools/databuilder/BuildError.h"
 #include "tools/databuilder/SourceRanges.h"
+#include "tools/databuilder/recipes/CameraEye.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace databuilder {
 
@@ -18,24 +18,13 @@ void CopyVector(const std::vector<double>& values, float (&to)[3]) {
   for (size_t i = 0; i < 3; ++i) to[i] = static_cast<float>(values[i]);
 }
 
-// The camera's eye apart from its interest by at least a model's
-// shortest length, or it has no direction to look in.
-void RequireEyeApart(const SourceTable& camera, const ScreenView& view) {
-  double squared = 0.0;
-  for (size_t i = 0; i < 3; ++i) {
-    const double apart = view.mInterest[i] - view.mEye[i];
-    squared += apart * apart;
-  }
-  if (!(std::sqrt(squared) >= kModelLength.mLow)) {
-    throw BuildError(camera.Where("interest") + ": a camera looks from its eye elsewhere");
-  }
-}
+Vec3 ToVec3(const float (&from)[3]) { return {from[0], from[1], from[2]}; }
 
 ScreenView ReadCamera(const SourceTable& camera) {
   ScreenView view{};
   CopyVector(camera.Numbers("eye", kPlace, 3), view.mEye);
   CopyVector(camera.Numbers("interest", kPlace, 3), view.mInterest);
-  RequireEyeApart(camera, view);
+  RequireEyeApart(camera, ToVec3(view.mEye), ToVec3(view.mInterest));
   view.mFieldOfView = static_cast<float>(camera.Number("fov", kFieldOfView, 45.0));
   view.mNear = kNear;
   view.mFar = kFar;

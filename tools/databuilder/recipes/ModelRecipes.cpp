@@ -42,8 +42,8 @@ std::map<int32_t, UURefCount<MM3DModel>> MakeRecipeModels(const BuildSources& so
   const std::filesystem::path folder = sources.mDataDirectory / "models";
   const ClipSchemeKeys schemes = ReadClipSchemes(folder);
   const ModelContext context{sources, schemes, textures};
-  const std::map<std::string, Recipe> recipes = ReadRecipeFolder(folder, {kSchemesKey});
-  RequireEveryNamedRecipe(sources.mManifest, ItemKind::kModel, recipes, folder);
+  const std::map<std::string, Recipe> recipes =
+      ReadNamedRecipes(sources.mManifest, ItemKind::kModel, folder, {kSchemesKey});
   std::map<int32_t, UURefCount<MM3DModel>> models;
   for (const auto& [name, recipe] : recipes) {
     models.emplace(sources.mManifest.Resolve(ItemKind::kModel, name), MakeModel(recipe, context));

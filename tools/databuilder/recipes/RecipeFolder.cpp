@@ -13,8 +13,6 @@ bool IsReserved(const std::string& key, const std::vector<std::string>& reserved
   return std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end();
 }
 
-}  // namespace
-
 std::map<std::string, Recipe> ReadRecipeFolder(const std::filesystem::path& folder,
                                                const std::vector<std::string>& reservedKeys) {
   std::map<std::string, Recipe> recipes;
@@ -32,6 +30,8 @@ std::map<std::string, Recipe> ReadRecipeFolder(const std::filesystem::path& fold
   return recipes;
 }
 
+}  // namespace
+
 std::optional<SourceTable> ReadReservedTable(const std::filesystem::path& folder,
                                              const std::string& key) {
   for (const SourceFile& file : ReadSourceFolder(folder)) {
@@ -40,11 +40,14 @@ std::optional<SourceTable> ReadReservedTable(const std::filesystem::path& folder
   return std::nullopt;
 }
 
-void RequireEveryNamedRecipe(const Manifest& manifest, ItemKind kind,
-                             const std::map<std::string, Recipe>& recipes,
-                             const std::filesystem::path& folder) {
+std::map<std::string, Recipe> ReadNamedRecipes(const Manifest& manifest, ItemKind kind,
+                                               const std::filesystem::path& folder,
+                                               const std::vector<std::string>& reservedKeys) {
+  std::map<std::string, Recipe> recipes = ReadRecipeFolder(folder, reservedKeys);
+  for (const auto& [name, recipe] : recipes) manifest.Resolve(kind, name);
   manifest.RequireEveryItemMade(
       kind, [&recipes](const ManifestItem& item) { return recipes.contains(item.mName); }, folder);
+  return recipes;
 }
 
 void RequireEveryKeyRead(const Recipe& recipe) { recipe.mTable.RequireEveryKeyRead(); }

@@ -21,21 +21,19 @@ struct Recipe {
   SourceTable mTable;
 };
 
-// Every recipe of the folder by symbol; a symbol twice throws BuildError.
-// Tables listed in reservedKeys (shared settings) are left out.
-std::map<std::string, Recipe> ReadRecipeFolder(const std::filesystem::path& folder,
-                                               const std::vector<std::string>& reservedKeys = {});
-
 // The reserved table of that key from the folder's files (the first file
 // holding it), if one has it.
 std::optional<SourceTable> ReadReservedTable(const std::filesystem::path& folder,
                                              const std::string& key);
 
-// Throws BuildError naming the manifest's first item of the kind that
-// has no recipe among these, read from the folder.
-void RequireEveryNamedRecipe(const Manifest& manifest, ItemKind kind,
-                             const std::map<std::string, Recipe>& recipes,
-                             const std::filesystem::path& folder);
+// Every recipe of the folder by symbol, each named by the manifest as an
+// item of the kind, and every item of the kind the manifest names made by
+// one; else throws BuildError naming the first at fault (a symbol twice,
+// a symbol the manifest lacks, an item without its recipe). Tables listed
+// in reservedKeys (shared settings) are left out.
+std::map<std::string, Recipe> ReadNamedRecipes(const Manifest& manifest, ItemKind kind,
+                                               const std::filesystem::path& folder,
+                                               const std::vector<std::string>& reservedKeys = {});
 
 // Throws BuildError naming the recipe and the first key, at any depth, its
 // maker did not read: a misspelt key is an error, never a silent default.

@@ -10,6 +10,7 @@
 #include "tools/databuilder/mesh/Outline.h"
 #include "tools/databuilder/mesh/RoundedBox.h"
 #include "tools/databuilder/mesh/TextureMapping.h"
+#include "tools/databuilder/recipes/CameraEye.h"
 #include "tools/databuilder/recipes/ModelKinds.h"
 #include "tools/databuilder/recipes/ModelRecipes.h"
 
@@ -120,9 +121,7 @@ void MakeEmpty(const Recipe&, const ModelContext&, ModelBuilder&) {}
 void MakeCamera(const Recipe& recipe, const ModelContext&, ModelBuilder& builder) {
   const Vec3 eye = RecipeVec3(recipe, "eye", kPlace, {});
   const Vec3 interest = RecipeVec3(recipe, "interest", kPlace, {0, 0, -1});
-  if (Length(interest - eye) < kModelLength.mLow) {
-    throw BuildError(recipe.mTable.Where("interest") + ": a camera looks from its eye elsewhere");
-  }
+  RequireEyeApart(recipe.mTable, eye, interest);
   builder.AddCamera(eye, interest);
 }
 

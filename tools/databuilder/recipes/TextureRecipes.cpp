@@ -53,9 +53,8 @@ BuiltTexture Paint(const Recipe& recipe, const ManifestItem& item) {
 }  // namespace
 
 std::map<int32_t, BuiltTexture> PaintRecipeTextures(const BuildSources& sources) {
-  const std::filesystem::path folder = sources.mDataDirectory / "textures";
-  const std::map<std::string, Recipe> recipes = ReadRecipeFolder(folder);
-  RequireEveryNamedRecipe(sources.mManifest, ItemKind::kTexture, recipes, folder);
+  const std::map<std::string, Recipe> recipes =
+      ReadNamedRecipes(sources.mManifest, ItemKind::kTexture, sources.mDataDirectory / "textures");
   std::map<int32_t, BuiltTexture> textures;
   for (const auto& [name, recipe] : recipes) {
     const int32_t id = sources.mManifest.Resolve(ItemKind::kTexture, name);
