@@ -37,7 +37,11 @@ class NoticeForwardingMaker : public shell_test::CreationActMaker {
 // the test moves it, so that the frames are as slow as the test makes them.
 class VPLActMakerTest : public ::testing::Test {
  protected:
-  VPLActMakerTest() { vpl::platform::FreezeClock(); }
+  // The clock stands before the stage's first frame is counted.
+  VPLActMakerTest() {
+    vpl::platform::FreezeClock();
+    mStage = std::make_unique<ProgramStage>(&mMaker, 1);
+  }
   ~VPLActMakerTest() override {
     mStage.reset();
     VPLSceneCreationUI::ResetQuittingForTest();
@@ -54,7 +58,7 @@ class VPLActMakerTest : public ::testing::Test {
 
   ProgramDataFiles mFiles;
   NoticeForwardingMaker mMaker;
-  std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
+  std::unique_ptr<ProgramStage> mStage;
 };
 
 TEST_F(VPLActMakerTest, SlowFramesShowTheNoticeOnTheCreationScreenAndAPictureTakesItAway) {
