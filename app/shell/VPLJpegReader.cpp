@@ -23,10 +23,13 @@ namespace {
 // reduced scale when a size to cover is given: a camera's photo would not
 // fit the application's memory pool whole.
 constexpr uint64_t kDecodeBudget = 8 * 1024 * 1024;
-// The library's own memory: a progressive or multi-scan picture keeps all
-// its coefficients (two bytes a sample, at most three samples a pixel)
-// until its last scan; the rest is room for its tables and rows.
-constexpr long kLibraryMemory = long{kVPLLargestPicturePixels} * 8;
+// The library's own memory. A baseline picture is decoded a few rows at a
+// time, so only its reduced picture counts. A progressive or multi-scan one
+// keeps all its coefficients until its last scan, two bytes a sample: a
+// camera's photo of 50 million pixels (4:2:0, a sample and a half a pixel)
+// takes 150 MB. The library refuses a picture past this before it takes
+// the memory, so a short file claiming a huge one costs nothing.
+constexpr long kLibraryMemory = 256L * 1024 * 1024;
 // Each scan of a progressive picture may pass over all its blocks again
 // for a few bytes of the file; real pictures have a dozen or so.
 constexpr int kMostScans = 100;
@@ -117,16 +120,17 @@ void ReadRows(jpeg_decompress_struct& info, MMBitmapWithPixels& bitmap) {
   }
 }
 
-// The picture the header claims is refused before the library takes the
-// memory to decode it.
+// What decoding would hold is refused before the library takes the memory
+// for it: the picture at the scale it is decoded at, and the library's own
+// memory (checked as decoding starts).
 void StartDecoding(jpeg_decompress_struct& info, const UUPoint* minimumSize) {
   jpeg_read_header(&info, TRUE);
-  if (!VPLIsReadablePictureSize(info.image_width, info.image_height)) {
-    JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
-  }
   ChooseScale(info, minimumSize);
   jpeg_calc_output_dimensions(&info);
-  if (!HasReadableComponents(info)) JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
+  if (!VPLIsReadablePictureSize(info.output_width, info.output_height) ||
+      !HasReadableComponents(info)) {
+    JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
+  }
   jpeg_start_decompress(&info);
 }
 

@@ -29,9 +29,11 @@ bool VPLSaveJpegPicture(MMSurface* surface, const UUDirectory& directory, const 
 
 // The JPEG file as a 32-bit bitmap owned by the caller (rows top-down,
 // fourth byte 0); null for a file that is missing, damaged, truncated, of
-// other than one or three components, of more than a hundred scans, or
-// whose header claims a size VPLIsReadablePictureSize refuses.
+// other than one or three components, of more than a hundred scans, whose
+// size VPLIsReadablePictureSize refuses, or whose scans need more than the
+// library's memory cap to be held until the last one.
 MMBitmapWithPixels* VPLReadJpegFile(const char* path);
 // As VPLReadJpegFile; a picture too large to decode whole is decoded at the
-// smallest of 1/2, 1/4 and 1/8 of its size that still covers minimumSize.
+// smallest of 1/2, 1/4 and 1/8 of its size that still covers minimumSize,
+// and only that reduced size must pass VPLIsReadablePictureSize.
 MMBitmapWithPixels* VPLReadJpegFileToFit(const char* path, const UUPoint& minimumSize);

@@ -1,8 +1,9 @@
 #pragma once
-// The largest picture the program reads from a file, whatever its kind:
-// the texture chooser shows at most 128 x 128 of it, so a larger claim is
-// refused before any of it is decoded, and a short file that claims a huge
-// picture costs a refusal, not the memory and the time of decoding it.
+// The largest picture the program holds decoded, whatever its kind of file:
+// the texture chooser shows at most 128 x 128 of it. A BMP is decoded whole,
+// so its own size is refused past this before any of it is decoded. A JPEG
+// is decoded at a reduced scale when it is large, so the size it is decoded
+// at counts: a camera's photo costs only its reduced picture.
 
 #include <cstdint>
 

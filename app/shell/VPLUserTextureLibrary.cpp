@@ -25,17 +25,23 @@ VPLUserTexture::VPLUserTexture(const UUDirectory& directory, const char* fileNam
   std::memcpy(mFileName, fileName, length);
 }
 
-bool VPLUserTexture::Draw(MMSurface* surface) const {
-  if (surface == nullptr) return false;
+MMSurface* VPLUserTexture::FitPicture(const UURect& target) const {
   UUFileStamp stamp;
   const bool stamped = UUGetFileStamp(mDirectory, mFileName, stamp);
-  if (stamped && mRefused == stamp) return false;
+  const bool sameFile = stamped && mReadStamp == stamp;
+  // A refused file is refused at any size.
+  if (sameFile && (mPicture.IsEmpty() || mReadTarget == target)) return mPicture.Get();
+  mPicture = VPLLoadPictureToFit(mDirectory, mFileName, target);
+  mReadTarget = target;
+  mReadStamp = stamped ? std::optional(stamp) : std::nullopt;
+  return mPicture.Get();
+}
+
+bool VPLUserTexture::Draw(MMSurface* surface) const {
+  if (surface == nullptr) return false;
   const UURect target = surface->GetRect();
-  UUOwned<MMSurface> picture = VPLLoadPictureToFit(mDirectory, mFileName, target);
-  if (!picture) {
-    if (stamped) mRefused = stamp;
-    return false;
-  }
+  MMSurface* picture = FitPicture(target);
+  if (picture == nullptr) return false;
   picture->BeginDraw();
   MMBitmap image;
   if (picture->GetImageDescription(image)) {

@@ -7,6 +7,8 @@
 #include "foundation/uu/UUDirectoryEntry.h"
 #include "foundation/uu/UUFileSystem.h"
 #include "foundation/uu/UUList.h"
+#include "foundation/uu/UUOwned.h"
+#include "foundation/uu/UURect.h"
 
 #include <optional>
 #include <string>
@@ -20,16 +22,23 @@ class VPLUserTexture {
 
   // The picture reduced to fit the surface (never enlarged) and then
   // stretched over the whole surface; false when it cannot be loaded. A
-  // file once refused is not read again until it changes: the chooser
-  // draws its pictures again and again, and a hostile one may take long.
+  // file is read once for each version of it: the chooser draws its
+  // pictures again and again, a photo takes long to decode and a hostile
+  // file may take longer.
   bool Draw(MMSurface* surface) const;
   const char* GetFileName() const { return mFileName; }
 
  private:
+  // The picture fitted to the target; null when the file is refused.
+  MMSurface* FitPicture(const UURect& target) const;
+
   UUDirectory mDirectory;
   char mFileName[kUUPathCapacity] = {};
-  // The version of the file last refused.
-  mutable std::optional<UUFileStamp> mRefused;
+  // The version of the file last read, the target it was fitted to and
+  // what it gave: the small picture, or nothing when it was refused.
+  mutable std::optional<UUFileStamp> mReadStamp;
+  mutable UURect mReadTarget;
+  mutable UUOwned<MMSurface> mPicture;
 };
 
 class VPLUserTextureLibrary : public UUDirectoryEntryProcessor {

@@ -3,6 +3,7 @@
 #include "app/shell/VPLPictureLimits.h"
 #include "foundation/uu/UUFileSystem.h"
 #include "platform/win32/testhooks.h"
+#include "tests/app/shell/JpegTestFiles.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 
@@ -28,6 +29,8 @@
 
 namespace {
 
+using jpeg_test::JpegCoding;
+using jpeg_test::WriteRawJpeg;
 using shell_test::PatternPixel;
 using shell_test::RunCommand;
 
@@ -211,52 +214,6 @@ TEST_F(VPLPictureFilesTest, OtherExportTypesWriteNothingAndFail) {
   EXPECT_EQ(FileCount(), 0u);
 }
 
-// How the library codes a picture: progressive in the scans given, and
-// with arithmetic instead of Huffman codes.
-struct JpegCoding {
-  std::vector<jpeg_scan_info> scans;
-  bool arithmetic = false;
-};
-
-// Writes a JPEG straight through the library: components samples a pixel,
-// each sample value(x, y, component).
-template <typename Value>
-void WriteRawJpeg(const std::string& hostPath, int width, int height, int components,
-                  J_COLOR_SPACE space, Value value, const JpegCoding& coding = {}) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  std::FILE* file = std::fopen(hostPath.c_str(), "wb");
-  jpeg_stdio_dest(&info, file);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = components;
-  info.in_color_space = space;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  if (!coding.scans.empty()) {
-    info.scan_info = coding.scans.data();
-    info.num_scans = static_cast<int>(coding.scans.size());
-  }
-  info.arith_code = coding.arithmetic ? TRUE : FALSE;
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(width * components));
-  while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < components; ++c) {
-        row[static_cast<size_t>(x * components + c)] =
-            static_cast<JSAMPLE>(value(x, static_cast<int>(info.next_scanline), c));
-      }
-    }
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(file);
-}
-
 TEST_F(VPLPictureFilesTest, GreyJpegGivesGreyPixelsOfItsOwnSamples) {
   constexpr int kGreyWidth = 37;
   constexpr int kGreyHeight = 5;
@@ -343,7 +300,7 @@ void ClaimSize(const std::string& hostPath, int width, int height) {
   std::fstream file(hostPath, std::ios::in | std::ios::out | std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   size_t frame = std::string::npos;
-  for (const char kind : {'\xC0', '\xC2', '\xCA'}) {
+  for (const char kind : {'\xC0', '\xC2', '\xC9', '\xCA'}) {
     frame = std::min(frame, bytes.find({'\xFF', kind}));
   }
   ASSERT_NE(frame, std::string::npos);
@@ -354,26 +311,59 @@ void ClaimSize(const std::string& hostPath, int width, int height) {
   file.write(sides, sizeof sides);
 }
 
-// The header's claimed size is what counts, for a picture read to fit a
-// small size as much as for one read whole.
-TEST_F(VPLPictureFilesTest, JpegLargerThanTheLargestPictureIsRefused) {
+// What is decoded counts: a picture read whole is refused past the largest
+// picture, and one read to fit a small size is decoded at a reduced scale,
+// which is held to the same limit.
+TEST_F(VPLPictureFilesTest, JpegDecodedLargerThanTheLargestPictureIsRefused) {
   constexpr int kSquareSide = 4096;
   constexpr int kWideSide = 32767;
   constexpr int kWideRows = 512;
+  constexpr int kReduction = 8;
   static_assert(int64_t{kSquareSide} * kSquareSide == kVPLLargestPicturePixels);
   static_assert(int64_t{kWideSide} * (kWideRows + 1) > kVPLLargestPicturePixels);
+  const UURect kRefused;
   const struct {
     int width;
     int height;
-    bool read;
-  } cases[] = {{kSquareSide, kSquareSide, true},      {kSquareSide + 1, kSquareSide, false},
-               {kSquareSide, kSquareSide + 1, false}, {kWideSide, kWideRows, true},
-               {kWideSide, kWideRows + 1, false},     {kWideSide + 1, 1, false}};
+    bool fit;
+    UURect read;
+  } cases[] = {
+      {kSquareSide, kSquareSide, false, UURect(0, 0, kSquareSide, kSquareSide)},
+      {kSquareSide + 1, kSquareSide, false, kRefused},
+      {kSquareSide, kSquareSide + 1, false, kRefused},
+      {kWideSide, kWideRows, false, UURect(0, 0, kWideSide, kWideRows)},
+      {kWideSide, kWideRows + 1, false, kRefused},
+      {kWideSide + 1, 1, false, kRefused},
+      {kSquareSide + 1, kSquareSide, true,
+       UURect(0, 0, kSquareSide / kReduction + 1, kSquareSide / kReduction)},
+      {kWideSide, kWideRows + 1, true, UURect(0, 0, kSquareSide, kWideRows / kReduction + 1)},
+      {kWideSide + 1, 1, true, kRefused}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                 (c.fit ? " to fit" : " whole"));
     WriteGreyJpeg(Host("p.jpg"), c.width, c.height);
-    UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFileToFit(Path("p.jpg").c_str(), kSmallFit));
-    EXPECT_EQ(bitmap.Get() != nullptr, c.read);
+    UUOwned<MMBitmapWithPixels> bitmap(c.fit
+                                           ? VPLReadJpegFileToFit(Path("p.jpg").c_str(), kSmallFit)
+                                           : VPLReadJpegFile(Path("p.jpg").c_str()));
+    EXPECT_EQ(bitmap.Get() != nullptr ? bitmap->mRect : kRefused, c.read);
+  }
+}
+
+// A camera's photo, baseline or progressive, of more pixels than the
+// largest picture is read to fit at an eighth of its sides, its colours kept.
+TEST_F(VPLPictureFilesTest, CameraPhotoLargerThanTheLargestPictureIsReadReduced) {
+  constexpr int kPhotoWidth = 4800;
+  constexpr int kPhotoHeight = 3600;
+  constexpr int kReduction = 8;
+  constexpr uint8_t kLeastRed = 200;
+  static_assert(int64_t{kPhotoWidth} * kPhotoHeight > kVPLLargestPicturePixels);
+  for (const bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    jpeg_test::WriteRedPhoto(Host("photo.jpg"), kPhotoWidth, kPhotoHeight, progressive);
+    UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFileToFit(Path("photo.jpg").c_str(), kSmallFit));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->mRect, UURect(0, 0, kPhotoWidth / kReduction, kPhotoHeight / kReduction));
+    EXPECT_GE(bitmap->GetPixelAddress(kSmallSide, kSmallSide)[2], kLeastRed);
   }
 }
 
@@ -390,16 +380,51 @@ TEST_F(VPLPictureFilesTest, JpegOfTooManyScansIsRefused) {
   }
 }
 
+// Past the end of arithmetic-coded data the library decodes on without a
+// warning: a short file written so decodes the whole picture it claims.
+JpegCoding ArithmeticCoding(bool progressive) {
+  JpegCoding coding{.arithmetic = true};
+  if (progressive) {
+    coding.scans = {{.comps_in_scan = 1, .Ss = 0, .Se = 0},
+                    {.comps_in_scan = 1, .Ss = 1, .Se = DCTSIZE2 - 1}};
+  }
+  return coding;
+}
+
+// A progressive picture keeps all its coefficients until its last scan: it
+// is read while they fit the library's memory and refused when they do not.
+// A baseline picture decoded reduced is refused only when even its reduced
+// picture is past the largest.
+TEST_F(VPLPictureFilesTest, JpegIsReadWhileWhatItsDecodingHoldsFits) {
+  constexpr int kFittingSide = 8192;
+  constexpr int kOverflowingSide = 12000;
+  constexpr int kLargestSide = 65500;
+  constexpr int kReduction = 8;
+  const UURect kRefused;
+  const struct {
+    bool progressive;
+    int side;
+    UURect read;
+  } cases[] = {
+      {true, kFittingSide, UURect(0, 0, kFittingSide / kReduction, kFittingSide / kReduction)},
+      {true, kOverflowingSide, kRefused},
+      {false, kLargestSide, kRefused}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.side) + (c.progressive ? " progressive" : " baseline"));
+    WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, ArithmeticCoding(c.progressive));
+    ClaimSize(Host("p.jpg"), c.side, c.side);
+    UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFileToFit(Path("p.jpg").c_str(), kSmallFit));
+    EXPECT_EQ(bitmap.Get() != nullptr ? bitmap->mRect : kRefused, c.read);
+  }
+}
+
 // A short progressive file that claims a huge picture is refused before
-// the library takes the memory its coefficients would need: past the end
-// of arithmetic-coded data the library decodes on without a warning.
+// the library takes the memory its coefficients would need.
 TEST_F(VPLPictureFilesTest, JpegClaimingAHugePictureCostsNoMemory) {
   constexpr int kClaimedWidth = 25619;
   constexpr int kClaimedHeight = 23819;
   constexpr long kMostGrowthKiB = 256 * 1024;
-  const std::vector<jpeg_scan_info> dcThenAc{{.comps_in_scan = 1, .Ss = 0, .Se = 0},
-                                             {.comps_in_scan = 1, .Ss = 1, .Se = DCTSIZE2 - 1}};
-  WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, {.scans = dcThenAc, .arithmetic = true});
+  WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, ArithmeticCoding(true));
   ClaimSize(Host("p.jpg"), kClaimedWidth, kClaimedHeight);
   rusage before{};
   getrusage(RUSAGE_SELF, &before);

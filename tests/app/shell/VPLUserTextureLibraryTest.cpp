@@ -4,8 +4,10 @@
 #include "app/objects/VPLObjEventGrpCtrlScrollScripted.h"
 #include "app/objects/VPLServices.h"
 #include "app/shell/VPLPictureFiles.h"
+#include "app/shell/VPLPictureLimits.h"
 #include "app/shell/VPLTextureCollectionFromFile.h"
 #include "tests/app/creation/PaletteStage.h"
+#include "tests/app/shell/JpegTestFiles.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,32 @@ class VPLUserTextureLibraryTest : public palette_stage::PaletteTest {
     const Rgb shown = mStage.PixelAt(CentreOf(*Chooser().GetChild(0)));
     return shown.mRed > 2 * shown.mGreen && shown.mRed > 2 * shown.mBlue;
   }
+  void ExpectPhotoShown(bool progressive) {
+    constexpr int kPhotoWidth = 4800;
+    constexpr int kPhotoHeight = 3600;
+    static_assert(int64_t{kPhotoWidth} * kPhotoHeight > kVPLLargestPicturePixels);
+    jpeg_test::WriteRedPhoto(mScratch.HostPath(kPicture), kPhotoWidth, kPhotoHeight, progressive);
+    std::filesystem::last_write_time(mScratch.HostPath(kPicture), mWritten);
+    ScrollToThePicture();
+    EXPECT_TRUE(PictureShown());
+  }
+  // The chooser shows the first bytes, and keeps showing them when the file
+  // holds the next under the same stamp, until the stamp changes.
+  void ExpectReadOncePerVersion(const std::string& first, const std::string& next) {
+    constexpr int kSteps = 3;
+    const bool firstShown = &first == &mBytes.mGood;
+    PutPicture(first, mWritten);
+    ScrollToThePicture();
+    EXPECT_EQ(PictureShown(), firstShown);
+    PutPicture(next, mWritten);
+    for (int step = 0; step < kSteps; ++step) {
+      ScrollAwayAndBack();
+      EXPECT_EQ(PictureShown(), firstShown) << step;
+    }
+    PutPicture(next, mWritten + std::chrono::seconds(1));
+    ScrollAwayAndBack();
+    EXPECT_EQ(PictureShown(), !firstShown);
+  }
 
   ScratchDirectory mScratch;
   VPLTextureCollectionFromFile mPictures;
@@ -94,21 +122,22 @@ class VPLUserTextureLibraryTest : public palette_stage::PaletteTest {
       std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
 };
 
-// The chooser draws its cells anew at every step: a refused picture is
-// read once, and not again until its file changes. With its stamp kept,
-// the file may even become a good picture unseen.
+// The chooser draws its cells anew at every step, and a photo takes long to
+// decode: a picture, refused or shown, is read once, and not again until
+// its file changes. With its stamp kept, the file may even become another
+// picture unseen.
 TEST_F(VPLUserTextureLibraryTest, ARefusedPictureIsReadAgainOnlyOnceItsFileChanges) {
-  constexpr int kSteps = 3;
-  ScrollToThePicture();
-  EXPECT_FALSE(PictureShown());
-  PutPicture(mBytes.mGood, mWritten);
-  for (int step = 0; step < kSteps; ++step) {
-    ScrollAwayAndBack();
-    EXPECT_FALSE(PictureShown()) << step;
-  }
-  PutPicture(mBytes.mGood, mWritten + std::chrono::seconds(1));
-  ScrollAwayAndBack();
-  EXPECT_TRUE(PictureShown());
+  ExpectReadOncePerVersion(mBytes.mRefused, mBytes.mGood);
 }
+
+TEST_F(VPLUserTextureLibraryTest, AShownPictureIsReadAgainOnlyOnceItsFileChanges) {
+  ExpectReadOncePerVersion(mBytes.mGood, mBytes.mRefused);
+}
+
+// A camera's photo of more pixels than the program ever shows is decoded
+// at a reduced scale, baseline or progressive, and becomes a paint.
+TEST_F(VPLUserTextureLibraryTest, ABaselineCameraPhotoShows) { ExpectPhotoShown(false); }
+
+TEST_F(VPLUserTextureLibraryTest, AProgressiveCameraPhotoShows) { ExpectPhotoShown(true); }
 
 }  // namespace
