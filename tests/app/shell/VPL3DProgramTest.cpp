@@ -527,6 +527,18 @@ class XWatch {
     });
   }
 
+  // Whether any window was mapped since the watch began, as far as the
+  // server has told by now.
+  bool SawAMap() {
+    XSync(mDisplay, False);
+    while (XPending(mDisplay) > 0) {
+      XEvent event;
+      XNextEvent(mDisplay, &event);
+      if (event.type == MapNotify) return true;
+    }
+    return false;
+  }
+
   // True when the window is destroyed in time.
   bool WaitUntilGone(Window window) {
     const auto destroyed = [window](const XEvent& event) -> Window {
@@ -815,6 +827,27 @@ TEST(VPL3DProgramTest, ARefusedAuthorizationEndsTheStartWithTheServersWordOnXDis
   // The program's word, and Xlib's for the one try it is given.
   EXPECT_LE(CountOf(errors, serverWord), 2u) << errors;
   EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);
+}
+
+// A server that serves no GL at all: both starts say so before anything
+// shows, rather than after the intro.
+TEST(VPL3DProgramTest, AServerWithoutGLSaysSoBeforeAnythingShowsOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  OwnDisplay display({"-extension", "GLX"});
+  ASSERT_TRUE(display.Server().IsUp());
+  for (const RunCase& c : {RunCase{"", "Direct3D 7"}, RunCase{"o", "OpenGL 1.1"}}) {
+    SCOPED_TRACE(c.api);
+    ProgramFolder folder("noglx");
+    XWatch x(display.Server().Name().c_str());
+    ASSERT_TRUE(x.IsOpen());
+    const pid_t program = Spawn(folder, {c.argument});
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(WaitForExit(program), kFailed);
+    EXPECT_NE(ReadFile(folder.ErrorOutput()).find("Cannot draw in 3D here."), std::string::npos)
+        << ReadFile(folder.ErrorOutput());
+    EXPECT_FALSE(x.SawAMap());
+  }
 }
 
 // A server that dies under a running program ends it with a word in its
