@@ -1,5 +1,6 @@
 #include "app/shell/VPLLogFile.h"
 
+#include "foundation/uu/UUSeeker.h"
 #include "foundation/uu/UUString.h"
 #include "platform/win32/user.h"
 
@@ -13,15 +14,31 @@ constexpr char kLogHeading[] = "Vantry's Plorvia 3D Log File";
 constexpr char kLogRule[] = "=========================================";
 constexpr int32_t kNameCapacity = 260;
 
+bool LogName(char (&name)[kNameCapacity]) {
+  if (LoadStringA(nullptr, kProgramNameString, name, kNameCapacity) <= 0) return false;
+  UUAppendString(kLogExtension, name, kNameCapacity);
+  return true;
+}
+
 }  // namespace
 
 bool VPLLogFile::Open(const UUDirectory& folder) {
   char name[kNameCapacity];
-  if (LoadStringA(nullptr, kProgramNameString, name, kNameCapacity) <= 0) return false;
-  UUAppendString(kLogExtension, name, kNameCapacity);
-  if (!mFile.Open(folder, name, kUUFileCreate, UUFileOptions{})) return false;
-  return WriteLine(kLogHeading) && WriteLine(kLogRule);
+  if (!LogName(name) || !mFile.Open(folder, name, kUUFileCreate, UUFileOptions{})) return false;
+  return WriteHeading();
 }
+
+bool VPLLogFile::OpenToAdd(const UUDirectory& folder) {
+  char name[kNameCapacity];
+  int32_t end = 0;
+  if (!LogName(name) || !mFile.Open(folder, name, kUUFileOpenOrCreate, UUFileOptions{}) ||
+      !mFile.Seek(0, kUUSeekFromEnd, &end)) {
+    return false;
+  }
+  return end > 0 || WriteHeading();
+}
+
+bool VPLLogFile::WriteHeading() { return WriteLine(kLogHeading) && WriteLine(kLogRule); }
 
 bool VPLLogFile::WriteLine(const char* text) {
   return WriteBytes(text, static_cast<uint32_t>(std::strlen(text))) && WriteBytes("\r", 1) &&

@@ -12,12 +12,16 @@ class VPLLogFile {
  public:
   // Makes the log anew in the folder and writes its heading.
   bool Open(const UUDirectory& folder);
+  // Opens the log in the folder to add to what it holds; one not made yet
+  // is made with its heading.
+  bool OpenToAdd(const UUDirectory& folder);
   // Writes the text and CR LF; each part only after the one before it was
   // written.
   bool WriteLine(const char* text);
   void Close() { mFile.Close(); }
 
  private:
+  bool WriteHeading();
   bool WriteBytes(const char* bytes, uint32_t count);
 
   UUFile mFile;

@@ -90,16 +90,29 @@ bool HasEnoughDiskSpace() {
   return uint64_t{sectorsPerCluster} * bytesPerSector * freeClusters >= kMinimumDiskSpace;
 }
 
-// A program that cannot open its display must not run on unseen, holding
-// the Library: the reason goes to the person and to this start's log, and
-// the start fails. Every thread of the program comes after this step.
-bool OpensItsDisplay() {
-  std::string failure;
-  if (vpl::platform::StartDisplayOnMainThread(failure)) return true;
-  VPLShowTextAlert(failure.c_str(), nullptr);
+// A start's failure begins its log anew; a run's end is added to the
+// running program's log, or to the log as it stands when there is none.
+void WriteToLog(const char* text, bool anew) {
+  if (!anew && VPLCurrentApplication != nullptr && VPLCurrentApplication->WriteLogLine(text))
+    return;
   UUDirectory folder;
   VPLLogFile log;
-  if (VPLGetUserFoldersBase(folder) && log.Open(folder)) log.WriteLine(failure.c_str());
+  if (!VPLGetUserFoldersBase(folder)) return;
+  if (anew ? log.Open(folder) : log.OpenToAdd(folder)) log.WriteLine(text);
+}
+
+void LogTheLostDisplay(const char* text) { WriteToLog(text, false); }
+
+// A program that cannot open its display must not run on unseen, holding
+// the Library: the reason goes to the person and to this start's log, and
+// the start fails. Every thread of the program that touches X comes after
+// this step; the console's request thread, started before it, touches none.
+bool OpensItsDisplay() {
+  std::string failure;
+  vpl::platform::WhenDisplayLost(LogTheLostDisplay);
+  if (vpl::platform::StartDisplayOnMainThread(failure)) return true;
+  VPLShowTextAlert(failure.c_str(), nullptr);
+  WriteToLog(failure.c_str(), true);
   return false;
 }
 

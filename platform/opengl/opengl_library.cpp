@@ -12,6 +12,9 @@
 #include <cstring>
 #include <mutex>
 
+// Last: Xlib's macros (None, Status) would rename what the others declare.
+#include <X11/Xlib.h>
+
 namespace vpl::platform {
 namespace {
 
@@ -75,17 +78,37 @@ bool IsExportedGL(const char* name) {
 
 std::once_flag gOpenOnce;
 bool gThroughSdl = false;
-
+bool gOnXDisplay = false;
+bool gServesGLX = false;
 bool gRefused = false;
+
+bool ServesGLX(_XDisplay* display) {
+  int opcode = 0;
+  int firstEvent = 0;
+  int firstError = 0;
+  return XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) != 0;
+}
 
 // SDL makes and drops a context of its own as it loads the library: a
 // server that refuses it (an indirect context where it serves none, say)
 // leaves no OpenGL to draw with, and must not end the process.
 void Open() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-  XErrorTrap trap(DesktopXDisplay());
+  _XDisplay* display = DesktopXDisplay();
+  gOnXDisplay = display != nullptr;
+  gServesGLX = gOnXDisplay && ServesGLX(display);
+  XErrorTrap trap(display);
   gThroughSdl = SDL_GL_LoadLibrary(nullptr) == 0;
   gRefused = trap.Caught();
+}
+
+// On an X display the windows' contexts are SDL's, through the server's
+// GLX: a server without it leaves only EGL's bitmaps, nothing to show a
+// scene in, and that is known before anything shows.
+bool Usable() {
+  if (gRefused) return false;
+  if (gOnXDisplay) return gServesGLX && gThroughSdl;
+  return gThroughSdl || eglGetProcAddress("glGetString") != nullptr;
 }
 
 FARPROC LookUpGL(const char* name) {
@@ -126,7 +149,7 @@ bool LoadHelperCalls(OpenGLHelperCalls& calls) {
 
 bool OpenOpenGLLibrary() {
   std::call_once(gOpenOnce, Open);
-  return !gRefused && (gThroughSdl || eglGetProcAddress("glGetString") != nullptr);
+  return Usable();
 }
 
 FARPROC LookUpOpenGLFunction(const char* name) {

@@ -1,10 +1,16 @@
 #pragma once
 // The order in which the program meets its display, on its main thread,
-// before any other thread runs:
+// before any other thread that touches X runs (the console's request
+// thread is already there, but touches no X):
 // 1. the platform's X error handler is installed, before anything opens an
 //    X connection, so that no later swap of handlers can lose an error;
-// 2. the display is opened; a connection the server drops at once (a server
-//    that resets as its last client leaves) is tried again for a short while;
+// 2. the display is opened, within a few seconds however it answers: a
+//    display that never answers or refuses us and says why ends the start
+//    (it is asked first over a socket of our own, on a thread that touches
+//    no Xlib);
+//    a connection the server drops at once (a server that resets as its
+//    last client leaves) is tried again meanwhile. From then on a broken
+//    connection ends the process with its word said to the report given;
 // 3. the GL library is loaded and probed there, since loading it reads the
 //    connection's events on the calling thread; every later thread finds it
 //    loaded, with the answer whether the server serves GL at all.
@@ -18,5 +24,9 @@ namespace vpl::platform {
 // names the display and says why. A headless run (the offscreen driver)
 // always starts.
 bool StartDisplayOnMainThread(std::string& failure);
+
+// Before the start: told, on whichever thread meets it, that the display's
+// server went away; the process then ends with status 1.
+void WhenDisplayLost(void (*report)(const char* text));
 
 }  // namespace vpl::platform

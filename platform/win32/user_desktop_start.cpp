@@ -4,14 +4,22 @@
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/ProgramStart.h"
+#include "platform/win32/XDisplayProbe.h"
 #include "platform/win32/XErrorTrap.h"
 #include "platform/win32/kernel.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+// Last: Xlib's macros (None, Status) would rename what the others declare.
+#include <X11/Xlib.h>
 
 namespace vpl::platform {
 namespace {
@@ -20,9 +28,11 @@ namespace {
 // back within a moment; a display that stays unreachable ends the start.
 constexpr Uint32 kDisplayPatienceMs = 5000;
 constexpr Uint32 kDisplayRetryMs = 100;
+constexpr int kLostDisplayStatus = 1;
 
 std::atomic<bool> gEventTakenOffMainThread{false};
 std::string gFailure;  // main thread only
+std::atomic<void (*)(const char*)> gReportLostDisplay{nullptr};
 
 const char* Named(const char* variable) {
   const char* name = std::getenv(variable);
@@ -67,18 +77,52 @@ void OnlyThroughXWhenOnlyXIsNamed() {
   }
 }
 
-// Tried again only while a display is named: with none, nothing can come.
+// X is the only way SDL will open the display: it was named so, or only
+// an X display is named.
+bool OnlyThroughX() {
+  const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return Named("DISPLAY") && driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+bool StartVideo() {
+  return !RefusedForTest() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && OpenedAsAsked();
+}
+
+enum class VideoTry { kOpened, kAgain, kEnd };
+
+// Xlib waits with no limit on a display that takes the connection and
+// never answers: the probe asks it first, within what is left of the
+// patience, and holds its connection while SDL opens its own. A display
+// reached some other way is left to SDL. A refusal still lets SDL try,
+// with the authorization Xlib would choose, but not again.
+VideoTry TryToOpenVideo(Uint32 elapsedMs) {
+  std::optional<XDisplayProbe> probe;
+  if (OnlyThroughX()) {
+    probe.emplace(Named("DISPLAY"), std::chrono::milliseconds(kDisplayPatienceMs - elapsedMs));
+  }
+  const XDisplayAnswer answer = probe ? probe->Answer() : XDisplayAnswer::kUnknown;
+  if (answer == XDisplayAnswer::kSilent) {
+    SDL_SetError("it did not answer within %u seconds", kDisplayPatienceMs / 1000);
+    return VideoTry::kEnd;
+  }
+  if (StartVideo()) return VideoTry::kOpened;
+  if (answer != XDisplayAnswer::kRefused) return VideoTry::kAgain;
+  SDL_SetError("it refused the connection: %s", probe->Reason().c_str());
+  return VideoTry::kEnd;
+}
+
+// Tried again only while a display is named and might still come: with
+// none, or one that refused us and said why, nothing can change.
 bool OpenVideo() {
   OnlyThroughXWhenOnlyXIsNamed();
   const bool named = Named("DISPLAY") || Named("WAYLAND_DISPLAY");
   const Uint32 start = SDL_GetTicks();
-  for (;;) {
-    if (!RefusedForTest() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && OpenedAsAsked()) {
-      return true;
-    }
-    if (!named || SDL_GetTicks() - start >= kDisplayPatienceMs) return false;
+  for (Uint32 elapsed = 0; elapsed < kDisplayPatienceMs; elapsed = SDL_GetTicks() - start) {
+    const VideoTry tried = TryToOpenVideo(elapsed);
+    if (tried != VideoTry::kAgain || !named) return tried == VideoTry::kOpened;
     SDL_Delay(kDisplayRetryMs);
   }
+  return false;
 }
 
 // Which display could not be opened, and why.
@@ -111,6 +155,19 @@ void MeetTheConnection() {
   if (DesktopXDisplay() != nullptr) OpenOpenGLLibrary();
 }
 
+// Xlib ends the process when the connection to the server breaks (a
+// server that dies or is killed). The program's own word goes first, to its
+// log and to standard error; it then ends at once, since any of its
+// threads may be the one inside Xlib.
+int EndWithLostDisplay(_XDisplay*) {
+  const char* name = Named("DISPLAY");
+  const std::string text =
+      std::string("The display \"") + (name ? name : "") + "\" was lost: its server went away";
+  if (const auto report = gReportLostDisplay.load()) report(text.c_str());
+  std::fprintf(stderr, "%s\n", text.c_str());
+  _exit(kLostDisplayStatus);
+}
+
 }  // namespace
 
 bool OpenDesktopDisplay() {
@@ -119,11 +176,14 @@ bool OpenDesktopDisplay() {
     gFailure = FailureText();
     return false;
   }
+  XSetIOErrorHandler(EndWithLostDisplay);
   MeetTheConnection();
   return true;
 }
 
 const std::string& DesktopFailure() { return gFailure; }
+
+void WhenDisplayLost(void (*report)(const char* text)) { gReportLostDisplay = report; }
 
 bool StartDisplayOnMainThread(std::string& failure) {
   const bool started = IsMainThread() && StartDesktop();

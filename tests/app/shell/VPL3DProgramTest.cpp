@@ -14,6 +14,7 @@
 #include "platform/win32/kernel.h"
 #include "tests/app/creation/AreaSupport.h"
 #include "tests/app/shell/ShellTestFolder.h"
+#include "tests/app/shell/XServerProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,7 @@
 #include <vector>
 
 // Last: Xlib's macros (None, Status) would rename what the others declare.
+#include <X11/Xauth.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -501,9 +504,13 @@ TEST(VPL3DProgramTest, ADisplayThatCannotBeOpenedEndsTheStartWithItsName) {
 // The X server's view of the program: its top-level windows as they map.
 class XWatch {
  public:
-  XWatch() : mDisplay(XOpenDisplay(nullptr)) {
-    if (mDisplay != nullptr)
-      XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
+  // The display named, or the test's own (DISPLAY) when none is.
+  // Watching from the moment it is made: the selection reaches the server
+  // before anything the test starts next.
+  explicit XWatch(const char* name = nullptr) : mDisplay(XOpenDisplay(name)) {
+    if (mDisplay == nullptr) return;
+    XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
+    XSync(mDisplay, False);
   }
   ~XWatch() {
     if (mDisplay != nullptr) XCloseDisplay(mDisplay);
@@ -518,6 +525,18 @@ class XWatch {
     return WaitFor([this, title](const XEvent& event) {
       return event.type == MapNotify && HasTitle(event.xmap.window, title) ? event.xmap.window : 0;
     });
+  }
+
+  // Whether any window was mapped since the watch began, as far as the
+  // server has told by now.
+  bool SawAMap() {
+    XSync(mDisplay, False);
+    while (XPending(mDisplay) > 0) {
+      XEvent event;
+      XNextEvent(mDisplay, &event);
+      if (event.type == MapNotify) return true;
+    }
+    return false;
   }
 
   // True when the window is destroyed in time.
@@ -724,6 +743,135 @@ TEST(VPL3DProgramTest, ABoxGoesWithAProgramKilledAloneAndTheNextStartOpensOnXDis
   ASSERT_TRUE(x.WaitUntilGone(box));
   RestoreDataFile(folder, "vpl3d.MMA");
   ExpectOpensAndEndsWhenClosed(x, folder, Spawn(folder, {}));
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The program pointed at an X server of the test's own.
+class OwnDisplay {
+ public:
+  explicit OwnDisplay(const std::vector<std::string>& arguments)
+      : mServer(arguments), mDisplay("DISPLAY", mServer.Name().c_str()) {}
+  shell_test::XServerProcess& Server() { return mServer; }
+  std::string Failure(const char* why) const {
+    return "Cannot open the display \"" + mServer.Name() + "\": " + why;
+  }
+
+ private:
+  shell_test::XServerProcess mServer;
+  ScopedVariable mDisplay;
+};
+
+// A server that takes the connection and never answers (one stopped, say)
+// ends the start within its patience, with the display's name, where Xlib
+// alone would wait for ever holding the Library.
+TEST(VPL3DProgramTest, ADisplayThatNeverAnswersEndsTheStartWithItsNameOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  OwnDisplay display({});
+  ASSERT_TRUE(display.Server().IsUp());
+  display.Server().Pause();
+  ProgramFolder folder("silent");
+  const pid_t program = Spawn(folder, {});
+  ASSERT_GT(program, 0);
+  EXPECT_EQ(WaitForExit(program), kFailed);
+  const std::string failure = display.Failure("it did not answer");
+  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(failure), std::string::npos)
+      << ReadFile(folder.ErrorOutput());
+  EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);
+  EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
+  display.Server().Resume();
+}
+
+// An authority file whose one cookie a server given it asks of its clients.
+bool WriteACookie(const fs::path& path) {
+  std::string name = "MIT-MAGIC-COOKIE-1";
+  std::string cookie = "0123456789abcdef";
+  Xauth entry{};
+  entry.family = FamilyWild;
+  entry.name = name.data();
+  entry.name_length = static_cast<unsigned short>(name.size());
+  entry.data = cookie.data();
+  entry.data_length = static_cast<unsigned short>(cookie.size());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = XauWriteAuth(file, &entry) == 1;
+  return std::fclose(file) == 0 && written;
+}
+
+// A server that lets no one in without its cookie says why, and will say so
+// again: the start ends with its word, not after seconds of the same word
+// from Xlib (it prints the server's word at each try).
+TEST(VPL3DProgramTest, ARefusedAuthorizationEndsTheStartWithTheServersWordOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  ProgramFolder folder("refusedauth");
+  const fs::path serverCookies = folder.Path() / "server-cookies";
+  const fs::path programCookies = folder.Path() / "program-cookies";
+  ASSERT_TRUE(WriteACookie(serverCookies));
+  std::ofstream(programCookies).flush();
+  OwnDisplay display({"-auth", serverCookies.string()});
+  ASSERT_TRUE(display.Server().IsUp());
+  const ScopedVariable cookies("XAUTHORITY", programCookies.c_str());
+  const pid_t program = Spawn(folder, {});
+  ASSERT_GT(program, 0);
+  EXPECT_EQ(WaitForExit(program), kFailed);
+  const std::string serverWord = "Authorization required";
+  const std::string failure = display.Failure("it refused the connection: ") + serverWord;
+  const std::string errors = ReadFile(folder.ErrorOutput());
+  EXPECT_NE(errors.find(failure), std::string::npos) << errors;
+  // The program's word, and Xlib's for the one try it is given.
+  EXPECT_LE(CountOf(errors, serverWord), 2u) << errors;
+  EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);
+}
+
+// A server that serves no GL at all: both starts say so before anything
+// shows, rather than after the intro.
+TEST(VPL3DProgramTest, AServerWithoutGLSaysSoBeforeAnythingShowsOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  OwnDisplay display({"-extension", "GLX"});
+  ASSERT_TRUE(display.Server().IsUp());
+  for (const RunCase& c : {RunCase{"", "Direct3D 7"}, RunCase{"o", "OpenGL 1.1"}}) {
+    SCOPED_TRACE(c.api);
+    ProgramFolder folder("noglx");
+    XWatch x(display.Server().Name().c_str());
+    ASSERT_TRUE(x.IsOpen());
+    const pid_t program = Spawn(folder, {c.argument});
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(WaitForExit(program), kFailed);
+    EXPECT_NE(ReadFile(folder.ErrorOutput()).find("Cannot draw in 3D here."), std::string::npos)
+        << ReadFile(folder.ErrorOutput());
+    EXPECT_FALSE(x.SawAMap());
+  }
+}
+
+// A server that dies under a running program ends it with a word in its
+// log and on standard error, as the program's other ends are told.
+TEST(VPL3DProgramTest, AServerThatDiesEndsTheRunWithAWordInTheLogOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  OwnDisplay display({});
+  ASSERT_TRUE(display.Server().IsUp());
+  ProgramFolder folder("serverdied");
+  pid_t program = -1;
+  {
+    XWatch x(display.Server().Name().c_str());
+    ASSERT_TRUE(x.IsOpen());
+    program = Spawn(folder, {});
+    ASSERT_GT(program, 0);
+    ASSERT_NE(x.WaitForWindow("VPL3D"), 0u) << ReadFile(folder.ErrorOutput());
+  }
+  display.Server().Kill();
+  EXPECT_EQ(WaitForExit(program), kFailed);
+  const std::string word = "The display \"" + display.Server().Name() + "\" was lost";
+  EXPECT_NE(LogOf(folder).find(word), std::string::npos) << LogOf(folder);
+  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(word), std::string::npos)
+      << ReadFile(folder.ErrorOutput());
 }
 
 }  // namespace

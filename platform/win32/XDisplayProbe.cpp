@@ -1,0 +1,246 @@
+#include "platform/win32/XDisplayProbe.h"
+
+#include <X11/Xauth.h>
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vpl::platform {
+namespace {
+
+// The protocol's address families for the authority file, and the one
+// kind of authorization sent.
+constexpr unsigned short kFamilyInternet = 0;
+constexpr unsigned short kFamilyInternet6 = 6;
+constexpr char kCookieName[] = "MIT-MAGIC-COOKIE-1";
+constexpr int kFirstTcpPort = 6000;
+constexpr int kLastTcpPort = 65535;
+constexpr size_t kMostNumberDigits = 5;
+constexpr char kLocalSocketFolder[] = "/tmp/.X11-unix/X";
+constexpr uint8_t kLittleEndian = 'l';
+constexpr uint8_t kMajorVersion = 11;
+constexpr size_t kAnswerHeaderSize = 8;
+constexpr uint8_t kStatusFailed = 0;
+constexpr uint8_t kStatusSuccess = 1;
+
+struct DisplayAddress {
+  bool local;
+  std::string host;
+  std::string number;
+};
+
+// "[protocol/][host]:number[.screen]"; null for a name the probe does not
+// read (a "::" name, a protocol it does not speak).
+std::optional<DisplayAddress> ReadDisplayName(const std::string& name) {
+  const size_t colon = name.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  std::string host = name.substr(0, colon);
+  std::string protocol;
+  if (const size_t slash = host.find('/'); slash != std::string::npos) {
+    protocol = host.substr(0, slash);
+    host.erase(0, slash + 1);
+  }
+  const size_t end = name.find_first_not_of("0123456789", colon + 1);
+  const std::string number = name.substr(colon + 1, end - colon - 1);
+  if (number.empty() || number.size() > kMostNumberDigits) return std::nullopt;
+  if (end != std::string::npos && name[end] != '.') return std::nullopt;
+  if (!host.empty() && host.back() == ':') return std::nullopt;
+  const bool local = protocol == "unix" || (protocol.empty() && (host.empty() || host == "unix"));
+  if (!local && (host.empty() || (protocol != "" && protocol != "tcp"))) return std::nullopt;
+  return DisplayAddress{.local = local, .host = host, .number = number};
+}
+
+// The server's socket in the abstract namespace first, then in the file
+// system, as Xlib looks for it.
+int ConnectLocal(const std::string& number) {
+  const std::string path = kLocalSocketFolder + number;
+  for (const size_t offset : {size_t{1}, size_t{0}}) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (offset + path.size() >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path + offset, path.data(), path.size());
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+    if (socketFd >= 0 &&
+        connect(socketFd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+      return socketFd;
+    }
+    if (socketFd >= 0) close(socketFd);
+  }
+  return -1;
+}
+
+int ConnectTcp(const std::string& host, const std::string& number) {
+  const int port = kFirstTcpPort + std::stoi(number);
+  if (port > kLastTcpPort) return -1;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+  int socketFd = -1;
+  for (const addrinfo* each = found; each != nullptr && socketFd < 0; each = each->ai_next) {
+    socketFd = socket(each->ai_family, each->ai_socktype | SOCK_CLOEXEC, each->ai_protocol);
+    if (socketFd >= 0 && connect(socketFd, each->ai_addr, each->ai_addrlen) != 0) {
+      close(socketFd);
+      socketFd = -1;
+    }
+  }
+  freeaddrinfo(found);
+  return socketFd;
+}
+
+struct AuthorityAddress {
+  unsigned short family;
+  std::string address;
+};
+
+// What the authority file knows the server by: this machine's name for a
+// local socket or a loopback address, else the peer's address.
+AuthorityAddress AuthorityAddressOf(int socketFd) {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  getpeername(socketFd, reinterpret_cast<sockaddr*>(&peer), &length);
+  if (peer.ss_family == AF_INET) {
+    const auto* inet = reinterpret_cast<const sockaddr_in*>(&peer);
+    if ((ntohl(inet->sin_addr.s_addr) >> 24) != IN_LOOPBACKNET) {
+      return {kFamilyInternet, std::string(reinterpret_cast<const char*>(&inet->sin_addr), 4)};
+    }
+  } else if (peer.ss_family == AF_INET6) {
+    const auto* inet6 = reinterpret_cast<const sockaddr_in6*>(&peer);
+    if (!IN6_IS_ADDR_LOOPBACK(&inet6->sin6_addr)) {
+      return {kFamilyInternet6, std::string(reinterpret_cast<const char*>(&inet6->sin6_addr), 16)};
+    }
+  }
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  return {FamilyLocal, host};
+}
+
+void AppendPadded(std::vector<uint8_t>& bytes, const std::string& part) {
+  bytes.insert(bytes.end(), part.begin(), part.end());
+  bytes.resize((bytes.size() + 3) / 4 * 4, 0);
+}
+
+void AppendLength(std::vector<uint8_t>& bytes, size_t length) {
+  bytes.push_back(static_cast<uint8_t>(length & 0xFF));
+  bytes.push_back(static_cast<uint8_t>(length >> 8));
+}
+
+// The connection's opening, with the cookie the authority file holds for
+// the display, if any.
+std::vector<uint8_t> SetupRequest(int socketFd, const std::string& number) {
+  const AuthorityAddress address = AuthorityAddressOf(socketFd);
+  char* types[] = {const_cast<char*>(kCookieName)};
+  const int typeLengths[] = {static_cast<int>(std::strlen(kCookieName))};
+  Xauth* cookie = XauGetBestAuthByAddr(
+      address.family, static_cast<unsigned short>(address.address.size()), address.address.data(),
+      static_cast<unsigned short>(number.size()), number.data(), 1, types, typeLengths);
+  std::string name;
+  std::string data;
+  if (cookie != nullptr) {
+    name.assign(cookie->name, cookie->name_length);
+    data.assign(cookie->data, cookie->data_length);
+    XauDisposeAuth(cookie);
+  }
+  std::vector<uint8_t> bytes{kLittleEndian, 0, kMajorVersion, 0, 0, 0};
+  AppendLength(bytes, name.size());
+  AppendLength(bytes, data.size());
+  bytes.insert(bytes.end(), {0, 0});
+  AppendPadded(bytes, name);
+  AppendPadded(bytes, data);
+  return bytes;
+}
+
+bool ReadAll(int socketFd, uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t got = read(socketFd, bytes, count);
+    if (got <= 0) return false;
+    bytes += got;
+    count -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+// What the probe's thread found; the connection is closed with it unless
+// taken.
+struct Outcome {
+  Outcome(XDisplayAnswer found, std::string why = {}) : answer(found), reason(std::move(why)) {}
+  Outcome(Outcome&& other) noexcept
+      : answer(other.answer),
+        reason(std::move(other.reason)),
+        connection(std::exchange(other.connection, -1)) {}
+  Outcome& operator=(Outcome&&) = delete;
+  ~Outcome() {
+    if (connection >= 0) close(connection);
+  }
+
+  XDisplayAnswer answer;
+  std::string reason;
+  int connection = -1;
+};
+
+// A refusal carries its reason after the header: its length in the second
+// byte when the server failed the connection, the whole rest when it asks
+// for more authentication.
+Outcome ReadAnswer(int socketFd) {
+  uint8_t header[kAnswerHeaderSize];
+  if (!ReadAll(socketFd, header, sizeof header)) return {XDisplayAnswer::kUnknown};
+  if (header[0] == kStatusSuccess) return {XDisplayAnswer::kAccepted};
+  std::vector<uint8_t> rest(size_t{uint16_t(header[6] | header[7] << 8)} * 4);
+  if (!ReadAll(socketFd, rest.data(), rest.size())) return {XDisplayAnswer::kUnknown};
+  if (header[0] == kStatusFailed) rest.resize(std::min<size_t>(header[1], rest.size()));
+  std::string reason(rest.begin(), rest.end());
+  reason.erase(reason.find_last_not_of(std::string("\0\r\n ", 4)) + 1);
+  return {XDisplayAnswer::kRefused, reason};
+}
+
+Outcome Ask(const std::string& name) {
+  const std::optional<DisplayAddress> address = ReadDisplayName(name);
+  if (!address) return {XDisplayAnswer::kUnknown};
+  const int socketFd =
+      address->local ? ConnectLocal(address->number) : ConnectTcp(address->host, address->number);
+  if (socketFd < 0) return {XDisplayAnswer::kUnknown};
+  const std::vector<uint8_t> request = SetupRequest(socketFd, address->number);
+  const bool sent = send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                    static_cast<ssize_t>(request.size());
+  Outcome outcome = sent ? ReadAnswer(socketFd) : Outcome{XDisplayAnswer::kUnknown};
+  outcome.connection = socketFd;
+  return outcome;
+}
+
+}  // namespace
+
+XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds patience) {
+  auto promise = std::make_shared<std::promise<Outcome>>();
+  std::future<Outcome> answered = promise->get_future();
+  std::thread([name, promise] { promise->set_value(Ask(name)); }).detach();
+  if (answered.wait_for(patience) != std::future_status::ready) {
+    mAnswer = XDisplayAnswer::kSilent;
+    return;
+  }
+  Outcome outcome = answered.get();
+  mAnswer = outcome.answer;
+  mReason = std::move(outcome.reason);
+  if (mAnswer == XDisplayAnswer::kAccepted) mConnection = std::exchange(outcome.connection, -1);
+}
+
+XDisplayProbe::~XDisplayProbe() {
+  if (mConnection >= 0) close(mConnection);
+}
+
+}  // namespace vpl::platform

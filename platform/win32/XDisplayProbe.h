@@ -1,0 +1,44 @@
+#pragma once
+// Internal to the platform layer: how an X display answers a connection of
+// our own, asked before Xlib's open, which waits with no limit on a display
+// that takes the connection and never answers (a stopped server, a stuck
+// forwarded display). The probe speaks only the connection's first
+// exchange, over a plain socket, on a thread of its own that is left behind
+// when the display keeps silent; it touches no Xlib state.
+
+#include <chrono>
+#include <string>
+
+namespace vpl::platform {
+
+enum class XDisplayAnswer {
+  kAccepted,  // the server took the connection
+  kRefused,   // the server turned it down and said why
+  kSilent,    // connected, but no answer came in the time given
+  kUnknown,   // no connection was made or kept: no server there yet, a reset,
+              // or a name the probe does not read
+};
+
+// Asks the display named as DISPLAY names it ("[host]:number[.screen]",
+// with an optional "protocol/" before the host), waiting at most
+// `patience`. A connection the server took is held until the probe goes,
+// so that the server, seeing its last client leave, does not reset under
+// the open that follows.
+class XDisplayProbe {
+ public:
+  XDisplayProbe(const std::string& name, std::chrono::milliseconds patience);
+  ~XDisplayProbe();
+  XDisplayProbe(const XDisplayProbe&) = delete;
+  XDisplayProbe& operator=(const XDisplayProbe&) = delete;
+
+  XDisplayAnswer Answer() const { return mAnswer; }
+  // The server's words, for kRefused.
+  const std::string& Reason() const { return mReason; }
+
+ private:
+  XDisplayAnswer mAnswer = XDisplayAnswer::kUnknown;
+  std::string mReason;
+  int mConnection = -1;
+};
+
+}  // namespace vpl::platform

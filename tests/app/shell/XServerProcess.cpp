@@ -1,0 +1,66 @@
+#include "tests/app/shell/XServerProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+extern char** environ;
+
+namespace shell_test {
+namespace {
+
+constexpr int kNumberFd = 3;
+
+// What Xvfb writes to the descriptor once it listens: its display number
+// and a line end; empty when it ended first.
+std::string ReadNumber(int from) {
+  std::string number;
+  char c = 0;
+  while (read(from, &c, 1) == 1 && c != '\n') number += c;
+  return number;
+}
+
+}  // namespace
+
+XServerProcess::XServerProcess(const std::vector<std::string>& arguments) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  std::vector<std::string> command{"Xvfb",      "-displayfd", std::to_string(kNumberFd),
+                                   "-nolisten", "tcp",        "-screen",
+                                   "0",         "800x600x24"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& item : command) argv.push_back(item.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], kNumberFd);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const bool spawned =
+      posix_spawnp(&mServer, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (!spawned) mServer = -1;
+  const std::string number = spawned ? ReadNumber(pipeFds[0]) : std::string();
+  close(pipeFds[0]);
+  if (!number.empty()) mName = ":" + number;
+}
+
+XServerProcess::~XServerProcess() {
+  if (mServer <= 0) return;
+  kill(mServer, SIGKILL);
+  int status = 0;
+  waitpid(mServer, &status, 0);
+}
+
+void XServerProcess::Pause() { kill(mServer, SIGSTOP); }
+
+void XServerProcess::Resume() { kill(mServer, SIGCONT); }
+
+void XServerProcess::Kill() { kill(mServer, SIGKILL); }
+
+}  // namespace shell_test

@@ -1,0 +1,217 @@
+// The probe against a server of the test's own, listening where Xlib looks
+// first (the abstract socket of its display number) and answering the
+// connection's opening with hand-made bytes.
+
+#include "platform/win32/XDisplayProbe.h"
+
+#include <X11/Xauth.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using vpl::platform::XDisplayAnswer;
+using vpl::platform::XDisplayProbe;
+using namespace std::chrono_literals;
+
+constexpr auto kGenerousPatience = 60000ms;
+constexpr auto kShortPatience = 300ms;
+constexpr int kFirstNumber = 4000;
+constexpr int kLastNumber = 4999;
+constexpr size_t kRequestHeaderSize = 12;
+constexpr char kCookieName[] = "MIT-MAGIC-COOKIE-1";
+constexpr char kCookie[] = "0123456789abcdef";
+
+enum class Reply { kAnswer, kDrop, kKeepStill };
+
+// One connection served on a thread: its opening read whole, then the
+// answer written, the connection dropped, or nothing said until the end.
+class FakeXServer {
+ public:
+  FakeXServer() {
+    for (int number = kFirstNumber; number <= kLastNumber && mName.empty(); ++number) {
+      const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path + 1, path.data(), path.size());
+      mListening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const auto length = static_cast<socklen_t>(sizeof(sa_family_t) + 1 + path.size());
+      if (bind(mListening, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+          listen(mListening, 1) == 0) {
+        mName = ":" + std::to_string(number);
+        mNumber = std::to_string(number);
+      } else {
+        close(mListening);
+      }
+    }
+  }
+  ~FakeXServer() {
+    {
+      std::lock_guard lock(mMutex);
+      mEnding = true;
+    }
+    mEndingChanged.notify_all();
+    shutdown(mListening, SHUT_RDWR);
+    if (mServing.joinable()) mServing.join();
+    close(mListening);
+  }
+  FakeXServer(const FakeXServer&) = delete;
+  FakeXServer& operator=(const FakeXServer&) = delete;
+
+  const std::string& Name() const { return mName; }
+  const std::string& Number() const { return mNumber; }
+
+  void Serve(Reply reply, const std::vector<uint8_t>& answer) {
+    mServing = std::thread([this, reply, answer] {
+      const int connection = accept(mListening, nullptr, nullptr);
+      if (connection < 0) return;
+      ReadOpening(connection);
+      if (reply == Reply::kAnswer) write(connection, answer.data(), answer.size());
+      if (reply == Reply::kKeepStill) {
+        std::unique_lock lock(mMutex);
+        mEndingChanged.wait(lock, [this] { return mEnding; });
+      }
+      close(connection);
+    });
+  }
+  // Joins the serving thread, so that its opening can be read.
+  const std::vector<uint8_t>& Opening() {
+    mServing.join();
+    return mOpening;
+  }
+
+ private:
+  void ReadOpening(int connection) {
+    mOpening.resize(kRequestHeaderSize);
+    if (!ReadAll(connection, mOpening.data(), kRequestHeaderSize)) return;
+    const size_t nameLength = size_t{mOpening[6]} | size_t{mOpening[7]} << 8;
+    const size_t dataLength = size_t{mOpening[8]} | size_t{mOpening[9]} << 8;
+    const size_t rest = (nameLength + 3) / 4 * 4 + (dataLength + 3) / 4 * 4;
+    mOpening.resize(kRequestHeaderSize + rest);
+    ReadAll(connection, mOpening.data() + kRequestHeaderSize, rest);
+  }
+  static bool ReadAll(int connection, uint8_t* bytes, size_t count) {
+    for (ssize_t got = 0; count > 0; bytes += got, count -= static_cast<size_t>(got)) {
+      got = read(connection, bytes, count);
+      if (got <= 0) return false;
+    }
+    return true;
+  }
+
+  int mListening = -1;
+  std::string mName;
+  std::string mNumber;
+  std::thread mServing;
+  std::vector<uint8_t> mOpening;
+  std::mutex mMutex;
+  std::condition_variable mEndingChanged;
+  bool mEnding = false;
+};
+
+std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> header, const char* text, size_t padded) {
+  std::vector<uint8_t> bytes(header);
+  bytes.insert(bytes.end(), text, text + std::strlen(text));
+  bytes.resize(header.size() + padded, 0);
+  return bytes;
+}
+
+struct AnswerCase {
+  const char* what;
+  Reply reply;
+  std::vector<uint8_t> answer;
+  std::chrono::milliseconds patience;
+  XDisplayAnswer expected;
+  const char* reason;
+};
+
+TEST(XDisplayProbeTest, TellsHowTheServerAnswered) {
+  const AnswerCase cases[] = {
+      {"accepted",
+       Reply::kAnswer,
+       {1, 0, 11, 0, 0, 0, 0, 0},
+       kGenerousPatience,
+       XDisplayAnswer::kAccepted,
+       ""},
+      {"failed, with its reason's length", Reply::kAnswer,
+       Bytes({0, 22, 11, 0, 0, 0, 6, 0}, "Authorization required", 24), kGenerousPatience,
+       XDisplayAnswer::kRefused, "Authorization required"},
+      {"asked for more authentication", Reply::kAnswer,
+       Bytes({2, 0, 0, 0, 0, 0, 3, 0}, "Invalid key\n", 12), kGenerousPatience,
+       XDisplayAnswer::kRefused, "Invalid key"},
+      {"dropped", Reply::kDrop, {}, kGenerousPatience, XDisplayAnswer::kUnknown, ""},
+      {"cut short",
+       Reply::kAnswer,
+       {0, 22, 11, 0},
+       kGenerousPatience,
+       XDisplayAnswer::kUnknown,
+       ""},
+      {"silent", Reply::kKeepStill, {}, kShortPatience, XDisplayAnswer::kSilent, ""},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeXServer server;
+    ASSERT_FALSE(server.Name().empty());
+    server.Serve(c.reply, c.answer);
+    const XDisplayProbe probe(server.Name() + ".0", c.patience);
+    EXPECT_EQ(probe.Answer(), c.expected);
+    EXPECT_EQ(probe.Reason(), c.reason);
+  }
+}
+
+// The opening speaks the protocol's version 11 in little-endian order and
+// carries the cookie the authority file holds for this machine's display.
+TEST(XDisplayProbeTest, OpensWithTheCookieOfTheAuthorityFile) {
+  FakeXServer server;
+  ASSERT_FALSE(server.Name().empty());
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  Xauth entry{};
+  entry.family = FamilyLocal;
+  entry.address = host;
+  entry.address_length = static_cast<unsigned short>(std::strlen(host));
+  std::string number = server.Number();
+  entry.number = number.data();
+  entry.number_length = static_cast<unsigned short>(number.size());
+  entry.name = const_cast<char*>(kCookieName);
+  entry.name_length = static_cast<unsigned short>(std::strlen(kCookieName));
+  entry.data = const_cast<char*>(kCookie);
+  entry.data_length = static_cast<unsigned short>(std::strlen(kCookie));
+  const std::string cookies = ::testing::TempDir() + "cookies";
+  FILE* file = std::fopen(cookies.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(XauWriteAuth(file, &entry), 1);
+  std::fclose(file);
+  setenv("XAUTHORITY", cookies.c_str(), 1);
+  server.Serve(Reply::kAnswer, {1, 0, 11, 0, 0, 0, 0, 0});
+  EXPECT_EQ(XDisplayProbe(server.Name(), kGenerousPatience).Answer(), XDisplayAnswer::kAccepted);
+  unsetenv("XAUTHORITY");
+  const std::vector<uint8_t> expected = {
+      'l', 0,   11,  0,   0,   0,   18,  0,   16,  0,   0,   0,   'M', 'I', 'T', '-',
+      'M', 'A', 'G', 'I', 'C', '-', 'C', 'O', 'O', 'K', 'I', 'E', '-', '1', 0,   0,
+      '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+  EXPECT_EQ(server.Opening(), expected);
+}
+
+// A name the probe does not read, or a display where nothing listens, is
+// left to Xlib, which says what it finds.
+TEST(XDisplayProbeTest, LeavesToXlibWhatItCannotReach) {
+  for (const char* name : {"", "0", "host::0", ":x", ":0x", ":123456", "ftp/host:0", ":65000"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(XDisplayProbe(name, kGenerousPatience).Answer(), XDisplayAnswer::kUnknown);
+  }
+}
+
+}  // namespace
