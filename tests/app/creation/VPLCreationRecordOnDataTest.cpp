@@ -241,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Fields, VPLCreationRecordOnDataTest, ::testing::ValuesI
                          });
 
 // Where in a child's sketch one value is refused: the first of its four
-// objects turned, the third stretched, the second ball of its group shaped,
-// or Pomble turned.
-enum class Where { kFirstObject, kMiddleObject, kGroupMember, kPomble };
+// objects turned, the third stretched, the second ball of its group or the
+// first, its anchor, shaped, or Pomble turned.
+enum class Where { kFirstObject, kMiddleObject, kGroupMember, kGroupAnchor, kPomble };
 
 struct Refusal {
   std::string mName;
@@ -258,6 +258,7 @@ std::vector<Refusal> Refusals() {
   const std::pair<const char*, Where> places[] = {{"FirstObject", Where::kFirstObject},
                                                   {"MiddleObject", Where::kMiddleObject},
                                                   {"GroupMember", Where::kGroupMember},
+                                                  {"GroupAnchor", Where::kGroupAnchor},
                                                   {"Pomble", Where::kPomble}};
   const std::pair<const char*, float> kinds[] = {
       {"NotANumber", kNaN},
@@ -279,7 +280,9 @@ constexpr size_t kMiddleObject = 2;
 constexpr size_t kGroupSize = 2;
 const MM3DVector kGroupPlace(-3.0f, 0.0f, -5.0f, 1.0f);
 const MM3DVector kMemberOffset(2.5f, 0.0f, 0.0f, 1.0f);
-// The second ball's shape, found by its corners.
+// The balls' shapes, found by their corners.
+const std::vector<MM3DVector> kAnchorCorners = {
+    {-0.625f, 0.375f, 0.0f, 1.0f}, {1.125f, 0.375f, 0.0f, 1.0f}, {0.5f, 2.125f, 0.0f, 1.0f}};
 const std::vector<MM3DVector> kBallCorners = {
     {-0.375f, 0.625f, 0.0f, 1.0f}, {0.875f, 0.625f, 0.0f, 1.0f}, {0.25f, 1.875f, 0.0f, 1.0f}};
 constexpr int32_t kPosedPart = kVPLLeftArm;
@@ -307,13 +310,14 @@ class VPLCreationRefusedValueOnDataTest : public OnDataFixture<Refusal> {
         field = Bytes(object->GetScaleNode()->GetMatrix());
       }
     }
-    VPLObjCreationUser* anchor = Shape(kCorners);
+    VPLObjCreationUser* anchor = Shape(kAnchorCorners);
     anchor->SetLocation(kGroupPlace);
     VPLObjCreationUser* ball = Shape(kBallCorners);
     ball->SetLocation(MM3DVector(kGroupPlace.mX + kMemberOffset.mX, kGroupPlace.mY,
                                  kGroupPlace.mZ + kMemberOffset.mZ, 1.0f));
     creation.AddObject(creation_support::GroupOf({anchor, ball}, &creation));
     if (where == Where::kGroupMember) field = Bytes(kBallCorners);
+    if (where == Where::kGroupAnchor) field = Bytes(kAnchorCorners);
     auto* pomble = new VPLObjCreationChar(
         &mStage.Scene(), MM3DGetModel(kPombleModel, mStage.Stage()->GetTextureMap()), &creation);
     creation.AddObject(pomble);
@@ -332,18 +336,29 @@ class VPLCreationRefusedValueOnDataTest : public OnDataFixture<Refusal> {
     return cosines;
   }
   // What a sketch damaged at the place still holds: every object but the
-  // one damaged, the group with its undamaged members, Pomble posed unless
-  // his record held the value.
+  // one damaged, the group with its undamaged members (or, its anchor
+  // damaged, the other ball alone where it stood), Pomble posed unless his
+  // record held the value.
   static void ExpectKept(const VPLCreation& creation, Where where) {
-    std::vector<float> turns(std::begin(kObjectTurns), std::end(kObjectTurns));
-    if (where == Where::kFirstObject) turns.erase(turns.begin());
-    if (where == Where::kMiddleObject) turns.erase(turns.begin() + kMiddleObject);
+    std::vector<float> cosines;
+    for (const float turn : kObjectTurns) cosines.push_back(std::cos(turn));
+    if (where == Where::kFirstObject) cosines.erase(cosines.begin());
+    if (where == Where::kMiddleObject) cosines.erase(cosines.begin() + kMiddleObject);
+    // The ball let go by its group stands unturned after the objects.
+    if (where == Where::kGroupAnchor) cosines.push_back(1.0f);
     const std::vector<float> read = Cosines(creation);
-    ASSERT_EQ(read.size(), turns.size());
-    for (size_t i = 0; i < turns.size(); ++i) EXPECT_NEAR(read[i], std::cos(turns[i]), 1e-5f) << i;
-    ASSERT_EQ(creation.GetGroups().size(), 1u);
-    const auto& group = dynamic_cast<const VPLObjCreationGroup&>(*creation.GetGroups()[0]);
-    EXPECT_EQ(group.GetChildCount(), where == Where::kGroupMember ? 1 : int32_t{kGroupSize});
+    ASSERT_EQ(read.size(), cosines.size());
+    for (size_t i = 0; i < cosines.size(); ++i) EXPECT_NEAR(read[i], cosines[i], 1e-5f) << i;
+    if (where == Where::kGroupAnchor) {
+      EXPECT_TRUE(creation.GetGroups().empty());
+      const MM3DVector ball = creation.GetUserObjects().back()->GetWorldPosition();
+      EXPECT_FLOAT_EQ(ball.mX, kGroupPlace.mX + kMemberOffset.mX);
+      EXPECT_FLOAT_EQ(ball.mZ, kGroupPlace.mZ + kMemberOffset.mZ);
+    } else {
+      ASSERT_EQ(creation.GetGroups().size(), 1u);
+      const auto& group = dynamic_cast<const VPLObjCreationGroup&>(*creation.GetGroups()[0]);
+      EXPECT_EQ(group.GetChildCount(), where == Where::kGroupMember ? 1 : int32_t{kGroupSize});
+    }
     const auto* pomble = dynamic_cast<const VPLObjCreationChar*>(creation.FindCharacter());
     ASSERT_NE(pomble, nullptr);
     EXPECT_FLOAT_EQ(pomble->GetPoseVisual()->GetPartPose(kPosedPart),
