@@ -4,8 +4,8 @@
 #include "foundation/uu/UUString.h"
 #include "foundation/uu/UUWriter.h"
 #include "mm3d/MM3DDelayedReference.h"
+#include "mm3d/MM3DRefusedValues.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -201,8 +201,12 @@ bool MM3DDatabase::RejectRecord(UUReader& reader) {
 
 bool MM3DDatabase::ReadFiniteFloats(UUReader& reader, float* values, uint32_t count) {
   if (!reader.ReadFloats(values, count)) return false;
-  return std::all_of(values, values + count, [](float v) { return std::isfinite(v); }) ||
-         RejectRecord(reader);
+  for (float* value = values; value < values + count; ++value) {
+    if (std::isfinite(*value)) continue;
+    if (!MM3DRefusedValues::Refuse(reader)) return false;
+    *value = 0.0f;
+  }
+  return true;
 }
 
 bool MM3DDatabase::ReadSlotPositions(UUReader& reader, UUGrowableArray<int32_t>& positions) {

@@ -104,8 +104,9 @@ class MM3DDatabase {
 
   // Fails the reader with the error of data that cannot be right; false.
   static bool RejectRecord(UUReader& reader);
-  // The record's floats; one that is not a finite number rejects the record,
-  // as it would carry into every place, bound and colour drawn from it.
+  // The record's floats; one that is not a finite number is refused, as it
+  // would carry into every place, bound and colour drawn from it: it fails
+  // the read, or under a tally of refused values reads as 0.
   static bool ReadFiniteFloats(UUReader& reader, float* values, uint32_t count);
 
  private:

@@ -96,7 +96,10 @@ class VPLCreation {
   // objects and groups with their models, records and picture names, the
   // current group and the character. A failed write leaves every object
   // where it was; a failed read keeps the objects read completely before.
-  // Either read leaves the creation unmodified.
+  // A value refused in a record otherwise whole costs that object or
+  // member alone, and the read goes on; Pomble goes back to rest. A read
+  // is true only when the whole record read and nothing was dropped;
+  // either way it leaves the creation unmodified.
   virtual bool Write(UURandomAccessStream& stream);
   virtual bool Read(UUReader& reader);
   void GrowWorkBuffer();
@@ -161,6 +164,11 @@ class VPLCreation {
   bool ReadView(UUReader& reader);
   bool ReadEntries(UUReader& reader, MM3DModDatabase& database, bool groups);
   bool ReadEntry(UUReader& reader, MM3DModDatabase& database, bool group);
+  // Deletes an object read whole that held a refused value.
+  void DropRefused(VPLObjCreation* object);
+  // The read goes on without something the record held.
+  void NoteDropped() { mReadWhole = false; }
+  void BringAllWithinTheWorld();
   // The object's written transforms, record and picture, at the place the
   // creation wrote it; false when any fails or its shape reaches where no
   // shape the program makes does.
@@ -177,6 +185,8 @@ class VPLCreation {
   int16_t mDefaultBackground = 0;
   int16_t mBackground = 0;
   bool mModified = false;
+  // Whether the last read kept everything its record held.
+  bool mReadWhole = true;
   std::unique_ptr<VPLBoundingBox> mBounds;
   std::vector<VPLObjCreation*> mUserObjects;
   std::vector<VPLObjCreation*> mGroups;

@@ -15,6 +15,7 @@
 #include "mm3d/MM3DCompiledTextureModDatabase.h"
 #include "mm3d/MM3DModel.h"
 #include "mm3d/MM3DModelCollection.h"
+#include "mm3d/MM3DRefusedValues.h"
 
 #include <cstring>
 #include <string>
@@ -104,6 +105,16 @@ class SectionsEmptied {
  private:
   MM3DModDatabase& mDatabase;
 };
+
+// A group first, its members following its anchor, then each member that
+// still stands beyond.
+void BringWithinTheWorld(VPLObjCreation& object) {
+  object.BringWithinTheWorld();
+  const auto* group = dynamic_cast<const VPLObjCreationGroup*>(&object);
+  for (int32_t i = 0; group != nullptr && i < group->GetChildCount(); ++i) {
+    BringWithinTheWorld(*group->GetChild(i));
+  }
+}
 
 bool WriteInt16(UUWriter& writer, int16_t value) { return writer.WriteInt16s(&value, 1); }
 
@@ -207,16 +218,19 @@ bool VPLCreation::WritePictureName(UUWriter& writer, const VPLObjCreation& objec
 
 // A damaged record shows what it held as far as it reads, and is written
 // again only once the child changes something: leaving it unchanged must
-// never put the part read over the whole that was kept. Pomble, wherever
-// he was read, comes within the world, also when the rest did not read.
+// never put the part read over the whole that was kept. Whatever was read
+// comes within the world, also when the rest did not read.
 bool VPLCreation::Read(UUReader& reader) {
+  mReadWhole = true;
   const bool read = ReadRecord(reader);
-  if (VPLObjCreation* character = FindCharacter()) {
-    character->BringWithinTheWorld();
-    UpdateBounds();
-  }
+  BringAllWithinTheWorld();
   mModified = false;
-  return read;
+  return read && mReadWhole;
+}
+
+void VPLCreation::BringAllWithinTheWorld() {
+  for (VPLObjCreation* object : AllObjects()) BringWithinTheWorld(*object);
+  UpdateBounds();
 }
 
 bool VPLCreation::ReadRecord(UUReader& reader) {
@@ -258,7 +272,10 @@ bool VPLCreation::ReadEntries(UUReader& reader, MM3DModDatabase& database, bool 
   return true;
 }
 
+// A value the entry refuses costs its object alone: the entry is read to
+// its end, the object dropped, and the next entry reads.
 bool VPLCreation::ReadEntry(UUReader& reader, MM3DModDatabase& database, bool group) {
+  const MM3DRefusedValues refused;
   MM3DVector position;
   int16_t childType = kVPLObjCreationUser;
   if (!position.Read(reader) || (group && !reader.ReadInt16s(&childType, 1))) return false;
@@ -274,17 +291,39 @@ bool VPLCreation::ReadEntry(UUReader& reader, MM3DModDatabase& database, bool gr
     Delete(object);
     return false;
   }
+  if (refused.Any()) {
+    DropRefused(object);
+    return true;
+  }
   return AddObject(object);
 }
 
+// A group's own fields and its anchor's shape and record are the group's:
+// refused, the group goes with its anchor, and its other members join the
+// creation where they stand.
+void VPLCreation::DropRefused(VPLObjCreation* object) {
+  NoteDropped();
+  auto* group = dynamic_cast<VPLObjCreationGroup*>(object);
+  while (group != nullptr && group->GetChildCount() > 1) {
+    VPLObjCreation* member = group->GetChild(1);
+    group->RemoveChild(member, false);
+    if (member->GetType() == kVPLObjCreationChar && mCharacter != nullptr) {
+      Delete(member);
+    } else {
+      AddObject(member);
+    }
+  }
+  Delete(object);
+}
+
 bool VPLCreation::ReadObject(UUReader& reader, VPLObjCreation& object, const MM3DVector& position) {
-  if (!object.TakeWrittenTransforms() || !object.ReadRecord(reader, nullptr) ||
-      !ReadPictureName(reader, object)) {
+  if ((!object.TakeWrittenTransforms() && !MM3DRefusedValues::Refuse(reader)) ||
+      !object.ReadRecord(reader, nullptr) || !ReadPictureName(reader, object)) {
     return false;
   }
   // The record placed it already where the creation wrote it.
   if (!object.GetWorldPosition().Equals(position)) object.SetLocation(position);
-  return object.ShapeWithin(VPLObjCreation::kMostReach);
+  return object.ShapeWithin(VPLObjCreation::kMostReach) || MM3DRefusedValues::Refuse(reader);
 }
 
 bool VPLCreation::ReadPictureName(UUReader& reader, VPLObjCreation& object) const {
@@ -310,15 +349,24 @@ bool VPLCreation::ReadPictureName(UUReader& reader, VPLObjCreation& object) cons
   return true;
 }
 
+// A value Pomble's record refuses costs him what the record held: he goes
+// back to rest, as when the child takes him away.
 bool VPLCreation::ReadCharacter(UUReader& reader, MM3DModDatabase& database) {
+  const MM3DRefusedValues refused;
   if (mCharacter != nullptr) {
     mCharacter->Reset();
-    return mCharacter->ReadRecord(reader, &database);
+  } else {
+    const UURefCount<MM3DModel> model = LoadCharacterModel();
+    if (!model) return false;
+    mCharacter = MakeCharacter(model);
+    if (mCharacter == nullptr) return false;
   }
-  const UURefCount<MM3DModel> model = LoadCharacterModel();
-  if (!model) return false;
-  mCharacter = MakeCharacter(model);
-  return mCharacter != nullptr && mCharacter->ReadRecord(reader, &database);
+  const bool read = mCharacter->ReadRecord(reader, &database);
+  if (refused.Any()) {
+    NoteDropped();
+    mCharacter->Reset();
+  }
+  return read;
 }
 
 UURefCount<MM3DModel> VPLCreation::LoadCharacterModel() const {

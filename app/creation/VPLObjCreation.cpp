@@ -99,7 +99,8 @@ void VPLObjCreation::BringWithinTheWorld() {
   const MM3DVector place = GetWorldPosition();
   const double horizontal = std::hypot(double{place.mX}, double{place.mZ});
   const double share = horizontal > kWorldRadius ? kWorldRadius / horizontal : 1.0;
-  const MM3DVector within(Clamped(place.mX * share, kWorldRadius), Clamped(place.mY, kWorldRadius),
+  const float height = std::fabs(place.mY) <= kWorldRadius ? place.mY : kGroundHeight;
+  const MM3DVector within(Clamped(place.mX * share, kWorldRadius), height,
                           Clamped(place.mZ * share, kWorldRadius), place.mW);
   if (!within.Equals(place)) SetLocation(within);
 }

@@ -44,6 +44,8 @@ class VPLObjCreation : public VPLObj {
   // An object whose box lies wholly this far from the vertical axis, or
   // whose box diagonal shrank below the least size, has left the world.
   static constexpr float kWorldRadius = 235.0f;
+  // The height of the ground the objects stand on.
+  static constexpr float kGroundHeight = 0.0f;
   static constexpr float kLeastSize = 1.0f;
   // A scale drag step with a factor not above this is refused.
   static constexpr float kLeastScaleStep = 0.15f;
@@ -146,8 +148,9 @@ class VPLObjCreation : public VPLObj {
   // place the object. False, taking nothing, when a written matrix holds a
   // factor no drag makes.
   bool TakeWrittenTransforms();
-  // Pomble cannot be removed as an object gone far out is: a place beyond
-  // the world's radius, or as high or low, comes back to its edge.
+  // A place read from a record beyond the world's radius comes back to its
+  // edge, along the way it stood; one higher or lower than that comes down
+  // to the ground, where the child sees it, rather than into the sky.
   void BringWithinTheWorld();
 
   // A group answers the type of its first child, which tells whether its
@@ -281,6 +284,9 @@ class VPLObjCreation : public VPLObj {
   void Mirror(const MM3DVector& eye, const MM3DVector& interest, int32_t axis);
   bool WriteFields(UUWriter& writer) const;
   bool ReadMotion(UUReader& reader);
+  // Scales of an axis lying further apart than the ratio are refused and
+  // come within it.
+  bool ReadScalesWithinRatio(UUReader& reader);
   bool ReadColors(UUReader& reader);
   bool ReadPathAndPlace(UUReader& reader);
   void RestartMotions();

@@ -10,6 +10,7 @@
 #include "mm/stage/MMStage.h"
 #include "mm3d/MM3DDisplayTreeNodeIndexedMesh.h"
 #include "mm3d/MM3DDisplayTreeNodeTransform.h"
+#include "mm3d/MM3DRefusedValues.h"
 
 #include <cmath>
 
@@ -29,15 +30,18 @@ constexpr int32_t kPlaceRow = 3;
 constexpr int32_t kPlaceColumns = 3;
 
 // A turn of a factor no drag makes would carry the character's shape past
-// the float's range. The translation's place is brought within the world
-// once the creation has placed everything.
+// the float's range: it is refused, 0 in its place. The translation's
+// place is brought within the world once the creation has placed
+// everything.
 bool ReadTransform(UUReader& reader, MM3DMatrix& matrix, bool withPlace) {
   if (!matrix.Read(reader)) return false;
   for (int32_t row = 0; row < 4; ++row) {
     for (int32_t column = 0; column < 4; ++column) {
       const bool place = withPlace && row == kPlaceRow && column < kPlaceColumns;
-      const float value = matrix.mElement[row][column];
-      if (!place && std::fabs(value) > VPLObjCreation::kMostScaleRatio) return false;
+      float& value = matrix.mElement[row][column];
+      if (place || std::fabs(value) <= VPLObjCreation::kMostScaleRatio) continue;
+      if (!MM3DRefusedValues::Refuse(reader)) return false;
+      value = 0.0f;
     }
   }
   return true;

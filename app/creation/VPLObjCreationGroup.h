@@ -151,8 +151,9 @@ class VPLObjCreationGroup : public VPLObjCreation {
   bool WriteChild(UUWriter& writer, MM3DModDatabase& database, size_t i, int32_t depth);
   bool WriteChildModel(UUWriter& writer, MM3DModDatabase& database, const VPLObjCreation& child);
   bool ReadGroupRecord(UUReader& reader, int32_t depth);
-  // The member read, or null when its record failed.
-  VPLObjCreation* ReadChild(UUReader& reader, MM3DModDatabase& database, int32_t i, int32_t depth);
+  // True when the member's record read to its end, the member then joined
+  // or, holding a refused value, dropped.
+  bool ReadChild(UUReader& reader, MM3DModDatabase& database, int32_t i, int32_t depth);
   VPLObjCreation* MakeChild(UUReader& reader, MM3DModDatabase& database, int16_t type, int32_t i);
   bool ReadChildBody(UUReader& reader, VPLObjCreation& child, int16_t type, int32_t depth);
   bool NewGeometryBuffer(int32_t size);

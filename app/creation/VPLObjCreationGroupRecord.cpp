@@ -15,8 +15,10 @@
 #include "mm3d/MM3DCompiledTextureModDatabase.h"
 #include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DModel.h"
+#include "mm3d/MM3DRefusedValues.h"
 
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -144,7 +146,7 @@ bool VPLObjCreationGroup::ReadGroupRecord(UUReader& reader, int32_t depth) {
   int16_t count = 0;
   if (!reader.ReadInt16s(&count, 1) || count < 1) return false;
   for (int32_t i = 0; i < count; ++i) {
-    if (ReadChild(reader, database, i, depth) == nullptr) return false;
+    if (!ReadChild(reader, database, i, depth)) return false;
   }
   float tint[4];
   if (!MM3DDatabase::ReadFiniteFloats(reader, tint, 4)) return false;
@@ -152,31 +154,40 @@ bool VPLObjCreationGroup::ReadGroupRecord(UUReader& reader, int32_t depth) {
   return VPLObjCreation::ReadRecord(reader, nullptr);
 }
 
-VPLObjCreation* VPLObjCreationGroup::ReadChild(UUReader& reader, MM3DModDatabase& database,
-                                               int32_t i, int32_t depth) {
+// A value a member after the anchor refuses costs that member alone; the
+// anchor's are the group's own, counted where the group is read.
+bool VPLObjCreationGroup::ReadChild(UUReader& reader, MM3DModDatabase& database, int32_t i,
+                                    int32_t depth) {
+  std::optional<MM3DRefusedValues> refused;
+  if (i > 0) refused.emplace();
   int16_t type = kVPLObjCreationBase;
   float place[4];
   if (!reader.ReadInt16s(&type, 1) || !MM3DDatabase::ReadFiniteFloats(reader, place, 4) ||
       !IsKnownType(type)) {
-    return nullptr;
+    return false;
   }
   VPLObjCreation* child = MakeChild(reader, database, type, i);
-  if (child == nullptr) return nullptr;
+  if (child == nullptr) return false;
   if (!ReadChildBody(reader, *child, type, depth)) {
     DeleteChild(child);
-    return nullptr;
+    return false;
   }
   child->SetLocation(MM3DVector(place[0], place[1], place[2], place[3]));
-  if (!child->ShapeWithin(kMostReach)) {
+  if (!child->ShapeWithin(kMostReach) && !MM3DRefusedValues::Refuse(reader)) {
     DeleteChild(child);
-    return nullptr;
+    return false;
+  }
+  if (refused && refused->Any()) {
+    DeleteChild(child);
+    if (VPLCreation* creation = GetCreation()) creation->NoteDropped();
+    return true;
   }
   // The member joins as it was written, transforms and all, as an object
   // of the creation is read: its jiggle's factors belong to the shape
   // written, which a bake would scale once more. The group's own record
   // places the members and measures the bounds.
   AppendChild(child);
-  return child;
+  return true;
 }
 
 VPLObjCreation* VPLObjCreationGroup::MakeChild(UUReader& reader, MM3DModDatabase& database,
@@ -201,7 +212,7 @@ VPLObjCreation* VPLObjCreationGroup::MakeChild(UUReader& reader, MM3DModDatabase
       type == kVPLObjCreationGroup
           ? static_cast<VPLObjCreation*>(new VPLObjCreationGroup(GetScene(), model, creation))
           : new VPLObjCreationUser(GetScene(), model, creation);
-  if (!child->TakeWrittenTransforms()) {
+  if (!child->TakeWrittenTransforms() && !MM3DRefusedValues::Refuse(reader)) {
     DeleteChild(child);
     return nullptr;
   }

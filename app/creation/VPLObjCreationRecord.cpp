@@ -7,6 +7,7 @@
 #include "foundation/uu/UUWriter.h"
 #include "mm3d/MM3DDatabase.h"
 #include "mm3d/MM3DDisplayTreeNodeIndexedMesh.h"
+#include "mm3d/MM3DRefusedValues.h"
 
 #include <algorithm>
 
@@ -16,10 +17,22 @@ namespace {
 // mesh has no coloured material to take it from: the program's only tint.
 const MM3DColor kDefaultTint{1.2f, 1.2f, 1.2f, 0.0f};
 
+// A value the record refuses gives way to a harmless one, so that a read
+// under a tally of refused values goes on to the record's end.
+template <typename T>
+bool Kept(UUReader& reader, T& value, bool good, T harmless) {
+  if (good) return true;
+  value = harmless;
+  return MM3DRefusedValues::Refuse(reader);
+}
+
 bool ReadScales(UUReader& reader, float* values, uint32_t n) {
-  return MM3DDatabase::ReadFiniteFloats(reader, values, n) &&
-         std::all_of(values, values + n,
-                     [](float v) { return v > 0.0f && v <= VPLObjCreation::kMostScaleRatio; });
+  if (!MM3DDatabase::ReadFiniteFloats(reader, values, n)) return false;
+  for (float* value = values; value < values + n; ++value) {
+    const bool good = *value > 0.0f && *value <= VPLObjCreation::kMostScaleRatio;
+    if (!Kept(reader, *value, good, 1.0f)) return false;
+  }
+  return true;
 }
 
 // How far apart an axis's rest, current and jiggle-end scales may lie, and
@@ -110,7 +123,8 @@ bool VPLObjCreation::ReadRecord(UUReader& reader, void* /*context*/) {
 // backwards fails the record.
 bool VPLObjCreation::ReadMotion(UUReader& reader) {
   if (!ReadFlag(reader, mStepsHeld) || !MM3DDatabase::ReadFiniteFloats(reader, mSpinIncrement, 3) ||
-      !ReadFlag(reader, mSpinning) || !ReadInt32(reader, mSpinPeriod) || mSpinPeriod < 0) {
+      !ReadFlag(reader, mSpinning) || !ReadInt32(reader, mSpinPeriod) ||
+      !Kept(reader, mSpinPeriod, mSpinPeriod >= 0, 0)) {
     return false;
   }
   const int32_t now = Now();
@@ -118,10 +132,19 @@ bool VPLObjCreation::ReadMotion(UUReader& reader) {
   mJiggleStepTime = now;
   mPulseStepTime = now;
   return ReadScales(reader, mJiggleLow, 3) && ReadScales(reader, mScaleCurrent, 3) &&
-         ReadScales(reader, mJiggleHigh, 3) &&
-         ScalesWithinRatio(mJiggleLow, mScaleCurrent, mJiggleHigh) &&
+         ReadScales(reader, mJiggleHigh, 3) && ReadScalesWithinRatio(reader) &&
          reader.ReadBooleans(mJiggleGrowing, 3) && ReadFlag(reader, mJiggling) &&
-         ReadInt32(reader, mJigglePeriod) && !(mJiggling && mJigglePeriod <= 0);
+         ReadInt32(reader, mJigglePeriod) &&
+         Kept(reader, mJiggling, !(mJiggling && mJigglePeriod <= 0), false);
+}
+
+bool VPLObjCreation::ReadScalesWithinRatio(UUReader& reader) {
+  if (ScalesWithinRatio(mJiggleLow, mScaleCurrent, mJiggleHigh)) return true;
+  const Scales scales = WithinRatio(mJiggleLow, mScaleCurrent, mJiggleHigh);
+  std::copy(scales.mLow, scales.mLow + 3, mJiggleLow);
+  std::copy(scales.mCurrent, scales.mCurrent + 3, mScaleCurrent);
+  std::copy(scales.mHigh, scales.mHigh + 3, mJiggleHigh);
+  return MM3DRefusedValues::Refuse(reader);
 }
 
 bool VPLObjCreation::ReadColors(UUReader& reader) {
@@ -141,10 +164,11 @@ bool VPLObjCreation::ReadPathAndPlace(UUReader& reader) {
   SetPath(path[0], path[1]);
   int32_t sounds[3];
   MM3DVector position;
-  if (!ReadFlag(reader, mPathPlaying) || !ReadInt32(reader, mPathElapsed) || mPathElapsed < 0 ||
-      mPathElapsed > std::max(path[1], 0) || !mPathLastPoint.Read(reader) ||
-      !MM3DDatabase::ReadFiniteFloats(reader, mReserved, 4) || !reader.ReadInt32s(sounds, 3) ||
-      !reader.ReadInt16s(&mBusy, 1) || mBusy < 0 || !position.Read(reader)) {
+  if (!ReadFlag(reader, mPathPlaying) || !ReadInt32(reader, mPathElapsed) ||
+      !Kept(reader, mPathElapsed, mPathElapsed >= 0 && mPathElapsed <= std::max(path[1], 0), 0) ||
+      !mPathLastPoint.Read(reader) || !MM3DDatabase::ReadFiniteFloats(reader, mReserved, 4) ||
+      !reader.ReadInt32s(sounds, 3) || !reader.ReadInt16s(&mBusy, 1) ||
+      !Kept(reader, mBusy, mBusy >= 0, int16_t{0}) || !position.Read(reader)) {
     return false;
   }
   mPathSound = sounds[0];

@@ -25,13 +25,25 @@ VPLSketch* VPLLibrarySketches::Current() const {
 }
 
 bool VPLLibrarySketches::ReadCurrentSketch(VPLCreation& creation) {
+  VPLSketch* sketch = Current();
+  if (sketch == nullptr) return false;
   CreationRecord record(creation);
-  return Current() != nullptr && Current()->ReadCreation(record);
+  const bool read = sketch->ReadCreation(record);
+  mReadInPart = read || sketch->IsBlank() ? std::string() : GetCurrentSketchName();
+  return read;
 }
 
+// A sketch read only in part keeps its bytes beside it before the part
+// read is written over them, once: what could not be read is never lost.
 bool VPLLibrarySketches::WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) {
+  VPLSketch* sketch = Current();
+  if (sketch == nullptr) return false;
+  if (!mReadInPart.empty() && mReadInPart == GetCurrentSketchName()) {
+    if (!sketch->Keep()) return false;
+    mReadInPart.clear();
+  }
   CreationRecord record(creation);
-  return Current() != nullptr && Current()->Write(&record, thumbnail);
+  return sketch->Write(&record, thumbnail);
 }
 
 std::string VPLLibrarySketches::GetCurrentSketchName() const {

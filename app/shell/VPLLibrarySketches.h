@@ -6,6 +6,8 @@
 
 #include "app/creation/VPLSketchTarget.h"
 
+#include <string>
+
 class VPLSketch;
 class VPLSketchbook;
 class VPLSketchbookLibrary;
@@ -27,4 +29,6 @@ class VPLLibrarySketches : public VPLSketchTarget {
   VPLSketch* Current() const;
 
   VPLSketchbookLibrary& mLibrary;
+  // The sketch whose file the creation read only in part, empty when none.
+  std::string mReadInPart;
 };

@@ -2,12 +2,19 @@
 
 #include "app/shell/VPLSafeFile.h"
 #include "foundation/uu/UUFile.h"
+#include "foundation/uu/UUFileSystem.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr int16_t kMaxBytesPerPixel = 4;
+// A kept copy is named after its sketch: "<name>.kept n".
+constexpr char kKeptWord[] = ".kept";
+constexpr char kKeptMark[] = ".kept ";
 
 bool ReadSignature(UURandomAccessStream& stream) {
   char bytes[kVPLSketchSignatureSize];
@@ -89,6 +96,14 @@ bool VPLIsSketchFile(const UUDirectory& directory, const char* name, int32_t* cr
   return true;
 }
 
+bool VPLIsKeptSketchName(const char* name) {
+  const std::string_view text(name);
+  const size_t mark = text.rfind(kKeptMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view number = text.substr(mark + std::strlen(kKeptMark));
+  return !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 bool VPLWriteSketch(UURandomAccessStream& stream, int32_t creationTime, VPLSketchCreation* creation,
                     const MMBitmap& thumbnail) {
   const uint8_t flag = creation != nullptr ? 1 : 0;
@@ -128,6 +143,28 @@ bool VPLSketch::ReadCreation(VPLSketchCreation& creation) const {
   if (!file.IsOpen() || !VPLReadSketchHeader(file, header) || !header.mHasCreation) return false;
   const auto skip = static_cast<int32_t>(ThumbnailBytes(header));
   return file.Seek(skip, FILE_CURRENT, nullptr) && creation.Read(file);
+}
+
+bool VPLSketch::IsBlank() const {
+  UUFile file(mDirectory, mFileName);
+  VPLSketchHeader header;
+  return file.IsOpen() && VPLReadSketchHeader(file, header) && !header.mHasCreation;
+}
+
+bool VPLSketch::Keep() const {
+  if (!UUFileExists(mDirectory, mFileName)) return true;
+  int32_t size = 0;
+  if (!UUGetFileSize(mDirectory, mFileName, size) || size < 0) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  UUFile file(mDirectory, mFileName);
+  if (!file.IsOpen() || (size > 0 && !file.Read(bytes.data(), static_cast<uint32_t>(size)))) {
+    return false;
+  }
+  VPLSafeFile kept(mDirectory);
+  char name[kUUPathCapacity];
+  const std::string word = std::string(mFileName) + kKeptWord;
+  return kept.Stream().Write(bytes.data(), static_cast<uint32_t>(size)) &&
+         kept.TakeFreeName(word.c_str(), name);
 }
 
 bool VPLSketch::ReadThumbnail(MMBitmap& thumbnail) const {

@@ -50,6 +50,9 @@ bool VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketchHeader& header);
 // creation time before them, when asked for, in the same read.
 bool VPLIsSketchFile(const UUDirectory& directory, const char* name,
                      int32_t* creationTime = nullptr);
+// Whether a name found in a folder is a kept copy of a sketch: "<sketch's
+// name>.kept n". The file screen lists none of them and leaves them be.
+bool VPLIsKeptSketchName(const char* name);
 
 class VPLSketch {
  public:
@@ -65,6 +68,12 @@ class VPLSketch {
   // False without touching the creation when the file holds none or its
   // header is damaged.
   bool ReadCreation(VPLSketchCreation& creation) const;
+  // Whether the file is a sound sketch that holds no creation yet.
+  bool IsBlank() const;
+  // Copies the file's bytes as they are beside it, under the first free
+  // kept name: what a damaged file held beyond what could be read stays
+  // when the part read is written over it. True when there is no file.
+  bool Keep() const;
   // The thumbnail into a bitmap of the file's width, height and bytes per
   // pixel; false without reading a row when they differ.
   bool ReadThumbnail(MMBitmap& thumbnail) const;

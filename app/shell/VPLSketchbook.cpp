@@ -93,6 +93,7 @@ bool VPLSketchbook::ProcessEntry(const UUDirectoryEntry& entry) {
     mTemporaryFiles.emplace_back(entry.mName);
     return true;
   }
+  if (VPLIsKeptSketchName(entry.mName)) return true;
   // One read gives the signature and the time; files past the limit are
   // not even opened.
   int32_t time = 0;

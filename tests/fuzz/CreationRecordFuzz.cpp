@@ -1,7 +1,9 @@
-// Reads the input as a creation record into a fresh creation, lets what was
-// read move for a few frames, checks that every object, member and Pomble
-// stands at a finite place within finite bounds, writes it and reads that
-// again, and deletes the creation.
+// Reads the input as a creation record into a fresh creation, whole or in
+// part, checks that every object, member and Pomble was read at a place
+// within the world, lets what was read move for a few frames, checks that
+// each stands at a finite place within finite bounds, writes it as the
+// child's next change would and reads that again whole, and deletes the
+// creation.
 #include "app/creation/VPLObjCreation.h"
 #include "app/creation/VPLObjCreationGroup.h"
 #include "foundation/uu/UUMemory.h"
@@ -21,6 +23,8 @@ constexpr int32_t kOutputSize = 1 << 22;
 // a spin may go wrong only once they move.
 constexpr int32_t kFrames = 3;
 constexpr int32_t kFrameTime = 33;
+// A place brought to the world's edge in double may round a little past it.
+constexpr float kRounding = 1.0001f;
 
 CreationFuzzStage& Stage() {
   static CreationFuzzStage* stage = new CreationFuzzStage;
@@ -47,14 +51,26 @@ bool StandsFinite(const VPLObjCreation& object) {
   return true;
 }
 
-bool AllStandFinite(const VPLCreation& creation) {
+// Within the world's radius about the vertical axis and as high or low.
+bool StandsWithin(const VPLObjCreation& object) {
+  const MM3DVector place = object.GetWorldPosition();
+  const float reach = VPLObjCreation::kWorldRadius * kRounding;
+  if (!(std::hypot(place.mX, place.mZ) <= reach && std::fabs(place.mY) <= reach)) return false;
+  const auto* group = dynamic_cast<const VPLObjCreationGroup*>(&object);
+  for (int32_t i = 0; group != nullptr && i < group->GetChildCount(); ++i) {
+    if (!StandsWithin(*group->GetChild(i))) return false;
+  }
+  return true;
+}
+
+bool All(const VPLCreation& creation, bool (*check)(const VPLObjCreation&)) {
   for (const auto* list : {&creation.GetUserObjects(), &creation.GetGroups()}) {
     for (const VPLObjCreation* object : *list) {
-      if (!StandsFinite(*object)) return false;
+      if (!check(*object)) return false;
     }
   }
   const VPLObjCreation* character = creation.FindCharacter();
-  return character == nullptr || StandsFinite(*character);
+  return character == nullptr || check(*character);
 }
 
 }  // namespace
@@ -63,10 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CreationFuzzStage& stage = Stage();
   std::unique_ptr<VPLCreation> creation = stage.NewCreation();
   ByteReader reader(std::vector<uint8_t>(data, data + size));
-  if (!creation->Read(reader)) return 0;
+  creation->Read(reader);
+  if (!All(*creation, StandsWithin)) std::abort();
   TickFrames(*creation, stage.mRun.mStage->GetTaskManager()->GetNow());
-  if (!AllStandFinite(*creation)) std::abort();
-  // What was read whole and then moved writes again, and that reads back.
+  if (!All(*creation, StandsFinite)) std::abort();
+  // What was read, whole or in part, and then moved writes again, and that
+  // reads back whole.
   std::vector<uint8_t> block(kOutputSize);
   UUMemory output(block.data(), kOutputSize);
   if (!creation->Write(output)) std::abort();

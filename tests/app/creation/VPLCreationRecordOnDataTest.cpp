@@ -8,7 +8,9 @@
 #include "app/creation/VPLCreation.h"
 
 #include "app/creation/VPLObjCreationChar.h"
+#include "app/creation/VPLObjCreationGroup.h"
 #include "app/creation/VPLObjCreationUser.h"
+#include "app/creation/VPLPombleVisual.h"
 #include "foundation/uu/UUOwned.h"
 #include "mm/tasks/MMTaskManager.h"
 #include "mm3d/MM3DDisplayTreeNodeTransform.h"
@@ -25,9 +27,12 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,7 +135,10 @@ bool IsFinite(const MM3DVector& v) {
   return std::isfinite(v.mX) && std::isfinite(v.mY) && std::isfinite(v.mZ);
 }
 
-class VPLCreationRecordOnDataTest : public ::testing::TestWithParam<Damage> {
+// A creation on the interface stage over the built data files, with the
+// record's round trip and the checks of what was read.
+template <typename Param>
+class OnDataFixture : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override { ASSERT_TRUE(mFiles.Ready()) << "the built data files (VPL_DATA_DIR)"; }
 
@@ -138,24 +146,6 @@ class VPLCreationRecordOnDataTest : public ::testing::TestWithParam<Damage> {
     return std::make_unique<VPLCreation>(
         &mStage.Scene(), UURefCount<MM3DCamera>(new MM3DCamera(
                              kEye, UUOwned<MM3DVector>(new MM3DVector(kInterest)), 0.0f)));
-  }
-  // A turned, stretched object of its own colour, and Pomble placed, turned
-  // and painted.
-  Written Fill(VPLCreation& creation) {
-    auto* object = new VPLObjCreationUser(
-        &mStage.Scene(), app_fixtures::MakeIndexedModel(kCorners, {0, 1, 2}, kNormal), nullptr);
-    creation.AddObjectAt(object, kObjectPlace);
-    object->SetColor(kObjectColor);
-    object->SetRotation(0.0f, kTurn, 0.0f);
-    object->SetScale(1.25f, 1.5f, 0.75f);
-    auto* pomble = new VPLObjCreationChar(
-        &mStage.Scene(), MM3DGetModel(kPombleModel, mStage.Stage()->GetTextureMap()), &creation);
-    creation.AddObject(pomble);
-    pomble->SetLocation(kPomblePlace);
-    pomble->RotateBy(0.0f, kPombleTurn, 0.0f);
-    pomble->SetColor(kPombleColor);
-    return {object->GetRotationNode()->GetMatrix(), object->GetScaleNode()->GetMatrix(),
-            pomble->GetTranslationNode()->GetMatrix(), pomble->GetRotationNode()->GetMatrix()};
   }
   static std::vector<uint8_t> Write(VPLCreation& creation) {
     BlockStream block;
@@ -196,6 +186,28 @@ class VPLCreationRecordOnDataTest : public ::testing::TestWithParam<Damage> {
   InterfaceStage mStage;
 };
 
+class VPLCreationRecordOnDataTest : public OnDataFixture<Damage> {
+ protected:
+  // A turned, stretched object of its own colour, and Pomble placed, turned
+  // and painted.
+  Written Fill(VPLCreation& creation) {
+    auto* object = new VPLObjCreationUser(
+        &mStage.Scene(), app_fixtures::MakeIndexedModel(kCorners, {0, 1, 2}, kNormal), nullptr);
+    creation.AddObjectAt(object, kObjectPlace);
+    object->SetColor(kObjectColor);
+    object->SetRotation(0.0f, kTurn, 0.0f);
+    object->SetScale(1.25f, 1.5f, 0.75f);
+    auto* pomble = new VPLObjCreationChar(
+        &mStage.Scene(), MM3DGetModel(kPombleModel, mStage.Stage()->GetTextureMap()), &creation);
+    creation.AddObject(pomble);
+    pomble->SetLocation(kPomblePlace);
+    pomble->RotateBy(0.0f, kPombleTurn, 0.0f);
+    pomble->SetColor(kPombleColor);
+    return {object->GetRotationNode()->GetMatrix(), object->GetScaleNode()->GetMatrix(),
+            pomble->GetTranslationNode()->GetMatrix(), pomble->GetRotationNode()->GetMatrix()};
+  }
+};
+
 TEST_P(VPLCreationRecordOnDataTest, WhatIsReadStandsFiniteAndSavesAgain) {
   const Damage& damage = GetParam();
   const auto source = MakeCreation();
@@ -225,6 +237,251 @@ TEST_P(VPLCreationRecordOnDataTest, WhatIsReadStandsFiniteAndSavesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, VPLCreationRecordOnDataTest, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) {
+                           return std::string(info.param.mName);
+                         });
+
+// Where in a child's sketch one value is refused: the first of its four
+// objects turned, the third stretched, the second ball of its group or the
+// first, its anchor, shaped, or Pomble turned.
+enum class Where { kFirstObject, kMiddleObject, kGroupMember, kGroupAnchor, kPomble };
+
+struct Refusal {
+  std::string mName;
+  Where mWhere;
+  float mValue;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.mName; }
+
+// Every refused kind at every place.
+std::vector<Refusal> Refusals() {
+  const std::pair<const char*, Where> places[] = {{"FirstObject", Where::kFirstObject},
+                                                  {"MiddleObject", Where::kMiddleObject},
+                                                  {"GroupMember", Where::kGroupMember},
+                                                  {"GroupAnchor", Where::kGroupAnchor},
+                                                  {"Pomble", Where::kPomble}};
+  const std::pair<const char*, float> kinds[] = {
+      {"NotANumber", kNaN},
+      {"Infinite", kInfinite},
+      {"MinusInfinite", -kInfinite},
+      {"PastTheScaleRatio", 2.0f * VPLObjCreation::kMostScaleRatio}};
+  std::vector<Refusal> all;
+  for (const auto& [where, place] : places) {
+    for (const auto& [kind, value] : kinds)
+      all.push_back({std::string(where) + kind, place, value});
+  }
+  return all;
+}
+
+// Each object's own turn, so that its rotation's bytes are its alone.
+constexpr float kObjectTurns[] = {0.3f, 0.5f, 0.7f, 0.9f};
+constexpr size_t kObjectCount = std::size(kObjectTurns);
+constexpr size_t kMiddleObject = 2;
+constexpr size_t kGroupSize = 2;
+const MM3DVector kGroupPlace(-3.0f, 0.0f, -5.0f, 1.0f);
+const MM3DVector kMemberOffset(2.5f, 0.0f, 0.0f, 1.0f);
+// The balls' shapes, found by their corners.
+const std::vector<MM3DVector> kAnchorCorners = {
+    {-0.625f, 0.375f, 0.0f, 1.0f}, {1.125f, 0.375f, 0.0f, 1.0f}, {0.5f, 2.125f, 0.0f, 1.0f}};
+const std::vector<MM3DVector> kBallCorners = {
+    {-0.375f, 0.625f, 0.0f, 1.0f}, {0.875f, 0.625f, 0.0f, 1.0f}, {0.25f, 1.875f, 0.0f, 1.0f}};
+constexpr int32_t kPosedPart = kVPLLeftArm;
+constexpr float kPose = 0.6f;
+
+class VPLCreationRefusedValueOnDataTest : public OnDataFixture<Refusal> {
+ protected:
+  VPLObjCreationUser* Shape(const std::vector<MM3DVector>& corners) {
+    return new VPLObjCreationUser(
+        &mStage.Scene(), app_fixtures::MakeIndexedModel(corners, {0, 1, 2}, kNormal), nullptr);
+  }
+  // Four objects, a group of two balls and Pomble placed, turned and
+  // posed; the bytes of the one field each place damages.
+  std::vector<uint8_t> Fill(VPLCreation& creation, Where where) {
+    std::vector<uint8_t> field;
+    for (size_t i = 0; i < kObjectCount; ++i) {
+      VPLObjCreationUser* object = Shape(kCorners);
+      creation.AddObjectAt(object, MM3DVector(4.0f * static_cast<float>(i), 0.0f, 2.0f, 1.0f));
+      object->SetRotation(0.0f, kObjectTurns[i], 0.0f);
+      if (i == kMiddleObject) object->SetScale(1.25f, 1.5f, 0.75f);
+      if (i == 0 && where == Where::kFirstObject) {
+        field = Bytes(object->GetRotationNode()->GetMatrix());
+      }
+      if (i == kMiddleObject && where == Where::kMiddleObject) {
+        field = Bytes(object->GetScaleNode()->GetMatrix());
+      }
+    }
+    VPLObjCreationUser* anchor = Shape(kAnchorCorners);
+    anchor->SetLocation(kGroupPlace);
+    VPLObjCreationUser* ball = Shape(kBallCorners);
+    ball->SetLocation(MM3DVector(kGroupPlace.mX + kMemberOffset.mX, kGroupPlace.mY,
+                                 kGroupPlace.mZ + kMemberOffset.mZ, 1.0f));
+    creation.AddObject(creation_support::GroupOf({anchor, ball}, &creation));
+    if (where == Where::kGroupMember) field = Bytes(kBallCorners);
+    if (where == Where::kGroupAnchor) field = Bytes(kAnchorCorners);
+    auto* pomble = new VPLObjCreationChar(
+        &mStage.Scene(), MM3DGetModel(kPombleModel, mStage.Stage()->GetTextureMap()), &creation);
+    creation.AddObject(pomble);
+    pomble->SetLocation(kPomblePlace);
+    pomble->RotateBy(0.0f, kPombleTurn, 0.0f);
+    pomble->GetPoseVisual()->SetPartPose(kPosedPart, kPose, false);
+    if (where == Where::kPomble) field = Bytes(pomble->GetRotationNode()->GetMatrix());
+    return field;
+  }
+  // The cosines of the objects' turns in order: whose rotation still reads.
+  static std::vector<float> Cosines(const VPLCreation& creation) {
+    std::vector<float> cosines;
+    for (const VPLObjCreation* object : creation.GetUserObjects()) {
+      cosines.push_back(object->GetRotationNode()->GetMatrix().mElement[0][0]);
+    }
+    return cosines;
+  }
+  // What a sketch damaged at the place still holds: every object but the
+  // one damaged, the group with its undamaged members (or, its anchor
+  // damaged, the other ball alone where it stood), Pomble posed unless his
+  // record held the value.
+  static void ExpectKept(const VPLCreation& creation, Where where) {
+    std::vector<float> cosines;
+    for (const float turn : kObjectTurns) cosines.push_back(std::cos(turn));
+    if (where == Where::kFirstObject) cosines.erase(cosines.begin());
+    if (where == Where::kMiddleObject) cosines.erase(cosines.begin() + kMiddleObject);
+    // The ball let go by its group stands unturned after the objects.
+    if (where == Where::kGroupAnchor) cosines.push_back(1.0f);
+    const std::vector<float> read = Cosines(creation);
+    ASSERT_EQ(read.size(), cosines.size());
+    for (size_t i = 0; i < cosines.size(); ++i) EXPECT_NEAR(read[i], cosines[i], 1e-5f) << i;
+    if (where == Where::kGroupAnchor) {
+      EXPECT_TRUE(creation.GetGroups().empty());
+      const MM3DVector ball = creation.GetUserObjects().back()->GetWorldPosition();
+      EXPECT_FLOAT_EQ(ball.mX, kGroupPlace.mX + kMemberOffset.mX);
+      EXPECT_FLOAT_EQ(ball.mZ, kGroupPlace.mZ + kMemberOffset.mZ);
+    } else {
+      ASSERT_EQ(creation.GetGroups().size(), 1u);
+      const auto& group = dynamic_cast<const VPLObjCreationGroup&>(*creation.GetGroups()[0]);
+      EXPECT_EQ(group.GetChildCount(), where == Where::kGroupMember ? 1 : int32_t{kGroupSize});
+    }
+    const auto* pomble = dynamic_cast<const VPLObjCreationChar*>(creation.FindCharacter());
+    ASSERT_NE(pomble, nullptr);
+    EXPECT_FLOAT_EQ(pomble->GetPoseVisual()->GetPartPose(kPosedPart),
+                    where == Where::kPomble ? 0.0f : kPose);
+  }
+};
+
+TEST_P(VPLCreationRefusedValueOnDataTest, CostsOnlyItsObjectAndSavesTheRest) {
+  const Refusal& refusal = GetParam();
+  const auto source = MakeCreation();
+  const std::vector<uint8_t> field = Fill(*source, refusal.mWhere);
+  std::vector<uint8_t> bytes = Write(*source);
+  const auto found = std::search(bytes.begin(), bytes.end(), field.begin(), field.end());
+  ASSERT_NE(found, bytes.end());
+  std::memcpy(&*found, &refusal.mValue, sizeof(float));
+
+  const auto read = MakeCreation();
+  EXPECT_FALSE(Read(*read, bytes)) << "a read that dropped something is not whole";
+  EXPECT_FALSE(read->IsModified());
+  ASSERT_NO_FATAL_FAILURE(ExpectKept(*read, refusal.mWhere));
+  Tick(*read);
+  ExpectFinite(*read);
+
+  // The child's next change saves what was read, and all of it reads back.
+  read->SetGround(!read->GetGround());
+  const auto saved = MakeCreation();
+  ASSERT_TRUE(Read(*saved, Write(*read)));
+  ASSERT_NO_FATAL_FAILURE(ExpectKept(*saved, refusal.mWhere));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, VPLCreationRefusedValueOnDataTest, ::testing::ValuesIn(Refusals()),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                           return info.param.mName;
+                         });
+
+// A place read far beyond the world: an object's or a group's x, Pomble's
+// height above or below.
+enum class Far { kObject, kGroup, kPombleHigh, kPombleLow };
+
+struct FarPlace {
+  const char* mName;
+  Far mWhat;
+};
+
+void PrintTo(const FarPlace& far, std::ostream* out) { *out << far.mName; }
+
+const FarPlace kFarPlaces[] = {{"Object", Far::kObject},
+                               {"Group", Far::kGroup},
+                               {"PombleHigh", Far::kPombleHigh},
+                               {"PombleLow", Far::kPombleLow}};
+
+constexpr float kBeyondAll = 1e38f;
+// Element 13 of a matrix is the y of its place.
+constexpr size_t kPlaceY = 13;
+
+class VPLCreationFarPlaceOnDataTest : public OnDataFixture<FarPlace> {
+ protected:
+  // An object, a group of two and Pomble; the bytes where the far value
+  // goes and its float there.
+  std::pair<std::vector<uint8_t>, size_t> Fill(VPLCreation& creation, Far what) {
+    auto* object = new VPLObjCreationUser(
+        &mStage.Scene(), app_fixtures::MakeIndexedModel(kCorners, {0, 1, 2}, kNormal), nullptr);
+    creation.AddObjectAt(object, kObjectPlace);
+    std::vector<VPLObjCreation*> members;
+    for (const MM3DVector& place :
+         {kGroupPlace,
+          MM3DVector(kGroupPlace.mX + kMemberOffset.mX, kGroupPlace.mY, kGroupPlace.mZ, 1.0f)}) {
+      members.push_back(new VPLObjCreationUser(
+          &mStage.Scene(), app_fixtures::MakeIndexedModel(kBallCorners, {0, 1, 2}, kNormal),
+          nullptr));
+      members.back()->SetLocation(place);
+    }
+    creation.AddObject(creation_support::GroupOf(members, &creation));
+    auto* pomble = new VPLObjCreationChar(
+        &mStage.Scene(), MM3DGetModel(kPombleModel, mStage.Stage()->GetTextureMap()), &creation);
+    creation.AddObject(pomble);
+    pomble->SetLocation(kPomblePlace);
+    // The place each entry starts with is where the creation puts it.
+    if (what == Far::kObject) return {Bytes({kObjectPlace}), 0};
+    if (what == Far::kGroup) return {Bytes({kGroupPlace}), 0};
+    return {Bytes(pomble->GetTranslationNode()->GetMatrix()), kPlaceY};
+  }
+  static const VPLObjCreation& Target(const VPLCreation& creation, Far what) {
+    if (what == Far::kObject) return *creation.GetUserObjects().at(0);
+    if (what == Far::kGroup) return *creation.GetGroups().at(0);
+    return *creation.FindCharacter();
+  }
+  // Within the world's reach; Pomble on the ground where he stood.
+  static void ExpectWithinReach(const VPLCreation& creation, Far what) {
+    ASSERT_EQ(creation.GetUserObjects().size(), 1u);
+    ASSERT_EQ(creation.GetGroups().size(), 1u);
+    ASSERT_NE(creation.FindCharacter(), nullptr);
+    const MM3DVector place = Target(creation, what).GetWorldPosition();
+    EXPECT_LE(std::hypot(place.mX, place.mZ), VPLObjCreation::kWorldRadius * 1.0001f);
+    EXPECT_LE(std::fabs(place.mY), VPLObjCreation::kWorldRadius);
+    if (what == Far::kPombleHigh || what == Far::kPombleLow) {
+      EXPECT_FLOAT_EQ(place.mX, kPomblePlace.mX);
+      EXPECT_FLOAT_EQ(place.mY, VPLObjCreation::kGroundHeight);
+      EXPECT_FLOAT_EQ(place.mZ, kPomblePlace.mZ);
+    }
+  }
+};
+
+TEST_P(VPLCreationFarPlaceOnDataTest, ComesWithinReachAndIsSavedThere) {
+  const Far what = GetParam().mWhat;
+  const auto source = MakeCreation();
+  const auto [field, at] = Fill(*source, what);
+  std::vector<uint8_t> bytes = Write(*source);
+  const auto found = std::search(bytes.begin(), bytes.end(), field.begin(), field.end());
+  ASSERT_NE(found, bytes.end());
+  const float far = what == Far::kPombleLow ? -kBeyondAll : kBeyondAll;
+  std::memcpy(&*found + at * sizeof(float), &far, sizeof far);
+
+  const auto read = MakeCreation();
+  EXPECT_TRUE(Read(*read, bytes));
+  ASSERT_NO_FATAL_FAILURE(ExpectWithinReach(*read, what));
+  const auto saved = MakeCreation();
+  ASSERT_TRUE(Read(*saved, Write(*read)));
+  ExpectWithinReach(*saved, what);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, VPLCreationFarPlaceOnDataTest, ::testing::ValuesIn(kFarPlaces),
+                         [](const ::testing::TestParamInfo<FarPlace>& info) {
                            return std::string(info.param.mName);
                          });
 

@@ -8,12 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace area_support;
 using sketch_test::ReadHostFile;
+using sketch_test::WriteHostFile;
 
 const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
 
@@ -79,5 +86,105 @@ TEST_F(VPLLibrarySketchesTest, ASaveThatFailsKeepsTheCreationForItsSketch) {
   EXPECT_EQ(world->Creation().GetUserObjects().size(), 1u);
   EXPECT_TRUE(world->Creation().IsModified());
 }
+
+// A sketch of three objects saved by the program, then damaged on disk.
+constexpr size_t kObjects = 3;
+// The record's first object's place: after the eye, the ground flag, the
+// background and the object count.
+constexpr size_t kFirstPlace = 16 + 1 + 2 + 2;
+// The record closes with the group count, the current group and the
+// character flag.
+constexpr size_t kGroupCountFromEnd = 2 + 2 + 1;
+// Bytes cut off the end: the closing fields and the last object's tail.
+constexpr size_t kCut = 64;
+
+struct Damage {
+  const char* mName;
+  // Writes the damage into the file, whose record starts at the offset.
+  std::function<void(std::vector<uint8_t>& file, size_t record)> mPatch;
+  // The objects that still read.
+  size_t mRead;
+  bool mKept;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.mName; }
+
+const Damage kDamages[] = {
+    {"Whole", [](std::vector<uint8_t>&, size_t) {}, kObjects, false},
+    {"FirstObjectNotANumber",
+     [](std::vector<uint8_t>& file, size_t record) {
+       const float notANumber = std::numeric_limits<float>::quiet_NaN();
+       std::memcpy(file.data() + record + kFirstPlace, &notANumber, sizeof notANumber);
+     },
+     kObjects - 1, true},
+    {"CutInTheLastObject",
+     [](std::vector<uint8_t>& file, size_t) { file.resize(file.size() - kCut); }, kObjects - 1,
+     true},
+    {"GroupCountBroken",
+     [](std::vector<uint8_t>& file, size_t) {
+       const int16_t broken = -1;
+       std::memcpy(file.data() + file.size() - kGroupCountFromEnd, &broken, sizeof broken);
+     },
+     kObjects, true},
+};
+
+class VPLLibrarySketchesDamagedTest : public VPLLibrarySketchesTest,
+                                      public ::testing::WithParamInterface<Damage> {
+ protected:
+  // The kept copies in the current sketch's folder, by name.
+  std::vector<std::string> KeptNames() {
+    std::vector<std::string> names;
+    const auto folder = std::filesystem::path(SketchPath()).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".kept") != std::string::npos) names.push_back(name);
+    }
+    return names;
+  }
+};
+
+TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSketch) {
+  const Damage& damage = GetParam();
+  {
+    const std::unique_ptr<AreaWorld> world = NewWorld();
+    for (size_t i = 0; i < kObjects; ++i) {
+      world->AddQuad(MM3DVector(3.0f * static_cast<float>(i), 0.0f, 10.0f, 1.0f));
+    }
+    world->Area().Deactivate();
+  }
+  const std::string path = SketchPath();
+  std::vector<uint8_t> damaged = ReadHostFile(path);
+  const size_t record = kVPLSketchHeaderSize + VPLSceneCreationArea::kThumbnailSize *
+                                                   VPLSceneCreationArea::kThumbnailSize * 4;
+  ASSERT_GT(damaged.size(), record + kFirstPlace + kCut);
+  damage.mPatch(damaged, record);
+  WriteHostFile(path, damaged);
+
+  // The child opens the sketch, adds one object and leaves.
+  {
+    const std::unique_ptr<AreaWorld> world = NewWorld();
+    EXPECT_EQ(world->Creation().GetUserObjects().size(), damage.mRead);
+    world->AddQuad(kPlace);
+    world->Area().Deactivate();
+  }
+  const std::unique_ptr<AreaWorld> fresh = NewWorld();
+  EXPECT_EQ(fresh->Creation().GetUserObjects().size(), damage.mRead + 1);
+  const std::vector<std::string> kept = KeptNames();
+  ASSERT_EQ(kept.size(), damage.mKept ? 1u : 0u);
+  if (!damage.mKept) return;
+  EXPECT_TRUE(VPLIsKeptSketchName(kept[0].c_str()));
+  const auto folder = std::filesystem::path(path).parent_path();
+  EXPECT_EQ(ReadHostFile((folder / kept[0]).string()), damaged);
+  // The file screen lists the sketch alone, and leaves the copy be.
+  VPLSketchbook& book = *mLibrary.GetCurrentSketchbook();
+  ASSERT_TRUE(book.Load(false));
+  EXPECT_EQ(book.GetSketchCount(), 1);
+  EXPECT_EQ(KeptNames(), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, VPLLibrarySketchesDamagedTest, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& info) {
+                           return info.param.mName;
+                         });
 
 }  // namespace
