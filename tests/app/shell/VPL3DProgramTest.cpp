@@ -50,6 +50,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kGenerousWait = std::chrono::seconds(60);
+// The grace a terminated program has to end by itself: past the wait, so
+// that a close that never ends fails the wait rather than being cut short.
+constexpr char kEndGraceSeconds[] = "120";
 constexpr int kEnded = 0;
 constexpr int kFailed = 1;
 constexpr char kNoDiskSpaceText[] = "Not enough hard drive space to run 'Vantry's Plorvia 3D'";
@@ -767,6 +770,7 @@ TEST_P(VPL3DProgramTerminationTest, KeepsTheBlockJustMadeOnXDisplay) {
   const std::vector<int>& signals = GetParam();
   ProgramFolder folder(("terminated" + NameOf(signals)).c_str());
   setenv("VPL3D_TEST", "1", 1);
+  const ScopedVariable grace("VPL3D_END_GRACE_S", kEndGraceSeconds);
   XWatch x;
   ASSERT_TRUE(x.IsOpen());
   const pid_t program = Spawn(folder, {});
