@@ -52,11 +52,16 @@ VPLCreation::~VPLCreation() {
   if (mCharacter != nullptr) Delete(std::exchange(mCharacter, nullptr));
 }
 
+// A default background the lists do not hold (a damaged data file) would
+// open every new creation onto a black screen: the first one stands in, as
+// it does for a sketch's.
 void VPLCreation::ReadSettings() {
   const VPLScript settings(kSettingsScript, kVPLUntaggedTable);
   mDefaultGround = settings.FindTag(kGroundTag) >= 0 && settings.GetTagInt16(kGroundTag) != 0;
-  mDefaultBackground = settings.FindTag(kBackgroundTag) >= 0
-                           ? static_cast<int16_t>(settings.GetTagInt32(kBackgroundTag))
+  const int32_t background =
+      settings.FindTag(kBackgroundTag) >= 0 ? settings.GetTagInt32(kBackgroundTag) : 0;
+  mDefaultBackground = background >= 0 && background < GetBackgroundCount()
+                           ? static_cast<int16_t>(background)
                            : int16_t{0};
   mGround = mDefaultGround;
   mBackground = mDefaultBackground;

@@ -5,6 +5,7 @@
 #include "app/creation/VPLObjCreationChar.h"
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLToolFactory.h"
+#include "app/creation/VPLToolTubeDraw.h"
 #include "app/objects/VPL3DCursorSet.h"
 #include "app/objects/VPLMaterializer.h"
 #include "app/objects/VPLScript.h"
@@ -125,27 +126,33 @@ VPLObjCreation* VPLSceneCreationArea::MakeGroup(const UURefCount<MM3DModel>& mod
   return static_cast<AreaCreation&>(*mCreation).MakeOwnGroup(model);
 }
 
+// A choice that picks nothing the program holds (a damaged data file) keeps
+// its start value, as a sketch's unknown background does: a library model
+// past the catalogue would leave the primitive tool drawing nothing.
 void VPLSceneCreationArea::ReadSettings() {
   const VPLScript settings(kSettingsScript, kSettingsKind);
   const auto has = [&settings](int16_t tag) { return settings.FindTag(tag) >= 0; };
-  const auto int16Of = [&settings](int16_t tag) {
-    return static_cast<int16_t>(settings.GetTagInt32(tag));
+  const auto readWithin = [&](int16_t tag, int32_t count, int16_t& choice) {
+    const int32_t given = has(tag) ? settings.GetTagInt32(tag) : -1;
+    if (given >= 0 && given < count) choice = static_cast<int16_t>(given);
   };
   // A divisor of 0 or a missing table keeps the drop position at the origin.
   if (has(kDropPositionTag)) {
     VPLReadVectorTable(settings.GetTagScriptId(kDropPositionTag), mDropPosition);
   }
-  if (has(kSelectedModelTag)) mSelectedModel = int16Of(kSelectedModelTag);
-  if (has(kToolOptionTag)) mToolOption = int16Of(kToolOptionTag);
+  readWithin(kSelectedModelTag, RowCount(VPLScript(kModelLibrary, kListKind)), mSelectedModel);
+  if (has(kToolOptionTag)) mToolOption = static_cast<int16_t>(settings.GetTagInt32(kToolOptionTag));
   if (has(kFreehandModeTag)) mFreehandMode = settings.GetTagUInt32(kFreehandModeTag);
-  if (has(kDrawSizeTag)) mDrawSize = int16Of(kDrawSizeTag);
-  if (has(kMagnetSizeTag)) mMagnetSize = int16Of(kMagnetSizeTag);
+  // The magnet offers the drawing tool's size buttons.
+  readWithin(kDrawSizeTag, VPLToolTubeDraw::kSizesPerOption, mDrawSize);
+  readWithin(kMagnetSizeTag, VPLToolTubeDraw::kSizesPerOption, mMagnetSize);
   if (has(kInitialPathTag)) ReadInitialPath(settings.GetTagInt32(kInitialPathTag));
 }
 
+// The paths are the list's rows of tag 0; its rows of tag 1 are their runs.
 void VPLSceneCreationArea::ReadInitialPath(int32_t row) {
   const VPLScript paths(kPathList, kListKind);
-  if (row < 0 || row >= RowCount(paths)) return;
+  if (row < 0 || row >= paths.CountTag(kEntryTag)) return;
   const VPLScript alternates(kAlternatePathList, kListKind);
   mPathIndex = 0;
   mPathModel = static_cast<MMResourceId>(paths.GetTagUInt32(kEntryTag, row));

@@ -14,6 +14,7 @@
 #include "foundation/af/AFError.h"
 #include "media/startup/MMResourceFiles.h"
 #include "mm/stage/MMStageWindow.h"
+#include "platform/directx/SoundLibraryLog.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/user.h"
 
@@ -95,6 +96,7 @@ VPLApplication::VPLApplication(ALAllocator* allocator, int32_t) : AFApplication(
 }
 
 VPLApplication::~VPLApplication() {
+  vpl::platform::SetSoundLibraryLog(nullptr);
   if (VPLCurrentApplication == this) VPLCurrentApplication = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class MMStageWindow;
 class RU3DTextureCollectionFromCreditsScript;
@@ -80,6 +81,8 @@ class VPLApplication : public AFApplication {
   UUDirectory mUserFoldersBase;
   UUDirectory mExportsFolder;
   MMStageWindow* mMainWindow = nullptr;
+  // The stage's thread and the sound library's write lines too.
+  std::mutex mLogLock;
   VPLLogFile mLog;
 };
 

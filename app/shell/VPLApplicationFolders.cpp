@@ -8,6 +8,7 @@
 #include "app/shell/VPLUserFolders.h"
 #include "foundation/uu/UUFileSystem.h"
 #include "mm/stage/MMStageWindow.h"
+#include "platform/directx/SoundLibraryLog.h"
 
 namespace {
 
@@ -17,9 +18,18 @@ constexpr UINT kExportsString = 104;
 constexpr UINT kNoDiskSpaceMessage = 111;
 constexpr int32_t kNameCapacity = 260;
 
+// The sound library's complaints (a machine without a sound card) belong
+// in the log, not on the terminal of whoever started the program.
+void WriteSoundLibraryLine(const char* line) {
+  if (VPLCurrentApplication != nullptr) VPLCurrentApplication->WriteLogLine(line);
+}
+
 }  // namespace
 
-bool VPLApplication::WriteLogLine(const char* text) { return mLog.WriteLine(text); }
+bool VPLApplication::WriteLogLine(const char* text) {
+  std::lock_guard<std::mutex> guard(mLogLock);
+  return mLog.WriteLine(text);
+}
 
 bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
   char name[kNameCapacity];
@@ -39,6 +49,7 @@ bool VPLApplication::SetUpUserFolders() {
     return false;
   }
   mLog.Open(mUserFoldersBase);
+  vpl::platform::SetSoundLibraryLog(&WriteSoundLibraryLine);
   UUDirectory library;
   UUDirectory textures;
   return FindOrMakeFolder(kLibraryString, library) && OpenLibrary(library) &&

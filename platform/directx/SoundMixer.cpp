@@ -3,6 +3,7 @@
 
 #include "platform/directx/SoundMixer.h"
 
+#include "platform/directx/SoundLibraryLog.h"
 #include "platform/win32/testhooks.h"
 
 #include <SDL.h>
@@ -139,6 +140,7 @@ DWORD SoundVoice::PlayCursor() const {
 std::shared_ptr<SoundMixer> SoundMixer::Open() {
   std::lock_guard<std::mutex> guard(gOpenLock);
   if (std::shared_ptr<SoundMixer> open = gMixer.lock()) return open;
+  CatchSoundLibraryComplaints();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   std::shared_ptr<SoundMixer> mixer(new SoundMixer(0));
   SDL_AudioSpec wanted{};
@@ -201,6 +203,7 @@ void SetMasterVolume(DWORD volume) { gMasterVolume.store(volume, std::memory_ord
 
 UINT SoundOutputCount() {
   if (OpenMixer() != nullptr) return 1;
+  CatchSoundLibraryComplaints();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   const int devices = SDL_GetNumAudioDevices(0);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -81,6 +82,13 @@ void IgnoreFurtherRequests() {
   for (const int signal : kRequestSignals) ::signal(signal, SIG_IGN);
 }
 
+// VPL3D_END_GRACE_S=N: a test's grace, for a program whose close and exit
+// its sanitizers on a loaded machine make slower than a person would wait.
+std::chrono::seconds EndGrace() {
+  const char* seconds = std::getenv("VPL3D_END_GRACE_S");
+  return seconds != nullptr ? std::chrono::seconds(std::atoi(seconds)) : kEndGrace;
+}
+
 // The first request goes to the handlers; a process that takes it has the
 // grace to end by itself, and is then ended as that request's signal would.
 void WatchRequests() {
@@ -88,7 +96,7 @@ void WatchRequests() {
   if (signal == 0) return;
   IgnoreFurtherRequests();
   if (!AnyHandlerTakes(EventOf(signal))) EndAsSignalled(signal);
-  std::this_thread::sleep_for(kEndGrace);
+  std::this_thread::sleep_for(EndGrace());
   EndAsSignalled(signal);
 }
 

@@ -31,8 +31,8 @@ class ClipRulesTest : public testing::Test {
   void TearDown() override { MM3DDestroyModelCollections(); }
 
   UURefCount<MM3DModel> Model(const std::string& symbol) {
-    const int32_t id =
-        content_fixtures::SourceManifest().Resolve(databuilder::ItemKind::kModel, symbol);
+    const int32_t id = content_fixtures::SourceManifest().Resolve(databuilder::ItemKind::kModel,
+                                                                  symbol, "ClipRulesTest");
     return mLoader->GetModel(static_cast<int16_t>(id), nullptr);
   }
 

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -63,6 +64,7 @@ struct BadSource {
   const char* mMessage;   // what the error must say: the file, the table, the key's path
   const char* mPath = "scripts/bad.toml";  // the source file, below data/
   const char* mFile = "Hd.mms";            // the data file it stops, built alone
+  const char* mClips = nullptr;            // clips.toml's text; null: no such file
 };
 
 std::ostream& operator<<(std::ostream& out, const BadSource& bad) { return out << bad.mCase; }
@@ -85,8 +87,23 @@ const BadSource kBadSources[] = {
     {"NameTooLong", "[counts]\nmodels = 3\n[models]\n\"abcdefghijklmnopqrstuvwxyz012345\" = 1\n",
      "", "longer than 31"},
     {"NotToml", "[counts\n", "", "manifest.toml"},
-    {"UnknownSymbol", kSmallManifest, "[[def]]\nname = \"a\"\nmodel = \"nothing\"\n",
-     "no models item \"nothing\""},
+    {"UnknownSymbol", kSmallManifest, "[[def]]\nname = \"a\"\nmodel = \"print.mdoes\"\n",
+     "bad.toml: a: model: the manifest has no models item \"print.mdoes\""},
+    {"UnknownSymbolInARow", kSmallManifest,
+     "[[table]]\nname = \"a\"\nrows = [[0, { sound = \"bell\" }]]\n",
+     "bad.toml: a: rows[0][1].sound: the manifest has no sounds item \"bell\""},
+    {"UnknownScriptName", kSmallManifest, "[[table]]\nname = \"c\"\n",
+     "bad.toml: table[0].name: the manifest has no scripts item \"c\""},
+    {"UnknownLayoutObject", kSmallManifest,
+     "[[def]]\nname = \"b\"\nmodel = \"m\"\nsounds = false\nplace = \"lgo\"\n",
+     "bad.toml: b: place: no object \"lgo\" in the layout of "},
+    {"UnknownClipScheme", kSmallManifest,
+     "[[def]]\nname = \"b\"\nmodel = \"m\"\nsounds = false\nscheme = \"screen_buton\"\n",
+     "bad.toml: b: scheme: no clip scheme \"screen_buton\" in ", "scripts/bad.toml", "Hd.mms",
+     "[screen_button]\ntags = { 9 = 1 }\n"},
+    {"ClipSchemeWithoutItsFile", kSmallManifest,
+     "[[def]]\nname = \"b\"\nmodel = \"m\"\nsounds = false\nscheme = \"screen_buton\"\n",
+     "bad.toml: b: scheme: no clip scheme \"screen_buton\": "},
     {"UnknownLayout", kSmallManifest, "[[table]]\nname = \"a\"\nlayout = \"XYZ\"\n",
      "no row layout \"XYZ\""},
     {"MadeTwice", kSmallManifest,
@@ -260,6 +277,7 @@ TEST_P(BadSourceTest, StopsWithAMessageAndWritesNothing) {
   std::filesystem::create_directories(source.parent_path());
   std::ofstream(data / "manifest.toml") << GetParam().mManifest;
   std::ofstream(source) << GetParam().mSource;
+  if (GetParam().mClips != nullptr) std::ofstream(data / "clips.toml") << GetParam().mClips;
   try {
     databuilder::BuildDataFile(databuilder::ReadBuildSources(data),
                                *databuilder::FindDataFile(GetParam().mFile), folder.Get() / "out");
@@ -275,5 +293,68 @@ TEST_P(BadSourceTest, StopsWithAMessageAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(EachFault, BadSourceTest, ::testing::ValuesIn(kBadSources),
                          [](const auto& test) { return std::string(test.param.mCase); });
+
+// The defaults of a new creation in the real sources, tags 1 to 8, one
+// line of data/scripts/area.toml.
+constexpr int32_t kAreaDefaults[] = {0, 0, 2, 1, 1, 2, 1, 0};
+
+std::string AreaDefaultsLine(int32_t changedTag, int32_t value) {
+  std::string line = " ";
+  for (int32_t tag = 1; tag <= 8; ++tag) {
+    const int32_t given = tag == changedTag ? value : kAreaDefaults[tag - 1];
+    line += " [" + std::to_string(tag) + ", " + std::to_string(given) + "],";
+  }
+  return line + "\n";
+}
+
+struct AreaDefault {
+  int32_t mTag;
+  int32_t mValue;
+  const char* mMessage;  // after "area.toml: area.defaults: "
+};
+
+// Each setting a new creation starts with that picks nothing the program
+// holds (a background, a library model, a tip, a path, a size) or is no
+// switch stops the build of the real sources, naming the row and what it
+// picks from.
+TEST(DataBuilderTest, ADefaultOfANewCreationOutsideWhatItPicksFromStopsTheBuild) {
+  const AreaDefault cases[] = {
+      {1, 30000, "rows[1][1] = 30000 picks none of the 8 items of catalogue.1"},
+      {1, -1, "rows[1][1] = -1 picks none of the 8 items of catalogue.1"},
+      {2, 3, "rows[2][1] = 3 picks none of the 3 items of profiles"},
+      {3, 5, "rows[3][1] = 5 lies outside 0..4"},
+      {4, 2, "rows[4][1] = 2 lies outside 0..1"},
+      {5, 5, "rows[5][1] = 5 picks none of the 5 items of paths"},
+      {6, 5, "rows[6][1] = 5 picks none of the 5 items of magnet.reach"},
+      {7, -1, "rows[7][1] = -1 lies outside 0..1"},
+      {8, 99, "rows[8][1] = 99 picks none of the 3 items of grounds"},
+      {8, -1, "rows[8][1] = -1 picks none of the 3 items of grounds"},
+  };
+  const std::filesystem::path area = content_fixtures::SourceDirectory() / "scripts" / "area.toml";
+  const std::vector<char> bytes = ReadAll(area);
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t line = text.find(AreaDefaultsLine(0, 0));
+  ASSERT_NE(line, std::string::npos) << "the defaults' line of " << area;
+  for (const AreaDefault& c : cases) {
+    SCOPED_TRACE(c.mMessage);
+    const TestFolder folder;
+    const std::filesystem::path data = folder.Get() / "data";
+    std::filesystem::copy(content_fixtures::SourceDirectory(), data,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(data / "scripts" / "area.toml")
+        << text.substr(0, line) + AreaDefaultsLine(c.mTag, c.mValue) +
+               text.substr(line + AreaDefaultsLine(0, 0).size());
+    try {
+      databuilder::BuildDataFile(databuilder::ReadBuildSources(data),
+                                 *databuilder::FindDataFile("Hd.mms"), folder.Get() / "out");
+      ADD_FAILURE() << "built";
+    } catch (const databuilder::BuildError& error) {
+      EXPECT_NE(
+          std::string(error.what()).find(std::string("area.toml: area.defaults: ") + c.mMessage),
+          std::string::npos)
+          << error.what();
+    }
+  }
+}
 
 }  // namespace

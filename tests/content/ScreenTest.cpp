@@ -41,8 +41,8 @@ const ScreenView kFiles{{0, 0, 0}, {0, 0, -1}, 37.534f, 1.0f, 300.0f};
 const ScreenView kCreation{{0, 36, -70}, {0, 4, 0}, 45.0f, 1.0f, 300.0f};
 
 int16_t ModelId(const std::string& symbol) {
-  return static_cast<int16_t>(
-      content_fixtures::SourceManifest().Resolve(databuilder::ItemKind::kModel, symbol));
+  return static_cast<int16_t>(content_fixtures::SourceManifest().Resolve(
+      databuilder::ItemKind::kModel, symbol, "ScreenTest"));
 }
 
 PlacedModel InPlace(const std::string& symbol) { return PlacedModel{ModelId(symbol)}; }
@@ -214,7 +214,7 @@ class ShownObjectTest : public testing::TestWithParam<ShownObject> {};
 TEST_P(ShownObjectTest, DrawsMostlyInsideItsLayoutRectangleOnTheScreen) {
   const databuilder::InterfaceLayout layout =
       databuilder::InterfaceLayout::Read(content_fixtures::SourceDirectory() / "layout");
-  const databuilder::LayoutObject& spot = layout.Get(GetParam().layout);
+  const databuilder::LayoutObject& spot = layout.Get(GetParam().layout, "ScreenTest");
   const std::optional<ScreenPicture> picture =
       DrawScreen(content_fixtures::DataDirectory(),
                  {InPlace("sky.meadow"), Place(GetParam(), spot)}, kInterface, kWidth, kHeight);
@@ -275,7 +275,7 @@ TEST(ScreenTest, ThePaletteScreensDraw) {
       bool shows = InPalette(shown.model);
       for (const std::string& prefix : state.prefixes)
         shows = shows || StartsWith(shown.model, prefix);
-      if (shows) models.push_back(Place(shown, layout.Get(shown.layout)));
+      if (shows) models.push_back(Place(shown, layout.Get(shown.layout, "ScreenTest")));
     }
     const std::optional<ScreenPicture> picture =
         DrawScreen(content_fixtures::DataDirectory(), models, kInterface, kWidth, kHeight);
@@ -363,12 +363,12 @@ TEST(ScreenTest, ScriptPlacesMirrorTheLayoutIntoTheWorld) {
                                    {"pad.reset.place", "pad.reset.base"},
                                    {"pad.rotate", "pad.rotate"}};
   for (const auto& [definition, spot] : placed) {
-    const int32_t entry =
-        content_fixtures::SourceManifest().Resolve(databuilder::ItemKind::kScript, definition);
+    const int32_t entry = content_fixtures::SourceManifest().Resolve(databuilder::ItemKind::kScript,
+                                                                     definition, "ScreenTest");
     const int32_t vector = content_check::TagEntry(scripts.Get(entry), kPositionTag);
     ASSERT_GE(vector, 0) << definition;
     EXPECT_EQ(scripts.Get(vector).GetInt32(0, 0),
-              static_cast<int32_t>(std::lround(-layout.Get(spot).mX * 1000)))
+              static_cast<int32_t>(std::lround(-layout.Get(spot, "ScreenTest").mX * 1000)))
         << definition;
   }
 }

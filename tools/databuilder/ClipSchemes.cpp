@@ -23,8 +23,10 @@ int64_t TagNumber(std::string_view text, const std::string& where) {
 
 ClipSchemes ClipSchemes::Read(const std::filesystem::path& file) {
   ClipSchemes schemes;
+  schemes.mFile = file;
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return schemes;
+  schemes.mFound = std::filesystem::exists(file, error);
+  if (!schemes.mFound) return schemes;
   const SourceFile source = ReadSourceFile(file);
   for (const std::string& name : source.mTable.Keys()) {
     const SourceTable tags = source.mTable.Table(name).Table("tags");
@@ -39,9 +41,14 @@ ClipSchemes ClipSchemes::Read(const std::filesystem::path& file) {
   return schemes;
 }
 
-const std::map<int16_t, int16_t>& ClipSchemes::GetTags(const std::string& scheme) const {
+const std::map<int16_t, int16_t>& ClipSchemes::GetTags(const std::string& scheme,
+                                                       const std::string& where) const {
   const auto found = mSchemes.find(scheme);
-  if (found == mSchemes.end()) throw BuildError("no clip scheme \"" + scheme + "\"");
+  if (found == mSchemes.end()) {
+    const std::string lack = where + ": no clip scheme \"" + scheme + "\"";
+    throw BuildError(mFound ? lack + " in " + mFile.string()
+                            : lack + ": " + mFile.string() + " does not exist");
+  }
   return found->second;
 }
 

@@ -14,10 +14,15 @@ class ClipSchemes {
   // A missing file holds no scheme. Throws BuildError.
   static ClipSchemes Read(const std::filesystem::path& file);
 
-  // The scheme's tags in tag order; throws BuildError for an unknown name.
-  const std::map<int16_t, int16_t>& GetTags(const std::string& scheme) const;
+  // The scheme's tags in tag order; throws BuildError for an unknown name,
+  // naming where it was asked for (a file, a table and a key) and the
+  // schemes' file, or that the file does not exist.
+  const std::map<int16_t, int16_t>& GetTags(const std::string& scheme,
+                                            const std::string& where) const;
 
  private:
+  std::filesystem::path mFile;
+  bool mFound = false;
   std::map<std::string, std::map<int16_t, int16_t>> mSchemes;
 };
 

@@ -32,6 +32,7 @@ LayoutObject ReadObject(const SourceTable& entry) {
 
 InterfaceLayout InterfaceLayout::Read(const std::filesystem::path& folder) {
   InterfaceLayout layout;
+  layout.mFolder = folder;
   for (const SourceFile& file : ReadSourceFolder(folder)) {
     if (!file.mTable.Has("objects")) continue;
     const SourceTable objects = file.mTable.Table("objects");
@@ -47,9 +48,11 @@ InterfaceLayout InterfaceLayout::Read(const std::filesystem::path& folder) {
   return layout;
 }
 
-const LayoutObject& InterfaceLayout::Get(const std::string& name) const {
+const LayoutObject& InterfaceLayout::Get(const std::string& name, const std::string& where) const {
   const auto found = mObjects.find(name);
-  if (found == mObjects.end()) throw BuildError("the layout has no object \"" + name + "\"");
+  if (found == mObjects.end()) {
+    throw BuildError(where + ": no object \"" + name + "\" in the layout of " + mFolder.string());
+  }
   return found->second;
 }
 

@@ -38,11 +38,13 @@ class InterfaceLayout {
   // Reads every .toml file of the folder, in name order. Throws BuildError.
   static InterfaceLayout Read(const std::filesystem::path& folder);
 
-  // Throws BuildError naming the object when the layout lacks it.
-  const LayoutObject& Get(const std::string& name) const;
+  // Throws BuildError naming where the object was asked for (a file, a
+  // table and a key), the object and the layout's folder when it lacks it.
+  const LayoutObject& Get(const std::string& name, const std::string& where) const;
   const std::map<std::string, LayoutObject>& GetObjects() const { return mObjects; }
 
  private:
+  std::filesystem::path mFolder;
   std::map<std::string, LayoutObject> mObjects;
 };
 

@@ -96,11 +96,11 @@ bool Manifest::Has(ItemKind kind, const std::string& name) const {
   return Get(kind).mByName.count(name) != 0;
 }
 
-int32_t Manifest::Resolve(ItemKind kind, const std::string& name) const {
+int32_t Manifest::Resolve(ItemKind kind, const std::string& name, const std::string& where) const {
   const Section& section = Get(kind);
   const auto found = section.mByName.find(name);
   if (found == section.mByName.end()) {
-    throw BuildError(std::string("the manifest has no ") + ItemKindName(kind) + " item \"" + name +
+    throw BuildError(where + ": the manifest has no " + ItemKindName(kind) + " item \"" + name +
                      "\"");
   }
   return section.mItems[found->second].mId;

@@ -53,9 +53,10 @@ class Manifest {
   static Manifest Read(const std::filesystem::path& file);
 
   int32_t GetCount(ItemKind kind) const;
-  // The id of a symbol; throws BuildError naming the kind and the symbol
-  // when the manifest does not hold it.
-  int32_t Resolve(ItemKind kind, const std::string& name) const;
+  // The id of a symbol; throws BuildError naming where the symbol was
+  // given (a file, a table and a key), the kind and the symbol when the
+  // manifest does not hold it.
+  int32_t Resolve(ItemKind kind, const std::string& name, const std::string& where) const;
   bool Has(ItemKind kind, const std::string& name) const;
   // The item of an id, or null when no symbol names it.
   const ManifestItem* Find(ItemKind kind, int32_t id) const;

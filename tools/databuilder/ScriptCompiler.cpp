@@ -120,7 +120,8 @@ void ScriptCompiler::AddNamed(const SourceTable& source, const std::string& shap
                               const std::string& file) {
   if (!source.Has("name")) throw BuildError(source.Where() + ": a " + shape + " without a name");
   const std::string name = source.String("name");
-  const auto id = static_cast<size_t>(mManifest.Resolve(ItemKind::kScript, name));
+  const auto id =
+      static_cast<size_t>(mManifest.Resolve(ItemKind::kScript, name, source.Where("name")));
   const SourceTable named = source.Named(file + ": " + name);
   if (mFilled[id]) throw BuildError(named.Where() + ": made twice");
   mFilled[id] = true;
@@ -188,6 +189,9 @@ ScriptCompiler::Row ScriptCompiler::CompileRow(const SourceTable& source, const 
     if (meaning != nullptr) source.RequireInRange(values[1], ElementPath(path, 1), *meaning);
   }
   values.resize(fields);
+  if (const TagIndex* index = tagged ? FindTagIndex(script, values[0]) : nullptr) {
+    mPicks.push_back({index, values[1], source.WhereAt(ElementPath(path, 1))});
+  }
   if (tagged && table.mGroup && values[0] == kTagChild) {
     AddChild(table, values[1], source.WhereAt(ElementPath(path, 1)));
   }
@@ -204,7 +208,8 @@ void ScriptCompiler::CompileDefinition(const SourceTable& source, Table& table) 
   AddKey(source, kTagMessageKind, "kind", "number", kAnswerKind, table);
   AddKey(source, kTagOtherLook, "toggle", "def", kWordField, table);
   if (source.Has("scheme")) {
-    for (const auto& [tag, frame] : mClips.GetTags(source.String("scheme"))) {
+    for (const auto& [tag, frame] :
+         mClips.GetTags(source.String("scheme"), source.Where("scheme"))) {
       table.mRows.push_back({tag, frame});
     }
   }
@@ -275,14 +280,14 @@ int32_t ScriptCompiler::KeyValue(const SourceTable& source, const toml::node& no
 int32_t ScriptCompiler::Symbol(const std::string& kind, const std::string& name, Table& owner,
                                const std::string& where) {
   for (const ItemKey& key : kItemKeys) {
-    if (kind == key.mKey) return mManifest.Resolve(key.mKind, name);
+    if (kind == key.mKey) return mManifest.Resolve(key.mKind, name, where);
   }
   if (kind == "script" || kind == "def") {
-    return Reference(mManifest.Resolve(ItemKind::kScript, name));
+    return Reference(mManifest.Resolve(ItemKind::kScript, name, where));
   }
-  if (kind == "list") return SoundList(mManifest.Resolve(ItemKind::kSound, name), name);
+  if (kind == "list") return SoundList(mManifest.Resolve(ItemKind::kSound, name, where), name);
   if (kind == "point") {
-    const auto centre = mLayout.Get(name).Centre();
+    const auto centre = mLayout.Get(name, where).Centre();
     Table vector{kLayoutVec, {}, {}};
     vector.mRows.push_back({Thousandths(centre[0]), Thousandths(centre[1]), Thousandths(centre[2]),
                             kVectorDivisor, kVectorDivisor});
@@ -379,6 +384,24 @@ void ScriptCompiler::RequireNoCycle(size_t id, std::vector<size_t>& path,
   done[id] = true;
 }
 
+int32_t ScriptCompiler::ItemCount(const TagIndex& index) const {
+  if (!mManifest.Has(ItemKind::kScript, index.mTable)) return 0;
+  const Table& table = mEntries[static_cast<size_t>(
+      mManifest.Resolve(ItemKind::kScript, index.mTable, "the items' count"))];
+  const auto rows = table.mLayout == kLayoutTag
+                        ? std::count_if(table.mRows.begin(), table.mRows.end(),
+                                        [](const Row& row) { return row[0] == 0; })
+                        : static_cast<std::ptrdiff_t>(table.mRows.size());
+  return static_cast<int32_t>(rows) / index.mRowsPerItem;
+}
+
+void ScriptCompiler::RequirePickedItemHeld(const Pick& pick) const {
+  const int32_t items = ItemCount(*pick.mIndex);
+  if (pick.mValue >= 0 && pick.mValue < items) return;
+  throw BuildError(pick.mWhere + " = " + std::to_string(pick.mValue) + " picks none of the " +
+                   std::to_string(items) + " items of " + pick.mIndex->mTable);
+}
+
 int32_t ScriptCompiler::SoundList(int32_t sound, const std::string& name) {
   Table list{kLayoutU32, {{sound}}, {}};
   return Reference(SubTable(std::move(list), "list." + name));
@@ -388,6 +411,7 @@ BuiltScripts ScriptCompiler::Finish() const {
   std::vector<size_t> path;
   std::vector<bool> done(mEntries.size());
   for (size_t id = 0; id < mEntries.size(); ++id) RequireNoCycle(id, path, done);
+  for (const Pick& pick : mPicks) RequirePickedItemHeld(pick);
   BuiltScripts scripts;
   for (const ScriptRowLayout& layout : ScriptRowLayouts()) {
     scripts.mLayouts.push_back({layout.mName, layout.mRowSize});

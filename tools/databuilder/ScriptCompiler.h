@@ -24,6 +24,7 @@
 #include "tools/databuilder/ClipSchemes.h"
 #include "tools/databuilder/InterfaceLayout.h"
 #include "tools/databuilder/Manifest.h"
+#include "tools/databuilder/ScriptTagRanges.h"
 #include "tools/databuilder/SourceTable.h"
 #include "tools/databuilder/TomlSources.h"
 
@@ -45,7 +46,8 @@ class ScriptCompiler {
   // Whether a source made the entry.
   bool IsMade(int32_t id) const { return mFilled[static_cast<size_t>(id)]; }
   // Entry i is script i; the ids the manifest leaves unnamed have no rows.
-  // Throws BuildError naming a group that holds itself among its children.
+  // Throws BuildError naming a group that holds itself among its children,
+  // or a value that picks an item its table does not hold.
   BuiltScripts Finish() const;
 
  private:
@@ -53,6 +55,13 @@ class ScriptCompiler {
   // A group's child: the entry it names and where the source names it.
   struct ChildLink {
     int32_t mId;
+    std::string mWhere;
+  };
+  // A value that picks an item of another table, checked once every table
+  // is made.
+  struct Pick {
+    const TagIndex* mIndex;
+    int32_t mValue;
     std::string mWhere;
   };
   struct Table {
@@ -96,6 +105,9 @@ class ScriptCompiler {
   // Throws BuildError naming a child that leads back to a group on the
   // path down to the entry.
   void RequireNoCycle(size_t id, std::vector<size_t>& path, std::vector<bool>& done) const;
+  // How many items the named table holds for a pick; 0 when none made it.
+  int32_t ItemCount(const TagIndex& index) const;
+  void RequirePickedItemHeld(const Pick& pick) const;
 
   const Manifest& mManifest;
   const InterfaceLayout& mLayout;
@@ -104,6 +116,7 @@ class ScriptCompiler {
   std::vector<std::string> mNames;
   std::vector<bool> mFilled;
   std::map<std::string, int32_t> mSharedTables;
+  std::vector<Pick> mPicks;
 };
 
 }  // namespace databuilder

@@ -16,6 +16,7 @@ app_fixtures::ExtraTables CreationTables() {
       {VPLCreation::kSettingsScript,
        {{VPLCreation::kGroundTag, 1},
         {VPLCreation::kBackgroundTag, static_cast<uint32_t>(kDefaultBackground)}}},
+      {VPLCreation::kGroundList, std::vector<app_fixtures::TaggedRow>(kGroundCount, {0, 0})},
       {VPLObjCreation::kSoundScript,
        {{0, static_cast<uint32_t>(kSpinSound)},
         {1, static_cast<uint32_t>(kJiggleSound)},

@@ -15,8 +15,10 @@ class VPLObjCreationGroup;
 
 namespace creation_support {
 
-// Script 503: ground on, background 3. Script 481: the three sounds.
+// Script 503: ground on, background 3, the last of list 55's four grounds
+// (the creation only counts them). Script 481: the three sounds.
 constexpr int16_t kDefaultBackground = 3;
+constexpr int16_t kGroundCount = 4;
 constexpr MMResourceId kSpinSound = MMMakeResourceId(5, 1);
 constexpr MMResourceId kJiggleSound = MMMakeResourceId(5, 2);
 constexpr MMResourceId kPathSound = MMMakeResourceId(5, 3);

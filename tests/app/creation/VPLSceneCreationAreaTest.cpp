@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace app_fixtures;
@@ -81,6 +83,48 @@ TEST_F(VPLSceneCreationAreaTest, MissingRowsKeepTheStartValues) {
     EXPECT_EQ(Area().GetAlternatePath(), c.path) << c.name;
     EXPECT_EQ(Area().GetPathValue(), c.pathValue) << c.name;
     EXPECT_EQ(Area().GetSelectedModel(), 0) << c.name;
+  }
+}
+
+// A setting that picks nothing the tables hold, as a damaged data file
+// gives, keeps the start value (the first background, the first model, the
+// smallest size, no path): a new creation opens onto its background and
+// the primitive tool still places a model.
+TEST_F(VPLSceneCreationAreaTest, ASettingThatPicksNothingKeepsTheStartValue) {
+  struct Case {
+    const char* name;
+    int16_t tag;
+    int32_t value;
+    std::function<int32_t()> read;
+    int32_t start;
+  };
+  const auto model = [this] { return int32_t{Area().GetSelectedModel()}; };
+  const auto drawSize = [this] { return int32_t{Area().GetDrawSize()}; };
+  const auto magnetSize = [this] { return int32_t{Area().GetMagnetSize()}; };
+  const auto background = [this] { return int32_t{Creation().GetBackground()}; };
+  const auto path = [this] { return static_cast<int32_t>(Area().GetPath()); };
+  const Case cases[] = {
+      {"a library model past the catalogue", VPLSceneCreationArea::kSelectedModelTag, 30000, model,
+       0},
+      {"a library model below it", VPLSceneCreationArea::kSelectedModelTag, -1, model, 0},
+      {"a draw size past the buttons", VPLSceneCreationArea::kDrawSizeTag, 5, drawSize, 0},
+      {"a magnet size below them", VPLSceneCreationArea::kMagnetSizeTag, -1, magnetSize, 0},
+      {"a background past the lists", VPLCreation::kBackgroundTag, 99, background, 0},
+      {"a background below them", VPLCreation::kBackgroundTag, -1, background, 0},
+      // Row 2 of list 164 is a run; there are two paths.
+      {"a path among the runs", VPLSceneCreationArea::kInitialPathTag, 2, path,
+       VPLSceneCreationArea::kNoPath},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExtraTables tables = AreaTables();
+    for (TaggedRow& row : tables[VPLSceneCreationArea::kSettingsScript]) {
+      if (row.mTag == c.tag) row.mValue = static_cast<uint32_t>(c.value);
+    }
+    Remake(tables);
+    EXPECT_EQ(c.read(), c.start);
+    Area().AddSelectedModel();
+    EXPECT_EQ(ObjectCount(), 1u);
   }
 }
 

@@ -1,8 +1,8 @@
 // The tools' and objects' tables as the program's own data files hold them
 // (VPL_DATA_DIR), read by the code that plays and shows them: an object
 // hears its spin, jiggle and path sounds, the tools that join, gather and
-// take a colour sound as they let go, and every tool points with a cursor
-// model of its own.
+// take a colour sound as they let go, every tool points with a cursor
+// model of its own, and a new creation starts on settings the data holds.
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLToolFactory.h"
 #include "app/creation/VPLToolSound.h"
@@ -27,6 +27,9 @@ constexpr MMResourceId kSnap = 24;
 constexpr MMResourceId kClink = 25;
 constexpr MMResourceId kSlurp = 38;
 
+// The sizes a new creation starts with (data/scripts/area.toml).
+constexpr int16_t kStartSize = 2;
+
 // The screens' arrow and hand.
 constexpr int32_t kScreenCursorRows[] = {0, 1};
 
@@ -43,6 +46,19 @@ TEST_F(VPLToolTablesOnDataTest, AnObjectHearsItsSpinJiggleAndPathSounds) {
   EXPECT_EQ(object.GetSpinSound(), kSpinLoop);
   EXPECT_EQ(object.GetJiggleSound(), kJiggleBoing);
   EXPECT_EQ(object.GetPathSound(), kPathLoop);
+}
+
+// The settings of a new creation pick what the data holds: none falls back
+// to its start value, the background is one of the grounds and the
+// primitive tool places its model.
+TEST_F(VPLToolTablesOnDataTest, ANewCreationStartsOnChoicesTheDataHolds) {
+  EXPECT_EQ(Area().GetDrawSize(), kStartSize);
+  EXPECT_EQ(Area().GetMagnetSize(), kStartSize);
+  EXPECT_NE(Area().GetPath(), VPLSceneCreationArea::kNoPath);
+  const int16_t background = Area().GetCreation()->GetBackground();
+  EXPECT_TRUE(background >= 0 && background < VPLCreation::GetBackgroundCount()) << background;
+  Area().AddSelectedModel();
+  EXPECT_EQ(Area().GetCreation()->GetUserObjects().size(), 1u);
 }
 
 TEST_F(VPLToolTablesOnDataTest, AlignGroupAndTheSuckerSoundAsTheyLetGo) {

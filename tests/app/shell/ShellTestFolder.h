@@ -1,6 +1,6 @@
 #pragma once
 // A folder of the test's own for the program's named semaphore and its
-// user data, so that tests and a running program never meet.
+// user data and settings, so that tests and a running program never meet.
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +19,8 @@ class ShellTestFolder {
     std::filesystem::create_directories(mPath / "data", ignored);
     setenv("XDG_RUNTIME_DIR", mPath.c_str(), 1);
     setenv("XDG_DATA_HOME", (mPath / "data").c_str(), 1);
+    // The settings too: a run's preferences and their lock are the test's.
+    setenv("XDG_CONFIG_HOME", (mPath / "config").c_str(), 1);
   }
   ~ShellTestFolder() {
     std::error_code ignored;

@@ -1,12 +1,13 @@
 // The program itself, started as a process from a folder of the test's own
 // (a copy of the program beside the build's data files): a second copy
 // ends silently, also on the same Library from another runtime folder, a
-// killed one leaves no lock behind, a termination request ends the run as
-// a close does and a damaged data file stops the start with its box, which
-// goes with a program killed alone; a headless run logs the 3D device it
-// got and says what the machine lacks; on a real X display it opens its
-// 800 x 600 window, makes its folders and log, and ends cleanly when the
-// window is closed.
+// killed one leaves no lock behind and a damaged data file stops the start
+// with its box, which goes with a program killed alone; a headless run
+// logs the 3D device it got and says what the machine lacks, and the run
+// script says at once when there is no display; on a real X display it
+// opens its 800 x 600 window, makes its folders and log, ends cleanly when
+// the window is closed, and a termination request ends the run as a close
+// does, keeping the block a child just made.
 
 #include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLSketchbookLibrary.h"
@@ -52,6 +53,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kGenerousWait = std::chrono::seconds(60);
+// The grace a terminated program has to end by itself: past the wait, so
+// that a close that never ends fails the wait rather than being cut short.
+constexpr char kEndGraceSeconds[] = "120";
 constexpr int kEnded = 0;
 constexpr int kFailed = 1;
 constexpr char kNoDiskSpaceText[] = "Not enough hard drive space to run 'Vantry's Plorvia 3D'";
@@ -304,14 +308,6 @@ class CurrentSketch {
   explicit CurrentSketch(const ProgramFolder& folder)
       : mLibrary(LibraryOf(folder)), mLoaded(mLibrary.Load(true)) {}
 
-  // A child's block, saved as leaving the creation screen saves it.
-  bool SaveABlock() {
-    if (!mLoaded) return false;
-    area_support::AreaWorld world(area_support::AreaTables(), 1, &mSketches);
-    world.AddQuad(MM3DVector(0.0f, 0.0f, 10.0f, 1.0f));
-    world.Area().Deactivate();
-    return !world.Creation().IsModified();
-  }
   // The objects the sketch holds as a creation area opens it.
   size_t Objects() {
     if (!mLoaded) return 0;
@@ -324,39 +320,6 @@ class CurrentSketch {
   bool mLoaded;
   VPLLibrarySketches mSketches{mLibrary};
 };
-
-// A logout, a shutdown, Ctrl+C or kill during the intro, which a close
-// otherwise waits for: the window closes as the child's close would and
-// the program ends as after a run, its files closed, its lock free and the
-// child's sketch as it was left. The requests after the first (a session
-// manager's SIGTERM and SIGHUP at once, Ctrl+C twice) change nothing.
-class VPL3DProgramTerminationTest : public ::testing::TestWithParam<std::vector<int>> {};
-
-TEST_P(VPL3DProgramTerminationTest, EndsTheRunAsAClose) {
-  const std::vector<int>& signals = GetParam();
-  ProgramFolder folder(("terminated" + NameOf(signals)).c_str());
-  ASSERT_TRUE(CurrentSketch(folder).SaveABlock());
-  setenv("VPL3D_TEST", "1", 1);
-  const pid_t program = Spawn(folder, {});
-  ASSERT_GT(program, 0);
-  ASSERT_TRUE(WaitUntilLocked(folder, program));
-  Request(program, signals);
-  EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
-  EXPECT_EQ(CurrentSketch(folder).Objects(), 1u);
-  fs::remove(ExportsOf(folder));
-  const pid_t next = Spawn(folder, {});
-  ASSERT_GT(next, 0);
-  EXPECT_TRUE(WaitUntilLocked(folder, next)) << ReadFile(folder.ErrorOutput());
-  Kill(next);
-}
-
-INSTANTIATE_TEST_SUITE_P(VPL3DProgramTest, VPL3DProgramTerminationTest,
-                         ::testing::Values(std::vector<int>{SIGTERM}, std::vector<int>{SIGINT},
-                                           std::vector<int>{SIGHUP},
-                                           std::vector<int>{SIGTERM, SIGHUP},
-                                           std::vector<int>{SIGTERM, SIGTERM},
-                                           std::vector<int>{SIGINT, SIGINT}),
-                         [](const auto& info) { return NameOf(info.param); });
 
 // The built data file beside the program replaced by a copy cut short.
 void CutShort(const ProgramFolder& folder, const char* file) {
@@ -473,6 +436,23 @@ TEST(VPL3DProgramTest, AHeadlessRunLogsItsDeviceAndSaysWhatTheMachineLacks) {
   }
 }
 
+// A sound card that cannot be opened (here through ALSA, on a card no
+// machine has): the sound library's complaints go to the program's log,
+// never to the terminal of whoever started it.
+TEST(VPL3DProgramTest, TheSoundLibrarysComplaintsGoToTheLogNotTheTerminal) {
+  ProgramFolder folder("soundlibrary");
+  setenv("VPL3D_TEST", "1", 1);
+  const ScopedVariable alsa("SDL_AUDIODRIVER", "alsa");
+  const ScopedVariable noCard("AUDIODEV", "hw:99");
+  const pid_t program = Spawn(folder, {});
+  ASSERT_GT(program, 0);
+  const auto complained = [&] { return LogOf(folder).find("\r\nALSA lib ") != std::string::npos; };
+  EXPECT_TRUE(WaitUntil(folder, program, complained)) << LogOf(folder);
+  Kill(program);
+  const std::string errors = ReadFile(folder.ErrorOutput());
+  EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
+}
+
 struct NoDisplayCase {
   const char* display;  // null: none is named
   const char* failure;
@@ -498,6 +478,42 @@ TEST(VPL3DProgramTest, ADisplayThatCannotBeOpenedEndsTheStartWithItsName) {
     const std::string lines = LogHeading() + c.failure;
     EXPECT_EQ(LogOf(folder).substr(0, lines.size()), lines);
     EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
+  }
+}
+
+struct RunScriptCase {
+  const char* name;
+  const char* driver;   // SDL_VIDEODRIVER; null: none is asked for
+  const char* display;  // DISPLAY; null: none is named
+  const char* failure;  // null: the script goes on to its setup
+};
+
+// scripts/run, in a copy of the project whose setup only marks that it
+// ran, says first that no display can be opened, in the program's words,
+// before the setup and the build that take minutes; a run asked to draw
+// unseen needs none and goes on.
+TEST(VPL3DProgramTest, TheRunScriptSaysFirstThatNoDisplayCanBeOpened) {
+  const ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
+  for (const RunScriptCase& c :
+       {RunScriptCase{"no display", nullptr, nullptr, "Cannot open a display: DISPLAY is not set"},
+        RunScriptCase{"one that does not answer", nullptr, ":987",
+                      "Cannot open the display \":987\""},
+        RunScriptCase{"unseen", "offscreen", nullptr, nullptr}}) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder("runscript");
+    const fs::path scripts = folder.Path() / "project" / "scripts";
+    fs::create_directories(scripts);
+    fs::copy_file(VPL3D_RUN_SCRIPT, scripts / "run");
+    std::ofstream(scripts / "setup") << "#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n";
+    fs::permissions(scripts / "setup", fs::perms::owner_exec, fs::perm_options::add);
+    const ScopedVariable driver("SDL_VIDEODRIVER", c.driver);
+    const ScopedVariable display("DISPLAY", c.display);
+    const pid_t script = SpawnCommand(folder, {(scripts / "run").string()});
+    ASSERT_GT(script, 0);
+    EXPECT_EQ(WaitForExit(script), kFailed);
+    const std::string errors = ReadFile(folder.ErrorOutput());
+    EXPECT_EQ(fs::exists(scripts / "setup.ran"), c.failure == nullptr) << errors;
+    if (c.failure != nullptr) EXPECT_NE(errors.find(c.failure), std::string::npos) << errors;
   }
 }
 
@@ -554,6 +570,24 @@ class XWatch {
     height = attributes.height;
   }
 
+  // The screen's pixels as 0xRRGGBB, row by row; empty when it cannot be
+  // read. The program's window covers the screen of the program's size,
+  // and the program may replace it by another as it starts.
+  std::vector<uint32_t> Capture() {
+    XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), 0, 0, kWindowWidth,
+                              kWindowHeight, AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    for (int y = 0; y < kWindowHeight; ++y) {
+      for (int x = 0; x < kWindowWidth; ++x) {
+        pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+      }
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
   // What a window manager sends when the user closes the window.
   void Close(Window window) {
     XEvent event{};
@@ -597,6 +631,192 @@ class XWatch {
 
   Display* mDisplay;
 };
+
+// A rectangle of the window, in its pixels.
+struct WindowArea {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+// The creation screen's palette: the select and primitive tools' buttons
+// and their colours (sky and grape).
+constexpr WindowArea kSelectButton{15, 17, 60, 36};
+// How far a drawn colour may lie from its own, and the share of a button
+// it fills at least.
+constexpr int kColourDistance = 70;
+constexpr double kButtonFilled = 0.3;
+constexpr uint32_t kSelectColour = 0x4FC3F7;
+constexpr WindowArea kPrimitiveButton{93, 66, 60, 36};
+constexpr uint32_t kPrimitiveColour = 0x9C6BFF;
+// The tools' options under the palette, and the share of them that
+// differs between any two tools' (a spinning preview changes less).
+constexpr WindowArea kToolOptions{14, 210, 132, 66};
+constexpr double kOtherOptions = 0.15;
+// Off every object and control: a click there skips the intro and does
+// nothing on the creation screen.
+constexpr int kRestX = 790;
+constexpr int kRestY = 300;
+// A drag on the meadow that makes a block with the primitive tool.
+constexpr int kDragFromX = 450;
+constexpr int kDragFromY = 350;
+constexpr int kDragToX = 560;
+constexpr int kDragToY = 420;
+constexpr int kDragSteps = 12;
+// Where the pointer goes after the drag, clear of the block, and how far
+// round it the program's pointer shows.
+constexpr WindowArea kPastTheDrag{660, 210, 80, 80};
+
+bool Near(uint32_t colour, uint32_t wanted) {
+  int distance = 0;
+  for (int shift : {0, 8, 16}) {
+    const int difference =
+        static_cast<int>((colour >> shift) & 0xFF) - static_cast<int>((wanted >> shift) & 0xFF);
+    distance += difference * difference;
+  }
+  return distance <= kColourDistance * kColourDistance;
+}
+
+// The share of the area's pixels (every fourth) that pass the test.
+double ShareOf(const WindowArea& area, const std::function<bool(size_t)>& test) {
+  int passed = 0;
+  int all = 0;
+  for (int y = area.top; y < area.top + area.height; y += 4) {
+    for (int x = area.left; x < area.left + area.width; x += 4) {
+      ++all;
+      passed += test(static_cast<size_t>(y) * kWindowWidth + static_cast<size_t>(x)) ? 1 : 0;
+    }
+  }
+  return static_cast<double>(passed) / all;
+}
+
+double ChangedShare(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after,
+                    const WindowArea& area) {
+  if (before.empty() || after.empty()) return 0.0;
+  return ShareOf(area, [&](size_t at) { return before[at] != after[at]; });
+}
+
+// Real input through xdotool, on the program's window; true when it ran.
+bool Xdotool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{"xdotool"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& item : command) argv.push_back(item.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The program on the X display, its window covering the screen, driven
+// as a child drives it.
+class ProgramOnX {
+ public:
+  explicit ProgramOnX(XWatch& x) : mX(x) {}
+
+  bool MoveTo(int x, int y) { return Xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
+  bool Button(const char* action) { return Xdotool({action, "1"}); }
+  bool ClickAt(int x, int y) { return MoveTo(x, y) && Button("click"); }
+
+  // Waits until the test holds for what the window shows.
+  bool WaitUntilShown(
+      const std::function<bool(const std::vector<uint32_t>&)>& test,
+      const std::function<void()>& meanwhile = [] {}) {
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (test(mX.Capture())) return true;
+      meanwhile();
+      std::this_thread::yield();
+    }
+    return false;
+  }
+
+  // Past the intro (a click skips it) until the palette shows.
+  bool ReachCreationScreen() {
+    const auto palette = [](const std::vector<uint32_t>& shown) {
+      const auto coloured = [&](const WindowArea& area, uint32_t colour) {
+        return !shown.empty() &&
+               ShareOf(area, [&](size_t at) { return Near(shown[at], colour); }) > kButtonFilled;
+      };
+      return coloured(kSelectButton, kSelectColour) && coloured(kPrimitiveButton, kPrimitiveColour);
+    };
+    return WaitUntilShown(palette, [this] { ClickAt(kRestX, kRestY); });
+  }
+
+  // The primitive tool, once its options have taken the panel.
+  bool ChoosePrimitiveTool() {
+    const std::vector<uint32_t> before = mX.Capture();
+    const WindowArea& button = kPrimitiveButton;
+    if (!ClickAt(button.left + button.width / 2, button.top + button.height / 2)) return false;
+    MoveTo(kRestX, kRestY);
+    return WaitUntilShown([&](const std::vector<uint32_t>& shown) {
+      return ChangedShare(before, shown, kToolOptions) > kOtherOptions;
+    });
+  }
+
+  // A block dragged out on the meadow. The program takes its input in
+  // order: once it draws its pointer where it went after the drag, it has
+  // taken the drag in, and a request sent next cannot overtake it.
+  bool DragABlock() {
+    const std::vector<uint32_t> before = mX.Capture();
+    if (!MoveTo(kDragFromX, kDragFromY) || !Button("mousedown")) return false;
+    for (int step = 1; step <= kDragSteps; ++step) {
+      MoveTo(kDragFromX + (kDragToX - kDragFromX) * step / kDragSteps,
+             kDragFromY + (kDragToY - kDragFromY) * step / kDragSteps);
+    }
+    if (!Button("mouseup")) return false;
+    MoveTo(kPastTheDrag.left + kPastTheDrag.width / 2, kPastTheDrag.top + kPastTheDrag.height / 2);
+    return WaitUntilShown([&](const std::vector<uint32_t>& shown) {
+      return ChangedShare(before, shown, kPastTheDrag) > 0.0;
+    });
+  }
+
+ private:
+  XWatch& mX;
+};
+
+// A logout, a shutdown, Ctrl+C or kill while a child's block, just made,
+// is not saved yet: the window closes as the child's close would and the
+// program ends as after a run, the block saved, its files closed and its
+// lock free. The requests after the first (a session manager's SIGTERM and
+// SIGHUP at once, Ctrl+C twice) change nothing.
+class VPL3DProgramTerminationTest : public ::testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(VPL3DProgramTerminationTest, KeepsTheBlockJustMadeOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  const std::vector<int>& signals = GetParam();
+  ProgramFolder folder(("terminated" + NameOf(signals)).c_str());
+  setenv("VPL3D_TEST", "1", 1);
+  const ScopedVariable grace("VPL3D_END_GRACE_S", kEndGraceSeconds);
+  XWatch x;
+  ASSERT_TRUE(x.IsOpen());
+  const pid_t program = Spawn(folder, {});
+  ASSERT_GT(program, 0);
+  const Window window = x.WaitForWindow("VPL3D");
+  ASSERT_NE(window, 0u) << ReadFile(folder.ErrorOutput());
+  ProgramOnX child(x);
+  ASSERT_TRUE(child.ReachCreationScreen());
+  ASSERT_TRUE(child.ChoosePrimitiveTool());
+  ASSERT_TRUE(child.DragABlock());
+  Request(program, signals);
+  EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
+  EXPECT_EQ(CurrentSketch(folder).Objects(), 1u);
+  fs::remove(ExportsOf(folder));
+  const pid_t next = Spawn(folder, {});
+  ASSERT_GT(next, 0);
+  EXPECT_TRUE(WaitUntilLocked(folder, next)) << ReadFile(folder.ErrorOutput());
+  Kill(next);
+}
+
+INSTANTIATE_TEST_SUITE_P(VPL3DProgramTest, VPL3DProgramTerminationTest,
+                         ::testing::Values(std::vector<int>{SIGTERM}, std::vector<int>{SIGINT},
+                                           std::vector<int>{SIGHUP},
+                                           std::vector<int>{SIGTERM, SIGHUP},
+                                           std::vector<int>{SIGTERM, SIGTERM},
+                                           std::vector<int>{SIGINT, SIGINT}),
+                         [](const auto& info) { return NameOf(info.param); });
 
 // The program's window opens and, closed, ends the run with 0.
 void ExpectOpensAndEndsWhenClosed(XWatch& x, const ProgramFolder& folder, pid_t program) {

@@ -105,8 +105,8 @@ Findings CheckCreditsStar(const std::filesystem::path& folder,
   Findings findings;
   {
     const auto model = [&](const char* name) {
-      return models->GetModel(static_cast<int16_t>(manifest.Resolve(ItemKind::kModel, name)),
-                              nullptr);
+      const int32_t id = manifest.Resolve(ItemKind::kModel, name, "the credits' check");
+      return models->GetModel(static_cast<int16_t>(id), nullptr);
     };
     const UURefCount<MM3DModel> camera = model("camera.credits");
     const UURefCount<MM3DModel> star = model("credit.star");

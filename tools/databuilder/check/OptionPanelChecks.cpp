@@ -135,7 +135,7 @@ bool PaintLandsWithCoordinates(MM3DModel& model) {
 void CheckPaintedModels(const databuilder::Manifest& manifest, MM3DModelLoader& models,
                         Findings& findings) {
   for (const char* name : kPaintedModels) {
-    const int32_t id = manifest.Resolve(ItemKind::kModel, name);
+    const int32_t id = manifest.Resolve(ItemKind::kModel, name, "the painted models' check");
     const UURefCount<MM3DModel> model = models.GetModel(static_cast<int16_t>(id), nullptr);
     if (model.IsEmpty() || !PaintLandsWithCoordinates(*model)) {
       findings.push_back("m " + std::to_string(id) + " (" + name +

@@ -65,7 +65,8 @@ FilmActor ReadActor(const SourceTable& table, const Manifest& manifest) {
   constexpr NumberRange kKey[] = {kSeconds, kPlace, kPlace, kPlace, kScaleFactor, kAngle};
   constexpr NumberRange kSpan[] = {kSeconds, kSeconds};
   FilmActor actor;
-  actor.mModel = static_cast<int16_t>(manifest.Resolve(ItemKind::kModel, table.String("model")));
+  actor.mModel = static_cast<int16_t>(
+      manifest.Resolve(ItemKind::kModel, table.String("model"), table.Where("model")));
   actor.mKeys = ReadRows(table, "keys", kKey, &MakeKey);
   if (actor.mKeys.empty()) actor.mKeys.push_back(FilmKey{});
   actor.mClip = ReadRows(table, "clip", kSpan, &MakeSpan);

@@ -81,7 +81,8 @@ MeshPart Sticker(const Recipe& recipe, const ModelContext& context, const std::s
   MapPlanar(part.mesh, *cell < 0
                            ? TextureRect{}
                            : AtlasCell(static_cast<int32_t>(*cell), kAtlasCells, kAtlasCells));
-  part.material.texture = context.sources.mManifest.Resolve(ItemKind::kTexture, *atlas);
+  part.material.texture =
+      context.sources.mManifest.Resolve(ItemKind::kTexture, *atlas, recipe.mTable.Where("picture"));
   part.material.clampTexture = true;
   part.material.specularPower = 40.0f;
   return part;
@@ -207,8 +208,8 @@ void MakePanel(const Recipe& recipe, const ModelContext& context, ModelBuilder& 
   const Vec3 centre = RecipePlace(recipe, {0, 0, 0}) + Vec3{0, 0, kPanelLift};
   mesh.Transform({1, 1, 1}, centre);
   MaterialSpec material;
-  material.texture =
-      context.sources.mManifest.Resolve(ItemKind::kTexture, recipe.mTable.String("texture"));
+  material.texture = context.sources.mManifest.Resolve(
+      ItemKind::kTexture, recipe.mTable.String("texture"), recipe.mTable.Where("texture"));
   material.clampTexture = true;
   MM3DDisplayTreeNodeSRTTransform* node = builder.AddTransform(nullptr);
   builder.AddMesh({{std::move(mesh), material}}, node);

@@ -46,7 +46,8 @@ std::map<int32_t, UURefCount<MM3DModel>> MakeRecipeModels(const BuildSources& so
       ReadNamedRecipes(sources.mManifest, ItemKind::kModel, folder, {kSchemesKey});
   std::map<int32_t, UURefCount<MM3DModel>> models;
   for (const auto& [name, recipe] : recipes) {
-    models.emplace(sources.mManifest.Resolve(ItemKind::kModel, name), MakeModel(recipe, context));
+    models.emplace(sources.mManifest.Resolve(ItemKind::kModel, name, recipe.mTable.Where()),
+                   MakeModel(recipe, context));
     RequireEveryKeyRead(recipe);
   }
   return models;

@@ -44,7 +44,7 @@ std::map<std::string, Recipe> ReadNamedRecipes(const Manifest& manifest, ItemKin
                                                const std::filesystem::path& folder,
                                                const std::vector<std::string>& reservedKeys) {
   std::map<std::string, Recipe> recipes = ReadRecipeFolder(folder, reservedKeys);
-  for (const auto& [name, recipe] : recipes) manifest.Resolve(kind, name);
+  for (const auto& [name, recipe] : recipes) manifest.Resolve(kind, name, recipe.mTable.Where());
   manifest.RequireEveryItemMade(
       kind, [&recipes](const ManifestItem& item) { return recipes.contains(item.mName); }, folder);
   return recipes;

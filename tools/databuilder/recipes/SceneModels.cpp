@@ -27,7 +27,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kPrimitiveEdge = 0.25f;
 
 int32_t TextureOf(const Recipe& recipe, const ModelContext& context) {
-  return context.sources.mManifest.Resolve(ItemKind::kTexture, recipe.mTable.String("texture"));
+  return context.sources.mManifest.Resolve(ItemKind::kTexture, recipe.mTable.String("texture"),
+                                           recipe.mTable.Where("texture"));
 }
 
 UURefCount<MM3DLight> Directional(float intensity, Vec3 toward) {

@@ -57,7 +57,7 @@ std::map<int32_t, BuiltTexture> PaintRecipeTextures(const BuildSources& sources)
       ReadNamedRecipes(sources.mManifest, ItemKind::kTexture, sources.mDataDirectory / "textures");
   std::map<int32_t, BuiltTexture> textures;
   for (const auto& [name, recipe] : recipes) {
-    const int32_t id = sources.mManifest.Resolve(ItemKind::kTexture, name);
+    const int32_t id = sources.mManifest.Resolve(ItemKind::kTexture, name, recipe.mTable.Where());
     textures.emplace(id, Paint(recipe, *sources.mManifest.Find(ItemKind::kTexture, id)));
     RequireEveryKeyRead(recipe);
   }
