@@ -21,6 +21,7 @@ std::mutex gTrapsMutex;
 std::vector<Watch> gWatches;
 // The handler ours replaced: errors no trap asked for go on to it.
 XErrorHandler gOuterHandler = nullptr;
+bool gInstalled = false;
 
 bool Answers(const Watch& watch, const XErrorEvent& error) {
   if (watch.display == nullptr) return true;
@@ -44,10 +45,20 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+// Once SDL's video is up, its handler is in front of ours and passes every
+// error on to it: ours put in front again would pass the errors no trap
+// owns back to SDL's, and they to ours, for ever.
 void InstallXErrorHandler() {
   std::lock_guard lock(gTrapsMutex);
+  if (gInstalled) return;
+  gInstalled = true;
   const XErrorHandler previous = XSetErrorHandler(OnXError);
   if (previous != OnXError) gOuterHandler = previous;
+}
+
+void ForgetXErrorHandlerForTest() {
+  std::lock_guard lock(gTrapsMutex);
+  gInstalled = false;
 }
 
 XErrorTrap::XErrorTrap(_XDisplay* display) : mDisplay(display) {

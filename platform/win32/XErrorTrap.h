@@ -7,8 +7,9 @@
 //
 // The platform owns that handler: it is installed once, on the main thread,
 // before SDL's video opens the display, and stays for the process's life.
-// SDL sets handlers of its own around some window calls and puts back the
-// one it found, which is then always ours. A trap never touches the handler:
+// SDL's video puts a handler of its own in front, which passes every error
+// on to ours; SDL sets others around some window calls and puts back the
+// one it found. A trap never touches the handler:
 // it registers the display and the first request serial it watches, and each
 // error goes to the traps whose requests it answers; the rest go on to the
 // handler that was in place before ours.
@@ -18,8 +19,11 @@ struct _XDisplay;
 namespace vpl::platform {
 
 // Main thread, before anything opens an X connection; later calls change
-// nothing while ours is in place.
+// nothing.
 void InstallXErrorHandler();
+// Tests: the next InstallXErrorHandler installs ours again, in front of
+// whatever is in place then, as the process's first call does.
+void ForgetXErrorHandlerForTest();
 
 class XErrorTrap {
  public:

@@ -9,6 +9,7 @@
 // Last: Xlib's macros would rename what the others declare.
 #include <X11/Xlib.h>
 
+using vpl::platform::ForgetXErrorHandlerForTest;
 using vpl::platform::InstallXErrorHandler;
 using vpl::platform::XErrorTrap;
 
@@ -31,6 +32,17 @@ int CountTemporary(Display*, XErrorEvent*) {
   return 0;
 }
 
+// SDL's video puts this kind of handler in front of the one it finds, and
+// passes every error on to it; a second pass of the same error is a loop,
+// which it stops.
+XErrorHandler gFoundBySdl = nullptr;
+int gPassedOnBySdl = 0;
+
+int PassOnLikeSdl(Display* display, XErrorEvent* error) {
+  if (++gPassedOnBySdl > 1) return 0;
+  return gFoundBySdl(display, error);
+}
+
 // The handler in place, left in place.
 XErrorHandler CurrentHandler() {
   const XErrorHandler current = XSetErrorHandler(CountOutside);
@@ -47,7 +59,9 @@ class XErrorTrapTest : public ::testing::Test {
     ASSERT_NE(mDisplay, nullptr);
     gOutsideErrors = 0;
     gTemporaryErrors = 0;
+    gPassedOnBySdl = 0;
     mPrevious = XSetErrorHandler(CountOutside);
+    ForgetXErrorHandlerForTest();
     InstallXErrorHandler();
     mInstalled = CurrentHandler();
   }
@@ -133,6 +147,18 @@ TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorOnXDisplay) {
     EXPECT_TRUE(outer.Caught());
   }
   EXPECT_EQ(gOutsideErrors, 0);
+}
+
+// Once SDL's video has put its handler in front of ours, installing ours
+// again would make an error no trap owns go round between the two.
+TEST_F(XErrorTrapTest, ALaterInstallChangesNothingOnXDisplay) {
+  gFoundBySdl = XSetErrorHandler(PassOnLikeSdl);
+  InstallXErrorHandler();
+  EXPECT_EQ(CurrentHandler(), PassOnLikeSdl);
+  FailARequest();
+  XSync(mDisplay, False);
+  EXPECT_EQ(gPassedOnBySdl, 1);
+  EXPECT_EQ(gOutsideErrors, 1);
 }
 
 }  // namespace
