@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -14,6 +15,10 @@ using vpl::platform::InstallXErrorHandler;
 using vpl::platform::XErrorTrap;
 
 namespace {
+
+// A server that is resetting is back within moments; one that stays away
+// for 20 seconds is not coming.
+constexpr int kOpenTries = 200;
 
 // No window has this id: a request on it fails with BadWindow.
 constexpr ::Window kNoWindow = 0x1;
@@ -52,10 +57,24 @@ XErrorHandler CurrentHandler() {
 
 class XErrorTrapTest : public ::testing::Test {
  protected:
+  // One connection for the whole suite: the server resets as its last
+  // client leaves, and refuses the next until it is back.
+  static void SetUpTestSuite() {
+    if (std::getenv("VPL3D_XVFB") == nullptr) return;
+    XInitThreads();
+    for (int tries = 0; tries < kOpenTries && sDisplay == nullptr; ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      sDisplay = XOpenDisplay(nullptr);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (sDisplay != nullptr) XCloseDisplay(sDisplay);
+    sDisplay = nullptr;
+  }
+
   void SetUp() override {
     if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
-    XInitThreads();
-    mDisplay = XOpenDisplay(nullptr);
+    mDisplay = sDisplay;
     ASSERT_NE(mDisplay, nullptr);
     gOutsideErrors = 0;
     gTemporaryErrors = 0;
@@ -67,13 +86,14 @@ class XErrorTrapTest : public ::testing::Test {
   }
   void TearDown() override {
     if (mDisplay == nullptr) return;
+    XSync(mDisplay, False);
     XSetErrorHandler(mPrevious);
-    XCloseDisplay(mDisplay);
   }
 
   // A request the server refuses, sent without waiting for its answer.
   void FailARequest() { XUnmapWindow(mDisplay, kNoWindow); }
 
+  static inline Display* sDisplay = nullptr;
   Display* mDisplay = nullptr;
   XErrorHandler mPrevious = nullptr;
   XErrorHandler mInstalled = nullptr;
