@@ -24,7 +24,6 @@ XErrorHandler gOuterHandler = nullptr;
 bool gInstalled = false;
 
 bool Answers(const Watch& watch, const XErrorEvent& error) {
-  if (watch.display == nullptr) return true;
   return watch.display == error.display && error.serial >= watch.firstSerial;
 }
 
@@ -61,29 +60,27 @@ void ForgetXErrorHandlerForTest() {
   gInstalled = false;
 }
 
-XErrorTrap::XErrorTrap(_XDisplay* display) : mDisplay(display) {
-  // Errors of requests made before the trap are not its own, whenever they
-  // arrive.
-  unsigned long first = 0;
-  if (mDisplay != nullptr) {
-    XLockDisplay(mDisplay);
-    first = NextRequest(mDisplay);
-    XUnlockDisplay(mDisplay);
-  }
+// Errors of requests made before the trap are not its own, whenever they
+// arrive; nor are other threads', which wait while the trap holds the
+// connection.
+XErrorTrap::XErrorTrap(_XDisplay* display) : mHold(display), mDisplay(display) {
+  if (mDisplay == nullptr) return;
   std::lock_guard lock(gTrapsMutex);
-  gWatches.push_back(Watch{mDisplay, first, &mErrors});
+  gWatches.push_back(Watch{mDisplay, NextRequest(mDisplay), &mErrors});
 }
 
 XErrorTrap::~XErrorTrap() {
+  if (mDisplay == nullptr) return;
   // The answers to the trap's own requests come while it still listens.
-  if (mDisplay != nullptr) XSync(mDisplay, False);
+  XSync(mDisplay, False);
   std::lock_guard lock(gTrapsMutex);
   gWatches.erase(std::find_if(gWatches.begin(), gWatches.end(),
                               [this](const Watch& watch) { return watch.errors == &mErrors; }));
 }
 
 bool XErrorTrap::Caught() {
-  if (mDisplay != nullptr) XSync(mDisplay, False);
+  if (mDisplay == nullptr) return false;
+  XSync(mDisplay, False);
   std::lock_guard lock(gTrapsMutex);
   return mErrors != 0;
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 // Last: Xlib's macros would rename what the others declare.
@@ -12,6 +14,8 @@
 
 using vpl::platform::ForgetXErrorHandlerForTest;
 using vpl::platform::InstallXErrorHandler;
+using vpl::platform::XConnectionLock;
+using vpl::platform::XConnectionWaitersForTest;
 using vpl::platform::XErrorTrap;
 
 namespace {
@@ -46,6 +50,11 @@ int gPassedOnBySdl = 0;
 int PassOnLikeSdl(Display* display, XErrorEvent* error) {
   if (++gPassedOnBySdl > 1) return 0;
   return gFoundBySdl(display, error);
+}
+
+// Until the state holds; the other thread gets there by itself.
+void WaitUntil(const std::function<bool()>& state) {
+  while (!state()) std::this_thread::yield();
 }
 
 // The handler in place, left in place.
@@ -159,10 +168,12 @@ TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorOnXDisplay) {
   {
     XErrorTrap outer(mDisplay);
     {
-      XErrorTrap inner(nullptr);
+      XErrorTrap inner(mDisplay);
+      XErrorTrap none(nullptr);
       FailARequest();
       XSync(mDisplay, False);
       EXPECT_TRUE(inner.Caught());
+      EXPECT_FALSE(none.Caught());
     }
     EXPECT_TRUE(outer.Caught());
   }
@@ -179,6 +190,80 @@ TEST_F(XErrorTrapTest, ALaterInstallChangesNothingOnXDisplay) {
   XSync(mDisplay, False);
   EXPECT_EQ(gPassedOnBySdl, 1);
   EXPECT_EQ(gOutsideErrors, 1);
+}
+
+// A thread's trap is open, with only good requests, when another thread
+// makes a request the server refuses, in a trap of its own or in a library
+// call that holds the connection: the other waits until the trap is done,
+// and its error is its own trap's, or the outer handler's.
+TEST_F(XErrorTrapTest, AnotherThreadsRefusalWaitsForAnOpenTrapOnXDisplay) {
+  for (const bool ownTrap : {true, false}) {
+    SCOPED_TRACE(ownTrap ? "in a trap of its own" : "outside any trap");
+    gOutsideErrors = 0;
+    std::atomic<bool> open = false;
+    std::atomic<bool> refused = false;
+    bool firstCaught = true;
+    std::thread trapping([&] {
+      XErrorTrap trap(mDisplay);
+      XMapWindow(mDisplay, DefaultRootWindow(mDisplay));
+      open = true;
+      WaitUntil([&] { return XConnectionWaitersForTest() > 0 || refused; });
+      firstCaught = trap.Caught();
+    });
+    WaitUntil([&] { return open.load(); });
+    bool ownCaught = false;
+    if (ownTrap) {
+      XErrorTrap trap(mDisplay);
+      FailARequest();
+      ownCaught = trap.Caught();
+    } else {
+      const XConnectionLock hold(mDisplay);
+      FailARequest();
+      XSync(mDisplay, False);
+    }
+    refused = true;
+    trapping.join();
+    EXPECT_FALSE(firstCaught);
+    EXPECT_EQ(ownCaught, ownTrap);
+    EXPECT_EQ(gOutsideErrors, ownTrap ? 0 : 1);
+  }
+}
+
+// Two libraries, one on each thread, set a handler around a call and put
+// back the one they found, the second starting while the first's is in
+// place: whichever thread goes first, the second waits, and ours is in
+// place at the end.
+TEST_F(XErrorTrapTest, HandlerSwapsOfTwoThreadsNeverOverlapOnXDisplay) {
+  for (const bool mainFirst : {true, false}) {
+    SCOPED_TRACE(mainFirst ? "main thread first" : "other thread first");
+    std::atomic<bool> firstSet = false;
+    std::atomic<bool> secondSet = false;
+    std::atomic<bool> firstDone = false;
+    auto swapAround = [this](const std::function<void()>& between) {
+      const XConnectionLock hold(mDisplay);
+      const XErrorHandler found = XSetErrorHandler(CountTemporary);
+      between();
+      XSetErrorHandler(found);
+    };
+    auto first = [&] {
+      swapAround([&] {
+        firstSet = true;
+        WaitUntil([&] { return XConnectionWaitersForTest() > 0 || secondSet; });
+      });
+      firstDone = true;
+    };
+    auto second = [&] {
+      WaitUntil([&] { return firstSet.load(); });
+      swapAround([&] {
+        secondSet = true;
+        WaitUntil([&] { return firstDone.load(); });
+      });
+    };
+    std::thread other(mainFirst ? std::function<void()>(second) : std::function<void()>(first));
+    mainFirst ? first() : second();
+    other.join();
+    EXPECT_EQ(CurrentHandler(), mInstalled);
+  }
 }
 
 }  // namespace
