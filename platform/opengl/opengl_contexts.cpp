@@ -13,6 +13,7 @@
 #include "platform/opengl/OpenGLTargets.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/DisplayState.h"
+#include "platform/win32/XConnectionLock.h"
 #include "platform/win32/XErrorTrap.h"
 #include "platform/win32/testhooks.h"
 
@@ -478,7 +479,10 @@ BOOL SwapBuffers(HDC dc) {
       if (tCurrent->scaled != scaled) return InvalidateRect(target.topLevel, nullptr, FALSE);
     }
     if (tCurrent->scaled) ShowScaled(*tCurrent);
-    SDL_GL_SwapWindow(window);
+    {
+      const XConnectionLock hold(DesktopXDisplay());
+      SDL_GL_SwapWindow(window);
+    }
     // The window may have changed its size meanwhile.
     AimWindowContext(*tCurrent);
     // The GL library may take the window's new size only after a frame is

@@ -21,9 +21,9 @@ std::mutex gTrapsMutex;
 std::vector<Watch> gWatches;
 // The handler ours replaced: errors no trap asked for go on to it.
 XErrorHandler gOuterHandler = nullptr;
+bool gInstalled = false;
 
 bool Answers(const Watch& watch, const XErrorEvent& error) {
-  if (watch.display == nullptr) return true;
   return watch.display == error.display && error.serial >= watch.firstSerial;
 }
 
@@ -44,35 +44,43 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+// Once SDL's video is up, its handler is in front of ours and passes every
+// error on to it: ours put in front again would pass the errors no trap
+// owns back to SDL's, and they to ours, for ever.
 void InstallXErrorHandler() {
   std::lock_guard lock(gTrapsMutex);
+  if (gInstalled) return;
+  gInstalled = true;
   const XErrorHandler previous = XSetErrorHandler(OnXError);
   if (previous != OnXError) gOuterHandler = previous;
 }
 
-XErrorTrap::XErrorTrap(_XDisplay* display) : mDisplay(display) {
-  // Errors of requests made before the trap are not its own, whenever they
-  // arrive.
-  unsigned long first = 0;
-  if (mDisplay != nullptr) {
-    XLockDisplay(mDisplay);
-    first = NextRequest(mDisplay);
-    XUnlockDisplay(mDisplay);
-  }
+void ForgetXErrorHandlerForTest() {
   std::lock_guard lock(gTrapsMutex);
-  gWatches.push_back(Watch{mDisplay, first, &mErrors});
+  gInstalled = false;
+}
+
+// Errors of requests made before the trap are not its own, whenever they
+// arrive; nor are other threads', which wait while the trap holds the
+// connection.
+XErrorTrap::XErrorTrap(_XDisplay* display) : mHold(display), mDisplay(display) {
+  if (mDisplay == nullptr) return;
+  std::lock_guard lock(gTrapsMutex);
+  gWatches.push_back(Watch{mDisplay, NextRequest(mDisplay), &mErrors});
 }
 
 XErrorTrap::~XErrorTrap() {
+  if (mDisplay == nullptr) return;
   // The answers to the trap's own requests come while it still listens.
-  if (mDisplay != nullptr) XSync(mDisplay, False);
+  XSync(mDisplay, False);
   std::lock_guard lock(gTrapsMutex);
   gWatches.erase(std::find_if(gWatches.begin(), gWatches.end(),
                               [this](const Watch& watch) { return watch.errors == &mErrors; }));
 }
 
 bool XErrorTrap::Caught() {
-  if (mDisplay != nullptr) XSync(mDisplay, False);
+  if (mDisplay == nullptr) return false;
+  XSync(mDisplay, False);
   std::lock_guard lock(gTrapsMutex);
   return mErrors != 0;
 }

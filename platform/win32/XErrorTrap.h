@@ -7,24 +7,31 @@
 //
 // The platform owns that handler: it is installed once, on the main thread,
 // before SDL's video opens the display, and stays for the process's life.
-// SDL sets handlers of its own around some window calls and puts back the
-// one it found, which is then always ours. A trap never touches the handler:
-// it registers the display and the first request serial it watches, and each
-// error goes to the traps whose requests it answers; the rest go on to the
-// handler that was in place before ours.
+// SDL's video puts a handler of its own in front, which passes every error
+// on to ours; SDL and the GL libraries set others around some of their
+// calls and put back the one they found, each such call holding the
+// connection (XConnectionLock.h) so that no two of them overlap. A trap
+// never touches the handler: it holds the connection for its life, so that
+// the requests it watches are its own thread's, and registers the display
+// and the first request serial it watches. Each error goes to the traps
+// whose requests it answers; the rest go on to the handler that was in
+// place before ours.
 
-struct _XDisplay;
+#include "platform/win32/XConnectionLock.h"
 
 namespace vpl::platform {
 
 // Main thread, before anything opens an X connection; later calls change
-// nothing while ours is in place.
+// nothing.
 void InstallXErrorHandler();
+// Tests: the next InstallXErrorHandler installs ours again, in front of
+// whatever is in place then, as the process's first call does.
+void ForgetXErrorHandlerForTest();
 
 class XErrorTrap {
  public:
   // The display is the connection whose requests are watched from here on;
-  // null: every error that arrives while the trap lives is counted.
+  // null: there is none, and nothing is caught.
   explicit XErrorTrap(_XDisplay* display);
   ~XErrorTrap();
   XErrorTrap(const XErrorTrap&) = delete;
@@ -35,6 +42,7 @@ class XErrorTrap {
   bool Caught();
 
  private:
+  XConnectionLock mHold;
   _XDisplay* mDisplay;
   int mErrors = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowPixels.h"
+#include "platform/win32/XConnectionLock.h"
 #include "platform/win32/testhooks.h"
 
 #include <SDL.h>
@@ -314,6 +315,7 @@ void SyncWindow(const TopLevelState& state) {
 
 void SyncWindows() {
   const std::vector<TopLevelState> states = SnapshotTopLevels();
+  const XConnectionLock hold(DesktopXDisplay());
   auto& desktop = DesktopWindows();
   for (auto it = desktop.begin(); it != desktop.end();) {
     const bool alive = std::any_of(states.begin(), states.end(), [&](const TopLevelState& state) {
@@ -603,6 +605,11 @@ void ScreenResized(SIZE size) {
   }
 }
 
+bool PollEvent(SDL_Event& event) {
+  const XConnectionLock hold(DesktopXDisplay());
+  return SDL_PollEvent(&event) != 0;
+}
+
 void TranslateEvent(const SDL_Event& event) {
   SIZE screen{};
   if (ScreenSizeOfEvent(event, screen)) ScreenResized(screen);
@@ -645,12 +652,15 @@ bool DesktopStarted() { return gDesktopWanted; }
 
 void RequestDesktop() { gDesktopWanted = true; }
 
+// SDL's calls hold the connection; what the events become does not, since
+// it may wait for other threads.
 void PumpDesktop() {
   if (!IsMainThread() || !StartDesktop()) return;
   SyncWindows();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) TranslateEvent(event);
+  while (PollEvent(event)) TranslateEvent(event);
   SyncWindows();
+  const XConnectionLock hold(DesktopXDisplay());
   SyncDesktopCursor();
 }
 

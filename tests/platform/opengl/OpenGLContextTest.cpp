@@ -2,6 +2,7 @@
 
 #include "platform/opengl/OpenGLTargets.h"
 #include "platform/win32/Desktop.h"
+#include "platform/win32/XConnectionLock.h"
 #include "platform/win32/testhooks.h"
 
 #include <X11/Xlib.h>
@@ -10,8 +11,10 @@
 
 #include "tests/support/DesktopTestSupport.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -354,6 +357,87 @@ TEST_F(OpenGLContextTest, AnotherThreadDrawsIntoTheWindow) {
   CloseHandle(stage);
   EXPECT_TRUE(work.drawn);
   EXPECT_FALSE(ShownThroughOpenGL());
+}
+
+// Which thread is to hold the X connection until the other waits for it.
+enum class Holder { kNone, kDesktop, kStage };
+std::atomic<Holder> gHolder = Holder::kNone;
+std::atomic<bool> gHolding = false;
+std::atomic<bool> gOtherDone = false;
+std::atomic<bool> gOtherDoneWhileHeld = false;
+
+void HoldUntilTheOtherWaits() {
+  Holder me = vpl::platform::IsMainThread() ? Holder::kDesktop : Holder::kStage;
+  if (!gHolder.compare_exchange_strong(me, Holder::kNone)) return;
+  gHolding = true;
+  while (vpl::platform::XConnectionWaitersForTest() == 0 && !gOtherDone) {
+    std::this_thread::yield();
+  }
+  gOtherDoneWhileHeld = gOtherDone.load();
+}
+
+// The stage makes the window's context current and lets it go, after the
+// desktop when the desktop holds the connection first.
+struct Switching {
+  HDC dc;
+  HGLRC context;
+  Holder first;
+  bool switched = false;
+};
+
+DWORD SwitchOnStageThread(LPVOID parameter) {
+  auto* work = static_cast<Switching*>(parameter);
+  while (work->first == Holder::kDesktop && !gHolding) std::this_thread::yield();
+  work->switched = wglMakeCurrent(work->dc, work->context) && wglMakeCurrent(nullptr, nullptr);
+  if (work->first == Holder::kDesktop) gOtherDone = true;
+  return 0;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+XErrorHandler CurrentXErrorHandler() {
+  const XErrorHandler current = XSetErrorHandler(IgnoreXError);
+  XSetErrorHandler(current);
+  return current;
+}
+
+// SDL and the GL library set X error handlers of their own around the
+// stage's context switch and the desktop's window moves, and put back the
+// one they found: whichever thread holds the connection first, the other
+// waits until it is done, so that neither puts back the other's handler.
+TEST_F(OpenGLContextTest, StageAndDesktopTakeTurnsWithTheConnectionOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
+  ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kWindowFlags, 24, 16), nullptr));
+  HGLRC context = wglCreateContext(mDC);
+  ASSERT_NE(context, nullptr);
+  vpl::test::DrainMessages();
+  const XErrorHandler before = CurrentXErrorHandler();
+  int place = 0;
+  for (const Holder first : {Holder::kDesktop, Holder::kStage}) {
+    SCOPED_TRACE(first == Holder::kDesktop ? "desktop first" : "stage first");
+    gHolding = false;
+    gOtherDone = false;
+    gOtherDoneWhileHeld = false;
+    gHolder = first;
+    vpl::platform::SetXConnectionHeldHookForTest(HoldUntilTheOtherWaits);
+    Switching switching{mDC, context, first};
+    HANDLE stage = CreateThread(nullptr, 0, &SwitchOnStageThread, &switching, 0, nullptr);
+    ASSERT_NE(stage, nullptr);
+    while (first == Holder::kStage && !gHolding) std::this_thread::yield();
+    place += 8;
+    SetWindowPos(mWindow, nullptr, place, place, kSize + place, kSize + place,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    vpl::platform::PumpDesktop();
+    if (first == Holder::kStage) gOtherDone = true;
+    EXPECT_EQ(WaitForSingleObject(stage, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(stage);
+    vpl::platform::SetXConnectionHeldHookForTest(nullptr);
+    EXPECT_TRUE(gHolding);
+    EXPECT_TRUE(switching.switched);
+    EXPECT_FALSE(gOtherDoneWhileHeld);
+    EXPECT_EQ(CurrentXErrorHandler(), before);
+  }
+  EXPECT_TRUE(wglDeleteContext(context));
 }
 
 TEST(OpenGLModuleTest, SystemLibraryIsTheOnlyOpenGLModule) {

@@ -2,17 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <barrier>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 // Last: Xlib's macros would rename what the others declare.
 #include <X11/Xlib.h>
 
+using vpl::platform::ForgetXErrorHandlerForTest;
 using vpl::platform::InstallXErrorHandler;
+using vpl::platform::XConnectionLock;
+using vpl::platform::XConnectionWaitersForTest;
 using vpl::platform::XErrorTrap;
 
 namespace {
+
+// A server that is resetting is back within moments; one that stays away
+// for 20 seconds is not coming.
+constexpr int kOpenTries = 200;
 
 // No window has this id: a request on it fails with BadWindow.
 constexpr ::Window kNoWindow = 0x1;
@@ -31,6 +41,22 @@ int CountTemporary(Display*, XErrorEvent*) {
   return 0;
 }
 
+// SDL's video puts this kind of handler in front of the one it finds, and
+// passes every error on to it; a second pass of the same error is a loop,
+// which it stops.
+XErrorHandler gFoundBySdl = nullptr;
+int gPassedOnBySdl = 0;
+
+int PassOnLikeSdl(Display* display, XErrorEvent* error) {
+  if (++gPassedOnBySdl > 1) return 0;
+  return gFoundBySdl(display, error);
+}
+
+// Until the state holds; the other thread gets there by itself.
+void WaitUntil(const std::function<bool()>& state) {
+  while (!state()) std::this_thread::yield();
+}
+
 // The handler in place, left in place.
 XErrorHandler CurrentHandler() {
   const XErrorHandler current = XSetErrorHandler(CountOutside);
@@ -40,26 +66,43 @@ XErrorHandler CurrentHandler() {
 
 class XErrorTrapTest : public ::testing::Test {
  protected:
+  // One connection for the whole suite: the server resets as its last
+  // client leaves, and refuses the next until it is back.
+  static void SetUpTestSuite() {
+    if (std::getenv("VPL3D_XVFB") == nullptr) return;
+    XInitThreads();
+    for (int tries = 0; tries < kOpenTries && sDisplay == nullptr; ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      sDisplay = XOpenDisplay(nullptr);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (sDisplay != nullptr) XCloseDisplay(sDisplay);
+    sDisplay = nullptr;
+  }
+
   void SetUp() override {
     if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
-    XInitThreads();
-    mDisplay = XOpenDisplay(nullptr);
+    mDisplay = sDisplay;
     ASSERT_NE(mDisplay, nullptr);
     gOutsideErrors = 0;
     gTemporaryErrors = 0;
+    gPassedOnBySdl = 0;
     mPrevious = XSetErrorHandler(CountOutside);
+    ForgetXErrorHandlerForTest();
     InstallXErrorHandler();
     mInstalled = CurrentHandler();
   }
   void TearDown() override {
     if (mDisplay == nullptr) return;
+    XSync(mDisplay, False);
     XSetErrorHandler(mPrevious);
-    XCloseDisplay(mDisplay);
   }
 
   // A request the server refuses, sent without waiting for its answer.
   void FailARequest() { XUnmapWindow(mDisplay, kNoWindow); }
 
+  static inline Display* sDisplay = nullptr;
   Display* mDisplay = nullptr;
   XErrorHandler mPrevious = nullptr;
   XErrorHandler mInstalled = nullptr;
@@ -125,14 +168,102 @@ TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorOnXDisplay) {
   {
     XErrorTrap outer(mDisplay);
     {
-      XErrorTrap inner(nullptr);
+      XErrorTrap inner(mDisplay);
+      XErrorTrap none(nullptr);
       FailARequest();
       XSync(mDisplay, False);
       EXPECT_TRUE(inner.Caught());
+      EXPECT_FALSE(none.Caught());
     }
     EXPECT_TRUE(outer.Caught());
   }
   EXPECT_EQ(gOutsideErrors, 0);
+}
+
+// Once SDL's video has put its handler in front of ours, installing ours
+// again would make an error no trap owns go round between the two.
+TEST_F(XErrorTrapTest, ALaterInstallChangesNothingOnXDisplay) {
+  gFoundBySdl = XSetErrorHandler(PassOnLikeSdl);
+  InstallXErrorHandler();
+  EXPECT_EQ(CurrentHandler(), PassOnLikeSdl);
+  FailARequest();
+  XSync(mDisplay, False);
+  EXPECT_EQ(gPassedOnBySdl, 1);
+  EXPECT_EQ(gOutsideErrors, 1);
+}
+
+// A thread's trap is open, with only good requests, when another thread
+// makes a request the server refuses, in a trap of its own or in a library
+// call that holds the connection: the other waits until the trap is done,
+// and its error is its own trap's, or the outer handler's.
+TEST_F(XErrorTrapTest, AnotherThreadsRefusalWaitsForAnOpenTrapOnXDisplay) {
+  for (const bool ownTrap : {true, false}) {
+    SCOPED_TRACE(ownTrap ? "in a trap of its own" : "outside any trap");
+    gOutsideErrors = 0;
+    std::atomic<bool> open = false;
+    std::atomic<bool> refused = false;
+    bool firstCaught = true;
+    std::thread trapping([&] {
+      XErrorTrap trap(mDisplay);
+      XMapWindow(mDisplay, DefaultRootWindow(mDisplay));
+      open = true;
+      WaitUntil([&] { return XConnectionWaitersForTest() > 0 || refused; });
+      firstCaught = trap.Caught();
+    });
+    WaitUntil([&] { return open.load(); });
+    bool ownCaught = false;
+    if (ownTrap) {
+      XErrorTrap trap(mDisplay);
+      FailARequest();
+      ownCaught = trap.Caught();
+    } else {
+      const XConnectionLock hold(mDisplay);
+      FailARequest();
+      XSync(mDisplay, False);
+    }
+    refused = true;
+    trapping.join();
+    EXPECT_FALSE(firstCaught);
+    EXPECT_EQ(ownCaught, ownTrap);
+    EXPECT_EQ(gOutsideErrors, ownTrap ? 0 : 1);
+  }
+}
+
+// Two libraries, one on each thread, set a handler around a call and put
+// back the one they found, the second starting while the first's is in
+// place: whichever thread goes first, the second waits, and ours is in
+// place at the end.
+TEST_F(XErrorTrapTest, HandlerSwapsOfTwoThreadsNeverOverlapOnXDisplay) {
+  for (const bool mainFirst : {true, false}) {
+    SCOPED_TRACE(mainFirst ? "main thread first" : "other thread first");
+    std::atomic<bool> firstSet = false;
+    std::atomic<bool> secondSet = false;
+    std::atomic<bool> firstDone = false;
+    auto swapAround = [this](const std::function<void()>& between) {
+      const XConnectionLock hold(mDisplay);
+      const XErrorHandler found = XSetErrorHandler(CountTemporary);
+      between();
+      XSetErrorHandler(found);
+    };
+    auto first = [&] {
+      swapAround([&] {
+        firstSet = true;
+        WaitUntil([&] { return XConnectionWaitersForTest() > 0 || secondSet; });
+      });
+      firstDone = true;
+    };
+    auto second = [&] {
+      WaitUntil([&] { return firstSet.load(); });
+      swapAround([&] {
+        secondSet = true;
+        WaitUntil([&] { return firstDone.load(); });
+      });
+    };
+    std::thread other(mainFirst ? std::function<void()>(second) : std::function<void()>(first));
+    mainFirst ? first() : second();
+    other.join();
+    EXPECT_EQ(CurrentHandler(), mInstalled);
+  }
 }
 
 }  // namespace
