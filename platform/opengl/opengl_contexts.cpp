@@ -69,6 +69,7 @@ struct Context {
   int height = 0;
   bool scaled = false;            // a window context drawing into its framebuffer
   SIZE shown{};                   // the window's size at the last frame shown
+  uint32_t shownChanges = 0;      // the desktop's window changes by then
   std::vector<uint8_t> readBack;  // the framebuffer's pixels as GL reads them
 };
 
@@ -356,6 +357,23 @@ bool CopyToBitmap(Context& context) {
   return true;
 }
 
+// The GL library takes the window's size anew only after a frame is shown,
+// not after a frame dropped unshown: a frame begun before the window took
+// its size can come from a back buffer of a size it had on the way, cut
+// and shifted, even when the sizes at both ends of the frame are alike. A
+// frame shown after any change since the last is followed by another.
+void AskAgainIfReshaped(Context& context) {
+  const SIZE shown = DrawableSize(context);
+  const uint32_t changes = DesktopWindowChanges();
+  if (shown.cx == context.shown.cx && shown.cy == context.shown.cy &&
+      changes == context.shownChanges) {
+    return;
+  }
+  context.shown = shown;
+  context.shownChanges = changes;
+  InvalidateRect(context.target.topLevel, nullptr, FALSE);
+}
+
 }  // namespace
 
 bool IsShownThroughOpenGL(HWND topLevel) {
@@ -485,14 +503,7 @@ BOOL SwapBuffers(HDC dc) {
     }
     // The window may have changed its size meanwhile.
     AimWindowContext(*tCurrent);
-    // The GL library may take the window's new size only after a frame is
-    // shown: the first frame at a new size, begun before it came, can come
-    // from a back buffer of the old one, cut and shifted. A second is asked for.
-    const SIZE shown = DrawableSize(*tCurrent);
-    if (shown.cx != tCurrent->shown.cx || shown.cy != tCurrent->shown.cy) {
-      tCurrent->shown = shown;
-      InvalidateRect(target.topLevel, nullptr, FALSE);
-    }
+    AskAgainIfReshaped(*tCurrent);
     return TRUE;
   }
   return tCurrent != nullptr && tCurrent->target.bitmap == target.bitmap && CopyToBitmap(*tCurrent);

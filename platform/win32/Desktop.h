@@ -60,6 +60,10 @@ void SetDesktopOpenGL(HWND topLevel, const DesktopGLFormat* format);
 // main thread (from another thread, waits for the main thread to pump);
 // null when none.
 SDL_Window* DesktopSdlWindow(HWND topLevel);
+// Any thread: a count that moves on each time the desktop gives one of its
+// windows another size, maps it or unmaps it. What a frame begun before
+// was drawn into may have been made for the window as it was.
+uint32_t DesktopWindowChanges();
 // Any thread: the X connection the desktop's windows are shown through,
 // known from its first window; null before it or off X.
 _XDisplay* DesktopXDisplay();

@@ -32,6 +32,7 @@ std::atomic<LONG> gScreenWidth{kHeadlessScreen.cx};
 std::atomic<LONG> gScreenHeight{kHeadlessScreen.cy};
 std::atomic<DWORD> gMainThreadId{0};
 bool gScreenResized = false;  // main thread only: the screen changed its size since start
+std::atomic<uint32_t> gWindowChanges{0};
 
 // The OpenGL formats windows are to be shown with, set from any thread.
 std::mutex gOpenGLMutex;
@@ -525,9 +526,25 @@ void ShowAgain(HWND top, const DesktopWindow& shown) {
   NotifyWaiters();
 }
 
+// Whether the event gives a window another size, maps it or unmaps it.
+bool ReshapesWindow(Uint8 event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
   HWND top = WindowOfEvent(event.windowID);
   if (top == nullptr) return;
+  if (ReshapesWindow(event.event)) ++gWindowChanges;
   auto& shown = DesktopWindows()[top];
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -665,6 +682,8 @@ void PumpDesktop() {
 }
 
 SIZE DesktopSize() { return SIZE{gScreenWidth, gScreenHeight}; }
+
+uint32_t DesktopWindowChanges() { return gWindowChanges; }
 
 SIZE ScreenSizeForModeSwitch() {
   if (IsMainThread()) StartDesktop();

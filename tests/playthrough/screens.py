@@ -3,7 +3,8 @@ the palette's tools, the dialogs, a notice, the quit question and its credits,
 and the file screen. Each picture is kept, and none may be blank: its place
 holds several colours, no one colour covers nearly all of it, and it differs
 from what was there before it showed. A screen at rest that another window
-covered, or that was given another size, shows its picture again."""
+covered, or that was given another size, shows its picture again, whole
+after sizes, unmaps and maps given in quick succession too."""
 
 import os
 import subprocess
@@ -44,6 +45,18 @@ SETTLE_S = 0.4
 COVER_GEOMETRY, COVER_AREA = "300x200+250+200", (250, 200, 300, 200)
 SMALLER = (640, 480)
 SCALED_DISTANCE, SCALED_ALIKE = 48, 0.9
+# Changes another client gives the window in quick succession, as a window
+# manager does while an edge is dragged: xdotool commands on the window
+# and the pause after each. Each ends with the window mapped at its own size.
+OWN_SIZE = ("windowsize", *SCREEN[2:])
+QUICK_CHANGES = [[(("windowsize", *SMALLER), gap), (OWN_SIZE, 0)]
+                 for gap in (0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.1)] + [
+    [(("windowunmap",), 0.02), (("windowsize", *SMALLER), 0.02), (("windowmap",), 0.02),
+     (OWN_SIZE, 0)],
+    [(("windowsize", *SMALLER), 0.03), (("windowunmap",), 0.03), (OWN_SIZE, 0.03),
+     (("windowmap",), 0)],
+    [(("windowmove", 40, 30), 0.02), (("windowsize", *SMALLER), 0.02),
+     (("windowmove", 0, 0), 0.02), (OWN_SIZE, 0)]]
 # The creation area takes no press for a moment after a dialog closes.
 AFTER_DIALOG_S = 0.8
 
@@ -256,6 +269,18 @@ class Screens:
         self.play.keep(shot, "creation-screen-smaller")
         subprocess.run(["xdotool", "windowsize", window, *map(str, SCREEN[2:])], check=True)
         self.shows_again("the picture at its own size", before, SCREEN)
+
+    def step_quick_changes(self):
+        """The creation screen at rest shows its whole picture again after each
+        series of quick changes to its window: a frame begun at one size and
+        shown at another must not stay. The primitive tool is chosen again."""
+        before = self.settled()
+        window = self.program.window
+        for number, changes in enumerate(QUICK_CHANGES):
+            for (command, *arguments), pause in changes:
+                subprocess.run(["xdotool", command, window, *map(str, arguments)], check=True)
+                time.sleep(pause)
+            self.shows_again(f"the whole picture after quick changes {number}", before, SCREEN)
         self.program.choose_tool(making.PRIMITIVE_TOOL)
 
     def step_file_screen(self):
@@ -274,4 +299,5 @@ def steps(play):
             ("a notice", screens.step_notice),
             ("question and credits", screens.step_question_and_credits),
             ("drawn again", screens.step_drawn_again),
+            ("drawn whole after quick changes", screens.step_quick_changes),
             ("file screen's picture", screens.step_file_screen)]

@@ -128,11 +128,12 @@ TEST_F(OpenGLContextTest, TwoDThreeDTwoDReachTheScreenOnXDisplay) {
   TwoDThreeDTwoD([this](uint32_t expected) { EXPECT_EQ(OnScreen(), expected); });
 }
 
-// A window of the screen's size in a full-screen mode of that size, which
-// counts the times it was asked to paint.
+// A window of the screen's size in a full-screen mode of that size, drawn
+// through OpenGL, which counts the times it was asked to paint.
 class FullScreenWindow {
  public:
   static constexpr SIZE kSize{800, 600};
+  static constexpr SIZE kSmaller{640, 480};
 
   FullScreenWindow() {
     DEVMODEA mode{};
@@ -149,9 +150,13 @@ class FullScreenWindow {
     window = CreateWindowExA(0, windowClass.lpszClassName, "GL", WS_POPUP | WS_VISIBLE, 0, 0,
                              kSize.cx, kSize.cy, nullptr, nullptr, nullptr, nullptr);
     dc = GetDC(window);
+    if (SetPixelFormat(dc, FormatFor(dc, kWindowFlags, 24, 16), nullptr)) {
+      context = wglCreateContext(dc);
+    }
   }
   ~FullScreenWindow() {
     wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
     ReleaseDC(window, dc);
     DestroyWindow(window);
     ChangeDisplaySettingsA(nullptr, 0);
@@ -162,8 +167,49 @@ class FullScreenWindow {
 
   static int Paints() { return sPaints; }
 
+  bool MakeCurrent() const { return context != nullptr && wglMakeCurrent(dc, context); }
+
+  // Green frames for as long as the window asks for them (at most a few);
+  // whether it stopped asking.
+  bool DrawWhileAsked() const {
+    for (int frame = 0; frame < 10 && GetUpdateRect(window, nullptr, FALSE); ++frame) {
+      ValidateRect(window, nullptr);
+      ClearTo(0, 1, 0);
+      SwapBuffers(dc);
+    }
+    return !GetUpdateRect(window, nullptr, FALSE);
+  }
+
+  // Another client of the X server gives the window the size, which the
+  // server has once this returns; the program hears of it at its next pump.
+  void SizeByServer(SIZE size) const {
+    _XDisplay* display = vpl::platform::DesktopXDisplay();
+    XResizeWindow(display, vpl::platform::DesktopXWindow(window), static_cast<unsigned>(size.cx),
+                  static_cast<unsigned>(size.cy));
+    XSync(display, False);
+  }
+
+  // Pumps until the window was asked to paint, which the frame being
+  // drawn takes.
+  bool TakePaint() const {
+    const int paints = sPaints;
+    if (!vpl::test::PumpUntil([&] { return sPaints > paints; })) return false;
+    return ValidateRect(window, nullptr) != FALSE;
+  }
+
+  // The screen shows green in the window's corners and centre.
+  void ExpectGreenWhole() const {
+    vpl::test::ScreenOnX screen;
+    ASSERT_TRUE(screen.Capture(window));
+    for (const auto& [x, y] :
+         {std::pair{2, 2}, {kSize.cx / 2, kSize.cy / 2}, {kSize.cx - 3, kSize.cy - 3}}) {
+      EXPECT_EQ(screen.At(x, y), kGreenPixel) << x << ", " << y;
+    }
+  }
+
   HWND window = nullptr;
   HDC dc = nullptr;
+  HGLRC context = nullptr;
 
  private:
   static LRESULT CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -173,6 +219,15 @@ class FullScreenWindow {
   static inline int sPaints = 0;
 };
 
+// The window's first green frames, until they show.
+void ShowFirstFrames(const FullScreenWindow& full) {
+  InvalidateRect(full.window, nullptr, FALSE);
+  ASSERT_TRUE(full.DrawWhileAsked());
+  vpl::test::ScreenOnX screen;
+  ASSERT_TRUE(screen.CaptureUntil(full.window, FullScreenWindow::kSize.cx / 2,
+                                  FullScreenWindow::kSize.cy / 2, kGreenPixel));
+}
+
 // A full-screen window that another client of the X server gives a smaller
 // size shows its picture scaled to fill that size, once it drew the frames
 // it was asked for. The frame begun before the size came is dropped; the
@@ -180,39 +235,35 @@ class FullScreenWindow {
 // a back buffer of the old size.
 TEST_F(OpenGLContextTest, AFullScreenPictureFillsTheSizeTheServerGaveTheWindowOnXDisplay) {
   if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
-  constexpr SIZE kSmaller{640, 480};
-  constexpr SIZE kScreen = FullScreenWindow::kSize;
   FullScreenWindow full;
-  ASSERT_TRUE(SetPixelFormat(full.dc, FormatFor(full.dc, kWindowFlags, 24, 16), nullptr));
-  HGLRC context = wglCreateContext(full.dc);
-  ASSERT_TRUE(wglMakeCurrent(full.dc, context));
-  const auto drawWhileAsked = [&] {
-    for (int frame = 0; frame < 10 && GetUpdateRect(full.window, nullptr, FALSE); ++frame) {
-      ValidateRect(full.window, nullptr);
-      ClearTo(0, 1, 0);
-      SwapBuffers(full.dc);
-    }
-    return !GetUpdateRect(full.window, nullptr, FALSE);
-  };
-  vpl::test::ScreenOnX screen;
-  InvalidateRect(full.window, nullptr, FALSE);
-  ASSERT_TRUE(drawWhileAsked());
-  ASSERT_TRUE(screen.CaptureUntil(full.window, kScreen.cx / 2, kScreen.cy / 2, kGreenPixel));
+  ASSERT_TRUE(full.MakeCurrent());
+  ShowFirstFrames(full);
 
   ClearTo(0, 1, 0);
-  const int paints = FullScreenWindow::Paints();
-  XResizeWindow(vpl::platform::DesktopXDisplay(), vpl::platform::DesktopXWindow(full.window),
-                kSmaller.cx, kSmaller.cy);
-  ASSERT_TRUE(vpl::test::PumpUntil([&] { return FullScreenWindow::Paints() > paints; }));
-  ValidateRect(full.window, nullptr);
+  full.SizeByServer(FullScreenWindow::kSmaller);
+  ASSERT_TRUE(full.TakePaint());
   ASSERT_TRUE(SwapBuffers(full.dc));
-  ASSERT_TRUE(drawWhileAsked());
-  ASSERT_TRUE(screen.Capture(full.window));
-  for (const auto& [x, y] :
-       {std::pair{2, 2}, {kScreen.cx / 2, kScreen.cy / 2}, {kScreen.cx - 3, kScreen.cy - 3}}) {
-    EXPECT_EQ(screen.At(x, y), kGreenPixel) << x << ", " << y;
-  }
-  EXPECT_TRUE(wglDeleteContext(context));
+  ASSERT_TRUE(full.DrawWhileAsked());
+  full.ExpectGreenWhole();
+}
+
+// A frame begun while another client had given the window a smaller size,
+// which gave it its own size back before the frame was shown, comes from a
+// back buffer of the smaller size though the window has one size at both
+// ends of the frame; the window asks for another, which shows whole.
+TEST_F(OpenGLContextTest, AFrameBegunBetweenTwoSizesIsFollowedByAWholeOneOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
+  FullScreenWindow full;
+  ASSERT_TRUE(full.MakeCurrent());
+  ShowFirstFrames(full);
+
+  full.SizeByServer(FullScreenWindow::kSmaller);
+  ClearTo(0, 1, 0);
+  full.SizeByServer(FullScreenWindow::kSize);
+  ASSERT_TRUE(full.TakePaint());
+  ASSERT_TRUE(SwapBuffers(full.dc));
+  ASSERT_TRUE(full.DrawWhileAsked());
+  full.ExpectGreenWhole();
 }
 
 TEST_F(OpenGLContextTest, FormatsMatchTheirTarget) {
