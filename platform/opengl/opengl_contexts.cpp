@@ -9,6 +9,7 @@
 // client's size too, which SwapBuffers shows scaled with its proportions
 // kept, centred between black bars.
 
+#include "platform/opengl/OpenGLDriverModules.h"
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/opengl/OpenGLTargets.h"
 #include "platform/win32/Desktop.h"
@@ -97,7 +98,9 @@ EGLDisplay BitmapDisplay() {
                           : EGL_NO_DISPLAY;
     EGLint major = 0;
     EGLint minor = 0;
-    return made != EGL_NO_DISPLAY && eglInitialize(made, &major, &minor) ? made : EGL_NO_DISPLAY;
+    const bool initialized = made != EGL_NO_DISPLAY && eglInitialize(made, &major, &minor);
+    KeepLoadedModules();
+    return initialized ? made : EGL_NO_DISPLAY;
   }();
   return display;
 }
@@ -400,6 +403,7 @@ HGLRC wglCreateContext(HDC dc) {
   // Making an SDL context makes it current; the thread keeps what it had.
   if (context->sdlContext != nullptr) MakeWindowCurrent(context->window, nullptr);
   if (previous != nullptr) Switch(previous, previousDC);
+  KeepLoadedModules();
   if (!made) {
     Destroy(*context);
     SetLastError(ERROR_INVALID_PIXEL_FORMAT);
