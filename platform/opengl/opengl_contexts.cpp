@@ -17,17 +17,6 @@
 #include "platform/win32/XErrorTrap.h"
 #include "platform/win32/testhooks.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VPL_LEAK_CHECKED 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define VPL_LEAK_CHECKED 1
-#endif
-#ifdef VPL_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL.h>
@@ -210,22 +199,6 @@ class BlackClear {
   GLfloat mColour[4] = {};
 };
 
-// The GL driver keeps state of its own for a scaled blit and lets go of it
-// only as it is unloaded, after which the leak checker can no longer tell
-// whose it was: under the checker, what the blit keeps is not counted.
-class DriverStateScope {
- public:
-#ifdef VPL_LEAK_CHECKED
-  DriverStateScope() { __lsan_disable(); }
-  ~DriverStateScope() { __lsan_enable(); }
-#else
-  DriverStateScope() {}
-  ~DriverStateScope() {}
-#endif
-  DriverStateScope(const DriverStateScope&) = delete;
-  DriverStateScope& operator=(const DriverStateScope&) = delete;
-};
-
 // The framebuffer's picture onto the window's back buffer, scaled into the
 // largest area of its proportions; GL counts rows from the bottom.
 void ShowScaled(const Context& context) {
@@ -236,7 +209,6 @@ void ShowScaled(const Context& context) {
   gl.glBindFramebuffer(kDrawFramebuffer, 0);
   {
     const BlackClear clear(gl);
-    const DriverStateScope driverState;
     gl.glBlitFramebuffer(0, 0, context.width, context.height, area.x, shown.cy - area.y - area.h,
                          area.x + area.w, shown.cy - area.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
