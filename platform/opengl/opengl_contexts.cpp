@@ -9,6 +9,7 @@
 // client's size too, which SwapBuffers shows scaled with its proportions
 // kept, centred between black bars.
 
+#include "platform/opengl/OpenGLDriverModules.h"
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/opengl/OpenGLTargets.h"
 #include "platform/win32/Desktop.h"
@@ -16,17 +17,6 @@
 #include "platform/win32/XConnectionLock.h"
 #include "platform/win32/XErrorTrap.h"
 #include "platform/win32/testhooks.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VPL_LEAK_CHECKED 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define VPL_LEAK_CHECKED 1
-#endif
-#ifdef VPL_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -99,7 +89,9 @@ EGLDisplay BitmapDisplay() {
                           : EGL_NO_DISPLAY;
     EGLint major = 0;
     EGLint minor = 0;
-    return made != EGL_NO_DISPLAY && eglInitialize(made, &major, &minor) ? made : EGL_NO_DISPLAY;
+    const bool initialized = made != EGL_NO_DISPLAY && eglInitialize(made, &major, &minor);
+    KeepLoadedModules();
+    return initialized ? made : EGL_NO_DISPLAY;
   }();
   return display;
 }
@@ -209,22 +201,6 @@ class BlackClear {
   GLfloat mColour[4] = {};
 };
 
-// The GL driver keeps state of its own for a scaled blit and lets go of it
-// only as it is unloaded, after which the leak checker can no longer tell
-// whose it was: under the checker, what the blit keeps is not counted.
-class DriverStateScope {
- public:
-#ifdef VPL_LEAK_CHECKED
-  DriverStateScope() { __lsan_disable(); }
-  ~DriverStateScope() { __lsan_enable(); }
-#else
-  DriverStateScope() {}
-  ~DriverStateScope() {}
-#endif
-  DriverStateScope(const DriverStateScope&) = delete;
-  DriverStateScope& operator=(const DriverStateScope&) = delete;
-};
-
 // The framebuffer's picture onto the window's back buffer, scaled into the
 // largest area of its proportions; GL counts rows from the bottom.
 void ShowScaled(const Context& context) {
@@ -235,7 +211,6 @@ void ShowScaled(const Context& context) {
   gl.glBindFramebuffer(kDrawFramebuffer, 0);
   {
     const BlackClear clear(gl);
-    const DriverStateScope driverState;
     gl.glBlitFramebuffer(0, 0, context.width, context.height, area.x, shown.cy - area.y - area.h,
                          area.x + area.w, shown.cy - area.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
@@ -419,6 +394,7 @@ HGLRC wglCreateContext(HDC dc) {
   // Making an SDL context makes it current; the thread keeps what it had.
   if (context->sdlContext != nullptr) MakeWindowCurrent(context->window, nullptr);
   if (previous != nullptr) Switch(previous, previousDC);
+  KeepLoadedModules();
   if (!made) {
     Destroy(*context);
     SetLastError(ERROR_INVALID_PIXEL_FORMAT);

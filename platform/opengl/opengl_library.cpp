@@ -2,6 +2,7 @@
 // video is up, through EGL otherwise (both hand out the same dispatching
 // entry points), so that drawing into bitmaps works without any display.
 
+#include "platform/opengl/OpenGLDriverModules.h"
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/XErrorTrap.h"
@@ -100,6 +101,7 @@ void Open() {
   XErrorTrap trap(display);
   gThroughSdl = SDL_GL_LoadLibrary(nullptr) == 0;
   gRefused = trap.Caught();
+  KeepLoadedModules();
 }
 
 // On an X display the windows' contexts are SDL's, through the server's

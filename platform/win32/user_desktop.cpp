@@ -2,6 +2,7 @@
 // painted from the main thread, and SDL's input and window events turned
 // into messages for the threads owning the target windows.
 
+#include "platform/opengl/OpenGLDriverModules.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/DisplayState.h"
 #include "platform/win32/MessageQueue.h"
@@ -272,6 +273,7 @@ void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool open
     shown.window = SDL_CreateWindow(state.title.c_str(), state.rect.left, state.rect.top, width,
                                     height, SDL_WINDOW_HIDDEN | (openGL ? SDL_WINDOW_OPENGL : 0));
     if (shown.window == nullptr) return;
+    if (openGL) KeepLoadedModules();
     RememberDesktopXDisplay(shown.window);
     shown.openGL = openGL;
     SDL_SetWindowData(shown.window, "hwnd", state.handle);

@@ -269,8 +269,11 @@ class Program:
         return tuple(int(values[key]) for key in keys) if all(k in values for k in keys) else None
 
     def key(self, name):
-        """A real key press and release, on the program's window."""
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], capture_output=True)
+        """A real key press and release, on the program's window; the focus is
+        waited for, within the patience (a window that never takes it fails
+        the step rather than holding the run)."""
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], capture_output=True,
+                       timeout=PATIENCE_S)
         subprocess.run(["xdotool", "key", name], check=True, capture_output=True)
 
     def move(self, x, y):
