@@ -1,9 +1,23 @@
 #include "app/objects/VPLObjEvent.h"
 
+namespace {
+
+// The object that took the last press. The system pairs two presses that
+// are close enough on the stage's window, which may fall on two objects
+// side by side: the second press is then the other object's own press, so
+// that a button pressed quickly after its neighbour still sees it.
+const VPLObjEvent* gLastPressed = nullptr;
+
+}  // namespace
+
 VPLObjEvent::VPLObjEvent(MMScene* scene, const UURefCount<MM3DModel>& model,
                          const MMTaskCallback& callback)
     : VPLObj(scene, model), mCallback(callback) {
   BuildHitShape();
+}
+
+VPLObjEvent::~VPLObjEvent() {
+  if (gLastPressed == this) gLastPressed = nullptr;
 }
 
 void VPLObjEvent::BuildHitShape() {
@@ -27,13 +41,20 @@ bool VPLObjEvent::HandleEvent(const VPLPickEvent& event) {
   return mPressed || consumed || post;
 }
 
+bool VPLObjEvent::PairsWithLastPress() const {
+  return gLastPressed == nullptr || gLastPressed == this;
+}
+
 void VPLObjEvent::HandleOver(const VPLPickEvent& event) {
-  if (event.Has(kVPLDoubleClick) && !mPressed) {
+  if (event.Has(kVPLDoubleClick) && !mPressed && PairsWithLastPress()) {
     OnDoubleClick();
     mPressed = false;
   } else if (event.Has(kVPLPress) && !mPressed) {
-    OnPress(event);
+    VPLPickEvent press = event;
+    press.mFlags &= ~kVPLDoubleClick;
+    OnPress(press);
     mPressed = true;
+    gLastPressed = this;
   } else if (mPressed && event.Has(kVPLRelease)) {
     OnRelease(event);
     mPressed = false;

@@ -15,6 +15,7 @@ class VPLObjEvent : public VPLObj {
  public:
   VPLObjEvent(MMScene* scene, const UURefCount<MM3DModel>& model,
               const MMTaskCallback& callback = MMTaskCallback());
+  ~VPLObjEvent() override;
 
   // Flat in x-y at the meshes' nearest z; rebuilt whenever the object moves.
   void BuildBounds() override { BuildHitShape(); }
@@ -59,6 +60,9 @@ class VPLObjEvent : public VPLObj {
   MM3DColor mHoverColor{0.0f, 0.0f, 0.0f, 0.0f};
 
  private:
+  // A double click is the object's own only when no other object took
+  // the press before it; on another it is this one's press.
+  bool PairsWithLastPress() const;
   void HandleOver(const VPLPickEvent& event);
   void HandleOutside(const VPLPickEvent& event);
 

@@ -59,8 +59,10 @@ void SetModuleFilePath(const std::string& hostPath);
 // Desktop input and window events for a top-level window, as the desktop
 // delivers them: they become messages at the main thread's next message
 // call (main thread only). Points are in the window's client coordinates;
-// button 1 is the left button, 2 the right.
-void InjectMouseButton(HWND topLevel, POINT point, int button, bool down, int clicks);
+// button 1 is the left button, 2 the right. A button's time is the one the
+// display stamps on it, in milliseconds: two presses close in time and
+// place make a double click.
+void InjectMouseButton(HWND topLevel, POINT point, int button, bool down, uint32_t time);
 void InjectMouseMove(HWND topLevel, POINT point);
 void InjectKey(HWND topLevel, int virtualKey, bool down);
 enum class DesktopEvent { Close, FocusGained, FocusLost, Moved, Resized, Minimized, Restored };

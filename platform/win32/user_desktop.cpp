@@ -5,6 +5,7 @@
 #include "platform/opengl/OpenGLDriverModules.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/DisplayState.h"
+#include "platform/win32/DoubleClickTracker.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowPixels.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -34,6 +36,19 @@ std::atomic<LONG> gScreenHeight{kHeadlessScreen.cy};
 std::atomic<DWORD> gMainThreadId{0};
 bool gScreenResized = false;  // main thread only: the screen changed its size since start
 std::atomic<uint32_t> gWindowChanges{0};
+
+// Double clicks are told by the display's own time of each press, which
+// comes in an event of its own just before the press: SDL stamps its
+// events when it reads them, and a program busy for a second reads two
+// slow clicks at once. Main thread only.
+DoubleClickTracker gDoubleClicks;
+std::optional<uint32_t> gNextPressTime;
+
+// The event that brings an injected press's time, in its code.
+Uint32 PressTimeEvent() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
 
 // The OpenGL formats windows are to be shown with, set from any thread.
 std::mutex gOpenGLMutex;
@@ -142,12 +157,10 @@ bool StartDesktop() {
   // Window pixels are copied into a plain surface; a GL-backed one would
   // gain nothing for a software-drawn window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // A second click is a double click only inside the small square around
-  // the first that the system metrics report; SDL's own wider reach would
-  // join quick clicks on two buttons side by side, and the second would be
-  // lost to the button that waits for a press.
-  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS,
-              std::to_string(GetSystemMetrics(SM_CXDOUBLECLK) / 2).c_str());
+  // The click that brings the window to the front is a click as well, as
+  // the system delivers it; SDL would drop a press read within moments of
+  // the window taking the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (!OpenDesktopDisplay()) {
     gDesktopFailed = true;
     return false;
@@ -440,17 +453,35 @@ POINT ClientPointOf(Uint32 windowId, int x, int y) {
                         SIZE{client.right - client.left, client.bottom - client.top});
 }
 
+// The display's time of the press the event reports; SDL's own when the
+// display gave none.
+uint32_t TakePressTime(const SDL_MouseButtonEvent& event) {
+  const uint32_t time = gNextPressTime.value_or(event.timestamp);
+  gNextPressTime.reset();
+  return time;
+}
+
+// Two presses on two windows never pair, so a press on a button never
+// turns into a double click of the window beside it.
+bool IsDoubleClick(const SDL_MouseButtonEvent& event, HWND target, uint32_t time) {
+  const MousePress press{.target = target,
+                         .button = event.button,
+                         .screenPoint = POINT{event.x, event.y},
+                         .time = time};
+  return gDoubleClicks.IsSecondPress(press) && WantsDoubleClicks(target);
+}
+
 void TranslateMouseButton(const SDL_MouseButtonEvent& event) {
+  const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  const uint32_t time = down ? TakePressTime(event) : event.timestamp;
   HWND top = WindowOfEvent(event.windowID);
   if (top == nullptr) return;
-  const bool down = event.type == SDL_MOUSEBUTTONDOWN;
   if (down) ActivateOnClick(top);
   SetKeyDown(ButtonKey(event.button), down);
   POINT point = ClientPointOf(event.windowID, event.x, event.y);
   HWND target = MouseTarget(top, point);
   if (target == nullptr) return;
-  const bool doubleClick =
-      down && event.clicks >= 2 && event.clicks % 2 == 0 && WantsDoubleClicks(target);
+  const bool doubleClick = down && IsDoubleClick(event, target, time);
   QueueInput(target, ButtonMessage(event.button, down, doubleClick), MouseKeyFlags(),
              MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
 }
@@ -632,6 +663,9 @@ bool PollEvent(SDL_Event& event) {
 void TranslateEvent(const SDL_Event& event) {
   SIZE screen{};
   if (ScreenSizeOfEvent(event, screen)) ScreenResized(screen);
+  uint32_t pressTime = 0;
+  if (PressTimeOfEvent(event, pressTime)) gNextPressTime = pressTime;
+  if (event.type == PressTimeEvent()) gNextPressTime = static_cast<uint32_t>(event.user.code);
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -717,13 +751,18 @@ SDL_Window* DesktopSdlWindow(HWND topLevel) {
   return id != 0 ? SDL_GetWindowFromID(id) : nullptr;
 }
 
-void InjectMouseButton(HWND topLevel, POINT point, int button, bool down, int clicks) {
+void InjectMouseButton(HWND topLevel, POINT point, int button, bool down, uint32_t time) {
+  if (down) {
+    SDL_Event stamp{};
+    stamp.type = PressTimeEvent();
+    stamp.user.code = static_cast<Sint32>(time);
+    SDL_PushEvent(&stamp);
+  }
   SDL_Event event{};
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   event.button.windowID = DesktopIdOf(topLevel);
   event.button.button = static_cast<Uint8>(button == 2 ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
   event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  event.button.clicks = static_cast<Uint8>(clicks);
   event.button.x = point.x;
   event.button.y = point.y;
   SDL_PushEvent(&event);

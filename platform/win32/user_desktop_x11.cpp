@@ -1,6 +1,7 @@
 // The X connection behind the desktop, for the platform's own requests on
-// it (a window read back, errors caught around a GL call), and the screen's
-// size, which SDL reads once at start and never again.
+// it (a window read back, errors caught around a GL call), the screen's
+// size, which SDL reads once at start and never again, and the times the
+// server stamps on presses, which SDL keeps to itself.
 
 #include "platform/win32/Desktop.h"
 
@@ -40,16 +41,33 @@ void RememberDesktopXDisplay(SDL_Window* window) {
   }
 }
 
-bool ScreenSizeOfEvent(const SDL_Event& event, SIZE& size) {
+namespace {
+
+// The X event SDL passes on as a system event; null for any other event.
+const XEvent* XEventOf(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
       event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  return &event.syswm.msg->msg.x11.event;
+}
+
+}  // namespace
+
+bool ScreenSizeOfEvent(const SDL_Event& event, SIZE& size) {
+  const XEvent* x = XEventOf(event);
+  if (x == nullptr || x->type != ConfigureNotify ||
+      x->xconfigure.window != DefaultRootWindow(x->xany.display)) {
     return false;
   }
-  const XEvent& x = event.syswm.msg->msg.x11.event;
-  if (x.type != ConfigureNotify || x.xconfigure.window != DefaultRootWindow(x.xany.display)) {
-    return false;
-  }
-  size = SIZE{x.xconfigure.width, x.xconfigure.height};
+  size = SIZE{x->xconfigure.width, x->xconfigure.height};
+  return true;
+}
+
+bool PressTimeOfEvent(const SDL_Event& event, uint32_t& time) {
+  const XEvent* x = XEventOf(event);
+  if (x == nullptr || x->type != ButtonPress) return false;
+  time = static_cast<uint32_t>(x->xbutton.time);
   return true;
 }
 

@@ -342,7 +342,9 @@ BOOL EqualRect(const RECT* a, const RECT* b) {
 
 int GetSystemMetrics(int index) {
   constexpr int kScrollBarSize = 16;
-  constexpr int kDoubleClickDistance = 4;
+  // The square around a first press in which a second makes a double click:
+  // 6 screen pixels each way, as a child's hand moves between two presses.
+  constexpr int kDoubleClickSquare = 12;
   switch (index) {
     case SM_CXSCREEN:
       return DesktopSize().cx;
@@ -358,7 +360,7 @@ int GetSystemMetrics(int index) {
       return 1;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
-      return kDoubleClickDistance;
+      return kDoubleClickSquare;
     case SM_MOUSEPRESENT:
       return 1;
     default:

@@ -41,6 +41,17 @@ inline bool PumpUntil(const std::function<bool()>& done) {
   }
 }
 
+// The display's time for an injected press that pairs with none: each ten
+// seconds after the last, past the double-click time and any pair a test
+// times from it, so that a test's clicks one after another stay single
+// clicks unless it times a pair itself.
+inline uint32_t LonePressTime() {
+  constexpr uint32_t kApart = 10000;
+  static uint32_t time = 0;
+  time += kApart;
+  return time;
+}
+
 inline bool PumpUntilSet(HANDLE event) {
   return PumpUntil([&] { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; });
 }

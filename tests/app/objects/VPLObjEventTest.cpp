@@ -13,6 +13,7 @@ namespace {
 using namespace app_fixtures;
 
 constexpr float kControlDepth = 10.0f;
+constexpr float kBesideX = 3.0f;
 
 // The control is a quad at depth 10; the events' rays run along z.
 class VPLObjEventTest : public ::testing::Test {
@@ -29,6 +30,12 @@ class VPLObjEventTest : public ::testing::Test {
     return event;
   }
   bool Handle(int32_t flags, bool over) { return mControl->HandleEvent(Event(flags, over)); }
+  // The same for a second control beside the first, its ray through it.
+  bool HandleBeside(RecordingControl& beside, int32_t flags) {
+    VPLPickEvent event(0, 0, 0, flags);
+    event.mRay = VPLSegment{{kBesideX, 0, 0, 1}, {kBesideX, 0, 20, 1}};
+    return beside.HandleEvent(event);
+  }
 
   AppFiles mFiles;
   InterfaceStage mStage;
@@ -63,6 +70,25 @@ TEST_F(VPLObjEventTest, ADoubleClickOnAnIdleObjectIsOnlyADoubleClick) {
   EXPECT_FALSE(Handle(kDoubleClick, kOver));
   EXPECT_FALSE(Handle(kVPLRelease, kOver));
   EXPECT_EQ(mLog, ControlLog{"c double-click"});
+}
+
+TEST_F(VPLObjEventTest, APressThenADoubleClickOnTheSameObjectIsItsDoubleClick) {
+  EXPECT_TRUE(Handle(kPress, kOver));
+  EXPECT_FALSE(Handle(kVPLRelease, kOver));
+  EXPECT_FALSE(Handle(kDoubleClick, kOver));
+  EXPECT_FALSE(Handle(kVPLRelease, kOver));
+  EXPECT_EQ(mLog, (ControlLog{"c press", "c release", "c double-click"}));
+}
+
+// Two presses the system paired, the second on the object beside the first.
+TEST_F(VPLObjEventTest, ADoubleClickOnTheObjectBesideTheOnePressedIsItsPressAndClick) {
+  RecordingControl beside(&mStage.Scene(), MakeQuad(), mLog, "d");
+  beside.SetPosition(kBesideX, 0, kControlDepth);
+  EXPECT_TRUE(Handle(kPress, kOver));
+  EXPECT_FALSE(Handle(kVPLRelease, kOver));
+  EXPECT_TRUE(HandleBeside(beside, kDoubleClick));
+  EXPECT_FALSE(HandleBeside(beside, kVPLRelease));
+  EXPECT_EQ(mLog, (ControlLog{"c press", "c release", "d press", "d release"}));
 }
 
 TEST_F(VPLObjEventTest, MovesWithoutAPressAndEventsAwayFromItDoNothing) {

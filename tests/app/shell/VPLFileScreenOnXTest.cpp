@@ -7,6 +7,8 @@
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLSceneCreationUI.h"
 #include "app/shell/VPLSceneFileIO.h"
+#include "app/shell/VPLSketchButton.h"
+#include "app/shell/VPLSketchGrp.h"
 #include "tests/app/shell/ProgramStage.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,20 @@ constexpr int32_t kStageHeight = 600;
 constexpr UUPoint kSketchGridOnStage{300, 250};
 
 class VPLFileScreenOnXTest
-    : public shell_test::ProgramStageOnXTest<shell_test::FileScreenActMaker> {};
+    : public shell_test::ProgramStageOnXTest<shell_test::FileScreenActMaker> {
+ protected:
+  // A click of the left button through the desktop, the press stamped with
+  // the time, and the frame that follows it.
+  void ClickOnDesktop(UUPoint at, uint32_t time) {
+    const HWND window = mStage->Stage().GetWindow()->GetHandle();
+    const POINT point{at.mX, at.mY};
+    vpl::platform::InjectMouseMove(window, point);
+    vpl::platform::InjectMouseButton(window, point, 1, true, time);
+    vpl::platform::InjectMouseButton(window, point, 1, false, time);
+    vpl::test::DrainMessages();
+    mStage->RunFrame();
+  }
+};
 
 // The title badge's every corner lies inside the stage, where its view
 // draws it.
@@ -51,6 +66,33 @@ TEST_F(VPLFileScreenOnXTest, TheTitleBadgeStandsInsideTheWindowOnXDisplay) {
         EXPECT_LT(at.mY, kStageHeight) << x << ' ' << y;
       }
     }
+  }
+}
+
+// A child's hand moves a little between the presses of a double click;
+// the screen's pixels count, and a few of them still open the sketch.
+TEST_F(VPLFileScreenOnXTest, TwoQuickClicksAFewPixelsApartOpenASketchOnXDisplay) {
+  ASSERT_TRUE(mFiles.Ready());
+  ASSERT_TRUE(mMaker.Ready());
+  struct Case {
+    int32_t moved;
+    bool opens;
+  };
+  constexpr uint32_t kSoon = 150;
+  for (const Case& c : {Case{6, true}, Case{7, false}}) {
+    SCOPED_TRACE(c.moved);
+    shell_test::OpenFileScreen(*mStage, Act());
+    ASSERT_EQ(Act().GetMode(), VPLActCreation::kFileScreenMode);
+    VPLSceneFileIO& files = *Act().GetFileScreen();
+    const UUPoint at = shell_test::PointOnStage(
+        *files.GetView(), VPLSceneBase::ObjectCentre(*files.GetSketchGrid()->GetCell(1)));
+    const uint32_t time = vpl::test::LonePressTime();
+    ClickOnDesktop(at, time);
+    ClickOnDesktop(UUPoint{at.mX + c.moved, at.mY}, time + kSoon);
+    // The frame that runs what the clicks posted, then the change it began.
+    mStage->RunFrame();
+    shell_test::PlayChange(*mStage, Act());
+    EXPECT_EQ(Act().GetMode() != VPLActCreation::kFileScreenMode, c.opens);
   }
 }
 

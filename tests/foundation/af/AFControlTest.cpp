@@ -41,9 +41,9 @@ class AFControlTest : public ::testing::Test {
     Pump();
   }
   void Pump() { vpl::test::DrainMessages(); }
-  void Click(POINT point, int clicks = 1) {
-    InjectMouseButton(mWindow.GetHandle(), point, 1, true, clicks);
-    InjectMouseButton(mWindow.GetHandle(), point, 1, false, clicks);
+  void Click(POINT point) {
+    InjectMouseButton(mWindow.GetHandle(), point, 1, true, vpl::test::LonePressTime());
+    InjectMouseButton(mWindow.GetHandle(), point, 1, false, vpl::test::LonePressTime());
     Pump();
   }
   void Type(int key) {

@@ -79,7 +79,7 @@ struct MM2DWidgetsDemoTest : ::testing::Test, SceneOnStage {
     return false;
   }
   void Press(int32_t x, int32_t y, bool down) {
-    vpl::platform::InjectMouseButton(mTop, POINT{x, y}, 1, down, 1);
+    vpl::platform::InjectMouseButton(mTop, POINT{x, y}, 1, down, vpl::test::LonePressTime());
     vpl::test::DrainMessages();
   }
   void Type(int virtualKey) {

@@ -116,7 +116,7 @@ struct MM2DFrameworkDemoTest : ::testing::Test, SceneOnStage {
   }
   // The desktop's event reaches the act at the next message call.
   void Press(int32_t x, int32_t y, bool down) {
-    vpl::platform::InjectMouseButton(mTop, POINT{x, y}, 1, down, 1);
+    vpl::platform::InjectMouseButton(mTop, POINT{x, y}, 1, down, vpl::test::LonePressTime());
     DrainMessages();
   }
   void Move(int32_t x, int32_t y) {

@@ -268,9 +268,9 @@ TEST_F(MMStageDemoTest, TheDesktopsMouseReachesTheActInOrder) {
   using vpl::platform::InjectMouseMove;
   const auto before = static_cast<int32_t>(ALMilliseconds());
   InjectMouseMove(mTop, kPressAt);
-  InjectMouseButton(mTop, kPressAt, 1, true, 1);
+  InjectMouseButton(mTop, kPressAt, 1, true, vpl::test::LonePressTime());
   InjectMouseMove(mTop, kReleaseAt);
-  InjectMouseButton(mTop, kReleaseAt, 1, false, 1);
+  InjectMouseButton(mTop, kReleaseAt, 1, false, vpl::test::LonePressTime());
   ASSERT_TRUE(PumpUntil([&] { return MouseReleased(); }));
 
   struct Expected {

@@ -242,7 +242,7 @@ TEST(UserMessageQueueTest, TheMainThreadKeepsTheDesktopGoingWhileItWaitsForAnAns
   const HANDLE thread = CreateThread(nullptr, 0, ClickWindowThread, nullptr, 0, &threadId);
   ASSERT_TRUE(vpl::test::PumpUntilSet(gClickWindowReady));
   ASSERT_NE(gClickWindow, nullptr);
-  vpl::platform::InjectMouseButton(gClickWindow, POINT{5, 5}, 1, true, 1);
+  vpl::platform::InjectMouseButton(gClickWindow, POINT{5, 5}, 1, true, vpl::test::LonePressTime());
   EXPECT_EQ(SendMessageA(gClickWindow, kAskForClick, 0, 0), 1);
   PostThreadMessageA(threadId, WM_QUIT, 0, 0);
   EXPECT_TRUE(vpl::test::PumpUntilSet(thread));

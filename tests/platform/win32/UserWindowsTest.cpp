@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 namespace {
 
 using vpl::platform::DesktopEvent;
@@ -42,6 +44,15 @@ std::vector<UINT> MessagesOf(HWND window) {
     if (w == window) messages.push_back(m);
   }
   return messages;
+}
+
+// The button-down messages of the left button the window received.
+std::vector<UINT> PressesOf(HWND window) {
+  std::vector<UINT> presses = MessagesOf(window);
+  std::erase_if(presses, [](UINT message) {
+    return message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK;
+  });
+  return presses;
 }
 
 bool Received(HWND window, UINT message) {
@@ -77,6 +88,57 @@ HWND MakeChild(HWND parent, int x, int y, int w, int h) {
   return CreateWindowExA(0, "RecordingClass", "", WS_CHILD | WS_VISIBLE, x, y, w, h, parent,
                          nullptr, nullptr, nullptr);
 }
+
+// Another client of the test's X server that clicks in a window with the
+// time stamps it chooses, as the server stamps a person's clicks.
+class XClicks {
+ public:
+  explicit XClicks(Window window) : mDisplay(XOpenDisplay(nullptr)), mWindow(window) {}
+  ~XClicks() {
+    if (mDisplay != nullptr) XCloseDisplay(mDisplay);
+  }
+  XClicks(const XClicks&) = delete;
+  XClicks& operator=(const XClicks&) = delete;
+
+  bool IsOpen() const { return mDisplay != nullptr; }
+  // The window takes the keyboard's focus, as when a person brings it to
+  // the front with a click.
+  void Focus() {
+    XEvent event{};
+    event.xfocus.type = FocusIn;
+    event.xfocus.window = mWindow;
+    event.xfocus.mode = NotifyNormal;
+    event.xfocus.detail = NotifyNonlinear;
+    XSendEvent(mDisplay, mWindow, False, FocusChangeMask, &event);
+  }
+  // The pointer comes to the point and the left button goes down and up
+  // there at the time; answers the time.
+  Time Click(POINT at, Time time) {
+    Send(MotionNotify, PointerMotionMask, at, time);
+    Send(ButtonPress, ButtonPressMask, at, time);
+    Send(ButtonRelease, ButtonReleaseMask, at, time);
+    XSync(mDisplay, False);
+    return time;
+  }
+
+ private:
+  void Send(int type, long mask, POINT at, Time time) {
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.display = mDisplay;
+    event.xbutton.window = mWindow;
+    event.xbutton.root = DefaultRootWindow(mDisplay);
+    event.xbutton.time = time;
+    event.xbutton.x = at.x;
+    event.xbutton.y = at.y;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    XSendEvent(mDisplay, mWindow, False, mask, &event);
+  }
+
+  Display* mDisplay;
+  Window mWindow;
+};
 
 // Each test leaves the process as it found it: its windows destroyed, its
 // window classes unregistered.
@@ -476,16 +538,108 @@ TEST_F(UserWindowsTest, SendNotifyDoesNotWaitAndAGoneThreadFailsTheSend) {
   CloseHandle(proceed);
 }
 
+// Two windows side by side, 2 px apart; the first press of each case is
+// near the first one's right edge or well inside it.
+TEST_F(UserWindowsTest, DesktopPressesPairByTheDisplaysTimeNearOnOneWindowWithOneButton) {
+  constexpr POINT kInside{30, 30};
+  constexpr POINT kNearEdge{47, 30};
+  constexpr uint32_t kSoon = 100;
+  constexpr uint32_t kTooLate = 501;
+  constexpr int kLeft = 1;
+  constexpr int kRight = 2;
+  struct Case {
+    const char* name;
+    POINT first;
+    POINT second;
+    uint32_t wait;
+    int button;
+    UINT message;
+  };
+  const Case cases[] = {
+      {"still", kInside, kInside, kSoon, kLeft, WM_LBUTTONDBLCLK},
+      {"6 px right", kInside, POINT{36, 30}, kSoon, kLeft, WM_LBUTTONDBLCLK},
+      {"6 px left and down", kInside, POINT{24, 36}, kSoon, kLeft, WM_LBUTTONDBLCLK},
+      {"7 px right", kInside, POINT{37, 30}, kSoon, kLeft, WM_LBUTTONDOWN},
+      {"7 px up", kInside, POINT{30, 23}, kSoon, kLeft, WM_LBUTTONDOWN},
+      {"too late", kInside, kInside, kTooLate, kLeft, WM_LBUTTONDOWN},
+      {"onto the window beside", kNearEdge, POINT{53, 30}, kSoon, kLeft, WM_LBUTTONDOWN},
+      {"with the other button", kInside, kInside, kSoon, kRight, WM_RBUTTONDOWN},
+  };
+  HWND top = Keep(MakeTopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  MakeChild(top, 10, 10, 40, 40);
+  MakeChild(top, 52, 10, 40, 40);
+  DrainMessages();
+  using vpl::platform::InjectMouseButton;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t time = vpl::test::LonePressTime();
+    InjectMouseButton(top, c.first, kLeft, true, time);
+    InjectMouseButton(top, c.first, kLeft, false, time);
+    InjectMouseButton(top, c.second, c.button, true, time + c.wait);
+    InjectMouseButton(top, c.second, c.button, false, time + c.wait);
+    std::vector<MSG> mouse(4);
+    for (MSG& message : mouse) GetMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST);
+    EXPECT_EQ(mouse[2].message, c.message);
+    EXPECT_EQ(mouse[2].hwnd, ChildWindowFromPointEx(top, c.second, CWP_ALL));
+  }
+}
+
+// Two clicks at one spot, sent through the X server before the program
+// reads any of them, as a program busy for a moment reads them together:
+// the times the server stamped on the presses decide, not when they were
+// read.
+TEST_F(UserWindowsTest, PressesPairByTheXServersTimeOfThemNotWhenReadOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs scripts/test's X display";
+  struct Case {
+    const char* name;
+    Time wait;
+    UINT second;
+  };
+  const Case cases[] = {{"0.8 s apart", 800, WM_LBUTTONDOWN},
+                        {"0.1 s apart", 100, WM_LBUTTONDBLCLK}};
+  HWND top = Keep(MakeTopLevel(WS_POPUP | WS_VISIBLE));
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return vpl::platform::DesktopXWindow(top) != 0; }));
+  XClicks clicks(vpl::platform::DesktopXWindow(top));
+  ASSERT_TRUE(clicks.IsOpen());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearLog();
+    const Time first = clicks.Click(POINT{30, 30}, vpl::test::LonePressTime());
+    clicks.Click(POINT{30, 30}, first + c.wait);
+    std::vector<UINT> presses;
+    ASSERT_TRUE(vpl::test::PumpUntil([&] {
+      presses = PressesOf(top);
+      return presses.size() == 2;
+    }));
+    EXPECT_EQ(presses[0], WM_LBUTTONDOWN);
+    EXPECT_EQ(presses[1], c.second);
+  }
+}
+
+TEST_F(UserWindowsTest, TheClickThatBringsTheWindowForwardIsAClickOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs scripts/test's X display";
+  HWND top = Keep(MakeTopLevel(WS_POPUP | WS_VISIBLE));
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return vpl::platform::DesktopXWindow(top) != 0; }));
+  XClicks clicks(vpl::platform::DesktopXWindow(top));
+  ASSERT_TRUE(clicks.IsOpen());
+  ClearLog();
+  clicks.Focus();
+  clicks.Click(POINT{30, 30}, vpl::test::LonePressTime());
+  EXPECT_TRUE(vpl::test::PumpUntil([&] { return PressesOf(top).size() == 1; }));
+}
+
 TEST_F(UserWindowsTest, DesktopInputBecomesMessagesOfTheWindowUnderIt) {
   HWND top = Keep(MakeTopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   HWND child = MakeChild(top, 50, 40, 30, 30);
   DrainMessages();
   using vpl::platform::InjectKey;
   using vpl::platform::InjectMouseButton;
-  InjectMouseButton(top, POINT{60, 45}, 1, true, 1);
-  InjectMouseButton(top, POINT{60, 45}, 1, false, 1);
-  InjectMouseButton(top, POINT{60, 45}, 1, true, 2);
-  InjectMouseButton(top, POINT{5, 5}, 2, true, 1);
+  constexpr uint32_t kFirstPress = 1000;
+  constexpr uint32_t kSoonAfter = kFirstPress + 100;
+  InjectMouseButton(top, POINT{60, 45}, 1, true, kFirstPress);
+  InjectMouseButton(top, POINT{60, 45}, 1, false, kFirstPress);
+  InjectMouseButton(top, POINT{60, 45}, 1, true, kSoonAfter);
+  InjectMouseButton(top, POINT{5, 5}, 2, true, kSoonAfter);
   std::vector<MSG> mouse;
   MSG message;
   while (mouse.size() < 4 && GetMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST)) {
