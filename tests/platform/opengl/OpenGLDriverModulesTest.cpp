@@ -222,7 +222,7 @@ TEST_P(OpenGLLeakCheckTest, ReportsOurLeaksAndNoneOfTheDriver) {
 INSTANTIATE_TEST_SUITE_P(GLUp, OpenGLLeakCheckTest,
                          ::testing::Values(LeakCheckCase{"clean", false},
                                            LeakCheckCase{kLeaking, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A module loaded before the call stays loaded when its last handle is
 // closed; one loaded after it is unloaded as usual.
