@@ -128,7 +128,8 @@ VPLObjCreation* VPLSceneCreationArea::MakeGroup(const UURefCount<MM3DModel>& mod
 
 // A choice that picks nothing the program holds (a damaged data file) keeps
 // its start value, as a sketch's unknown background does: a library model
-// past the catalogue would leave the primitive tool drawing nothing.
+// past the catalogue would leave the primitive tool drawing nothing, a tip
+// past the profiles the drawing tool.
 void VPLSceneCreationArea::ReadSettings() {
   const VPLScript settings(kSettingsScript, kSettingsKind);
   const auto has = [&settings](int16_t tag) { return settings.FindTag(tag) >= 0; };
@@ -141,7 +142,7 @@ void VPLSceneCreationArea::ReadSettings() {
     VPLReadVectorTable(settings.GetTagScriptId(kDropPositionTag), mDropPosition);
   }
   readWithin(kSelectedModelTag, RowCount(VPLScript(kModelLibrary, kListKind)), mSelectedModel);
-  if (has(kToolOptionTag)) mToolOption = static_cast<int16_t>(settings.GetTagInt32(kToolOptionTag));
+  readWithin(kToolOptionTag, VPLToolTubeDraw::OptionCount(), mToolOption);
   if (has(kFreehandModeTag)) mFreehandMode = settings.GetTagUInt32(kFreehandModeTag);
   // The magnet offers the drawing tool's size buttons.
   readWithin(kDrawSizeTag, VPLToolTubeDraw::kSizesPerOption, mDrawSize);

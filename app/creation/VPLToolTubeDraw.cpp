@@ -81,6 +81,10 @@ int16_t VPLToolTubeDraw::ProfileRow() const {
   return static_cast<int16_t>(mArea->GetToolOption() * kSizesPerOption + mArea->GetDrawSize());
 }
 
+int32_t VPLToolTubeDraw::OptionCount() {
+  return VPLScript(kProfileScript, kProfileScriptKind).CountTag(kModelTag) / kSizesPerOption;
+}
+
 MM3DIndexedMeshVertexData* VPLToolTubeDraw::FirstBlock() const {
   if (mProfileMeshNode == nullptr || mProfileMeshNode->GetPartCount() == 0) return nullptr;
   const MM3DVertexDataBlocks& blocks = mProfileMeshNode->GetPart(0).mBlocks;

@@ -52,6 +52,8 @@ class VPLToolTubeDraw : public VPLTool {
   bool IsFirstRingPending() const { return mFirstRingPending; }
   // The row of script 306 the current option and size choose.
   int16_t ProfileRow() const;
+  // How many tips the profiles offer, each in every size.
+  static int32_t OptionCount();
 
  private:
   // The profile model of the row, its mesh and outline into the tool;

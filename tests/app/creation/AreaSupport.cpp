@@ -1,6 +1,7 @@
 #include "tests/app/creation/AreaSupport.h"
 
 #include "app/creation/VPLObjCreationUser.h"
+#include "app/creation/VPLToolTubeDraw.h"
 #include "app/objects/VPLServices.h"
 #include "app/objects/VPLStringList.h"
 #include "foundation/uu/UUMemory.h"
@@ -44,6 +45,11 @@ app_fixtures::ExtraTables AreaTables() {
       {0, Id(kPathA)}, {1, Value(kPathValueA)}, {0, Id(kPathB)}, {1, Value(kPathValueB)}};
   tables[VPLSceneCreationArea::kAlternatePathList] = {{0, Id(kAlternatePathA)},
                                                       {0, Id(kAlternatePathB)}};
+  // Three tips in every size: the start tip is the last.
+  std::vector<TaggedRow>& profiles = tables[VPLToolTubeDraw::kProfileScript];
+  for (int32_t row = 0; row < (kStartToolOption + 1) * VPLToolTubeDraw::kSizesPerOption; ++row) {
+    profiles.push_back({VPLToolTubeDraw::kModelTag, Model(kQuadItem)});
+  }
   tables[VPLSceneCreationArea::kCharacterList] = {{0, Model(kQuadItem)}};
   tables[VPLSceneCreationArea::kModelLibrary] = {{0, Model(kQuadItem)}, {0, Model(kTwoMeshItem)}};
   tables[kSecondLibrary] = {{0, Model(kTwoMeshItem)}};

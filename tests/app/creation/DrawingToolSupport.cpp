@@ -80,6 +80,7 @@ app_fixtures::ExtraTables ToolTables() {
   const auto quad = static_cast<uint32_t>(ModelId(kQuadItem));
   tables[VPLToolShapeFreehand::kShapeScript] = {{0, quad}};
   std::vector<TaggedRow>& profiles = tables[VPLToolTubeDraw::kProfileScript];
+  profiles.clear();
   for (int16_t row = 0; row < kProfileRows; ++row) {
     MMResourceId model = kSquareProfile;
     if (row == kDiscRow) model = kDiscProfile;

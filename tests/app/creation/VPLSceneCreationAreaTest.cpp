@@ -87,7 +87,7 @@ TEST_F(VPLSceneCreationAreaTest, MissingRowsKeepTheStartValues) {
 }
 
 // A setting that picks nothing the tables hold, as a damaged data file
-// gives, keeps the start value (the first background, the first model, the
+// gives, keeps the start value (the first background, the first model, the first tip, the
 // smallest size, no path): a new creation opens onto its background and
 // the primitive tool still places a model.
 TEST_F(VPLSceneCreationAreaTest, ASettingThatPicksNothingKeepsTheStartValue) {
@@ -99,6 +99,7 @@ TEST_F(VPLSceneCreationAreaTest, ASettingThatPicksNothingKeepsTheStartValue) {
     int32_t start;
   };
   const auto model = [this] { return int32_t{Area().GetSelectedModel()}; };
+  const auto tip = [this] { return int32_t{Area().GetToolOption()}; };
   const auto drawSize = [this] { return int32_t{Area().GetDrawSize()}; };
   const auto magnetSize = [this] { return int32_t{Area().GetMagnetSize()}; };
   const auto background = [this] { return int32_t{Creation().GetBackground()}; };
@@ -107,6 +108,9 @@ TEST_F(VPLSceneCreationAreaTest, ASettingThatPicksNothingKeepsTheStartValue) {
       {"a library model past the catalogue", VPLSceneCreationArea::kSelectedModelTag, 30000, model,
        0},
       {"a library model below it", VPLSceneCreationArea::kSelectedModelTag, -1, model, 0},
+      {"a tip past the profiles", VPLSceneCreationArea::kToolOptionTag, kStartToolOption + 1, tip,
+       0},
+      {"a tip below them", VPLSceneCreationArea::kToolOptionTag, -1, tip, 0},
       {"a draw size past the buttons", VPLSceneCreationArea::kDrawSizeTag, 5, drawSize, 0},
       {"a magnet size below them", VPLSceneCreationArea::kMagnetSizeTag, -1, magnetSize, 0},
       {"a background past the lists", VPLCreation::kBackgroundTag, 99, background, 0},

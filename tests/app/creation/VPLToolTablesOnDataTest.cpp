@@ -6,6 +6,7 @@
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLToolFactory.h"
 #include "app/creation/VPLToolSound.h"
+#include "app/creation/VPLToolTubeDraw.h"
 #include "app/objects/VPL3DCursorSet.h"
 #include "mm/resources/MMScript.h"
 #include "tests/app/creation/PaletteStage.h"
@@ -29,6 +30,8 @@ constexpr MMResourceId kSlurp = 38;
 
 // The sizes a new creation starts with (data/scripts/area.toml).
 constexpr int16_t kStartSize = 2;
+// The drawing tool's tips: round, square and star.
+constexpr int32_t kTips = 3;
 
 // The screens' arrow and hand.
 constexpr int32_t kScreenCursorRows[] = {0, 1};
@@ -49,10 +52,12 @@ TEST_F(VPLToolTablesOnDataTest, AnObjectHearsItsSpinJiggleAndPathSounds) {
 }
 
 // The settings of a new creation pick what the data holds: none falls back
-// to its start value, the background is one of the grounds and the
-// primitive tool places its model.
+// to its start value, the background is one of the grounds, the tip one of
+// the profiles and the primitive tool places its model.
 TEST_F(VPLToolTablesOnDataTest, ANewCreationStartsOnChoicesTheDataHolds) {
   EXPECT_EQ(Area().GetDrawSize(), kStartSize);
+  EXPECT_EQ(VPLToolTubeDraw::OptionCount(), kTips);
+  EXPECT_LT(Area().GetToolOption(), kTips);
   EXPECT_EQ(Area().GetMagnetSize(), kStartSize);
   EXPECT_NE(Area().GetPath(), VPLSceneCreationArea::kNoPath);
   const int16_t background = Area().GetCreation()->GetBackground();
