@@ -9,8 +9,10 @@
 //    (it is asked first over a socket of our own, on a thread that touches
 //    no Xlib);
 //    a connection the server drops at once (a server that resets as its
-//    last client leaves) is tried again meanwhile. From then on a broken
-//    connection ends the process with its word said to the report given;
+//    last client leaves) is tried again meanwhile. A server that answers
+//    and then stops, before this step and the next are done, ends the
+//    process with its word said to the report given, as does a broken
+//    connection from then on;
 // 3. the GL library is loaded and probed there, since loading it reads the
 //    connection's events on the calling thread; every later thread finds it
 //    loaded, with the answer whether the server serves GL at all.
@@ -26,7 +28,8 @@ namespace vpl::platform {
 bool StartDisplayOnMainThread(std::string& failure);
 
 // Before the start: told, on whichever thread meets it, that the display's
-// server went away; the process then ends with status 1.
+// server went away, or stopped answering while the start met it; the
+// process then ends with status 1.
 void WhenDisplayLost(void (*report)(const char* text));
 
 }  // namespace vpl::platform

@@ -4,6 +4,7 @@
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/ProgramStart.h"
+#include "platform/win32/Watchdog.h"
 #include "platform/win32/XDisplayProbe.h"
 #include "platform/win32/XErrorTrap.h"
 #include "platform/win32/kernel.h"
@@ -28,6 +29,9 @@ namespace {
 // back within a moment; a display that stays unreachable ends the start.
 constexpr Uint32 kDisplayPatienceMs = 5000;
 constexpr Uint32 kDisplayRetryMs = 100;
+// The whole start on the display (the open with its tries, a first window,
+// the GL driver's load) ends within this, however the server answers.
+constexpr std::chrono::seconds kStartPatience{10};
 constexpr int kLostDisplayStatus = 1;
 
 std::atomic<bool> gEventTakenOffMainThread{false};
@@ -84,8 +88,22 @@ bool OnlyThroughX() {
   return Named("DISPLAY") && driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
+// VPL3D_START_STEPS=<folder>: at each step of the start on the display
+// ("probed": the probe has its answer; "opened": SDL has its connection),
+// the start makes the step's file there and waits until it is gone, so
+// that a test can stop the server at that very step.
+void StepForTest(const char* step) {
+  const char* folder = Named("VPL3D_START_STEPS");
+  if (folder == nullptr) return;
+  const std::string file = std::string(folder) + "/" + step;
+  if (FILE* made = std::fopen(file.c_str(), "w")) std::fclose(made);
+  while (access(file.c_str(), F_OK) == 0) SDL_Delay(kDisplayRetryMs / 10);
+}
+
 bool StartVideo() {
-  return !RefusedForTest() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && OpenedAsAsked();
+  if (RefusedForTest() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  StepForTest("opened");
+  return OpenedAsAsked();
 }
 
 enum class VideoTry { kOpened, kAgain, kEnd };
@@ -101,6 +119,7 @@ VideoTry TryToOpenVideo(Uint32 elapsedMs) {
     probe.emplace(Named("DISPLAY"), std::chrono::milliseconds(kDisplayPatienceMs - elapsedMs));
   }
   const XDisplayAnswer answer = probe ? probe->Answer() : XDisplayAnswer::kUnknown;
+  if (probe) StepForTest("probed");
   if (answer == XDisplayAnswer::kSilent) {
     SDL_SetError("it did not answer within %u seconds", kDisplayPatienceMs / 1000);
     return VideoTry::kEnd;
@@ -155,23 +174,34 @@ void MeetTheConnection() {
   if (DesktopXDisplay() != nullptr) OpenOpenGLLibrary();
 }
 
-// Xlib ends the process when the connection to the server breaks (a
-// server that dies or is killed). The program's own word goes first, to its
-// log and to standard error; it then ends at once, since any of its
-// threads may be the one inside Xlib.
-int EndWithLostDisplay(_XDisplay*) {
-  const char* name = Named("DISPLAY");
-  const std::string text =
-      std::string("The display \"") + (name ? name : "") + "\" was lost: its server went away";
+// The program's own word about its display, to its log and to standard
+// error; the process then ends at once, since any of its threads may be
+// the one inside Xlib.
+[[noreturn]] void EndWithDisplayWord(const std::string& text) {
   if (const auto report = gReportLostDisplay.load()) report(text.c_str());
   std::fprintf(stderr, "%s\n", text.c_str());
   _exit(kLostDisplayStatus);
 }
 
-}  // namespace
+// Xlib ends the process when the connection to the server breaks (a
+// server that dies or is killed): the program says so first.
+int EndWithLostDisplay(_XDisplay*) {
+  const char* name = Named("DISPLAY");
+  EndWithDisplayWord(std::string("The display \"") + (name ? name : "") +
+                     "\" was lost: its server went away");
+}
 
-bool OpenDesktopDisplay() {
-  InstallXErrorHandler();
+// A server that answers the probe and then stops (in the moment before
+// SDL's open, or at a later request of the start) leaves Xlib waiting for
+// ever: the start ends as one that never answered.
+void EndWithSilentDisplay() {
+  const char* name = Named("DISPLAY") ? Named("DISPLAY") : Named("WAYLAND_DISPLAY");
+  EndWithDisplayWord(std::string("Cannot open the display \"") + name +
+                     "\": it did not answer within " + std::to_string(kStartPatience.count()) +
+                     " seconds");
+}
+
+bool OpenVideoAndMeetTheConnection() {
   if (!OpenVideo()) {
     gFailure = FailureText();
     return false;
@@ -179,6 +209,15 @@ bool OpenDesktopDisplay() {
   XSetIOErrorHandler(EndWithLostDisplay);
   MeetTheConnection();
   return true;
+}
+
+}  // namespace
+
+bool OpenDesktopDisplay() {
+  InstallXErrorHandler();
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return OpenVideoAndMeetTheConnection();
+  const Watchdog watch(kStartPatience, EndWithSilentDisplay);
+  return OpenVideoAndMeetTheConnection();
 }
 
 const std::string& DesktopFailure() { return gFailure; }

@@ -1007,6 +1007,38 @@ TEST(VPL3DProgramTest, ADisplayThatNeverAnswersEndsTheStartWithItsNameOnXDisplay
   display.Server().Resume();
 }
 
+// A server that answers and then stops, just after the probe's answer or
+// just after SDL's own open, would leave Xlib waiting for ever in the
+// start's next request: the start ends within its patience, with the
+// display's name. The start waits at each step until the test lets it on.
+TEST(VPL3DProgramTest, AServerThatStopsDuringTheStartEndsItWithItsNameOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  for (const std::string step : {"probed", "opened"}) {
+    SCOPED_TRACE(step);
+    OwnDisplay display({});
+    ASSERT_TRUE(display.Server().IsUp());
+    ProgramFolder folder("stopped");
+    const ScopedVariable steps("VPL3D_START_STEPS", folder.Dir().c_str());
+    const pid_t program = Spawn(folder, {});
+    ASSERT_GT(program, 0);
+    const bool reached = WaitUntil(folder, program, [&] {
+      if (step != "probed") fs::remove(folder.Dir() / "probed");
+      return fs::exists(folder.Dir() / step);
+    });
+    display.Server().Pause();
+    fs::remove(folder.Dir() / step);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(WaitForExit(program), kFailed);
+    const std::string failure = display.Failure("it did not answer within 10 seconds");
+    EXPECT_NE(ReadFile(folder.ErrorOutput()).find(failure), std::string::npos)
+        << ReadFile(folder.ErrorOutput());
+    EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);
+    EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
+    display.Server().Resume();
+  }
+}
+
 // An authority file whose one cookie a server given it asks of its clients.
 bool WriteACookie(const fs::path& path) {
   std::string name = "MIT-MAGIC-COOKIE-1";
