@@ -179,51 +179,51 @@ bool ReadAll(int socketFd, uint8_t* bytes, size_t count) {
 // What the probe's thread found; the connection is closed with it unless
 // taken.
 struct Outcome {
-  Outcome(XDisplayAnswer found, std::string why = {}) : answer(found), reason(std::move(why)) {}
+  explicit Outcome(XSetupAnswer found) : setup(std::move(found)) {}
   Outcome(Outcome&& other) noexcept
-      : answer(other.answer),
-        reason(std::move(other.reason)),
-        connection(std::exchange(other.connection, -1)) {}
+      : setup(std::move(other.setup)), connection(std::exchange(other.connection, -1)) {}
   Outcome& operator=(Outcome&&) = delete;
   ~Outcome() {
     if (connection >= 0) close(connection);
   }
 
-  XDisplayAnswer answer;
-  std::string reason;
+  XSetupAnswer setup;
   int connection = -1;
 };
 
-// A refusal carries its reason after the header: its length in the second
-// byte when the server failed the connection, the whole rest when it asks
-// for more authentication.
-Outcome ReadAnswer(int socketFd) {
-  uint8_t header[kAnswerHeaderSize];
-  if (!ReadAll(socketFd, header, sizeof header)) return {XDisplayAnswer::kUnknown};
-  if (header[0] == kStatusSuccess) return {XDisplayAnswer::kAccepted};
-  std::vector<uint8_t> rest(size_t{uint16_t(header[6] | header[7] << 8)} * 4);
-  if (!ReadAll(socketFd, rest.data(), rest.size())) return {XDisplayAnswer::kUnknown};
-  if (header[0] == kStatusFailed) rest.resize(std::min<size_t>(header[1], rest.size()));
-  std::string reason(rest.begin(), rest.end());
-  reason.erase(reason.find_last_not_of(std::string("\0\r\n ", 4)) + 1);
-  return {XDisplayAnswer::kRefused, reason};
-}
-
 Outcome Ask(const std::string& name) {
   const std::optional<DisplayAddress> address = ReadDisplayName(name);
-  if (!address) return {XDisplayAnswer::kUnknown};
+  if (!address) return Outcome{XSetupAnswer{}};
   const int socketFd =
       address->local ? ConnectLocal(address->number) : ConnectTcp(address->host, address->number);
-  if (socketFd < 0) return {XDisplayAnswer::kUnknown};
+  if (socketFd < 0) return Outcome{XSetupAnswer{}};
   const std::vector<uint8_t> request = SetupRequest(socketFd, address->number);
   const bool sent = send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) ==
                     static_cast<ssize_t>(request.size());
-  Outcome outcome = sent ? ReadAnswer(socketFd) : Outcome{XDisplayAnswer::kUnknown};
+  const auto read = [socketFd](uint8_t* bytes, size_t count) {
+    return ReadAll(socketFd, bytes, count);
+  };
+  Outcome outcome(sent ? ReadXSetupAnswer(read) : XSetupAnswer{});
   outcome.connection = socketFd;
   return outcome;
 }
 
 }  // namespace
+
+// A refusal carries its reason after the header: its length in the second
+// byte when the server failed the connection, the whole rest when it asks
+// for more authentication.
+XSetupAnswer ReadXSetupAnswer(const std::function<bool(uint8_t*, size_t)>& read) {
+  uint8_t header[kAnswerHeaderSize];
+  if (!read(header, sizeof header)) return {};
+  if (header[0] == kStatusSuccess) return {XDisplayAnswer::kAccepted, {}};
+  std::vector<uint8_t> rest(size_t{uint16_t(header[6] | header[7] << 8)} * 4);
+  if (!read(rest.data(), rest.size())) return {};
+  if (header[0] == kStatusFailed) rest.resize(std::min<size_t>(header[1], rest.size()));
+  std::string reason(rest.begin(), rest.end());
+  reason.erase(reason.find_last_not_of(std::string("\0\r\n ", 4)) + 1);
+  return {XDisplayAnswer::kRefused, std::move(reason)};
+}
 
 XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds patience) {
   auto promise = std::make_shared<std::promise<Outcome>>();
@@ -234,8 +234,8 @@ XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds 
     return;
   }
   Outcome outcome = answered.get();
-  mAnswer = outcome.answer;
-  mReason = std::move(outcome.reason);
+  mAnswer = outcome.setup.answer;
+  mReason = std::move(outcome.setup.reason);
   if (mAnswer == XDisplayAnswer::kAccepted) mConnection = std::exchange(outcome.connection, -1);
 }
 

@@ -7,6 +7,9 @@
 // when the display keeps silent; it touches no Xlib state.
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vpl::platform {
@@ -18,6 +21,15 @@ enum class XDisplayAnswer {
   kUnknown,   // no connection was made or kept: no server there yet, a reset,
               // or a name the probe does not read
 };
+
+// The server's first answer to a connection's setup, read through `read`,
+// which fills all the bytes asked for or fails: kUnknown when the answer
+// breaks off, and the server's words with a refusal.
+struct XSetupAnswer {
+  XDisplayAnswer answer = XDisplayAnswer::kUnknown;
+  std::string reason;
+};
+XSetupAnswer ReadXSetupAnswer(const std::function<bool(uint8_t* bytes, size_t count)>& read);
 
 // Asks the display named as DISPLAY names it ("[host]:number[.screen]",
 // with an optional "protocol/" before the host), waiting at most
