@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the platform layer: the "OPENGL32.DLL" module of the module
-// table, and the few GL calls the layer itself makes for bitmap contexts.
+// table, what a thread's end lets go of, and the few GL calls the layer
+// itself makes for bitmap contexts.
 
 #include "platform/opengl/opengl.h"
 
@@ -11,6 +12,12 @@ bool OpenOpenGLLibrary();
 // A GL entry point, or one of the module's wgl functions; null when the
 // library has no such name.
 FARPROC LookUpOpenGLFunction(const char* name);
+
+// Called by a thread as it ends: the context it has current is let go of.
+// The GL library frees a context only once no thread has it current, and
+// a thread that ended can no longer let go of it, so the context could
+// neither be freed nor made current elsewhere.
+void ReleaseEndingThreadsContext();
 
 // The framebuffer-object and read-back calls behind bitmap contexts, and
 // the blit and clear that show a window's picture scaled.

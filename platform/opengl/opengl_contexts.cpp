@@ -351,6 +351,15 @@ void AskAgainIfReshaped(Context& context) {
 
 }  // namespace
 
+// The record of a context another thread deleted meanwhile (that thread's
+// error) is gone, and is not touched.
+void ReleaseEndingThreadsContext() {
+  if (tCurrent != nullptr && FindContext(reinterpret_cast<HGLRC>(tCurrent)) == nullptr) {
+    tCurrent = nullptr;
+  }
+  Switch(nullptr, nullptr);
+}
+
 bool IsShownThroughOpenGL(HWND topLevel) {
   SDL_Window* shown = DesktopSdlWindow(topLevel);
   return shown != nullptr && (SDL_GetWindowFlags(shown) & SDL_WINDOW_OPENGL) != 0;

@@ -1,5 +1,6 @@
 // Threads that start suspended, thread ids and thread-local storage.
 
+#include "platform/opengl/OpenGLLibrary.h"
 #include "platform/win32/KernelObject.h"
 
 #include <SDL.h>
@@ -47,6 +48,9 @@ class Thread final : public KernelObject {
       while (mSuspendCount > 0) WaitUntil(lock, WaitClock::time_point::max());
     }
     const DWORD exitCode = start();
+    // Before the thread counts as ended: whoever waits for it may then
+    // delete the context it drew with.
+    ReleaseEndingThreadsContext();
     // SDL keeps state (its error text) for threads it did not make until
     // they tell it they end; a thread that drew with OpenGL has some.
     SDL_TLSCleanup();

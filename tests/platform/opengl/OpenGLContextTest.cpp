@@ -410,6 +410,40 @@ TEST_F(OpenGLContextTest, AnotherThreadDrawsIntoTheWindow) {
   EXPECT_FALSE(ShownThroughOpenGL());
 }
 
+// A thread that ends with a context current lets go of it: another thread
+// can make it current, and its deletion frees it. The GL library frees a
+// context only once no thread has it current, and a thread that ended can
+// no longer let go of anything.
+struct LeftCurrent {
+  HDC dc;
+  HGLRC context;
+  bool made = false;
+};
+
+DWORD EndWithTheContextCurrent(LPVOID parameter) {
+  auto* work = static_cast<LeftCurrent*>(parameter);
+  work->made = wglMakeCurrent(work->dc, work->context) != FALSE;
+  return 0;
+}
+
+TEST_F(OpenGLContextTest, AContextLeftCurrentByAnEndedThreadIsFreeForAnother) {
+  MemoryBitmap memory(32);
+  ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kWindowFlags, 24, 16), nullptr));
+  ASSERT_TRUE(SetPixelFormat(memory.dc, FormatFor(memory.dc, kBitmapFlags, 24, 0), nullptr));
+  for (const HDC dc : {mDC, memory.dc}) {
+    SCOPED_TRACE(dc == mDC ? "window" : "bitmap");
+    LeftCurrent work{dc, wglCreateContext(dc)};
+    ASSERT_NE(work.context, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, &EndWithTheContextCurrent, &work, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_TRUE(work.made);
+    EXPECT_TRUE(wglMakeCurrent(dc, work.context));
+    EXPECT_TRUE(wglDeleteContext(work.context));
+  }
+}
+
 // Which thread is to hold the X connection until the other waits for it.
 enum class Holder { kNone, kDesktop, kStage };
 std::atomic<Holder> gHolder = Holder::kNone;
