@@ -49,9 +49,21 @@ function(vpl_add_layer_tests layer)
   # the program, not once for each of its hundreds of test files.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm>
                             <cstdint> <filesystem> <functional> <map> <memory> <string> <vector>)
-  # Tests that need a real X display run under xvfb-run from scripts/test.
-  gtest_discover_tests(${target}
-    TEST_FILTER "-*OnXDisplay*"
-    PROPERTIES ENVIRONMENT "VPL_DATA_DIR=${VPL_DATA_OUTPUT_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  vpl_add_test_shards(${target})
+endfunction()
+
+# A test program runs under CTest as a few shards, each a process that runs
+# every sixth of its tests (GoogleTest's sharding): a process for each test
+# spent most of the suite's time starting a sanitized program that loads
+# some 160 libraries. A shard that hangs is stopped with its output, whose
+# last test started and never ended is the one. Tests that need a real X
+# display run under xvfb-run from scripts/test.
+set(VPL_TEST_SHARDS 6)
+function(vpl_add_test_shards target)
+  math(EXPR last "${VPL_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}/${shard} COMMAND ${target} --gtest_filter=-*OnXDisplay*)
+    set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900 ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${VPL_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};VPL_DATA_DIR=${VPL_DATA_OUTPUT_DIR}")
+  endforeach()
 endfunction()

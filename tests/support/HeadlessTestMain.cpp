@@ -2,7 +2,8 @@
 // however it is started (by ctest, by hand, beside other runs): the
 // drivers not chosen by the caller are the headless ones, and every file a
 // test writes in the temporary directory or the user's configuration lands
-// in a folder of this process, removed at the end.
+// in a folder of that test's own, within a folder of this process removed
+// at the end.
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,20 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
 
 void SetIfUnset(const char* name, const char* value) { setenv(name, value, 0); }
 
-// A fresh folder under the caller's temporary directory, which both the
-// platform layer (TMPDIR) and GoogleTest (TEST_TMPDIR) answer from now on.
-std::string MakeOwnTempFolder() {
-  const char* parent = std::getenv("TMPDIR");
-  std::string pattern = parent != nullptr && parent[0] == '/' ? parent : "/tmp";
-  pattern += "/vpl-tests-XXXXXX";
+// A fresh folder under the given one, which both the platform layer
+// (TMPDIR) and GoogleTest (TEST_TMPDIR) answer from now on, with the
+// configuration folder, where the registry and the preferences live.
+std::string MakeOwnTempFolder(const std::string& parent) {
+  std::string pattern = parent + "/vpl-tests-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) return {};
   setenv("TMPDIR", pattern.c_str(), 1);
   setenv("TEST_TMPDIR", pattern.c_str(), 1);
-  // The registry and the preferences live in the configuration folder.
   const std::string config = pattern + "/config";
   std::error_code ignored;
   std::filesystem::create_directory(config, ignored);
@@ -32,14 +32,32 @@ std::string MakeOwnTempFolder() {
   return pattern;
 }
 
+// Each test begins in a folder of its own: what one test leaves behind
+// never meets the next one the program runs. The folders stay until the
+// process's goes, since a thread a test left may still finish a write.
+class FolderForEachTest : public testing::EmptyTestEventListener {
+ public:
+  explicit FolderForEachTest(std::string processFolder)
+      : mProcessFolder(std::move(processFolder)) {}
+  void OnTestStart(const testing::TestInfo&) override { MakeOwnTempFolder(mProcessFolder); }
+
+ private:
+  std::string mProcessFolder;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   SetIfUnset("SDL_VIDEODRIVER", "offscreen");
   SetIfUnset("SDL_AUDIODRIVER", "dummy");
   SetIfUnset("VPL3D_TEST", "1");
-  const std::string folder = MakeOwnTempFolder();
+  const char* parent = std::getenv("TMPDIR");
+  const std::string folder =
+      MakeOwnTempFolder(parent != nullptr && parent[0] == '/' ? parent : "/tmp");
   testing::InitGoogleTest(&argc, argv);
+  if (!folder.empty()) {
+    testing::UnitTest::GetInstance()->listeners().Append(new FolderForEachTest(folder));
+  }
   const int result = RUN_ALL_TESTS();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
