@@ -577,10 +577,17 @@ TEST_F(VPLSceneFileIOTest, CopyDoesNothingWhenDuplicatingIsOff) {
   Open();
   mScreen->CopySketch();
   EXPECT_EQ(CurrentBook().GetSketchCount(), 2);
+  // The copy becomes the current sketch and keeps its source's age: where
+  // it sorts depends on whether the two sketches were made in one second.
+  const VPLSketch* source = CurrentBook().GetCurrentSketch();
+  ASSERT_NE(source, nullptr);
   mPreferences.SetDuplicate(1);
   mScreen->CopySketch();
   EXPECT_EQ(CurrentBook().GetSketchCount(), 3);
-  EXPECT_EQ(CurrentBook().GetCurrentIndex(), 2);
+  const VPLSketch* copy = CurrentBook().GetCurrentSketch();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, source);
+  EXPECT_EQ(copy->GetCreationTime(), source->GetCreationTime());
 }
 
 TEST_F(VPLSceneFileIOTest, EveryCoverTakenShowsItsNoticeInsteadOfThePicker) {
