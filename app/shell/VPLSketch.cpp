@@ -151,19 +151,22 @@ bool VPLSketch::IsBlank() const {
   return file.IsOpen() && VPLReadSketchHeader(file, header) && !header.mHasCreation;
 }
 
-bool VPLSketch::Keep() const {
-  if (!UUFileExists(mDirectory, mFileName)) return true;
+bool VPLSketch::ReadBytes(std::vector<uint8_t>& bytes) const {
   int32_t size = 0;
   if (!UUGetFileSize(mDirectory, mFileName, size) || size < 0) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  bytes.resize(static_cast<size_t>(size));
   UUFile file(mDirectory, mFileName);
-  if (!file.IsOpen() || (size > 0 && !file.Read(bytes.data(), static_cast<uint32_t>(size)))) {
-    return false;
-  }
+  return file.IsOpen() && (size == 0 || file.Read(bytes.data(), static_cast<uint32_t>(size)));
+}
+
+bool VPLSketch::Keep() const {
+  if (!UUFileExists(mDirectory, mFileName)) return true;
+  std::vector<uint8_t> bytes;
+  if (!ReadBytes(bytes)) return false;
   VPLSafeFile kept(mDirectory);
   char name[kUUPathCapacity];
   const std::string word = std::string(mFileName) + kKeptWord;
-  return kept.Stream().Write(bytes.data(), static_cast<uint32_t>(size)) &&
+  return kept.Stream().Write(bytes.data(), static_cast<uint32_t>(bytes.size())) &&
          kept.TakeFreeName(word.c_str(), name);
 }
 

@@ -18,6 +18,7 @@
 #include "mm/drawing/MMBitmap.h"
 
 #include <cstdint>
+#include <vector>
 
 // The creation as the sketch sees it: it writes and reads its own record
 // in the sketch's stream, reading exactly that record and nothing after.
@@ -74,6 +75,8 @@ class VPLSketch {
   // kept name: what a damaged file held beyond what could be read stays
   // when the part read is written over it. True when there is no file.
   bool Keep() const;
+  // The file's bytes, whole; false when it cannot be read.
+  bool ReadBytes(std::vector<uint8_t>& bytes) const;
   // The thumbnail into a bitmap of the file's width, height and bytes per
   // pixel; false without reading a row when they differ.
   bool ReadThumbnail(MMBitmap& thumbnail) const;

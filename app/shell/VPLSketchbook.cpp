@@ -41,14 +41,6 @@ std::unique_ptr<MMBitmapWithPixels> BlankThumbnail() {
   return bitmap;
 }
 
-bool ReadWholeFile(const VPLSketch& sketch, std::vector<uint8_t>& bytes) {
-  int32_t size = 0;
-  if (!UUGetFileSize(sketch.GetDirectory(), sketch.GetFileName(), size) || size < 0) return false;
-  bytes.resize(static_cast<size_t>(size));
-  UUFile file(sketch.GetDirectory(), sketch.GetFileName());
-  return file.IsOpen() && file.Read(bytes.data(), static_cast<uint32_t>(size));
-}
-
 }  // namespace
 
 std::string VPLSketchbookWord() { return VPLStringList().GetText(kVPLTextSketchbookWord); }
@@ -205,7 +197,7 @@ bool VPLSketchbook::RemoveSketch(VPLSketch*& position) {
 
 bool VPLSketchbook::CopySketch(VPLSketch* source, VPLSketch*& position) {
   std::vector<uint8_t> bytes;
-  if (!Holds(source) || mSketches.Count() >= kMaxSketches || !ReadWholeFile(*source, bytes)) {
+  if (!Holds(source) || mSketches.Count() >= kMaxSketches || !source->ReadBytes(bytes)) {
     return false;
   }
   VPLSafeFile file(mDirectory);

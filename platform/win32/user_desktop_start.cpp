@@ -43,6 +43,11 @@ const char* Named(const char* variable) {
   return name != nullptr && name[0] != '\0' ? name : nullptr;
 }
 
+// The display the start is to open, X's first; null when none is named.
+const char* NamedDisplay() {
+  return Named("DISPLAY") ? Named("DISPLAY") : Named("WAYLAND_DISPLAY");
+}
+
 // VPL3D_REFUSED_VIDEO_STARTS=N: the first N tries to open the display fail
 // as a dropped connection does, so that a test can count on the retry.
 bool RefusedForTest() {
@@ -134,7 +139,7 @@ VideoTry TryToOpenVideo(Uint32 elapsedMs) {
 // none, or one that refused us and said why, nothing can change.
 bool OpenVideo() {
   OnlyThroughXWhenOnlyXIsNamed();
-  const bool named = Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+  const bool named = NamedDisplay() != nullptr;
   const Uint32 start = SDL_GetTicks();
   for (Uint32 elapsed = 0; elapsed < kDisplayPatienceMs; elapsed = SDL_GetTicks() - start) {
     const VideoTry tried = TryToOpenVideo(elapsed);
@@ -146,7 +151,7 @@ bool OpenVideo() {
 
 // Which display could not be opened, and why.
 std::string FailureText() {
-  const char* name = Named("DISPLAY") ? Named("DISPLAY") : Named("WAYLAND_DISPLAY");
+  const char* name = NamedDisplay();
   if (name == nullptr) return "Cannot open a display: DISPLAY is not set";
   return std::string("Cannot open the display \"") + name + "\": " + SDL_GetError();
 }
@@ -195,8 +200,7 @@ int EndWithLostDisplay(_XDisplay*) {
 // SDL's open, or at a later request of the start) leaves Xlib waiting for
 // ever: the start ends as one that never answered.
 void EndWithSilentDisplay() {
-  const char* name = Named("DISPLAY") ? Named("DISPLAY") : Named("WAYLAND_DISPLAY");
-  EndWithDisplayWord(std::string("Cannot open the display \"") + name +
+  EndWithDisplayWord(std::string("Cannot open the display \"") + NamedDisplay() +
                      "\": it did not answer within " + std::to_string(kStartPatience.count()) +
                      " seconds");
 }
@@ -215,7 +219,7 @@ bool OpenVideoAndMeetTheConnection() {
 
 bool OpenDesktopDisplay() {
   InstallXErrorHandler();
-  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return OpenVideoAndMeetTheConnection();
+  if (NamedDisplay() == nullptr) return OpenVideoAndMeetTheConnection();
   const Watchdog watch(kStartPatience, EndWithSilentDisplay);
   return OpenVideoAndMeetTheConnection();
 }

@@ -35,6 +35,9 @@ std::string MakeOwnTempFolder(const std::string& parent) {
 // Each test begins in a folder of its own: what one test leaves behind
 // never meets the next one the program runs. The folders stay until the
 // process's goes, since a thread a test left may still finish a write.
+// Only the main thread sets the variables, and only ones already set:
+// glibc then swaps one pointer and keeps the old text, so a thread left
+// reading one meanwhile sees the old folder or the new, both whole.
 class FolderForEachTest : public testing::EmptyTestEventListener {
  public:
   explicit FolderForEachTest(std::string processFolder)
