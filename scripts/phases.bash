@@ -1,0 +1,172 @@
+# The phases of a test run, sourced by scripts/test (and by the check of
+# this machinery, tests/ci/check-phases): each phase within a bound, the
+# programs it runs stopped whole when they outlive it, a lane of phases
+# beside the others, and nothing left running at any end of the run, a
+# failure, SIGTERM, SIGINT or SIGHUP.
+
+# Every phase has a bound of its own, and the whole run one of
+# VPL_TEST_SECONDS (80 minutes by default, within CI's 90): a phase ends by
+# its own bound or by what is left of the run's, whichever comes first. The
+# bounds are some twice what a phase takes on two busy cores, so only a
+# hang meets them.
+run_end=$((SECONDS + ${VPL_TEST_SECONDS:-4800}))
+
+# Each phase prints its name and, once done, its seconds; the summary at the
+# end (also after a failure or a signal) shows where the run's time went. A
+# phase's line goes to a file, so that the phases of the lane run beside the
+# others are counted too. A phase runs in the background and is waited for,
+# so that a signal to this script is handled at once.
+phase_times=$(mktemp)
+phase() {
+  local start=$SECONDS name=$1 bound=$2
+  echo "== $name"
+  echo "$name" >"$phase_times.$BASHPID"
+  phase_end=$((start + bound < run_end ? start + bound : run_end))
+  "${@:3}" &
+  phase_job=$!
+  wait "$phase_job"
+  phase_job=
+  printf '%6d s  %s (from %d s)\n' $((SECONDS - start)) "$name" "$start" >>"$phase_times"
+  rm -f "$phase_times.$BASHPID"
+  echo "== $name: $((SECONDS - start)) s"
+}
+
+# Every program a phase runs goes through scripts/bounded, within what is
+# left of its phase's bound: one that has not ended by then is stopped with
+# every process it started (its X server too, and a test program that
+# catches SIGTERM as SDL's do), and its phase fails with a line naming it.
+# Each running one is named by a file here, to be stopped with the run.
+bound_supervisors=$(mktemp -d)
+# The system's Python starts in a tenth of a second, where a version
+# manager's shim may take seconds on a busy machine.
+supervisor_python=/usr/bin/python3
+if [[ ! -x $supervisor_python ]]; then supervisor_python=python3; fi
+bounded() {
+  local name=$1 seconds=$((phase_end - SECONDS)) supervisor status=0
+  if ((seconds <= 0)); then
+    echo "== $name did not start: its phase's time is up"
+    return 124
+  elif [[ -e $bound_supervisors.stopping ]]; then
+    echo "== $name did not start: the run is stopping"
+    return 1
+  fi
+  "$supervisor_python" scripts/bounded "$seconds" "$name" "${@:2}" &
+  supervisor=$!
+  touch "$bound_supervisors/$supervisor"
+  wait "$supervisor" || status=$?
+  rm -f "$bound_supervisors/$supervisor"
+  return "$status"
+}
+
+# Stops what runs of the run. No bounded program starts any more; each
+# running one stops all it started within its grace, and the shells that
+# waited for them, the lane's and the main lane's phase, then end by
+# themselves, having said which test each program was in. A shell that
+# does not is ended.
+stop_everything() {
+  touch "$bound_supervisors.stopping"
+  signal_supervisors TERM || true
+  await 30 signal_supervisors 0
+  signal_supervisors KILL || true
+  await 10 shells_running
+  if [[ -n ${waiting_lane:-} ]]; then kill -- -"$waiting_lane" 2>/dev/null || true; fi
+  if [[ -n ${phase_job:-} ]]; then kill "$phase_job" 2>/dev/null || true; fi
+}
+# Whether a bounded program still runs, having sent it the signal.
+signal_supervisors() {
+  local supervisor running=1
+  for supervisor in "$bound_supervisors"/*; do
+    if [[ -e $supervisor ]] && kill -"$1" "${supervisor##*/}" 2>/dev/null; then running=0; fi
+  done
+  return "$running"
+}
+shells_running() {
+  kill -0 ${waiting_lane:-} ${phase_job:-} 2>/dev/null
+}
+# Runs the command again every fifth of a second while it succeeds, for at
+# most the given seconds.
+await() {
+  local deadline=$((SECONDS + $1))
+  while ((SECONDS < deadline)) && "${@:2}"; do sleep 0.2; done
+}
+
+# A lane still running at the end was stopped by a failure elsewhere or by
+# a signal: it is listed as stopped, with what it printed so far; so is the
+# main lane's phase that a signal ended.
+finish() {
+  local stopped_lane=${waiting_lane:-}
+  stop_everything
+  if [[ -n $stopped_lane ]]; then
+    wait "$stopped_lane" 2>/dev/null || true
+    echo "== the X server's lane, stopped"
+    cat "$waiting_log"
+  fi
+  rm -f "${waiting_log:-}"
+  echo "== phase times"
+  cat "$phase_times"
+  local unfinished outcome
+  for unfinished in "$phase_times".*; do
+    if [[ ! -e $unfinished ]]; then continue; fi
+    outcome=failed
+    if [[ -n ${stopped_by:-} || $unfinished == "$phase_times.$stopped_lane" ]]; then
+      outcome=stopped
+    fi
+    printf '%9s  %s\n' "$outcome" "$(cat "$unfinished")"
+  done
+  printf '%6d s  all%s\n' "$SECONDS" "${stopped_by:+, stopped by SIG$stopped_by}"
+  rm -f "$phase_times" "$phase_times".*
+  rm -rf "$bound_supervisors" "$bound_supervisors.stopping"
+}
+trap finish EXIT
+stop_run() {
+  stopped_by=$1
+  exit $((128 + $(kill -l "$1")))
+}
+for signal in TERM INT HUP; do trap "stop_run $signal" "$signal"; done
+
+# A test program run within its bound, its report as brief as GoogleTest's
+# own brief one. A program that ends inside a test (stopped by its bound, or
+# crashed) names the test; one that runs no test, or skips one, fails: the
+# tests that skip by design are left out by the filter that runs them.
+# The report outlives a signal to the run, to say which test a program
+# stopped with it was in.
+bounded_tests() {
+  bounded "$@" | (trap '' TERM INT HUP && exec awk -v program="$1" '
+    /^\[ RUN      \] / { running = $4; ran++; next }
+    /^\[       OK \] / { running = ""; next }
+    /^\[  FAILED  \] / && $4 == running { running = "" }
+    /^\[  SKIPPED \] / && $4 == running { running = ""; skipped = skipped " " $4 }
+    /^\[----------\] / { next }
+    { print; fflush() }
+    END {
+      if (running != "") print "== " program " ended inside " running
+      if (!ran) print "== " program " ran no test"
+      if (skipped != "") print "== " program " skipped" skipped
+      exit running != "" || !ran || skipped != ""
+    }')
+}
+
+
+# A lane of phases runs beside the others, in a process group of its own
+# that holds its shells and bounded programs; what it prints is shown when
+# it ends, or when the run stops it.
+start_lane() {
+  waiting_log=$(mktemp)
+  set -m
+  lane "$@" >"$waiting_log" 2>&1 &
+  waiting_lane=$!
+  set +m
+}
+lane() {
+  set +m
+  "$@"
+}
+# Waits for the lane, shows what it printed, and ends the run with its status.
+end_lane() {
+  local status=0
+  wait "$waiting_lane" || status=$?
+  waiting_lane=
+  echo "== the X server's lane"
+  cat "$waiting_log"
+  exit "$status"
+}
