@@ -489,9 +489,29 @@ struct RunScriptCase {
 };
 
 // scripts/run, in a copy of the project whose setup only marks that it
-// ran, says first that no display can be opened, in the program's words,
-// before the setup and the build that take minutes; a run asked to draw
-// unseen needs none and goes on.
+// ran: it fails either way, with or without its setup.
+struct RunScriptRun {
+  bool setupRan;
+  std::string errors;
+};
+RunScriptRun RunTheRunScript(const char* driver, const char* display) {
+  ProgramFolder folder("runscript");
+  const fs::path scripts = folder.Path() / "project" / "scripts";
+  fs::create_directories(scripts);
+  fs::copy_file(VPL3D_RUN_SCRIPT, scripts / "run");
+  std::ofstream(scripts / "setup") << "#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n";
+  fs::permissions(scripts / "setup", fs::perms::owner_exec, fs::perm_options::add);
+  const ScopedVariable driverVariable("SDL_VIDEODRIVER", driver);
+  const ScopedVariable displayVariable("DISPLAY", display);
+  const pid_t script = SpawnCommand(folder, {(scripts / "run").string()});
+  EXPECT_GT(script, 0);
+  EXPECT_EQ(WaitForExit(script), kFailed);
+  return {fs::exists(scripts / "setup.ran"), ReadFile(folder.ErrorOutput())};
+}
+
+// scripts/run says first that no display can be opened, in the program's
+// words, before the setup and the build that take minutes; a run asked to
+// draw unseen needs none and goes on.
 TEST(VPL3DProgramTest, TheRunScriptSaysFirstThatNoDisplayCanBeOpened) {
   const ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
   for (const RunScriptCase& c :
@@ -500,20 +520,10 @@ TEST(VPL3DProgramTest, TheRunScriptSaysFirstThatNoDisplayCanBeOpened) {
                       "Cannot open the display \":987\""},
         RunScriptCase{"unseen", "offscreen", nullptr, nullptr}}) {
     SCOPED_TRACE(c.name);
-    ProgramFolder folder("runscript");
-    const fs::path scripts = folder.Path() / "project" / "scripts";
-    fs::create_directories(scripts);
-    fs::copy_file(VPL3D_RUN_SCRIPT, scripts / "run");
-    std::ofstream(scripts / "setup") << "#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n";
-    fs::permissions(scripts / "setup", fs::perms::owner_exec, fs::perm_options::add);
-    const ScopedVariable driver("SDL_VIDEODRIVER", c.driver);
-    const ScopedVariable display("DISPLAY", c.display);
-    const pid_t script = SpawnCommand(folder, {(scripts / "run").string()});
-    ASSERT_GT(script, 0);
-    EXPECT_EQ(WaitForExit(script), kFailed);
-    const std::string errors = ReadFile(folder.ErrorOutput());
-    EXPECT_EQ(fs::exists(scripts / "setup.ran"), c.failure == nullptr) << errors;
-    if (c.failure != nullptr) EXPECT_NE(errors.find(c.failure), std::string::npos) << errors;
+    const RunScriptRun run = RunTheRunScript(c.driver, c.display);
+    EXPECT_EQ(run.setupRan, c.failure == nullptr) << run.errors;
+    if (c.failure != nullptr)
+      EXPECT_NE(run.errors.find(c.failure), std::string::npos) << run.errors;
   }
 }
 
@@ -1004,6 +1014,21 @@ TEST(VPL3DProgramTest, ADisplayThatNeverAnswersEndsTheStartWithItsNameOnXDisplay
       << ReadFile(folder.ErrorOutput());
   EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);
   EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
+  display.Server().Resume();
+}
+
+// scripts/run, on a server that takes the connection and never answers,
+// says so within the program's own patience rather than waiting for ever.
+TEST(VPL3DProgramTest, TheRunScriptSaysADisplayNeverAnswersOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  const ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
+  OwnDisplay display({});
+  ASSERT_TRUE(display.Server().IsUp());
+  display.Server().Pause();
+  const RunScriptRun run = RunTheRunScript(nullptr, display.Server().Name().c_str());
+  EXPECT_FALSE(run.setupRan);
+  const std::string failure = display.Failure("it did not answer within 10 seconds");
+  EXPECT_NE(run.errors.find(failure), std::string::npos) << run.errors;
   display.Server().Resume();
 }
 
