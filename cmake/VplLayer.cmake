@@ -56,14 +56,20 @@ endfunction()
 # every sixth of its tests (GoogleTest's sharding): a process for each test
 # spent most of the suite's time starting a sanitized program that loads
 # some 160 libraries. A shard that hangs is stopped with its output, whose
-# last test started and never ended is the one. Tests that need a real X
-# display run under xvfb-run from scripts/test.
+# last test started and never ended is the one. The shards leave out the
+# tests that need a real X display (named OnXDisplay, and the
+# demonstrations), which scripts/test runs under xvfb-run, and the leak
+# check's hidden case, which that check runs in a process of its own; any
+# other test that skips fails its shard, as does a shard that runs none.
 set(VPL_TEST_SHARDS 6)
+set(VPL_HEADLESS_FILTER "-*OnXDisplay*:*Demo*:OpenGLDriverModulesTest.HiddenCaseOfTheLeakCheck")
 function(vpl_add_test_shards target)
   math(EXPR last "${VPL_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${target}/${shard} COMMAND ${target} --gtest_filter=-*OnXDisplay*)
-    set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900 ENVIRONMENT
+    add_test(NAME ${target}/${shard} COMMAND ${target} --gtest_filter=${VPL_HEADLESS_FILTER})
+    set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900
+      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\];Running 0 tests"
+      ENVIRONMENT
       "GTEST_TOTAL_SHARDS=${VPL_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};VPL_DATA_DIR=${VPL_DATA_OUTPUT_DIR}")
   endforeach()
 endfunction()

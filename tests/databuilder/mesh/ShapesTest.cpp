@@ -90,16 +90,19 @@ TEST_P(ShapesTest, IndicesInRangeAndBudgetKept) {
   EXPECT_TRUE(mesh.FitsBudget(kInterfaceBudget));
 }
 
-TEST_P(ShapesTest, ClosedShapesShareEveryEdgeTwice) {
-  if (!GetParam().closed) GTEST_SKIP() << "open at a seam or pole";
-  Mesh mesh = GetParam().make();
-  std::map<std::pair<uint32_t, uint32_t>, int32_t> edges;
-  for (size_t i = 0; i + 2 < mesh.mIndices.size(); i += 3) {
-    for (size_t k = 0; k < 3; ++k) {
-      ++edges[std::minmax(mesh.mIndices[i + k], mesh.mIndices[i + (k + 1) % 3])];
+// The others are open at a seam or pole.
+TEST(ClosedShapesTest, ShareEveryEdgeTwice) {
+  for (const ShapeCase& shape : Shapes()) {
+    if (!shape.closed) continue;
+    const Mesh mesh = shape.make();
+    std::map<std::pair<uint32_t, uint32_t>, int32_t> edges;
+    for (size_t i = 0; i + 2 < mesh.mIndices.size(); i += 3) {
+      for (size_t k = 0; k < 3; ++k) {
+        ++edges[std::minmax(mesh.mIndices[i + k], mesh.mIndices[i + (k + 1) % 3])];
+      }
     }
+    for (const auto& [edge, count] : edges) EXPECT_EQ(count, 2) << shape.name;
   }
-  for (const auto& [edge, count] : edges) EXPECT_EQ(count, 2);
 }
 
 TEST_P(ShapesTest, MappedCoordinatesStayInTheTexture) {
