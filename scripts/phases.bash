@@ -122,6 +122,7 @@ stop_run() {
   stopped_by=$1
   exit $((128 + $(kill -l "$1")))
 }
+# shellcheck disable=SC2064 # each trap names its own signal, fixed here
 for signal in TERM INT HUP; do trap "stop_run $signal" "$signal"; done
 
 # A test program run within its bound, its report as brief as GoogleTest's
