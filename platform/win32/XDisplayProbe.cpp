@@ -36,6 +36,9 @@ constexpr uint8_t kMajorVersion = 11;
 constexpr size_t kAnswerHeaderSize = 8;
 constexpr uint8_t kStatusFailed = 0;
 constexpr uint8_t kStatusSuccess = 1;
+// A refusal's words as shown: printable ASCII, at most one line's worth.
+constexpr uint8_t kLastPrintable = 0x7E;
+constexpr char kCutMark[] = "...";
 
 struct DisplayAddress {
   bool local;
@@ -208,6 +211,27 @@ Outcome Ask(const std::string& name) {
   return outcome;
 }
 
+// The server's words go to standard error and the log as one line of
+// printable text: a hostile or broken server may send up to a quarter of a
+// megabyte, control characters and terminal escapes included. Each run of
+// other bytes (line ends, NULs, escapes, bytes outside ASCII) becomes one
+// space, so that words on both sides of it stay apart.
+std::string ShownReason(const std::vector<uint8_t>& words) {
+  std::string shown;
+  bool apart = false;
+  for (const uint8_t byte : words) {
+    if (byte <= ' ' || byte > kLastPrintable) {
+      apart = !shown.empty();
+      continue;
+    }
+    if (shown.size() + (apart ? 1 : 0) >= kLongestXRefusal) return shown + kCutMark;
+    if (apart) shown += ' ';
+    apart = false;
+    shown += static_cast<char>(byte);
+  }
+  return shown;
+}
+
 }  // namespace
 
 // A refusal carries its reason after the header: its length in the second
@@ -220,9 +244,7 @@ XSetupAnswer ReadXSetupAnswer(const std::function<bool(uint8_t*, size_t)>& read)
   std::vector<uint8_t> rest(size_t{uint16_t(header[6] | header[7] << 8)} * 4);
   if (!read(rest.data(), rest.size())) return {};
   if (header[0] == kStatusFailed) rest.resize(std::min<size_t>(header[1], rest.size()));
-  std::string reason(rest.begin(), rest.end());
-  reason.erase(reason.find_last_not_of(std::string("\0\r\n ", 4)) + 1);
-  return {XDisplayAnswer::kRefused, std::move(reason)};
+  return {XDisplayAnswer::kRefused, ShownReason(rest)};
 }
 
 XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds patience) {

@@ -24,7 +24,10 @@ enum class XDisplayAnswer {
 
 // The server's first answer to a connection's setup, read through `read`,
 // which fills all the bytes asked for or fails: kUnknown when the answer
-// breaks off, and the server's words with a refusal.
+// breaks off, and the server's words with a refusal, shown as one line of
+// printable text: at most a line's length, every run of spaces, control
+// characters and bytes outside ASCII one space.
+inline constexpr size_t kLongestXRefusal = 200;  // characters, then "..." if cut
 struct XSetupAnswer {
   XDisplayAnswer answer = XDisplayAnswer::kUnknown;
   std::string reason;

@@ -171,6 +171,45 @@ TEST(XDisplayProbeTest, TellsHowTheServerAnswered) {
   }
 }
 
+// A server asking for more authentication sends what words it likes, up
+// to a quarter of a megabyte: they are shown as one line of printable text,
+// whatever comes first.
+std::vector<uint8_t> AskingForMore(const std::string& words) {
+  const size_t units = (words.size() + 3) / 4;
+  std::vector<uint8_t> bytes{
+      2, 0, 0, 0, 0, 0, static_cast<uint8_t>(units & 0xFF), static_cast<uint8_t>(units >> 8)};
+  bytes.insert(bytes.end(), words.begin(), words.end());
+  bytes.resize(bytes.size() + units * 4 - words.size(), 0);
+  return bytes;
+}
+
+TEST(XDisplayProbeTest, ShowsARefusalAsOneLineOfPrintableText) {
+  constexpr size_t kMostWords = 0xFFFF * 4;
+  const std::string longest = std::string(vpl::platform::kLongestXRefusal, 'x');
+  const struct {
+    const char* what;
+    std::string words;
+    std::string shown;
+  } cases[] = {
+      {"starting with NUL", std::string("\0\0No protocol specified", 23), "No protocol specified"},
+      {"with terminal escapes", "\x1b]0;owned\x07\x1b[2JGo\x1b[31m away\r\n",
+       "]0;owned [2JGo [31m away"},
+      {"over lines", "First line\nsecond\tline\n", "First line second line"},
+      {"outside ASCII", "Zugriff verweigert \xc3\xa4\xff!", "Zugriff verweigert !"},
+      {"a quarter of a megabyte", std::string(kMostWords, 'x'), longest + "..."},
+      {"only control characters", std::string("\0\x01\x1b\n", 4), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeXServer server;
+    ASSERT_FALSE(server.Name().empty());
+    server.Serve(Reply::kAnswer, AskingForMore(c.words));
+    const XDisplayProbe probe(server.Name(), kGenerousPatience);
+    EXPECT_EQ(probe.Answer(), XDisplayAnswer::kRefused);
+    EXPECT_EQ(probe.Reason(), c.shown);
+  }
+}
+
 // The opening speaks the protocol's version 11 in little-endian order and
 // carries the cookie the authority file holds for this machine's display.
 TEST(XDisplayProbeTest, OpensWithTheCookieOfTheAuthorityFile) {
