@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,13 @@ constexpr uint8_t kStatusSuccess = 1;
 // A refusal's words as shown: printable ASCII, at most one line's worth.
 constexpr uint8_t kLastPrintable = 0x7E;
 constexpr char kCutMark[] = "...";
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kTryAgain = std::chrono::milliseconds(100);
+// A last try begun just before the time to connect is up still counts.
+constexpr auto kLastTryGrace = std::chrono::seconds(1);
+
+std::atomic<void (*)()> gMissedHook{nullptr};
 
 struct DisplayAddress {
   bool local;
@@ -194,11 +202,26 @@ struct Outcome {
   int connection = -1;
 };
 
-Outcome Ask(const std::string& name) {
+int Connect(const DisplayAddress& address) {
+  return address.local ? ConnectLocal(address.number) : ConnectTcp(address.host, address.number);
+}
+
+// A server still starting, or resetting, has no socket yet or drops the
+// connection it took: it is tried again until the time is up.
+int ConnectBy(const DisplayAddress& address, Clock::time_point deadline) {
+  for (;;) {
+    const int socketFd = Connect(address);
+    if (socketFd >= 0 || Clock::now() + kTryAgain >= deadline) return socketFd;
+    if (void (*missed)() = gMissedHook.load()) missed();
+    std::this_thread::sleep_for(kTryAgain);
+  }
+}
+
+// `connecting` is kept once the connection is made or given up.
+Outcome Ask(const std::string& name, Clock::time_point connectBy, std::promise<void>& connecting) {
   const std::optional<DisplayAddress> address = ReadDisplayName(name);
-  if (!address) return Outcome{XSetupAnswer{}};
-  const int socketFd =
-      address->local ? ConnectLocal(address->number) : ConnectTcp(address->host, address->number);
+  const int socketFd = address ? ConnectBy(*address, connectBy) : -1;
+  connecting.set_value();
   if (socketFd < 0) return Outcome{XSetupAnswer{}};
   const std::vector<uint8_t> request = SetupRequest(socketFd, address->number);
   const bool sent = send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) ==
@@ -247,11 +270,20 @@ XSetupAnswer ReadXSetupAnswer(const std::function<bool(uint8_t*, size_t)>& read)
   return {XDisplayAnswer::kRefused, ShownReason(rest)};
 }
 
-XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds patience) {
+// The server's time to answer counts from the connection, however long it
+// took to reach: one that opens its socket late and answers moments later
+// is not given up for the time spent before it listened.
+XDisplayProbe::XDisplayProbe(const std::string& name, XDisplayPatience patience) {
+  const Clock::time_point connectBy = Clock::now() + patience.toConnect;
   auto promise = std::make_shared<std::promise<Outcome>>();
+  auto connecting = std::make_shared<std::promise<void>>();
   std::future<Outcome> answered = promise->get_future();
-  std::thread([name, promise] { promise->set_value(Ask(name)); }).detach();
-  if (answered.wait_for(patience) != std::future_status::ready) {
+  std::future<void> connected = connecting->get_future();
+  std::thread([name, connectBy, promise, connecting] {
+    promise->set_value(Ask(name, connectBy, *connecting));
+  }).detach();
+  if (connected.wait_until(connectBy + kLastTryGrace) != std::future_status::ready ||
+      answered.wait_for(patience.toAnswer) != std::future_status::ready) {
     mAnswer = XDisplayAnswer::kSilent;
     return;
   }
@@ -264,5 +296,7 @@ XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds 
 XDisplayProbe::~XDisplayProbe() {
   if (mConnection >= 0) close(mConnection);
 }
+
+void SetXDisplayProbeMissedHookForTest(void (*hook)()) { gMissedHook.store(hook); }
 
 }  // namespace vpl::platform

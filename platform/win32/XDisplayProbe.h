@@ -34,14 +34,20 @@ struct XSetupAnswer {
 };
 XSetupAnswer ReadXSetupAnswer(const std::function<bool(uint8_t* bytes, size_t count)>& read);
 
+struct XDisplayPatience {
+  // A display with no server listening yet is tried again until then.
+  std::chrono::milliseconds toConnect;
+  // A server that took the connection has this long, from then, to answer.
+  std::chrono::milliseconds toAnswer;
+};
+
 // Asks the display named as DISPLAY names it ("[host]:number[.screen]",
-// with an optional "protocol/" before the host), waiting at most
-// `patience`. A connection the server took is held until the probe goes,
-// so that the server, seeing its last client leave, does not reset under
-// the open that follows.
+// with an optional "protocol/" before the host). A connection the server
+// took is held until the probe goes, so that the server, seeing its last
+// client leave, does not reset under the open that follows.
 class XDisplayProbe {
  public:
-  XDisplayProbe(const std::string& name, std::chrono::milliseconds patience);
+  XDisplayProbe(const std::string& name, XDisplayPatience patience);
   ~XDisplayProbe();
   XDisplayProbe(const XDisplayProbe&) = delete;
   XDisplayProbe& operator=(const XDisplayProbe&) = delete;
@@ -55,5 +61,9 @@ class XDisplayProbe {
   std::string mReason;
   int mConnection = -1;
 };
+
+// Tests: a function the probe calls each time it finds no server listening
+// and is to try again (null: none).
+void SetXDisplayProbeMissedHookForTest(void (*hook)());
 
 }  // namespace vpl::platform
