@@ -13,6 +13,7 @@
 
 #include "tests/support/BoundedWait.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -205,11 +206,13 @@ TEST(XDisplayProbeTest, TellsHowTheServerAnswered) {
 // to a quarter of a megabyte: they are shown as one line of printable text,
 // whatever comes first.
 std::vector<uint8_t> AskingForMore(const std::string& words) {
+  constexpr size_t kHeaderSize = 8;
   const size_t units = (words.size() + 3) / 4;
-  std::vector<uint8_t> bytes{
-      2, 0, 0, 0, 0, 0, static_cast<uint8_t>(units & 0xFF), static_cast<uint8_t>(units >> 8)};
-  bytes.insert(bytes.end(), words.begin(), words.end());
-  bytes.resize(bytes.size() + units * 4 - words.size(), 0);
+  std::vector<uint8_t> bytes(kHeaderSize + units * 4, 0);
+  bytes[0] = 2;
+  bytes[6] = static_cast<uint8_t>(units & 0xFF);
+  bytes[7] = static_cast<uint8_t>(units >> 8);
+  std::copy(words.begin(), words.end(), bytes.begin() + kHeaderSize);
   return bytes;
 }
 
