@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,16 @@ constexpr uint8_t kMajorVersion = 11;
 constexpr size_t kAnswerHeaderSize = 8;
 constexpr uint8_t kStatusFailed = 0;
 constexpr uint8_t kStatusSuccess = 1;
+// A refusal's words as shown: printable ASCII, at most one line's worth.
+constexpr uint8_t kLastPrintable = 0x7E;
+constexpr char kCutMark[] = "...";
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kTryAgain = std::chrono::milliseconds(100);
+// A last try begun just before the time to connect is up still counts.
+constexpr auto kLastTryGrace = std::chrono::seconds(1);
+
+std::atomic<void (*)()> gMissedHook{nullptr};
 
 struct DisplayAddress {
   bool local;
@@ -191,11 +202,26 @@ struct Outcome {
   int connection = -1;
 };
 
-Outcome Ask(const std::string& name) {
+int Connect(const DisplayAddress& address) {
+  return address.local ? ConnectLocal(address.number) : ConnectTcp(address.host, address.number);
+}
+
+// A server still starting, or resetting, has no socket yet or drops the
+// connection it took: it is tried again until the time is up.
+int ConnectBy(const DisplayAddress& address, Clock::time_point deadline) {
+  for (;;) {
+    const int socketFd = Connect(address);
+    if (socketFd >= 0 || Clock::now() + kTryAgain >= deadline) return socketFd;
+    if (void (*missed)() = gMissedHook.load()) missed();
+    std::this_thread::sleep_for(kTryAgain);
+  }
+}
+
+// `connecting` is kept once the connection is made or given up.
+Outcome Ask(const std::string& name, Clock::time_point connectBy, std::promise<void>& connecting) {
   const std::optional<DisplayAddress> address = ReadDisplayName(name);
-  if (!address) return Outcome{XSetupAnswer{}};
-  const int socketFd =
-      address->local ? ConnectLocal(address->number) : ConnectTcp(address->host, address->number);
+  const int socketFd = address ? ConnectBy(*address, connectBy) : -1;
+  connecting.set_value();
   if (socketFd < 0) return Outcome{XSetupAnswer{}};
   const std::vector<uint8_t> request = SetupRequest(socketFd, address->number);
   const bool sent = send(socketFd, request.data(), request.size(), MSG_NOSIGNAL) ==
@@ -206,6 +232,27 @@ Outcome Ask(const std::string& name) {
   Outcome outcome(sent ? ReadXSetupAnswer(read) : XSetupAnswer{});
   outcome.connection = socketFd;
   return outcome;
+}
+
+// The server's words go to standard error and the log as one line of
+// printable text: a hostile or broken server may send up to a quarter of a
+// megabyte, control characters and terminal escapes included. Each run of
+// other bytes (line ends, NULs, escapes, bytes outside ASCII) becomes one
+// space, so that words on both sides of it stay apart.
+std::string ShownReason(const std::vector<uint8_t>& words) {
+  std::string shown;
+  bool apart = false;
+  for (const uint8_t byte : words) {
+    if (byte <= ' ' || byte > kLastPrintable) {
+      apart = !shown.empty();
+      continue;
+    }
+    if (shown.size() + (apart ? 1 : 0) >= kLongestXRefusal) return shown + kCutMark;
+    if (apart) shown += ' ';
+    apart = false;
+    shown += static_cast<char>(byte);
+  }
+  return shown;
 }
 
 }  // namespace
@@ -220,16 +267,23 @@ XSetupAnswer ReadXSetupAnswer(const std::function<bool(uint8_t*, size_t)>& read)
   std::vector<uint8_t> rest(size_t{uint16_t(header[6] | header[7] << 8)} * 4);
   if (!read(rest.data(), rest.size())) return {};
   if (header[0] == kStatusFailed) rest.resize(std::min<size_t>(header[1], rest.size()));
-  std::string reason(rest.begin(), rest.end());
-  reason.erase(reason.find_last_not_of(std::string("\0\r\n ", 4)) + 1);
-  return {XDisplayAnswer::kRefused, std::move(reason)};
+  return {XDisplayAnswer::kRefused, ShownReason(rest)};
 }
 
-XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds patience) {
+// The server's time to answer counts from the connection, however long it
+// took to reach: one that opens its socket late and answers moments later
+// is not given up for the time spent before it listened.
+XDisplayProbe::XDisplayProbe(const std::string& name, XDisplayPatience patience) {
+  const Clock::time_point connectBy = Clock::now() + patience.toConnect;
   auto promise = std::make_shared<std::promise<Outcome>>();
+  auto connecting = std::make_shared<std::promise<void>>();
   std::future<Outcome> answered = promise->get_future();
-  std::thread([name, promise] { promise->set_value(Ask(name)); }).detach();
-  if (answered.wait_for(patience) != std::future_status::ready) {
+  std::future<void> connected = connecting->get_future();
+  std::thread([name, connectBy, promise, connecting] {
+    promise->set_value(Ask(name, connectBy, *connecting));
+  }).detach();
+  if (connected.wait_until(connectBy + kLastTryGrace) != std::future_status::ready ||
+      answered.wait_for(patience.toAnswer) != std::future_status::ready) {
     mAnswer = XDisplayAnswer::kSilent;
     return;
   }
@@ -242,5 +296,7 @@ XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds 
 XDisplayProbe::~XDisplayProbe() {
   if (mConnection >= 0) close(mConnection);
 }
+
+void SetXDisplayProbeMissedHookForTest(void (*hook)()) { gMissedHook.store(hook); }
 
 }  // namespace vpl::platform

@@ -24,21 +24,30 @@ enum class XDisplayAnswer {
 
 // The server's first answer to a connection's setup, read through `read`,
 // which fills all the bytes asked for or fails: kUnknown when the answer
-// breaks off, and the server's words with a refusal.
+// breaks off, and the server's words with a refusal, shown as one line of
+// printable text: at most a line's length, every run of spaces, control
+// characters and bytes outside ASCII one space.
+inline constexpr size_t kLongestXRefusal = 200;  // characters, then "..." if cut
 struct XSetupAnswer {
   XDisplayAnswer answer = XDisplayAnswer::kUnknown;
   std::string reason;
 };
 XSetupAnswer ReadXSetupAnswer(const std::function<bool(uint8_t* bytes, size_t count)>& read);
 
+struct XDisplayPatience {
+  // A display with no server listening yet is tried again until then.
+  std::chrono::milliseconds toConnect;
+  // A server that took the connection has this long, from then, to answer.
+  std::chrono::milliseconds toAnswer;
+};
+
 // Asks the display named as DISPLAY names it ("[host]:number[.screen]",
-// with an optional "protocol/" before the host), waiting at most
-// `patience`. A connection the server took is held until the probe goes,
-// so that the server, seeing its last client leave, does not reset under
-// the open that follows.
+// with an optional "protocol/" before the host). A connection the server
+// took is held until the probe goes, so that the server, seeing its last
+// client leave, does not reset under the open that follows.
 class XDisplayProbe {
  public:
-  XDisplayProbe(const std::string& name, std::chrono::milliseconds patience);
+  XDisplayProbe(const std::string& name, XDisplayPatience patience);
   ~XDisplayProbe();
   XDisplayProbe(const XDisplayProbe&) = delete;
   XDisplayProbe& operator=(const XDisplayProbe&) = delete;
@@ -52,5 +61,9 @@ class XDisplayProbe {
   std::string mReason;
   int mConnection = -1;
 };
+
+// Tests: a function the probe calls each time it finds no server listening
+// and is to try again (null: none).
+void SetXDisplayProbeMissedHookForTest(void (*hook)());
 
 }  // namespace vpl::platform

@@ -63,8 +63,17 @@ void ForgetXErrorHandlerForTest() {
 // Errors of requests made before the trap are not its own, whenever they
 // arrive; nor are other threads', which wait while the trap holds the
 // connection.
+//
+// Xlib and XCB share the connection's socket, and the two take turns with
+// it: while XCB has it, Xlib's count of requests lags behind those sent
+// through XCB (the GL library sends its own so), and another thread's XCB
+// request goes out without asking Xlib, whatever lock Xlib's user holds.
+// Xlib takes the socket back at a flush, which brings its count up to
+// date; from then on an XCB request must ask Xlib for the socket, and that
+// waits until the trap lets go of the connection.
 XErrorTrap::XErrorTrap(_XDisplay* display) : mHold(display), mDisplay(display) {
   if (mDisplay == nullptr) return;
+  XFlush(mDisplay);
   std::lock_guard lock(gTrapsMutex);
   gWatches.push_back(Watch{mDisplay, NextRequest(mDisplay), &mErrors});
 }

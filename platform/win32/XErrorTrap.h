@@ -13,9 +13,11 @@
 // connection (XConnectionLock.h) so that no two of them overlap. A trap
 // never touches the handler: it holds the connection for its life, so that
 // the requests it watches are its own thread's, and registers the display
-// and the first request serial it watches. Each error goes to the traps
-// whose requests it answers; the rest go on to the handler that was in
-// place before ours.
+// and the first request serial it watches. Requests other threads send
+// through XCB on the same connection (the GL library's) wait for the trap
+// too, and those sent before it are counted before its first serial. Each
+// error goes to the traps whose requests it answers; the rest go on to the
+// handler that was in place before ours.
 
 #include "platform/win32/XConnectionLock.h"
 

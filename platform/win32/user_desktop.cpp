@@ -471,12 +471,7 @@ bool IsDoubleClick(const SDL_MouseButtonEvent& event, HWND target, uint32_t time
   return gDoubleClicks.IsSecondPress(press) && WantsDoubleClicks(target);
 }
 
-void TranslateMouseButton(const SDL_MouseButtonEvent& event) {
-  const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-  const uint32_t time = down ? TakePressTime(event) : event.timestamp;
-  HWND top = WindowOfEvent(event.windowID);
-  if (top == nullptr) return;
-  if (down) ActivateOnClick(top);
+void QueueMouseButton(const SDL_MouseButtonEvent& event, HWND top, bool down, uint32_t time) {
   SetKeyDown(ButtonKey(event.button), down);
   POINT point = ClientPointOf(event.windowID, event.x, event.y);
   HWND target = MouseTarget(top, point);
@@ -484,6 +479,19 @@ void TranslateMouseButton(const SDL_MouseButtonEvent& event) {
   const bool doubleClick = down && IsDoubleClick(event, target, time);
   QueueInput(target, ButtonMessage(event.button, down, doubleClick), MouseKeyFlags(),
              MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+}
+
+// A press is queued before the activation it brings: activating sends to
+// the windows of other threads and reads the desktop while a send waits,
+// and the release read there must come after its press. The window still
+// sees its activation first, as sent messages go before queued input.
+void TranslateMouseButton(const SDL_MouseButtonEvent& event) {
+  const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  const uint32_t time = down ? TakePressTime(event) : event.timestamp;
+  HWND top = WindowOfEvent(event.windowID);
+  if (top == nullptr) return;
+  QueueMouseButton(event, top, down, time);
+  if (down) ActivateOnClick(top);
 }
 
 void TranslateMouseMotion(const SDL_MouseMotionEvent& event) {

@@ -26,12 +26,16 @@ namespace vpl::platform {
 namespace {
 
 // A server that resets drops the connections it took meanwhile and is
-// back within a moment; a display that stays unreachable ends the start.
+// back within a moment, and one still starting has no socket yet; a
+// display that stays unreachable ends the start.
 constexpr Uint32 kDisplayPatienceMs = 5000;
 constexpr Uint32 kDisplayRetryMs = 100;
+// A server that took the connection has this long to answer it, however
+// long it took to reach.
+constexpr Uint32 kAnswerPatienceMs = 5000;
 // The whole start on the display (the open with its tries, a first window,
 // the GL driver's load) ends within this, however the server answers.
-constexpr std::chrono::seconds kStartPatience{10};
+constexpr std::chrono::seconds kStartPatience{15};
 constexpr int kLostDisplayStatus = 1;
 
 std::atomic<bool> gEventTakenOffMainThread{false};
@@ -114,19 +118,23 @@ bool StartVideo() {
 enum class VideoTry { kOpened, kAgain, kEnd };
 
 // Xlib waits with no limit on a display that takes the connection and
-// never answers: the probe asks it first, within what is left of the
-// patience, and holds its connection while SDL opens its own. A display
+// never answers: the probe asks it first, looking for the server within
+// what is left of the time to reach it and then giving it its own time to
+// answer, and holds its connection while SDL opens its own. A display
 // reached some other way is left to SDL. A refusal still lets SDL try,
 // with the authorization Xlib would choose, but not again.
 VideoTry TryToOpenVideo(Uint32 elapsedMs) {
   std::optional<XDisplayProbe> probe;
   if (OnlyThroughX()) {
-    probe.emplace(Named("DISPLAY"), std::chrono::milliseconds(kDisplayPatienceMs - elapsedMs));
+    probe.emplace(
+        Named("DISPLAY"),
+        XDisplayPatience{.toConnect = std::chrono::milliseconds(kDisplayPatienceMs - elapsedMs),
+                         .toAnswer = std::chrono::milliseconds(kAnswerPatienceMs)});
   }
   const XDisplayAnswer answer = probe ? probe->Answer() : XDisplayAnswer::kUnknown;
   if (probe) StepForTest("probed");
   if (answer == XDisplayAnswer::kSilent) {
-    SDL_SetError("it did not answer within %u seconds", kDisplayPatienceMs / 1000);
+    SDL_SetError("it did not answer within %u seconds", kAnswerPatienceMs / 1000);
     return VideoTry::kEnd;
   }
   if (StartVideo()) return VideoTry::kOpened;

@@ -1055,7 +1055,7 @@ TEST(VPL3DProgramTest, AServerThatStopsDuringTheStartEndsItWithItsNameOnXDisplay
     fs::remove(folder.Dir() / step);
     EXPECT_TRUE(reached);
     EXPECT_EQ(WaitForExit(program), kFailed);
-    const std::string failure = display.Failure("it did not answer within 10 seconds");
+    const std::string failure = display.Failure("it did not answer within 15 seconds");
     EXPECT_NE(ReadFile(folder.ErrorOutput()).find(failure), std::string::npos)
         << ReadFile(folder.ErrorOutput());
     EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);

@@ -9,12 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BoundedWait.h"
 #include "tests/support/DesktopTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -444,20 +445,24 @@ TEST_F(OpenGLContextTest, AContextLeftCurrentByAnEndedThreadIsFreeForAnother) {
   }
 }
 
+// The stage's own bounded wait for the desktop, then its switch.
+constexpr DWORD kStageBoundMs =
+    2 * std::chrono::duration_cast<std::chrono::milliseconds>(vpl::test::kWaitBound).count();
+
 // Which thread is to hold the X connection until the other waits for it.
 enum class Holder { kNone, kDesktop, kStage };
 std::atomic<Holder> gHolder = Holder::kNone;
 std::atomic<bool> gHolding = false;
 std::atomic<bool> gOtherDone = false;
 std::atomic<bool> gOtherDoneWhileHeld = false;
+std::atomic<bool> gOtherWaited = false;
 
 void HoldUntilTheOtherWaits() {
   Holder me = vpl::platform::IsMainThread() ? Holder::kDesktop : Holder::kStage;
   if (!gHolder.compare_exchange_strong(me, Holder::kNone)) return;
   gHolding = true;
-  while (vpl::platform::XConnectionWaitersForTest() == 0 && !gOtherDone) {
-    std::this_thread::yield();
-  }
+  gOtherWaited = vpl::test::WaitUntil(
+      [] { return vpl::platform::XConnectionWaitersForTest() > 0 || gOtherDone; });
   gOtherDoneWhileHeld = gOtherDone.load();
 }
 
@@ -467,12 +472,15 @@ struct Switching {
   HDC dc;
   HGLRC context;
   Holder first;
+  bool heldFirst = true;
   bool switched = false;
 };
 
 DWORD SwitchOnStageThread(LPVOID parameter) {
   auto* work = static_cast<Switching*>(parameter);
-  while (work->first == Holder::kDesktop && !gHolding) std::this_thread::yield();
+  if (work->first == Holder::kDesktop) {
+    work->heldFirst = vpl::test::WaitUntil([] { return gHolding.load(); });
+  }
   work->switched = wglMakeCurrent(work->dc, work->context) && wglMakeCurrent(nullptr, nullptr);
   if (work->first == Holder::kDesktop) gOtherDone = true;
   return 0;
@@ -503,20 +511,26 @@ TEST_F(OpenGLContextTest, StageAndDesktopTakeTurnsWithTheConnectionOnXDisplay) {
     gHolding = false;
     gOtherDone = false;
     gOtherDoneWhileHeld = false;
+    gOtherWaited = false;
     gHolder = first;
     vpl::platform::SetXConnectionHeldHookForTest(HoldUntilTheOtherWaits);
     Switching switching{mDC, context, first};
     HANDLE stage = CreateThread(nullptr, 0, &SwitchOnStageThread, &switching, 0, nullptr);
     ASSERT_NE(stage, nullptr);
-    while (first == Holder::kStage && !gHolding) std::this_thread::yield();
+    const bool stageHeldFirst =
+        first != Holder::kStage || vpl::test::WaitUntil([] { return gHolding.load(); });
     place += 8;
     SetWindowPos(mWindow, nullptr, place, place, kSize + place, kSize + place,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     vpl::platform::PumpDesktop();
     if (first == Holder::kStage) gOtherDone = true;
-    EXPECT_EQ(WaitForSingleObject(stage, INFINITE), WAIT_OBJECT_0);
+    vpl::test::EndUnless(WaitForSingleObject(stage, kStageBoundMs) == WAIT_OBJECT_0,
+                         "the stage's context switch");
     CloseHandle(stage);
     vpl::platform::SetXConnectionHeldHookForTest(nullptr);
+    EXPECT_TRUE(stageHeldFirst && switching.heldFirst)
+        << "the first thread never held the connection";
+    EXPECT_TRUE(gOtherWaited) << "the other thread never waited for the connection";
     EXPECT_TRUE(gHolding);
     EXPECT_TRUE(switching.switched);
     EXPECT_FALSE(gOtherDoneWhileHeld);

@@ -4,6 +4,7 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/DesktopTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,22 @@ class XClicks {
     event.xfocus.detail = NotifyNonlinear;
     XSendEvent(mDisplay, mWindow, False, FocusChangeMask, &event);
   }
+  // The server's keyboard focus goes to the window, or to a window of this
+  // client's own, as when another program takes it.
+  void GiveFocus() { FocusOn(mWindow); }
+  void TakeFocus() {
+    if (mOwnWindow == 0) {
+      const Window root = DefaultRootWindow(mDisplay);
+      mOwnWindow = XCreateSimpleWindow(mDisplay, root, 0, 0, 10, 10, 0, 0, 0);
+      XMapWindow(mDisplay, mOwnWindow);
+    }
+    FocusOn(mOwnWindow);
+  }
+  // The pointer comes to the point, no button held.
+  void Move(POINT to) {
+    Send(MotionNotify, PointerMotionMask, to, CurrentTime);
+    XSync(mDisplay, False);
+  }
   // The pointer comes to the point and the left button goes down and up
   // there at the time; answers the time.
   Time Click(POINT at, Time time) {
@@ -122,6 +139,10 @@ class XClicks {
   }
 
  private:
+  void FocusOn(Window window) {
+    XSetInputFocus(mDisplay, window, RevertToParent, CurrentTime);
+    XSync(mDisplay, False);
+  }
   void Send(int type, long mask, POINT at, Time time) {
     XEvent event{};
     event.xbutton.type = type;
@@ -138,6 +159,7 @@ class XClicks {
 
   Display* mDisplay;
   Window mWindow;
+  Window mOwnWindow = 0;
 };
 
 // Each test leaves the process as it found it: its windows destroyed, its
@@ -626,6 +648,79 @@ TEST_F(UserWindowsTest, TheClickThatBringsTheWindowForwardIsAClickOnXDisplay) {
   clicks.Focus();
   clicks.Click(POINT{30, 30}, vpl::test::LonePressTime());
   EXPECT_TRUE(vpl::test::PumpUntil([&] { return PressesOf(top).size() == 1; }));
+}
+
+// The left button's presses and releases the window received, in order.
+std::vector<UINT> ClicksOf(HWND window) {
+  std::vector<UINT> clicks = MessagesOf(window);
+  std::erase_if(clicks,
+                [](UINT message) { return message != WM_LBUTTONDOWN && message != WM_LBUTTONUP; });
+  return clicks;
+}
+
+// A window of the stage's thread, busy with a frame when the program is
+// activated: it answers only once the pointer is seen at this point, which
+// the desktop reads after the click.
+std::atomic<bool> gBusyAtActivation = false;
+POINT gPointerAfterTheClick{};
+bool gPointerSeen = false;
+
+LRESULT BusyStageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATEAPP && wParam != FALSE && gBusyAtActivation.exchange(false)) {
+    gPointerSeen = vpl::test::WaitUntil([] {
+      POINT pointer{};
+      GetCursorPos(&pointer);
+      return pointer.x == gPointerAfterTheClick.x && pointer.y == gPointerAfterTheClick.y;
+    });
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// With no window manager, another client takes the focus and a click
+// brings the window back. Its activation sends to every top-level window,
+// the stage's on its own thread too, and the desktop is read while a send
+// waits: the click's release, read there, still follows its press, or the
+// window would see a press with no release, and no click.
+TEST_F(UserWindowsTest, TheClickAfterAnotherClientTookTheFocusIsAClickOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs scripts/test's X display";
+  HWND top = Keep(MakeTopLevel(WS_POPUP | WS_VISIBLE));
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return vpl::platform::DesktopXWindow(top) != 0; }));
+  WNDCLASSA stageClass{};
+  stageClass.lpfnWndProc = BusyStageProc;
+  stageClass.lpszClassName = "BusyStage";
+  ASSERT_NE(RegisterClassA(&stageClass), 0);
+  std::atomic<DWORD> stageThread = 0;
+  std::thread stage([&] {
+    HWND stageWindow = CreateWindowExA(0, "BusyStage", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       nullptr, nullptr);
+    stageThread = GetCurrentThreadId();
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    DestroyWindow(stageWindow);
+  });
+  vpl::test::EndUnless(vpl::test::WaitUntil([&] { return stageThread != 0; }),
+                       "the stage's window");
+  XClicks other(vpl::platform::DesktopXWindow(top));
+  ASSERT_TRUE(other.IsOpen());
+  other.GiveFocus();
+  EXPECT_TRUE(vpl::test::PumpUntil([&] { return GetForegroundWindow() == top; }));
+  other.TakeFocus();
+  EXPECT_TRUE(vpl::test::PumpUntil([&] { return GetForegroundWindow() == nullptr; }));
+  ClearLog();
+  constexpr POINT kClicked{30, 30};
+  constexpr POINT kAfterwards{40, 40};
+  gPointerAfterTheClick = kAfterwards;
+  ClientToScreen(top, &gPointerAfterTheClick);
+  gBusyAtActivation = true;
+  other.Click(kClicked, vpl::test::LonePressTime());
+  other.Move(kAfterwards);
+  EXPECT_TRUE(vpl::test::PumpUntil([&] { return ClicksOf(top).size() == 2; }));
+  EXPECT_TRUE(gPointerSeen);
+  EXPECT_EQ(ClicksOf(top), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(GetForegroundWindow(), top);
+  PostThreadMessageA(stageThread, WM_QUIT, 0, 0);
+  stage.join();
+  EXPECT_TRUE(UnregisterClassA("BusyStage", nullptr));
 }
 
 TEST_F(UserWindowsTest, DesktopInputBecomesMessagesOfTheWindowUnderIt) {

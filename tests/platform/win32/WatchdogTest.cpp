@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BoundedWait.h"
+
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(WatchdogTest, ExpiresOnlyWhenLeftStandingPastItsTime) {
   EXPECT_EQ(gExpiries, 0);
 
   const Watchdog standing(std::chrono::milliseconds(1), CountExpiry);
-  while (gExpiries == 0) std::this_thread::yield();
+  EXPECT_TRUE(vpl::test::WaitUntil([] { return gExpiries != 0; }));
 }
 
 }  // namespace

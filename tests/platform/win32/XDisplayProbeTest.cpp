@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BoundedWait.h"
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,25 +29,33 @@
 namespace {
 
 using vpl::platform::XDisplayAnswer;
+using vpl::platform::XDisplayPatience;
 using vpl::platform::XDisplayProbe;
 using namespace std::chrono_literals;
 
 constexpr auto kGenerousPatience = 60000ms;
 constexpr auto kShortPatience = 300ms;
+// One try to connect: the cases below have their server listening already,
+// or none at all.
+constexpr auto kOneTry = 0ms;
+constexpr XDisplayPatience kGenerously{.toConnect = kGenerousPatience,
+                                       .toAnswer = kGenerousPatience};
 constexpr int kFirstNumber = 4000;
 constexpr int kLastNumber = 4999;
 constexpr size_t kRequestHeaderSize = 12;
 constexpr char kCookieName[] = "MIT-MAGIC-COOKIE-1";
 constexpr char kCookie[] = "0123456789abcdef";
 
-enum class Reply { kAnswer, kDrop, kKeepStill };
+enum class Reply { kAnswer, kDrop, kKeepStill, kAnswerWhenLetGo };
 
 // One connection served on a thread: its opening read whole, then the
-// answer written, the connection dropped, or nothing said until the end.
+// answer written (at once, or once the test lets it go), the connection
+// dropped, or nothing said until the end.
 class FakeXServer {
  public:
-  FakeXServer() {
-    for (int number = kFirstNumber; number <= kLastNumber && mName.empty(); ++number) {
+  // On the first free display number of the range.
+  explicit FakeXServer(int first = kFirstNumber, int last = kLastNumber) {
+    for (int number = first; number <= last && mName.empty(); ++number) {
       const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
@@ -63,7 +76,7 @@ class FakeXServer {
       std::lock_guard lock(mMutex);
       mEnding = true;
     }
-    mEndingChanged.notify_all();
+    mChanged.notify_all();
     shutdown(mListening, SHUT_RDWR);
     if (mServing.joinable()) mServing.join();
     close(mListening);
@@ -79,13 +92,29 @@ class FakeXServer {
       const int connection = accept(mListening, nullptr, nullptr);
       if (connection < 0) return;
       ReadOpening(connection);
-      if (reply == Reply::kAnswer) write(connection, answer.data(), answer.size());
-      if (reply == Reply::kKeepStill) {
+      if (reply == Reply::kKeepStill || reply == Reply::kAnswerWhenLetGo) {
         std::unique_lock lock(mMutex);
-        mEndingChanged.wait(lock, [this] { return mEnding; });
+        mOpened = true;
+        mChanged.notify_all();
+        mChanged.wait(lock, [this] { return mEnding || mLetGo; });
+      }
+      if (reply == Reply::kAnswer || (reply == Reply::kAnswerWhenLetGo && mLetGo)) {
+        write(connection, answer.data(), answer.size());
       }
       close(connection);
     });
+  }
+  // Whether the opening came within the bound.
+  bool WaitForOpening() {
+    std::unique_lock lock(mMutex);
+    return mChanged.wait_for(lock, vpl::test::kWaitBound, [this] { return mOpened; });
+  }
+  void LetGo() {
+    {
+      std::lock_guard lock(mMutex);
+      mLetGo = true;
+    }
+    mChanged.notify_all();
   }
   // Joins the serving thread, so that its opening can be read.
   const std::vector<uint8_t>& Opening() {
@@ -117,8 +146,10 @@ class FakeXServer {
   std::thread mServing;
   std::vector<uint8_t> mOpening;
   std::mutex mMutex;
-  std::condition_variable mEndingChanged;
+  std::condition_variable mChanged;
   bool mEnding = false;
+  bool mOpened = false;
+  bool mLetGo = false;
 };
 
 std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> header, const char* text, size_t padded) {
@@ -132,7 +163,7 @@ struct AnswerCase {
   const char* what;
   Reply reply;
   std::vector<uint8_t> answer;
-  std::chrono::milliseconds patience;
+  std::chrono::milliseconds toAnswer;
   XDisplayAnswer expected;
   const char* reason;
 };
@@ -165,9 +196,50 @@ TEST(XDisplayProbeTest, TellsHowTheServerAnswered) {
     FakeXServer server;
     ASSERT_FALSE(server.Name().empty());
     server.Serve(c.reply, c.answer);
-    const XDisplayProbe probe(server.Name() + ".0", c.patience);
+    const XDisplayProbe probe(server.Name() + ".0", {.toConnect = kOneTry, .toAnswer = c.toAnswer});
     EXPECT_EQ(probe.Answer(), c.expected);
     EXPECT_EQ(probe.Reason(), c.reason);
+  }
+}
+
+// A server asking for more authentication sends what words it likes, up
+// to a quarter of a megabyte: they are shown as one line of printable text,
+// whatever comes first.
+std::vector<uint8_t> AskingForMore(const std::string& words) {
+  constexpr size_t kHeaderSize = 8;
+  const size_t units = (words.size() + 3) / 4;
+  std::vector<uint8_t> bytes(kHeaderSize + units * 4, 0);
+  bytes[0] = 2;
+  bytes[6] = static_cast<uint8_t>(units & 0xFF);
+  bytes[7] = static_cast<uint8_t>(units >> 8);
+  std::copy(words.begin(), words.end(), bytes.begin() + kHeaderSize);
+  return bytes;
+}
+
+TEST(XDisplayProbeTest, ShowsARefusalAsOneLineOfPrintableText) {
+  constexpr size_t kMostWords = 0xFFFF * 4;
+  const std::string longest = std::string(vpl::platform::kLongestXRefusal, 'x');
+  const struct {
+    const char* what;
+    std::string words;
+    std::string shown;
+  } cases[] = {
+      {"starting with NUL", std::string("\0\0No protocol specified", 23), "No protocol specified"},
+      {"with terminal escapes", "\x1b]0;owned\x07\x1b[2JGo\x1b[31m away\r\n",
+       "]0;owned [2JGo [31m away"},
+      {"over lines", "First line\nsecond\tline\n", "First line second line"},
+      {"outside ASCII", "Zugriff verweigert \xc3\xa4\xff!", "Zugriff verweigert !"},
+      {"a quarter of a megabyte", std::string(kMostWords, 'x'), longest + "..."},
+      {"only control characters", std::string("\0\x01\x1b\n", 4), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeXServer server;
+    ASSERT_FALSE(server.Name().empty());
+    server.Serve(Reply::kAnswer, AskingForMore(c.words));
+    const XDisplayProbe probe(server.Name(), {.toConnect = kOneTry, .toAnswer = kGenerousPatience});
+    EXPECT_EQ(probe.Answer(), XDisplayAnswer::kRefused);
+    EXPECT_EQ(probe.Reason(), c.shown);
   }
 }
 
@@ -196,7 +268,7 @@ TEST(XDisplayProbeTest, OpensWithTheCookieOfTheAuthorityFile) {
   std::fclose(file);
   setenv("XAUTHORITY", cookies.c_str(), 1);
   server.Serve(Reply::kAnswer, {1, 0, 11, 0, 0, 0, 0, 0});
-  EXPECT_EQ(XDisplayProbe(server.Name(), kGenerousPatience).Answer(), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(XDisplayProbe(server.Name(), kGenerously).Answer(), XDisplayAnswer::kAccepted);
   unsetenv("XAUTHORITY");
   const std::vector<uint8_t> expected = {
       'l', 0,   11,  0,   0,   0,   18,  0,   16,  0,   0,   0,   'M', 'I', 'T', '-',
@@ -210,8 +282,49 @@ TEST(XDisplayProbeTest, OpensWithTheCookieOfTheAuthorityFile) {
 TEST(XDisplayProbeTest, LeavesToXlibWhatItCannotReach) {
   for (const char* name : {"", "0", "host::0", ":x", ":0x", ":123456", "ftp/host:0", ":65000"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(XDisplayProbe(name, kGenerousPatience).Answer(), XDisplayAnswer::kUnknown);
+    EXPECT_EQ(XDisplayProbe(name, {.toConnect = kOneTry, .toAnswer = kGenerousPatience}).Answer(),
+              XDisplayAnswer::kUnknown);
   }
+}
+
+// A server still starting has no socket yet: the probe looks for it again
+// within the time to connect, and finds it once it listens.
+std::atomic<bool> gMissed = false;
+
+TEST(XDisplayProbeTest, FindsAServerThatListensLateOnLookingAgain) {
+  int number = 0;
+  {
+    const FakeXServer free;
+    ASSERT_FALSE(free.Name().empty());
+    number = std::stoi(free.Number());
+  }
+  gMissed = false;
+  vpl::platform::SetXDisplayProbeMissedHookForTest([] { gMissed = true; });
+  auto answered = std::async(std::launch::async, [number] {
+    return XDisplayProbe(":" + std::to_string(number), kGenerously).Answer();
+  });
+  const bool missed = vpl::test::WaitUntil([] { return gMissed.load(); });
+  FakeXServer server(number, number);
+  ASSERT_EQ(server.Number(), std::to_string(number));
+  server.Serve(Reply::kAnswer, {1, 0, 11, 0, 0, 0, 0, 0});
+  EXPECT_TRUE(missed);
+  EXPECT_EQ(answered.get(), XDisplayAnswer::kAccepted);
+  vpl::platform::SetXDisplayProbeMissedHookForTest(nullptr);
+}
+
+// A server that took the connection at the last moment of the time to
+// connect still has its whole time to answer.
+TEST(XDisplayProbeTest, AServerGetsItsTimeToAnswerFromTheConnection) {
+  FakeXServer server;
+  ASSERT_FALSE(server.Name().empty());
+  server.Serve(Reply::kAnswerWhenLetGo, {1, 0, 11, 0, 0, 0, 0, 0});
+  auto answered = std::async(std::launch::async, [&server] {
+    return XDisplayProbe(server.Name(), {.toConnect = kOneTry, .toAnswer = kGenerousPatience})
+        .Answer();
+  });
+  EXPECT_TRUE(server.WaitForOpening());
+  server.LetGo();
+  EXPECT_EQ(answered.get(), XDisplayAnswer::kAccepted);
 }
 
 }  // namespace

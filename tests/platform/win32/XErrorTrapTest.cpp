@@ -2,21 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BoundedWait.h"
+
 #include <atomic>
 #include <barrier>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 
+#include <unistd.h>
+
 // Last: Xlib's macros would rename what the others declare.
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 using vpl::platform::ForgetXErrorHandlerForTest;
 using vpl::platform::InstallXErrorHandler;
 using vpl::platform::XConnectionLock;
 using vpl::platform::XConnectionWaitersForTest;
 using vpl::platform::XErrorTrap;
+using vpl::test::EndUnless;
+using vpl::test::WaitUntil;
 
 namespace {
 
@@ -52,9 +62,15 @@ int PassOnLikeSdl(Display* display, XErrorEvent* error) {
   return gFoundBySdl(display, error);
 }
 
-// Until the state holds; the other thread gets there by itself.
-void WaitUntil(const std::function<bool()>& state) {
-  while (!state()) std::this_thread::yield();
+// Whether the thread sleeps in a wait: a thread with nothing to do but one
+// request, and no lock of the process held by another, sleeps only where
+// that request waits for the connection.
+bool Asleep(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t nameEnd = line.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
 }
 
 // The handler in place, left in place.
@@ -101,6 +117,14 @@ class XErrorTrapTest : public ::testing::Test {
 
   // A request the server refuses, sent without waiting for its answer.
   void FailARequest() { XUnmapWindow(mDisplay, kNoWindow); }
+  // The same, sent through XCB on the same connection, as the GL library
+  // sends its own requests: it takes no Xlib lock of its own.
+  void XcbRequestWhileATrapIsOpen(bool trapsRequestFirst);
+  void FailAnXcbRequest() {
+    xcb_connection_t* connection = XGetXCBConnection(mDisplay);
+    xcb_unmap_window(connection, kNoWindow);
+    xcb_flush(connection);
+  }
 
   static inline Display* sDisplay = nullptr;
   Display* mDisplay = nullptr;
@@ -207,10 +231,10 @@ TEST_F(XErrorTrapTest, AnotherThreadsRefusalWaitsForAnOpenTrapOnXDisplay) {
       XErrorTrap trap(mDisplay);
       XMapWindow(mDisplay, DefaultRootWindow(mDisplay));
       open = true;
-      WaitUntil([&] { return XConnectionWaitersForTest() > 0 || refused; });
+      EXPECT_TRUE(WaitUntil([&] { return XConnectionWaitersForTest() > 0 || refused; }));
       firstCaught = trap.Caught();
     });
-    WaitUntil([&] { return open.load(); });
+    EndUnless(WaitUntil([&] { return open.load(); }), "the other thread's trap to open");
     bool ownCaught = false;
     if (ownTrap) {
       XErrorTrap trap(mDisplay);
@@ -248,21 +272,75 @@ TEST_F(XErrorTrapTest, HandlerSwapsOfTwoThreadsNeverOverlapOnXDisplay) {
     auto first = [&] {
       swapAround([&] {
         firstSet = true;
-        WaitUntil([&] { return XConnectionWaitersForTest() > 0 || secondSet; });
+        EXPECT_TRUE(WaitUntil([&] { return XConnectionWaitersForTest() > 0 || secondSet; }));
       });
       firstDone = true;
     };
     auto second = [&] {
-      WaitUntil([&] { return firstSet.load(); });
+      EXPECT_TRUE(WaitUntil([&] { return firstSet.load(); }));
       swapAround([&] {
         secondSet = true;
-        WaitUntil([&] { return firstDone.load(); });
+        EXPECT_TRUE(WaitUntil([&] { return firstDone.load(); }));
       });
     };
     std::thread other(mainFirst ? std::function<void()>(second) : std::function<void()>(first));
     mainFirst ? first() : second();
     other.join();
     EXPECT_EQ(CurrentHandler(), mInstalled);
+  }
+}
+
+// A request sent through XCB while no trap is open leaves Xlib's count of
+// requests behind, since XCB numbers it; its refusal, read inside a trap
+// opened later, is still not the trap's.
+TEST_F(XErrorTrapTest, AnEarlierXcbRequestsRefusalIsNotTheTrapsOnXDisplay) {
+  XSync(mDisplay, False);
+  FailAnXcbRequest();
+  {
+    XErrorTrap trap(mDisplay);
+    EXPECT_FALSE(trap.Caught());
+  }
+  XSync(mDisplay, False);
+  EXPECT_EQ(gOutsideErrors, 1);
+}
+
+// Another thread's request through XCB while this thread's trap is open;
+// the trap's own requests good ones.
+void XErrorTrapTest::XcbRequestWhileATrapIsOpen(bool trapsRequestFirst) {
+  std::atomic<bool> open = false;
+  std::atomic<pid_t> sender = 0;
+  std::atomic<bool> sent = false;
+  bool caught = true;
+  bool sentWhileOpen = true;
+  std::thread trapping([&] {
+    XErrorTrap trap(mDisplay);
+    if (trapsRequestFirst) XMapWindow(mDisplay, DefaultRootWindow(mDisplay));
+    open = true;
+    EXPECT_TRUE(WaitUntil([&] { return sent || (sender != 0 && Asleep(sender)); }));
+    sentWhileOpen = sent;
+    caught = trap.Caught();
+  });
+  EndUnless(WaitUntil([&] { return open.load(); }), "the other thread's trap to open");
+  sender = gettid();
+  FailAnXcbRequest();
+  sent = true;
+  trapping.join();
+  XSync(mDisplay, False);
+  EXPECT_FALSE(sentWhileOpen);
+  EXPECT_FALSE(caught);
+  EXPECT_EQ(gOutsideErrors, 1);
+}
+
+// The stage's GL library sends requests through XCB on the shared
+// connection while the main thread's trap is open, before the trap's first
+// request or after it: such a request waits until the trap is done, and its
+// refusal is not the trap's.
+TEST_F(XErrorTrapTest, AnotherThreadsXcbRequestWaitsForAnOpenTrapOnXDisplay) {
+  for (const bool trapsRequestFirst : {false, true}) {
+    SCOPED_TRACE(trapsRequestFirst ? "after the trap's request" : "before the trap's request");
+    gOutsideErrors = 0;
+    xcb_no_operation(XGetXCBConnection(mDisplay));
+    XcbRequestWhileATrapIsOpen(trapsRequestFirst);
   }
 }
 
