@@ -32,7 +32,8 @@ Findings CheckScriptTables(const std::filesystem::path& folder,
 Findings CheckToolTables(const std::filesystem::path& folder,
                          const databuilder::Manifest& manifest);
 // Lists read side by side have as many items.
-Findings CheckAlignedLists(const std::filesystem::path& folder);
+Findings CheckAlignedLists(const std::filesystem::path& folder,
+                           const databuilder::Manifest& manifest);
 // The content keeps the program's known misreadings harmless.
 Findings CheckAbsorbedFaults(const std::filesystem::path& folder);
 // Dialog texts and labels fit their panels; credit lines fit the page.
