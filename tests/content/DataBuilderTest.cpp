@@ -89,6 +89,8 @@ constexpr const char* kProfilesManifest =
     "[counts]\nscripts = 2\n[scripts]\n\"profiles\" = 0\n\"profile.items\" = 1\n";
 constexpr const char* kCatalogueManifest =
     "[counts]\nscripts = 2\n[scripts]\n\"catalogue.1\" = 0\n\"primitive.items.1\" = 1\n";
+constexpr const char* kSizesManifest =
+    "[counts]\nscripts = 1\nmodels = 1\n[scripts]\n\"size.selector\" = 0\n[models]\n\"m\" = 0\n";
 constexpr const char* kMagnetManifest =
     "[counts]\nscripts = 2\nmodels = 1\n[scripts]\n\"magnet.reach\" = 0\n"
     "\"size.selector\" = 1\n[models]\n\"m\" = 0\n";
@@ -292,6 +294,11 @@ const BadSource kBadSources[] = {
      "[[group]]\nname = \"size.selector\"\n"
      "children = [{ model = \"m\", sounds = false }, { model = \"m\", sounds = false }]\n",
      "bad.toml: magnet.reach: rows holds 1 row, but the 2 rows of tag 9 of size.selector need 2"},
+    {"SizeButtonsForFewerSizesThanATip", kSizesManifest,
+     "[[group]]\nname = \"size.selector\"\nchildren = [\n"
+     "  { model = \"m\", sounds = false }, { model = \"m\", sounds = false },\n"
+     "  { model = \"m\", sounds = false }, { model = \"m\", sounds = false },\n]\n",
+     "bad.toml: size.selector: children holds 4 rows of tag 9, but the program reads 5"},
     {"AnimationEndingBeforeItStarts", kSmallManifest,
      "[[table]]\nname = \"a\"\nrows = [\n"
      "  [2, { table = { layout = \"ANIM\", rows = [[400, 520, 0], [600, 580, 0]] } }],\n]\n",

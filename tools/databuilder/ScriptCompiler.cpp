@@ -74,6 +74,11 @@ constexpr ItemKey kItemKeys[] = {{"model", ItemKind::kModel},
 
 int32_t Reference(int32_t id) { return id + 1; }
 
+// Where the source gives the counted rows: a group's children, or rows.
+const char* RowsKey(bool group, int32_t tag) {
+  return group && tag == kTagChild ? "children" : "rows";
+}
+
 std::string RowsText(int32_t rows, int32_t tag) {
   const std::string text = std::to_string(rows) + (rows == 1 ? " row" : " rows");
   return tag == kEveryRow ? text : text + " of tag " + std::to_string(tag);
@@ -437,11 +442,20 @@ void ScriptCompiler::RequireSideBySide(const TablesSideBySide& pair) const {
   const int32_t held = CountRows(*read, pair.mRead.mTag);
   const int32_t items = CountRows(*by, pair.mBy.mTag);
   if (held == items * pair.mRowsPerItem) return;
-  const char* key = read->mGroup && pair.mRead.mTag == kTagChild ? "children" : "rows";
-  throw BuildError(read->mWhere + ": " + key + " holds " + RowsText(held, pair.mRead.mTag) +
-                   ", but the " + RowsText(items, pair.mBy.mTag) + " of " + pair.mBy.mTable +
-                   " need " + std::to_string(items * pair.mRowsPerItem) +
+  throw BuildError(read->mWhere + ": " + RowsKey(read->mGroup, pair.mRead.mTag) + " holds " +
+                   RowsText(held, pair.mRead.mTag) + ", but the " + RowsText(items, pair.mBy.mTag) +
+                   " of " + pair.mBy.mTable + " need " + std::to_string(items * pair.mRowsPerItem) +
                    ": the program reads them side by side");
+}
+
+void ScriptCompiler::RequireFixedCount(const TableOfFixedCount& fixed) const {
+  const Table* table = Find(fixed.mRows.mTable);
+  if (table == nullptr) return;
+  const int32_t held = CountRows(*table, fixed.mRows.mTag);
+  if (held == fixed.mCount) return;
+  throw BuildError(table->mWhere + ": " + RowsKey(table->mGroup, fixed.mRows.mTag) + " holds " +
+                   RowsText(held, fixed.mRows.mTag) + ", but the program reads " +
+                   std::to_string(fixed.mCount));
 }
 
 int32_t ScriptCompiler::SoundList(int32_t sound, const std::string& name) {
@@ -455,6 +469,7 @@ BuiltScripts ScriptCompiler::Finish() const {
   for (size_t id = 0; id < mEntries.size(); ++id) RequireNoCycle(id, path, done);
   for (const Pick& pick : mPicks) RequirePickedItemHeld(pick);
   for (const TablesSideBySide& pair : TablesReadSideBySide()) RequireSideBySide(pair);
+  for (const TableOfFixedCount& fixed : TablesOfFixedCount()) RequireFixedCount(fixed);
   BuiltScripts scripts;
   for (const ScriptRowLayout& layout : ScriptRowLayouts()) {
     scripts.mLayouts.push_back({layout.mName, layout.mRowSize});

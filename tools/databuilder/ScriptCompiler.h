@@ -49,7 +49,8 @@ class ScriptCompiler {
   // Entry i is script i; the ids the manifest leaves unnamed have no rows.
   // Throws BuildError naming a group that holds itself among its children,
   // a value that picks an item its table does not hold, or a table the
-  // program reads side by side with another that holds another count.
+  // program reads side by side with another, or by a count of its own,
+  // that holds another count.
   BuiltScripts Finish() const;
 
  private:
@@ -119,6 +120,9 @@ class ScriptCompiler {
   // Throws BuildError naming the table read by the other's count when
   // both are made and their counts differ.
   void RequireSideBySide(const TablesSideBySide& pair) const;
+  // Throws BuildError naming the table when it is made and holds another
+  // count.
+  void RequireFixedCount(const TableOfFixedCount& fixed) const;
 
   const Manifest& mManifest;
   const InterfaceLayout& mLayout;

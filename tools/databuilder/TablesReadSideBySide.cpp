@@ -24,8 +24,14 @@ constexpr TablesSideBySide kPairs[] = {
     {{"print.layouts.2", kItemTag}, {"print.modes", kChildTag}},
 };
 
+constexpr TableOfFixedCount kFixedCounts[] = {
+    {{"size.selector", kChildTag}, kSizesPerTip},
+};
+
 }  // namespace
 
 std::span<const TablesSideBySide> TablesReadSideBySide() { return kPairs; }
+
+std::span<const TableOfFixedCount> TablesOfFixedCount() { return kFixedCounts; }
 
 }  // namespace databuilder

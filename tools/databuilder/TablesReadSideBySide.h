@@ -32,4 +32,13 @@ struct TablesSideBySide {
 // Each pair, the table the program reads by the other's count first.
 std::span<const TablesSideBySide> TablesReadSideBySide();
 
+// A table whose counted rows the program's code reads by a count of its
+// own: the size buttons, whose n-th picks the n-th size of a tip.
+struct TableOfFixedCount {
+  CountedRows mRows;
+  int32_t mCount;
+};
+
+std::span<const TableOfFixedCount> TablesOfFixedCount();
+
 }  // namespace databuilder

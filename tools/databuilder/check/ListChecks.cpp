@@ -107,6 +107,13 @@ Findings CheckAlignedLists(const std::filesystem::path& folder,
                          " rows for the " + std::to_string(items) + " of " + pair.mBy.mTable);
     }
   }
+  for (const databuilder::TableOfFixedCount& fixed : databuilder::TablesOfFixedCount()) {
+    const int32_t held = CountedRows(scripts, manifest, fixed.mRows);
+    if (held != fixed.mCount) {
+      findings.push_back(std::string(fixed.mRows.mTable) + " holds " + std::to_string(held) +
+                         " rows for the program's " + std::to_string(fixed.mCount));
+    }
+  }
   return findings;
 }
 
