@@ -1,7 +1,8 @@
 // The builder: the same sources make the same bytes, an unchanged file is
 // left untouched, and bad sources (a misspelt key at any depth, a number
-// outside what its recipe or field can hold) stop it with a message naming
-// the source, the table and the key.
+// outside what its recipe or field can hold, a row short of its fields,
+// tables the program reads side by side that do not fit each other) stop
+// it with a message naming the source, the table and the key.
 
 #include "tests/content/ContentTestSupport.h"
 #include "tools/databuilder/BuildError.h"
