@@ -1,9 +1,11 @@
-// The content check names what a broken source breaks: each aligned list,
-// each guard against a known misreading and each table its code reads in
-// a shape of its own is broken once in a copy of the sources, and a small
-// layout puts an object outside the view and two on top of each other.
+// The content check names what a broken source breaks: each guard against
+// a known misreading and each table its code reads in a shape of its own is
+// broken once in a copy of the sources, each pair of tables read side by
+// side once in a built file cut short, and a small layout puts an object
+// outside the view and two on top of each other.
 
 #include "tests/content/ContentTestSupport.h"
+#include "tests/support/DamagedScriptFile.h"
 #include "tools/databuilder/BuildSources.h"
 #include "tools/databuilder/DataFiles.h"
 #include "tools/databuilder/InterfaceLayout.h"
@@ -28,26 +30,6 @@ struct SourceEdit {
 };
 
 std::ostream& operator<<(std::ostream& out, const SourceEdit& edit) { return out << edit.mRule; }
-
-const SourceEdit kBrokenAlignments[] = {
-    {"grounds 55 = backdrops 56", "area.toml", R"(, [0, { model = "sky.snow" }])", ""},
-    {"path items 163 = reversed paths 165", "area.toml",
-     R"(, [0, { model = "path.zigzag.reverse" }])", ""},
-    {"path items 163 = paths 164", "area.toml", R"([0, { model = "path.zigzag" }],)", ""},
-    {"catalogue 225 = its items 257", "area.toml", R"(, [0, { model = "primitive.star" }])", ""},
-    {"catalogue 226 = its items 301", "area.toml", R"(, [0, { model = "primitive.flower" }])", ""},
-    {"profiles 306 = profile items 313 x 5", "area.toml", R"([0, { model = "profile.star.4" }],)",
-     ""},
-    {"magnet reaches 502 = size buttons of 140", "area.toml",
-     R"(  [{ table = { rows = [[0, 64], [1, 1]] } }],)", ""},
-    {"print modes of 331 = print layouts 21", "dialogs.toml",
-     R"(model = "print.modes"
-children = [)",
-     R"(model = "print.modes"
-children = [
-  { model = "print.big.off", toggle = "print.ok" },)",
-     2},
-};
 
 const SourceEdit kBrokenGuards[] = {
     {"script 1 row 0 must hold 0", "startup.toml", R"([{ film = "film.hello" }],)",
@@ -109,14 +91,44 @@ void ExpectNamed(const content_check::Findings& findings, const SourceEdit& edit
   EXPECT_EQ(findings.size(), edit.mFindings);
 }
 
-class BrokenAlignmentTest : public ::testing::TestWithParam<SourceEdit> {};
+// A table of the built script file cut short, as a program may meet an
+// old or broken file the builder would refuse to make.
+struct CutTable {
+  const char* mTable;
+  int32_t mRowsKept;
+  const char* mFinding;
+};
 
-TEST_P(BrokenAlignmentTest, TheCheckNamesTheBrokenRule) {
+std::ostream& operator<<(std::ostream& out, const CutTable& cut) { return out << cut.mTable; }
+
+const CutTable kCutTables[] = {
+    {"backdrops", 2, "backdrops holds 2 rows for the 3 of grounds"},
+    {"grounds", 2, "backdrops holds 3 rows for the 2 of grounds"},
+    {"path.items", 4, "paths holds 5 rows for the 4 of path.items"},
+    {"paths", 9, "paths holds 4 rows for the 5 of paths"},
+    {"paths.reverse", 4, "paths.reverse holds 4 rows for the 5 of paths"},
+    {"catalogue.1", 7, "catalogue.1 holds 7 rows for the 8 of primitive.items.1"},
+    {"catalogue.2", 5, "catalogue.2 holds 5 rows for the 6 of primitive.items.2"},
+    {"profile.items", 2, "profiles holds 15 rows for the 2 of profile.items"},
+    {"profiles", 29, "profiles holds 14 rows for the 15 of profiles"},
+    {"magnet.reach", 4, "magnet.reach holds 4 rows for the 5 of size.selector"},
+    {"print.layouts.1", 1, "print.layouts.1 holds 1 rows for the 2 of print.modes"},
+    {"print.layouts.2", 1, "print.layouts.2 holds 1 rows for the 2 of print.modes"},
+};
+
+class CutTableTest : public ::testing::TestWithParam<CutTable> {};
+
+TEST_P(CutTableTest, TheCheckNamesTheTablesReadSideBySide) {
   const TestFolder folder;
-  ExpectNamed(content_check::CheckAlignedLists(BuildEdited(folder, GetParam())), GetParam());
+  databuilder::BuiltScripts scripts = damaged_scripts::Build(content_fixtures::SourceDirectory());
+  damaged_scripts::KeepRows(scripts, GetParam().mTable, GetParam().mRowsKept);
+  damaged_scripts::Write(scripts, folder.Get());
+  const content_check::Findings findings =
+      content_check::CheckAlignedLists(folder.Get(), content_fixtures::SourceManifest());
+  EXPECT_EQ(findings, content_check::Findings{GetParam().mFinding});
 }
 
-INSTANTIATE_TEST_SUITE_P(EachRule, BrokenAlignmentTest, ::testing::ValuesIn(kBrokenAlignments));
+INSTANTIATE_TEST_SUITE_P(EachPair, CutTableTest, ::testing::ValuesIn(kCutTables));
 
 class BrokenGuardTest : public ::testing::TestWithParam<SourceEdit> {};
 

@@ -1,7 +1,8 @@
 // The builder: the same sources make the same bytes, an unchanged file is
 // left untouched, and bad sources (a misspelt key at any depth, a number
-// outside what its recipe or field can hold) stop it with a message naming
-// the source, the table and the key.
+// outside what its recipe or field can hold, a row short of its fields,
+// tables the program reads side by side that do not fit each other) stop
+// it with a message naming the source, the table and the key.
 
 #include "tests/content/ContentTestSupport.h"
 #include "tools/databuilder/BuildError.h"
@@ -79,6 +80,21 @@ constexpr const char* kFilmManifest =
 constexpr const char* kAreaManifest =
     "[counts]\nscripts = 3\n[scripts]\n\"paths\" = 0\n\"area.defaults\" = 1\n";
 constexpr const char* kGroupManifest = "[counts]\nscripts = 2\n[scripts]\n\"g\" = 0\n\"h\" = 1\n";
+// Two tables the program reads side by side, and a model for the group's
+// children.
+constexpr const char* kGroundsManifest =
+    "[counts]\nscripts = 2\n[scripts]\n\"grounds\" = 0\n\"backdrops\" = 1\n";
+constexpr const char* kPathsManifest =
+    "[counts]\nscripts = 2\n[scripts]\n\"paths\" = 0\n\"paths.reverse\" = 1\n";
+constexpr const char* kProfilesManifest =
+    "[counts]\nscripts = 2\n[scripts]\n\"profiles\" = 0\n\"profile.items\" = 1\n";
+constexpr const char* kCatalogueManifest =
+    "[counts]\nscripts = 2\n[scripts]\n\"catalogue.1\" = 0\n\"primitive.items.1\" = 1\n";
+constexpr const char* kSizesManifest =
+    "[counts]\nscripts = 1\nmodels = 1\n[scripts]\n\"size.selector\" = 0\n[models]\n\"m\" = 0\n";
+constexpr const char* kMagnetManifest =
+    "[counts]\nscripts = 2\nmodels = 1\n[scripts]\n\"magnet.reach\" = 0\n"
+    "\"size.selector\" = 1\n[models]\n\"m\" = 0\n";
 
 const BadSource kBadSources[] = {
     {"IdTwice", "[counts]\nmodels = 3\n[models]\n\"a\" = 1\n\"b\" = 1\n", "",
@@ -123,7 +139,7 @@ const BadSource kBadSources[] = {
     {"MisspeltTableKey", kSmallManifest, "[[table]]\nname = \"a\"\nlayuot = \"I16\"\n",
      "bad.toml: a: key \"layuot\" is not known"},
     {"MisspeltKeyOfAnInlineTable", kSmallManifest,
-     "[[table]]\nname = \"a\"\nrows = [[0, { table = { rows = [[1]], colr = 2 } }]]\n",
+     "[[table]]\nname = \"a\"\nrows = [[0, { table = { rows = [[0, 1]], colr = 2 } }]]\n",
      "bad.toml: a: key \"rows[0][1].table.colr\" is not known"},
     {"MisspeltRecipeKey", kSmallManifest,
      "[\"m\"]\nkind = \"cursor\"\noutline = [[0, 0], [0, -1], [1, -1]]\ncolr = \"sky\"\n",
@@ -241,6 +257,62 @@ const BadSource kBadSources[] = {
     {"DropPositionPastThePlaces", kAreaManifest,
      "[[table]]\nname = \"area.defaults\"\nrows = [[0, { vector = [99999, 2, 0, 1] }]]\n",
      "bad.toml: area.defaults: rows[0][1].vector[0] = 99999 lies outside -1000..1000"},
+    // Tables that do not fit each other, and rows that do not fit their
+    // layout.
+    {"BackdropsShorterThanGrounds", kGroundsManifest,
+     "[[table]]\nname = \"grounds\"\nrows = [[0, 20], [0, 21], [0, 22]]\n"
+     "[[table]]\nname = \"backdrops\"\nrows = [[0, 30], [0, 31]]\n",
+     "bad.toml: backdrops: rows holds 2 rows of tag 0, but the 3 rows of tag 0 of grounds need 3"},
+    {"ReversedPathsShorterThanPaths", kPathsManifest,
+     "[[table]]\nname = \"paths\"\nrows = [[0, -1], [0, 40], [1, 5000], [1, 4000]]\n"
+     "[[table]]\nname = \"paths.reverse\"\nrows = [[0, -1]]\n",
+     "bad.toml: paths.reverse: rows holds 1 row of tag 0, but the 2 rows of tag 0 of paths need 2"},
+    {"PathWithoutItsRun", kPathsManifest,
+     "[[table]]\nname = \"paths\"\nrows = [[0, -1], [0, 40], [1, 5000]]\n"
+     "[[table]]\nname = \"paths.reverse\"\nrows = [[0, -1], [0, 41]]\n",
+     "bad.toml: paths: rows holds 1 row of tag 1, but the 2 rows of tag 0 of paths need 2"},
+    {"ProfilesOfFourteenModels", kProfilesManifest,
+     "[[table]]\nname = \"profiles\"\nrows = [\n"
+     "  [0, 1], [0, 2], [0, 3], [0, 4], [0, 5], [0, 6], [0, 7],\n"
+     "  [0, 8], [0, 9], [0, 10], [0, 11], [0, 12], [0, 13], [0, 14],\n"
+     "  [1, 1], [1, 1], [1, 1], [1, 1], [1, 1], [1, 0], [1, 0],\n"
+     "  [1, 0], [1, 0], [1, 0], [1, 0], [1, 0], [1, 0], [1, 0],\n]\n"
+     "[[table]]\nname = \"profile.items\"\nrows = [[0, 1], [0, 2], [0, 3]]\n",
+     "bad.toml: profiles: rows holds 14 rows of tag 0, but the 3 rows of tag 0 of profile.items "
+     "need 15"},
+    {"TipWithoutItsSmoothness", kProfilesManifest,
+     "[[table]]\nname = \"profiles\"\n"
+     "rows = [[0, 1], [0, 2], [0, 3], [0, 4], [0, 5], [1, 1], [1, 1], [1, 1], [1, 1]]\n"
+     "[[table]]\nname = \"profile.items\"\nrows = [[0, 1]]\n",
+     "bad.toml: profiles: rows holds 4 rows of tag 1, but the 5 rows of tag 0 of profiles need 5"},
+    {"CatalogueShorterThanItsChooser", kCatalogueManifest,
+     "[[table]]\nname = \"catalogue.1\"\nrows = [[0, 7]]\n"
+     "[[table]]\nname = \"primitive.items.1\"\nrows = [[0, 8], [0, 9]]\n",
+     "bad.toml: catalogue.1: rows holds 1 row of tag 0, but the 2 rows of tag 0 of "
+     "primitive.items.1 need 2"},
+    {"MagnetReachesForFewerSizes", kMagnetManifest,
+     "[[table]]\nname = \"magnet.reach\"\nlayout = \"I16\"\nrows = [[1]]\n"
+     "[[group]]\nname = \"size.selector\"\n"
+     "children = [{ model = \"m\", sounds = false }, { model = \"m\", sounds = false }]\n",
+     "bad.toml: magnet.reach: rows holds 1 row, but the 2 rows of tag 9 of size.selector need 2"},
+    {"SizeButtonsForFewerSizesThanATip", kSizesManifest,
+     "[[group]]\nname = \"size.selector\"\nchildren = [\n"
+     "  { model = \"m\", sounds = false }, { model = \"m\", sounds = false },\n"
+     "  { model = \"m\", sounds = false }, { model = \"m\", sounds = false },\n]\n",
+     "bad.toml: size.selector: children holds 4 rows of tag 9, but the program reads 5"},
+    {"AnimationEndingBeforeItStarts", kSmallManifest,
+     "[[table]]\nname = \"a\"\nrows = [\n"
+     "  [2, { table = { layout = \"ANIM\", rows = [[400, 520, 0], [600, 580, 0]] } }],\n]\n",
+     "bad.toml: a: rows[0][1].table.rows[1][1] = 580 must end after its start, 600"},
+    {"AnimationOfNoFrames", kSmallManifest,
+     "[[table]]\nname = \"a\"\nlayout = \"ANIM\"\nrows = [[90, 90, 0]]\n",
+     "bad.toml: a: rows[0][1] = 90 must end after its start, 90"},
+    {"RowWithoutItsValue", kAreaManifest,
+     "[[table]]\nname = \"area.defaults\"\nrows = [[7, 1], [8]]\n",
+     "bad.toml: area.defaults: rows[1]: a row needs its 2 fields, not 1"},
+    {"VectorOfFourFields", kSmallManifest,
+     "[[table]]\nname = \"a\"\nlayout = \"VEC\"\nrows = [[0, 2, 0, 1]]\n",
+     "bad.toml: a: rows[0]: a row needs its 5 fields, not 4"},
     {"GroupHoldingItself", kGroupManifest,
      "[[group]]\nname = \"g\"\nchildren = [\"g\"]\n[[group]]\nname = \"h\"\n",
      "bad.toml: g: children[0]: a group holds itself: g > g"},
@@ -294,6 +366,28 @@ TEST_P(BadSourceTest, StopsWithAMessageAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(EachFault, BadSourceTest, ::testing::ValuesIn(kBadSources),
                          [](const auto& test) { return std::string(test.param.mCase); });
 
+// What building the script file from a copy of the real sources stops
+// with, once the text found in the file below data/scripts is replaced;
+// "built" when nothing stops it.
+std::string BuildEditedSources(const TestFolder& folder, const char* file, const std::string& find,
+                               const std::string& replace) {
+  const std::filesystem::path data = folder.Get() / "data";
+  std::filesystem::copy(content_fixtures::SourceDirectory(), data,
+                        std::filesystem::copy_options::recursive);
+  const std::vector<char> bytes = ReadAll(data / "scripts" / file);
+  std::string text(bytes.begin(), bytes.end());
+  const size_t at = text.find(find);
+  if (at == std::string::npos) return "no \"" + find + "\" in " + file;
+  std::ofstream(data / "scripts" / file) << text.replace(at, find.size(), replace);
+  try {
+    databuilder::BuildDataFile(databuilder::ReadBuildSources(data),
+                               *databuilder::FindDataFile("Hd.mms"), folder.Get() / "out");
+  } catch (const databuilder::BuildError& error) {
+    return error.what();
+  }
+  return "built";
+}
+
 // The defaults of a new creation in the real sources, tags 1 to 8, one
 // line of data/scripts/area.toml.
 constexpr int32_t kAreaDefaults[] = {0, 0, 2, 1, 1, 2, 1, 0};
@@ -330,31 +424,71 @@ TEST(DataBuilderTest, ADefaultOfANewCreationOutsideWhatItPicksFromStopsTheBuild)
       {8, 99, "rows[8][1] = 99 picks none of the 3 items of grounds"},
       {8, -1, "rows[8][1] = -1 picks none of the 3 items of grounds"},
   };
-  const std::filesystem::path area = content_fixtures::SourceDirectory() / "scripts" / "area.toml";
-  const std::vector<char> bytes = ReadAll(area);
-  const std::string text(bytes.begin(), bytes.end());
-  const size_t line = text.find(AreaDefaultsLine(0, 0));
-  ASSERT_NE(line, std::string::npos) << "the defaults' line of " << area;
   for (const AreaDefault& c : cases) {
     SCOPED_TRACE(c.mMessage);
     const TestFolder folder;
-    const std::filesystem::path data = folder.Get() / "data";
-    std::filesystem::copy(content_fixtures::SourceDirectory(), data,
-                          std::filesystem::copy_options::recursive);
-    std::ofstream(data / "scripts" / "area.toml")
-        << text.substr(0, line) + AreaDefaultsLine(c.mTag, c.mValue) +
-               text.substr(line + AreaDefaultsLine(0, 0).size());
-    try {
-      databuilder::BuildDataFile(databuilder::ReadBuildSources(data),
-                                 *databuilder::FindDataFile("Hd.mms"), folder.Get() / "out");
-      ADD_FAILURE() << "built";
-    } catch (const databuilder::BuildError& error) {
-      EXPECT_NE(
-          std::string(error.what()).find(std::string("area.toml: area.defaults: ") + c.mMessage),
-          std::string::npos)
-          << error.what();
-    }
+    const std::string stopped = BuildEditedSources(folder, "area.toml", AreaDefaultsLine(0, 0),
+                                                   AreaDefaultsLine(c.mTag, c.mValue));
+    EXPECT_NE(stopped.find(std::string("area.toml: area.defaults: ") + c.mMessage),
+              std::string::npos)
+        << stopped;
   }
 }
+
+struct SourceEdit {
+  const char* mCase;
+  const char* mFile;  // below data/scripts
+  const char* mFind;
+  const char* mReplace;
+  const char* mMessage;  // what the error must say
+};
+
+std::ostream& operator<<(std::ostream& out, const SourceEdit& edit) { return out << edit.mCase; }
+
+// Each pair of the real sources' tables that the program reads side by
+// side, broken once: the builder names the table read by the other's count.
+const SourceEdit kBrokenPairs[] = {
+    {"Backdrops", "area.toml", R"(, [0, { model = "sky.snow" }])", "",
+     "area.toml: backdrops: rows holds 2 rows of tag 0, but the 3 rows of tag 0 of grounds need 3"},
+    {"Paths", "area.toml", R"([0, { model = "path.zigzag" }],)", "",
+     "area.toml: paths: rows holds 4 rows of tag 0, but the 5 rows of tag 0 of path.items need 5"},
+    {"PathRuns", "area.toml", "[1, 6000], [1, 4000],", "[1, 6000],",
+     "area.toml: paths: rows holds 4 rows of tag 1, but the 5 rows of tag 0 of paths need 5"},
+    {"ReversedPaths", "area.toml", R"(, [0, { model = "path.zigzag.reverse" }])", "",
+     "area.toml: paths.reverse: rows holds 4 rows of tag 0, but the 5 rows of tag 0 of paths "
+     "need 5"},
+    {"FirstCatalogue", "area.toml", R"(, [0, { model = "primitive.star" }])", "",
+     "area.toml: catalogue.1: rows holds 7 rows of tag 0, but the 8 rows of tag 0 of "
+     "primitive.items.1 need 8"},
+    {"SecondCatalogue", "area.toml", R"(, [0, { model = "primitive.flower" }])", "",
+     "area.toml: catalogue.2: rows holds 5 rows of tag 0, but the 6 rows of tag 0 of "
+     "primitive.items.2 need 6"},
+    {"Profiles", "area.toml", R"([0, { model = "profile.star.4" }],)", "",
+     "area.toml: profiles: rows holds 14 rows of tag 0, but the 3 rows of tag 0 of profile.items "
+     "need 15"},
+    {"ProfileSmoothness", "area.toml", "[1, 0], [1, 0], [1, 0], [1, 0], [1, 0],\n]",
+     "[1, 0], [1, 0], [1, 0], [1, 0],\n]",
+     "area.toml: profiles: rows holds 14 rows of tag 1, but the 15 rows of tag 0 of profiles "
+     "need 15"},
+    {"MagnetReaches", "area.toml", "  [{ table = { rows = [[0, 64], [1, 1]] } }],\n", "",
+     "area.toml: magnet.reach: rows holds 4 rows, but the 5 rows of tag 9 of size.selector need 5"},
+    {"PrintLayouts", "dialogs.toml", "children = [\n  { model = \"print.big.off\"",
+     "children = [\n  { model = \"print.big.off\", toggle = \"print.ok\" },\n"
+     "  { model = \"print.big.off\"",
+     "print.toml: print.layouts.1: rows holds 2 rows of tag 0, but the 3 rows of tag 9 of "
+     "print.modes need 3"},
+};
+
+class BrokenPairTest : public ::testing::TestWithParam<SourceEdit> {};
+
+TEST_P(BrokenPairTest, StopsTheBuildNamingTheFileTheTableAndWhatItIsReadBy) {
+  const TestFolder folder;
+  const std::string stopped =
+      BuildEditedSources(folder, GetParam().mFile, GetParam().mFind, GetParam().mReplace);
+  EXPECT_NE(stopped.find(GetParam().mMessage), std::string::npos) << stopped;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPair, BrokenPairTest, ::testing::ValuesIn(kBrokenPairs),
+                         [](const auto& test) { return std::string(test.param.mCase); });
 
 }  // namespace

@@ -74,6 +74,16 @@ constexpr ItemKey kItemKeys[] = {{"model", ItemKind::kModel},
 
 int32_t Reference(int32_t id) { return id + 1; }
 
+// Where the source gives the counted rows: a group's children, or rows.
+const char* RowsKey(bool group, int32_t tag) {
+  return group && tag == kTagChild ? "children" : "rows";
+}
+
+std::string RowsText(int32_t rows, int32_t tag) {
+  const std::string text = std::to_string(rows) + (rows == 1 ? " row" : " rows");
+  return tag == kEveryRow ? text : text + " of tag " + std::to_string(tag);
+}
+
 int32_t Thousandths(double value) {
   return static_cast<int32_t>(std::lround(value * kVectorDivisor));
 }
@@ -94,6 +104,15 @@ void RequireGivenInRange(const SourceTable& source, const toml::node& node, cons
   for (size_t i = 0; i < components->size(); ++i) {
     source.NumberAt((*components)[i], ElementPath(path + ".vector", i), range);
   }
+}
+
+// An animation's row: its first frame, its last, its jingle. One that
+// ends where or before it starts plays nothing.
+void RequireFramesForward(const SourceTable& source, const std::string& path,
+                          const std::vector<int32_t>& values) {
+  if (values[1] > values[0]) return;
+  throw BuildError(source.WhereAt(ElementPath(path, 1)) + " = " + std::to_string(values[1]) +
+                   " must end after its start, " + std::to_string(values[0]));
 }
 
 }  // namespace
@@ -126,6 +145,7 @@ void ScriptCompiler::AddNamed(const SourceTable& source, const std::string& shap
   if (mFilled[id]) throw BuildError(named.Where() + ": made twice");
   mFilled[id] = true;
   mEntries[id] = Compile(named, shape, name);
+  mEntries[id].mWhere = named.Where();
 }
 
 ScriptCompiler::Table ScriptCompiler::Compile(const SourceTable& source, const std::string& shape,
@@ -172,6 +192,11 @@ ScriptCompiler::Row ScriptCompiler::CompileRow(const SourceTable& source, const 
     throw BuildError(source.WhereAt(path) + ": a row needs at most " + std::to_string(most) +
                      " fields");
   }
+  if (row->size() < layout.mFieldsNeeded) {
+    throw BuildError(source.WhereAt(path) + ": a row needs its " +
+                     std::to_string(layout.mFieldsNeeded) + " fields, not " +
+                     std::to_string(row->size()));
+  }
   const bool halves = row->size() == fields + 1;
   Row values;
   for (size_t f = 0; f < row->size(); ++f) {
@@ -189,6 +214,7 @@ ScriptCompiler::Row ScriptCompiler::CompileRow(const SourceTable& source, const 
     if (meaning != nullptr) source.RequireInRange(values[1], ElementPath(path, 1), *meaning);
   }
   values.resize(fields);
+  if (table.mLayout == kLayoutAnim) RequireFramesForward(source, path, values);
   if (const TagIndex* index = tagged ? FindTagIndex(script, values[0]) : nullptr) {
     mPicks.push_back({index, values[1], source.WhereAt(ElementPath(path, 1))});
   }
@@ -384,15 +410,22 @@ void ScriptCompiler::RequireNoCycle(size_t id, std::vector<size_t>& path,
   done[id] = true;
 }
 
+const ScriptCompiler::Table* ScriptCompiler::Find(const std::string& name) const {
+  if (!mManifest.Has(ItemKind::kScript, name)) return nullptr;
+  return &mEntries[static_cast<size_t>(mManifest.Resolve(ItemKind::kScript, name, name))];
+}
+
+int32_t ScriptCompiler::CountRows(const Table& table, int32_t tag) {
+  if (tag == kEveryRow || table.mLayout != kLayoutTag) {
+    return static_cast<int32_t>(table.mRows.size());
+  }
+  return static_cast<int32_t>(std::count_if(table.mRows.begin(), table.mRows.end(),
+                                            [tag](const Row& row) { return row[0] == tag; }));
+}
+
 int32_t ScriptCompiler::ItemCount(const TagIndex& index) const {
-  if (!mManifest.Has(ItemKind::kScript, index.mTable)) return 0;
-  const Table& table = mEntries[static_cast<size_t>(
-      mManifest.Resolve(ItemKind::kScript, index.mTable, "the items' count"))];
-  const auto rows = table.mLayout == kLayoutTag
-                        ? std::count_if(table.mRows.begin(), table.mRows.end(),
-                                        [](const Row& row) { return row[0] == 0; })
-                        : static_cast<std::ptrdiff_t>(table.mRows.size());
-  return static_cast<int32_t>(rows) / index.mRowsPerItem;
+  const Table* table = Find(index.mTable);
+  return table == nullptr ? 0 : CountRows(*table, 0) / index.mRowsPerItem;
 }
 
 void ScriptCompiler::RequirePickedItemHeld(const Pick& pick) const {
@@ -400,6 +433,29 @@ void ScriptCompiler::RequirePickedItemHeld(const Pick& pick) const {
   if (pick.mValue >= 0 && pick.mValue < items) return;
   throw BuildError(pick.mWhere + " = " + std::to_string(pick.mValue) + " picks none of the " +
                    std::to_string(items) + " items of " + pick.mIndex->mTable);
+}
+
+void ScriptCompiler::RequireSideBySide(const TablesSideBySide& pair) const {
+  const Table* read = Find(pair.mRead.mTable);
+  const Table* by = Find(pair.mBy.mTable);
+  if (read == nullptr || by == nullptr) return;
+  const int32_t held = CountRows(*read, pair.mRead.mTag);
+  const int32_t items = CountRows(*by, pair.mBy.mTag);
+  if (held == items * pair.mRowsPerItem) return;
+  throw BuildError(read->mWhere + ": " + RowsKey(read->mGroup, pair.mRead.mTag) + " holds " +
+                   RowsText(held, pair.mRead.mTag) + ", but the " + RowsText(items, pair.mBy.mTag) +
+                   " of " + pair.mBy.mTable + " need " + std::to_string(items * pair.mRowsPerItem) +
+                   ": the program reads them side by side");
+}
+
+void ScriptCompiler::RequireFixedCount(const TableOfFixedCount& fixed) const {
+  const Table* table = Find(fixed.mRows.mTable);
+  if (table == nullptr) return;
+  const int32_t held = CountRows(*table, fixed.mRows.mTag);
+  if (held == fixed.mCount) return;
+  throw BuildError(table->mWhere + ": " + RowsKey(table->mGroup, fixed.mRows.mTag) + " holds " +
+                   RowsText(held, fixed.mRows.mTag) + ", but the program reads " +
+                   std::to_string(fixed.mCount));
 }
 
 int32_t ScriptCompiler::SoundList(int32_t sound, const std::string& name) {
@@ -412,6 +468,8 @@ BuiltScripts ScriptCompiler::Finish() const {
   std::vector<bool> done(mEntries.size());
   for (size_t id = 0; id < mEntries.size(); ++id) RequireNoCycle(id, path, done);
   for (const Pick& pick : mPicks) RequirePickedItemHeld(pick);
+  for (const TablesSideBySide& pair : TablesReadSideBySide()) RequireSideBySide(pair);
+  for (const TableOfFixedCount& fixed : TablesOfFixedCount()) RequireFixedCount(fixed);
   BuiltScripts scripts;
   for (const ScriptRowLayout& layout : ScriptRowLayouts()) {
     scripts.mLayouts.push_back({layout.mName, layout.mRowSize});

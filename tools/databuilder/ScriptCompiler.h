@@ -26,6 +26,7 @@
 #include "tools/databuilder/Manifest.h"
 #include "tools/databuilder/ScriptTagRanges.h"
 #include "tools/databuilder/SourceTable.h"
+#include "tools/databuilder/TablesReadSideBySide.h"
 #include "tools/databuilder/TomlSources.h"
 
 #include <array>
@@ -47,7 +48,9 @@ class ScriptCompiler {
   bool IsMade(int32_t id) const { return mFilled[static_cast<size_t>(id)]; }
   // Entry i is script i; the ids the manifest leaves unnamed have no rows.
   // Throws BuildError naming a group that holds itself among its children,
-  // or a value that picks an item its table does not hold.
+  // a value that picks an item its table does not hold, or a table the
+  // program reads side by side with another, or by a count of its own,
+  // that holds another count.
   BuiltScripts Finish() const;
 
  private:
@@ -70,6 +73,7 @@ class ScriptCompiler {
     std::string mTexts;
     bool mGroup = false;
     std::vector<ChildLink> mChildren;
+    std::string mWhere;  // "source: name" of a named table, for messages
   };
 
   void AddNamed(const SourceTable& source, const std::string& shape, const std::string& file);
@@ -105,9 +109,20 @@ class ScriptCompiler {
   // Throws BuildError naming a child that leads back to a group on the
   // path down to the entry.
   void RequireNoCycle(size_t id, std::vector<size_t>& path, std::vector<bool>& done) const;
+  // The named table; null when the manifest names none.
+  const Table* Find(const std::string& name) const;
+  // The rows of the tag a reader counts; every row of a table whose rows
+  // have no tags, or for kEveryRow.
+  static int32_t CountRows(const Table& table, int32_t tag);
   // How many items the named table holds for a pick; 0 when none made it.
   int32_t ItemCount(const TagIndex& index) const;
   void RequirePickedItemHeld(const Pick& pick) const;
+  // Throws BuildError naming the table read by the other's count when
+  // both are made and their counts differ.
+  void RequireSideBySide(const TablesSideBySide& pair) const;
+  // Throws BuildError naming the table when it is made and holds another
+  // count.
+  void RequireFixedCount(const TableOfFixedCount& fixed) const;
 
   const Manifest& mManifest;
   const InterfaceLayout& mLayout;

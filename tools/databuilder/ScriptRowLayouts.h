@@ -5,6 +5,7 @@
 
 #include "tools/databuilder/SourceTable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct ScriptRowLayout {
   const char* mName;
   int16_t mRowSize;
   std::vector<RowField> mFields;
+  // The fields every row gives: all of them, as a field left out would
+  // read as 0, a value nobody gave; a page's rows give their tag and what
+  // that tag reads (a slot table's reference alone).
+  size_t mFieldsNeeded;
 };
 
 enum ScriptRowLayoutIndex : int16_t {

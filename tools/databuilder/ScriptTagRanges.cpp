@@ -1,6 +1,7 @@
 #include "tools/databuilder/ScriptTagRanges.h"
 
 #include "tools/databuilder/SourceRanges.h"
+#include "tools/databuilder/TablesReadSideBySide.h"
 
 namespace databuilder {
 
@@ -24,10 +25,6 @@ enum AreaDefault : int32_t {
   kGround = 7,
   kBackground = 8,
 };
-
-// The drawing tool's tips come in this many sizes, one after another in
-// the profiles.
-constexpr int32_t kSizesPerTip = 5;
 
 constexpr TagRange kTagRanges[] = {
     {.mScript = "paths", .mTag = 1, .mRange = kPathRun},

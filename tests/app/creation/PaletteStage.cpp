@@ -121,8 +121,11 @@ VPLSceneUIBase* MakePaletteScene(MMSceneServices* host, MMEnclosure* enclosure, 
   return new PaletteScene(host, enclosure, view);
 }
 
-PaletteTest::PaletteTest()
-    : mFiles(std::make_unique<app_fixtures::ProgramDataFiles>()), mStage(MakePaletteScene) {}
+PaletteTest::PaletteTest() : PaletteTest(app_fixtures::DataFolderName()) {}
+
+PaletteTest::PaletteTest(const std::string& dataFolderName)
+    : mFiles(std::make_unique<app_fixtures::ProgramDataFiles>(dataFolderName)),
+      mStage(MakePaletteScene) {}
 
 PaletteTest::~PaletteTest() = default;
 

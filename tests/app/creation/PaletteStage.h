@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 namespace palette_stage {
 
@@ -87,6 +88,8 @@ int32_t ToolOf(const VPLObjButton& button);
 class PaletteTest : public ::testing::Test {
  protected:
   PaletteTest();
+  // Over the data files of that folder, named as the program names folders.
+  explicit PaletteTest(const std::string& dataFolderName);
   ~PaletteTest() override;
 
   void SetUp() override;

@@ -2,7 +2,9 @@
 // (VPL_DATA_DIR), read by the code that plays and shows them: an object
 // hears its spin, jiggle and path sounds, the tools that join, gather and
 // take a colour sound as they let go, every tool points with a cursor
-// model of its own, and a new creation starts on settings the data holds.
+// model of its own, and a new creation starts on the settings the data
+// gives, or, from a script file whose settings pick past their tables, on
+// choices the data holds.
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLToolFactory.h"
 #include "app/creation/VPLToolSound.h"
@@ -11,10 +13,15 @@
 #include "mm/resources/MMScript.h"
 #include "tests/app/creation/PaletteStage.h"
 #include "tests/app/support/AppFixtures.h"
+#include "tests/app/support/ProgramDataFiles.h"
+#include "tests/support/DamagedScriptFile.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -32,6 +39,24 @@ constexpr MMResourceId kSlurp = 38;
 constexpr int16_t kStartSize = 2;
 // The drawing tool's tips: round, square and star.
 constexpr int32_t kTips = 3;
+
+// The items of the first catalogue, the paths and the backgrounds.
+constexpr int32_t kLibraryModels = 8;
+constexpr int32_t kPaths = 5;
+constexpr int32_t kBackgrounds = 3;
+
+// The settings of a new creation, by tag, each one past the last item of
+// the table it picks from.
+constexpr std::pair<int16_t, int32_t> kSettingsPastTheirTables[] = {
+    {VPLSceneCreationArea::kSelectedModelTag, kLibraryModels},
+    {VPLSceneCreationArea::kToolOptionTag, kTips},
+    {VPLSceneCreationArea::kDrawSizeTag, VPLToolTubeDraw::kSizesPerOption},
+    {VPLSceneCreationArea::kMagnetSizeTag, VPLToolTubeDraw::kSizesPerOption},
+    {VPLSceneCreationArea::kInitialPathTag, kPaths},
+    {VPLCreation::kBackgroundTag, kBackgrounds},
+};
+// What a choice starts on when the data gives none it holds.
+constexpr int16_t kFirst = 0;
 
 // The screens' arrow and hand.
 constexpr int32_t kScreenCursorRows[] = {0, 1};
@@ -51,10 +76,10 @@ TEST_F(VPLToolTablesOnDataTest, AnObjectHearsItsSpinJiggleAndPathSounds) {
   EXPECT_EQ(object.GetPathSound(), kPathLoop);
 }
 
-// The settings of a new creation pick what the data holds: none falls back
-// to its start value, the background is one of the grounds, the tip one of
-// the profiles and the primitive tool places its model.
-TEST_F(VPLToolTablesOnDataTest, ANewCreationStartsOnChoicesTheDataHolds) {
+// A new creation starts on the settings the data gives: the sizes, a tip
+// of the profiles, a path, one of the grounds, and a model the primitive
+// tool places.
+TEST_F(VPLToolTablesOnDataTest, ANewCreationStartsOnTheSettingsTheDataGives) {
   EXPECT_EQ(Area().GetDrawSize(), kStartSize);
   EXPECT_EQ(VPLToolTubeDraw::OptionCount(), kTips);
   EXPECT_LT(Area().GetToolOption(), kTips);
@@ -62,6 +87,45 @@ TEST_F(VPLToolTablesOnDataTest, ANewCreationStartsOnChoicesTheDataHolds) {
   EXPECT_NE(Area().GetPath(), VPLSceneCreationArea::kNoPath);
   const int16_t background = Area().GetCreation()->GetBackground();
   EXPECT_TRUE(background >= 0 && background < VPLCreation::GetBackgroundCount()) << background;
+  Area().AddSelectedModel();
+  EXPECT_EQ(Area().GetCreation()->GetUserObjects().size(), 1u);
+}
+
+// The program's data files, but for a script file whose settings of a new
+// creation each pick one past the table they pick from, as an old or
+// broken file may: a library model, a tip, two sizes, a path and a
+// background none of the tables hold.
+std::string DataPickingPastItsTables() {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "data";
+  databuilder::BuiltScripts scripts = damaged_scripts::Build(VPL_SOURCE_DATA_DIR);
+  for (const auto& [tag, pastTheEnd] : kSettingsPastTheirTables) {
+    damaged_scripts::SetTagValue(scripts, "area.defaults", tag, pastTheEnd);
+  }
+  damaged_scripts::Write(scripts, folder);
+  for (const char* file : {"vpl3d.MMX", "vpl3d.MMM"}) {
+    std::filesystem::create_symlink(app_fixtures::DataFolder() / file, folder / file);
+  }
+  return app_fixtures::FolderName(folder);
+}
+
+class VPLToolTablesOnDamagedDataTest : public PaletteTest {
+ protected:
+  VPLToolTablesOnDamagedDataTest() : PaletteTest(DataPickingPastItsTables()) {}
+};
+
+// Each setting that picks nothing the data holds keeps its start value, so
+// the tools offer what they hold and the primitive tool still places its
+// model.
+TEST_F(VPLToolTablesOnDamagedDataTest, ANewCreationStartsOnChoicesTheDataHolds) {
+  ASSERT_EQ(VPLToolTubeDraw::OptionCount(), kTips);
+  ASSERT_EQ(VPLCreation::GetBackgroundCount(), kBackgrounds);
+  EXPECT_EQ(Area().GetSelectedModel(), kFirst);
+  EXPECT_EQ(Area().GetToolOption(), kFirst);
+  EXPECT_EQ(Area().GetDrawSize(), kFirst);
+  EXPECT_EQ(Area().GetMagnetSize(), kFirst);
+  EXPECT_EQ(Area().GetPath(), VPLSceneCreationArea::kNoPath);
+  EXPECT_EQ(Area().GetPathValue(), VPLSceneCreationArea::kNoPathValue);
+  EXPECT_EQ(Area().GetCreation()->GetBackground(), kFirst);
   Area().AddSelectedModel();
   EXPECT_EQ(Area().GetCreation()->GetUserObjects().size(), 1u);
 }

@@ -15,21 +15,29 @@
 
 namespace app_fixtures {
 
-// The folder of the program's own data files, as the program names
-// folders.
-inline std::string DataFolderName() {
+// The folder of the program's own data files.
+inline std::filesystem::path DataFolder() {
   const char* directory = std::getenv("VPL_DATA_DIR");
   const std::filesystem::path path =
       directory != nullptr && *directory != '\0' ? directory : std::filesystem::path(".");
-  return vpl::platform::ToWindowsPath(std::filesystem::absolute(path).string());
+  return std::filesystem::absolute(path);
 }
 
-// The program's own scripts, textures and models, open for the object's
-// life.
+// A folder as the program names folders.
+inline std::string FolderName(const std::filesystem::path& folder) {
+  return vpl::platform::ToWindowsPath(std::filesystem::absolute(folder).string());
+}
+
+// The folder of the program's own data files, as the program names
+// folders.
+inline std::string DataFolderName() { return FolderName(DataFolder()); }
+
+// The program's own scripts, textures and models, or those of the folder
+// named as the program names folders, open for the object's life.
 class ProgramDataFiles {
  public:
-  ProgramDataFiles() {
-    const UUDirectory folder(DataFolderName().c_str());
+  explicit ProgramDataFiles(const std::string& folderName = DataFolderName()) {
+    const UUDirectory folder(folderName.c_str());
     mScripts.reset(MMOpenScriptFile(folder, "Hd.mms"));
     mTextures.reset(MM3DOpenTextureResourceFile(folder, "vpl3d.MMX", false));
     mModels.reset(MM3DOpenModelResourceFile(folder, "vpl3d.MMM", false));

@@ -31,8 +31,10 @@ Findings CheckScriptTables(const std::filesystem::path& folder,
 // every tool's cursor row names a cursor model of its own.
 Findings CheckToolTables(const std::filesystem::path& folder,
                          const databuilder::Manifest& manifest);
-// Lists read side by side have as many items.
-Findings CheckAlignedLists(const std::filesystem::path& folder);
+// Lists read side by side have as many items, and those the code reads by
+// a count of its own hold that many.
+Findings CheckAlignedLists(const std::filesystem::path& folder,
+                           const databuilder::Manifest& manifest);
 // The content keeps the program's known misreadings harmless.
 Findings CheckAbsorbedFaults(const std::filesystem::path& folder);
 // Dialog texts and labels fit their panels; credit lines fit the page.

@@ -1,10 +1,9 @@
 // Lists read side by side, and the content that keeps the program's known
 // misreadings harmless.
 
+#include "tools/databuilder/TablesReadSideBySide.h"
 #include "tools/databuilder/check/ContentCheck.h"
 #include "tools/databuilder/check/ScriptView.h"
-
-#include <functional>
 
 namespace content_check {
 
@@ -12,37 +11,13 @@ namespace {
 
 constexpr int16_t kChildTag = 9;
 
-// How many items a list holds, as its reader counts them.
-using Counter = std::function<int32_t(const ScriptView&)>;
-
-Counter TagRows(int32_t entry, int16_t tag) {
-  return [=](const ScriptView& scripts) { return CountTag(scripts.Get(entry), tag); };
-}
-Counter Rows(int32_t entry) {
-  return [=](const ScriptView& scripts) { return scripts.Get(entry).GetRowCount(); };
-}
-Counter Times(Counter counter, int32_t factor) {
-  return [=](const ScriptView& scripts) { return counter(scripts) * factor; };
-}
-
-struct Alignment {
-  const char* mRule;
-  Counter mLeft;
-  Counter mRight;
-};
-
-std::vector<Alignment> Alignments() {
-  return {
-      {"grounds 55 = backdrops 56", TagRows(55, 0), TagRows(56, 0)},
-      {"path items 163 = paths 164", TagRows(163, 0), TagRows(164, 0)},
-      {"path items 163 = reversed paths 165", TagRows(163, 0), TagRows(165, 0)},
-      {"catalogue 225 = its items 257", TagRows(225, 0), TagRows(257, 0)},
-      {"catalogue 226 = its items 301", TagRows(226, 0), TagRows(301, 0)},
-      {"profiles 306 = profile items 313 x 5", TagRows(306, 0), Times(TagRows(313, 0), 5)},
-      {"magnet reaches 502 = size buttons of 140", Rows(502), TagRows(140, kChildTag)},
-      {"print modes of 331 = print layouts 21", TagRows(331, kChildTag), TagRows(21, 0)},
-      {"print modes of 331 = print layouts 22", TagRows(331, kChildTag), TagRows(22, 0)},
-  };
+// The rows of the tag its reader counts, in the built table of that name.
+int32_t CountedRows(const ScriptView& scripts, const databuilder::Manifest& manifest,
+                    const databuilder::CountedRows& rows) {
+  const MMScript table =
+      scripts.Get(manifest.Resolve(databuilder::ItemKind::kScript, rows.mTable, rows.mTable));
+  return rows.mTag == databuilder::kEveryRow ? table.GetRowCount()
+                                             : CountTag(table, static_cast<int16_t>(rows.mTag));
 }
 
 constexpr int32_t kIntroFilms = 1;
@@ -119,16 +94,24 @@ void DefinitionsHoldTogether(const ScriptView& scripts, Findings& findings) {
 
 }  // namespace
 
-Findings CheckAlignedLists(const std::filesystem::path& folder) {
+Findings CheckAlignedLists(const std::filesystem::path& folder,
+                           const databuilder::Manifest& manifest) {
   const ScriptView scripts(folder);
   if (!scripts.IsOpen()) return {"Hd.mms does not open"};
   Findings findings;
-  for (const Alignment& alignment : Alignments()) {
-    const int32_t left = alignment.mLeft(scripts);
-    const int32_t right = alignment.mRight(scripts);
-    if (left != right || left == 0) {
-      findings.push_back(std::string(alignment.mRule) + " does not hold: " + std::to_string(left) +
-                         " and " + std::to_string(right));
+  for (const databuilder::TablesSideBySide& pair : databuilder::TablesReadSideBySide()) {
+    const int32_t held = CountedRows(scripts, manifest, pair.mRead);
+    const int32_t items = CountedRows(scripts, manifest, pair.mBy);
+    if (held != items * pair.mRowsPerItem || held == 0) {
+      findings.push_back(std::string(pair.mRead.mTable) + " holds " + std::to_string(held) +
+                         " rows for the " + std::to_string(items) + " of " + pair.mBy.mTable);
+    }
+  }
+  for (const databuilder::TableOfFixedCount& fixed : databuilder::TablesOfFixedCount()) {
+    const int32_t held = CountedRows(scripts, manifest, fixed.mRows);
+    if (held != fixed.mCount) {
+      findings.push_back(std::string(fixed.mRows.mTable) + " holds " + std::to_string(held) +
+                         " rows for the program's " + std::to_string(fixed.mCount));
     }
   }
   return findings;
