@@ -137,18 +137,24 @@ bool VPLSketch::Write(VPLSketchCreation* creation, const MMBitmap& thumbnail) {
          file.Replace(mFileName);
 }
 
+// The flag alone never hides a record: one damaged byte must not open a
+// full sketch as blank and let the next save write over it. A read is
+// whole only when the flag agrees and the record ends where the file does.
 bool VPLSketch::ReadCreation(VPLSketchCreation& creation) const {
   UUFile file(mDirectory, mFileName);
   VPLSketchHeader header;
-  if (!file.IsOpen() || !VPLReadSketchHeader(file, header) || !header.mHasCreation) return false;
+  if (!file.IsOpen() || !VPLReadSketchHeader(file, header)) return false;
   const auto skip = static_cast<int32_t>(ThumbnailBytes(header));
-  return file.Seek(skip, FILE_CURRENT, nullptr) && creation.Read(file);
+  if (!file.Seek(skip, FILE_CURRENT, nullptr)) return false;
+  if (!header.mHasCreation && BytesLeft(file) == 0) return false;
+  return creation.Read(file) && header.mHasCreation && BytesLeft(file) == 0;
 }
 
 bool VPLSketch::IsBlank() const {
   UUFile file(mDirectory, mFileName);
   VPLSketchHeader header;
-  return file.IsOpen() && VPLReadSketchHeader(file, header) && !header.mHasCreation;
+  return file.IsOpen() && VPLReadSketchHeader(file, header) && !header.mHasCreation &&
+         BytesLeft(file) == ThumbnailBytes(header);
 }
 
 bool VPLSketch::ReadBytes(std::vector<uint8_t>& bytes) const {
