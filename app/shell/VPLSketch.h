@@ -78,6 +78,9 @@ class VPLSketch {
   // kept name: what a damaged file held beyond what could be read stays
   // when the part read is written over it. True when there is no file.
   bool Keep() const;
+  // Deletes the kept copies of the file: they go with the sketch they
+  // stood for, when the family throws it away.
+  void RemoveKeptCopies() const;
   // The file's bytes, whole; false when it cannot be read.
   bool ReadBytes(std::vector<uint8_t>& bytes) const;
   // The thumbnail into a bitmap of the file's width, height and bytes per
