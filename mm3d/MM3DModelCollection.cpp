@@ -1,6 +1,7 @@
 #include "mm3d/MM3DModelCollection.h"
 
 #include "mm3d/MM3DModel.h"
+#include "mm3d/MM3DRefusedValues.h"
 
 MMCollectionRegistry<MM3DModelCollection>& MM3DModelRegistry() {
   static MMCollectionRegistry<MM3DModelCollection> registry;
@@ -23,6 +24,7 @@ void MM3DDestroyModelCollections() { MM3DModelRegistry().DeleteAll(); }
 UURefCount<MM3DModel> MM3DGetModel(MMResourceId id, MM3DDriverTextureMap* map) {
   MM3DModelCollection* collection = MM3DGetModelCollection(id);
   if (collection == nullptr) return {};
+  const MM3DRefusedValuesClosed programData;
   return collection->GetModel(MMItemOf(id), map);
 }
 

@@ -30,7 +30,8 @@ class MM3DModelCollection : public MMResourceCollection {
 MMCollectionRegistry<MM3DModelCollection>& MM3DModelRegistry();
 // Deletes every registered collection and the registry's overflow map.
 void MM3DDestroyModelCollections();
-// An empty handle when the id's collection is not registered.
+// An empty handle when the id's collection is not registered. The model is
+// read with no tally of refused values standing: it is the program's own.
 UURefCount<MM3DModel> MM3DGetModel(MMResourceId id, MM3DDriverTextureMap* map);
 // Null when the id's collection is not registered.
 MM3DModelCollection* MM3DGetModelCollection(MMResourceId id);

@@ -20,3 +20,7 @@ bool MM3DRefusedValues::Refuse(UUReader& reader) {
   reader.SetError(kUUErrorShortRead);
   return false;
 }
+
+MM3DRefusedValuesClosed::MM3DRefusedValuesClosed() : mStanding(sInnermost) { sInnermost = nullptr; }
+
+MM3DRefusedValuesClosed::~MM3DRefusedValuesClosed() { sInnermost = mStanding; }

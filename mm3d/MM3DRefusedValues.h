@@ -29,3 +29,18 @@ class MM3DRefusedValues {
   int32_t mCount = 0;
   MM3DRefusedValues* mOuter;
 };
+
+// Closes every standing tally for its life. The program's own data read in
+// the middle of a record (a model, a path) is no part of that record: a
+// value it refuses fails its own read, as anywhere else, and never counts
+// as damage of the record around it.
+class MM3DRefusedValuesClosed {
+ public:
+  MM3DRefusedValuesClosed();
+  ~MM3DRefusedValuesClosed();
+  MM3DRefusedValuesClosed(const MM3DRefusedValuesClosed&) = delete;
+  MM3DRefusedValuesClosed& operator=(const MM3DRefusedValuesClosed&) = delete;
+
+ private:
+  MM3DRefusedValues* mStanding;
+};

@@ -162,6 +162,7 @@ class VPLCreation {
   bool ReadRecord(UUReader& reader);
   // The eye, ground flag and background, each within what can be shown.
   bool ReadView(UUReader& reader);
+  bool ReadEye(UUReader& reader);
   bool ReadEntries(UUReader& reader, MM3DModDatabase& database, bool groups);
   bool ReadEntry(UUReader& reader, MM3DModDatabase& database, bool group);
   // Deletes an object read whole that held a refused value.

@@ -255,11 +255,24 @@ bool VPLCreation::ReadRecord(UUReader& reader) {
 // can bring it and the background to the default, and the child's work
 // shows.
 bool VPLCreation::ReadView(UUReader& reader) {
-  MM3DVector eye;
-  if (!eye.Read(reader)) return false;
-  mCamera->SetReachableEye(eye);
+  if (!ReadEye(reader)) return false;
   if (!reader.ReadBooleans(&mGround, 1) || !reader.ReadInt16s(&mBackground, 1)) return false;
   if (mBackground < 0 || mBackground >= GetBackgroundCount()) mBackground = mDefaultBackground;
+  return true;
+}
+
+// A refused eye costs the view alone: the camera starts where a new
+// creation's does, and the objects, groups and Pomble read on.
+bool VPLCreation::ReadEye(UUReader& reader) {
+  const MM3DRefusedValues refused;
+  MM3DVector eye;
+  if (!eye.Read(reader)) return false;
+  if (refused.Any()) {
+    NoteDropped();
+    mCamera->ResetEye();
+  } else {
+    mCamera->SetReachableEye(eye);
+  }
   return true;
 }
 

@@ -289,6 +289,7 @@ class VPLObjCreation : public VPLObj {
   bool ReadScalesWithinRatio(UUReader& reader);
   bool ReadColors(UUReader& reader);
   bool ReadPathAndPlace(UUReader& reader);
+  void BringLastPointOntoThePath();
   void RestartMotions();
 
   VPLCreation* mCreation;

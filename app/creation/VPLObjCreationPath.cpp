@@ -8,6 +8,8 @@
 #include "mm3d/MM3DModelCollection.h"
 #include "mm3d/MM3DSpline.h"
 
+#include <cmath>
+
 void VPLObjCreation::SetPath(int32_t pathId, int32_t duration) {
   if (pathId == -1) {
     mPathId = -1;
@@ -75,4 +77,21 @@ void VPLObjCreation::StepPath(int32_t now) {
   SetLocation(MM3DVector(p.mX + point.mX - mPathLastPoint.mX, p.mY + point.mY - mPathLastPoint.mY,
                          p.mZ + point.mZ - mPathLastPoint.mZ, p.mW));
   mPathLastPoint = point;
+  // No path carries an object out of the world, whatever its record held.
+  BringWithinTheWorld();
+}
+
+// A last point beyond the world is no point of any path, and the object
+// would leap by the difference at its next step: the path's point at the
+// time into the run stands for it.
+void VPLObjCreation::BringLastPointOntoThePath() {
+  const MM3DVector& last = mPathLastPoint;
+  const bool within = std::hypot(double{last.mX}, double{last.mZ}) <= kWorldRadius &&
+                      std::fabs(last.mY) <= kWorldRadius;
+  if (mPathSpline == nullptr || within) return;
+  const float share = mPathDuration > 0
+                          ? static_cast<float>(mPathElapsed) / static_cast<float>(mPathDuration)
+                          : 0.0f;
+  mPathSpline->Evaluate(
+      mPathLastPoint, mPathSpline->GetStartParameter() + mPathSpline->GetParameterRange() * share);
 }

@@ -171,6 +171,7 @@ bool VPLObjCreation::ReadPathAndPlace(UUReader& reader) {
       !Kept(reader, mBusy, mBusy >= 0, int16_t{0}) || !position.Read(reader)) {
     return false;
   }
+  BringLastPointOntoThePath();
   mPathSound = sounds[0];
   mSpinSound = sounds[1];
   mJiggleSound = sounds[2];

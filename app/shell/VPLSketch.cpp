@@ -1,12 +1,14 @@
 #include "app/shell/VPLSketch.h"
 
 #include "app/shell/VPLSafeFile.h"
+#include "foundation/uu/UUDirectoryEntry.h"
 #include "foundation/uu/UUFile.h"
 #include "foundation/uu/UUFileSystem.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +70,19 @@ bool WriteThumbnail(UURandomAccessStream& stream, const MMBitmap& thumbnail) {
   }
   return written;
 }
+
+// The names of one sketch's kept copies in its folder.
+struct KeptCopyCollector : UUDirectoryEntryProcessor {
+  explicit KeptCopyCollector(std::string mark) : mMark(std::move(mark)) {}
+  bool ProcessEntry(const UUDirectoryEntry& entry) override {
+    const std::string_view name(entry.mName);
+    if (entry.mIsFile && name.substr(0, mMark.size()) == mMark && VPLIsKeptSketchName(entry.mName))
+      mNames.emplace_back(entry.mName);
+    return true;
+  }
+  std::string mMark;
+  std::vector<std::string> mNames;
+};
 
 }  // namespace
 
@@ -137,18 +152,24 @@ bool VPLSketch::Write(VPLSketchCreation* creation, const MMBitmap& thumbnail) {
          file.Replace(mFileName);
 }
 
+// The flag alone never hides a record: one damaged byte must not open a
+// full sketch as blank and let the next save write over it. A read is
+// whole only when the flag agrees and the record ends where the file does.
 bool VPLSketch::ReadCreation(VPLSketchCreation& creation) const {
   UUFile file(mDirectory, mFileName);
   VPLSketchHeader header;
-  if (!file.IsOpen() || !VPLReadSketchHeader(file, header) || !header.mHasCreation) return false;
+  if (!file.IsOpen() || !VPLReadSketchHeader(file, header)) return false;
   const auto skip = static_cast<int32_t>(ThumbnailBytes(header));
-  return file.Seek(skip, FILE_CURRENT, nullptr) && creation.Read(file);
+  if (!file.Seek(skip, FILE_CURRENT, nullptr)) return false;
+  if (!header.mHasCreation && BytesLeft(file) == 0) return false;
+  return creation.Read(file) && header.mHasCreation && BytesLeft(file) == 0;
 }
 
 bool VPLSketch::IsBlank() const {
   UUFile file(mDirectory, mFileName);
   VPLSketchHeader header;
-  return file.IsOpen() && VPLReadSketchHeader(file, header) && !header.mHasCreation;
+  return file.IsOpen() && VPLReadSketchHeader(file, header) && !header.mHasCreation &&
+         BytesLeft(file) == ThumbnailBytes(header);
 }
 
 bool VPLSketch::ReadBytes(std::vector<uint8_t>& bytes) const {
@@ -168,6 +189,12 @@ bool VPLSketch::Keep() const {
   const std::string word = std::string(mFileName) + kKeptWord;
   return kept.Stream().Write(bytes.data(), static_cast<uint32_t>(bytes.size())) &&
          kept.TakeFreeName(word.c_str(), name);
+}
+
+void VPLSketch::RemoveKeptCopies() const {
+  KeptCopyCollector collector(std::string(mFileName) + kKeptMark);
+  UUForEachDirectoryEntry(mDirectory, collector);
+  for (const std::string& name : collector.mNames) UUDeleteFile(mDirectory, name.c_str());
 }
 
 bool VPLSketch::ReadThumbnail(MMBitmap& thumbnail) const {

@@ -66,15 +66,21 @@ class VPLSketch {
   // Writes the file whole: the creation time, the bitmap as thumbnail and,
   // when given, the creation's record.
   bool Write(VPLSketchCreation* creation, const MMBitmap& thumbnail);
-  // False without touching the creation when the file holds none or its
-  // header is damaged.
+  // Reads the record that follows the thumbnail, also when the flag says
+  // there is none; false without touching the creation when no byte
+  // follows or the header is damaged. True only when every byte of the
+  // file was read: the flag set and the record ending at the file's end.
   bool ReadCreation(VPLSketchCreation& creation) const;
-  // Whether the file is a sound sketch that holds no creation yet.
+  // Whether the file is a sound sketch that holds no creation yet: the
+  // flag says so and no byte follows the thumbnail.
   bool IsBlank() const;
   // Copies the file's bytes as they are beside it, under the first free
   // kept name: what a damaged file held beyond what could be read stays
   // when the part read is written over it. True when there is no file.
   bool Keep() const;
+  // Deletes the kept copies of the file: they go with the sketch they
+  // stood for, when the family throws it away.
+  void RemoveKeptCopies() const;
   // The file's bytes, whole; false when it cannot be read.
   bool ReadBytes(std::vector<uint8_t>& bytes) const;
   // The thumbnail into a bitmap of the file's width, height and bytes per

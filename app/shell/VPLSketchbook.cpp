@@ -192,6 +192,7 @@ bool VPLSketchbook::RemoveSketch(VPLSketch*& position) {
       !UUDeleteFile(sketch.GetDirectory(), sketch.GetFileName())) {
     return false;
   }
+  sketch.RemoveKeptCopies();
   return ForgetSketch(position);
 }
 

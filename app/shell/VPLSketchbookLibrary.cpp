@@ -1,6 +1,7 @@
 #include "app/shell/VPLSketchbookLibrary.h"
 
 #include "app/shell/VPLSafeFile.h"
+#include "foundation/uu/UUDirectoryEntry.h"
 #include "foundation/uu/UUFileSystem.h"
 #include "platform/win32/kernel.h"
 
@@ -13,6 +14,15 @@ constexpr int32_t kFolderNumbers = VPLSketchbookLibrary::kMaxSketchbooks + 1;
 bool OlderThan(VPLSketchbook* const* a, VPLSketchbook* const* b) {
   return (*a)->GetCreationTime() < (*b)->GetCreationTime();
 }
+
+// Counts the folders in the Library, each of which may hold a book's number.
+struct FolderCounter : UUDirectoryEntryProcessor {
+  bool ProcessEntry(const UUDirectoryEntry& entry) override {
+    if (!entry.mIsFile) ++mCount;
+    return true;
+  }
+  int32_t mCount = 0;
+};
 
 bool RemoveFolder(const UUDirectory& folder) {
   VPLSketchbook::RemoveTemporaryFiles(folder);
@@ -90,10 +100,16 @@ void VPLSketchbookLibrary::Unload() {
   mLoaded = false;
 }
 
+// A folder that stands without a listed book (one a family put there, or
+// one left holding a moved sketch's kept copies) keeps its number, so the
+// numbers tried reach past every folder there is: none of them can stop a
+// new book.
 bool VPLSketchbookLibrary::MakeBookFolder(UUDirectory& folder) {
   const std::string word = VPLSketchbookWord();
   char name[kUUPathCapacity];
-  for (int32_t n = 1; n <= kFolderNumbers; ++n) {
+  FolderCounter folders;
+  UUForEachDirectoryEntry(mDirectory, folders);
+  for (int32_t n = 1; n <= kFolderNumbers + folders.mCount; ++n) {
     if (VPLNumberedName(word.c_str(), n, name) && UUCreateDirectory(mDirectory, name, folder)) {
       return true;
     }

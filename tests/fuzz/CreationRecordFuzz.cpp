@@ -1,9 +1,9 @@
 // Reads the input as a creation record into a fresh creation, whole or in
 // part, checks that every object, member and Pomble was read at a place
 // within the world, lets what was read move for a few frames, checks that
-// each stands at a finite place within finite bounds, writes it as the
-// child's next change would and reads that again whole, and deletes the
-// creation.
+// each still stands within the world at a finite place within finite
+// bounds, writes it as the child's next change would and reads that again
+// whole, and deletes the creation.
 #include "app/creation/VPLObjCreation.h"
 #include "app/creation/VPLObjCreationGroup.h"
 #include "foundation/uu/UUMemory.h"
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   creation->Read(reader);
   if (!All(*creation, StandsWithin)) std::abort();
   TickFrames(*creation, stage.mRun.mStage->GetTaskManager()->GetNow());
-  if (!All(*creation, StandsFinite)) std::abort();
+  if (!All(*creation, StandsFinite) || !All(*creation, StandsWithin)) std::abort();
   // What was read, whole or in part, and then moved writes again, and that
   // reads back whole.
   std::vector<uint8_t> block(kOutputSize);

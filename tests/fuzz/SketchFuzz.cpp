@@ -1,11 +1,15 @@
 // Reads the input as a sketch file (its thumbnail and a creation record
-// behind it) and as a sketchbook's index file.
+// behind it) and as a sketchbook's index file. A sketch that reads whole
+// was read to its last byte, and a blank one has no byte after its
+// thumbnail to lose.
 
 #include "app/shell/VPLSketch.h"
 #include "app/shell/VPLSketchbook.h"
+#include "foundation/uu/UUFile.h"
 #include "tests/fuzz/FuzzInputFile.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -23,6 +27,7 @@ class LengthPrefixedCreation : public VPLSketchCreation {
     mBytes.resize(static_cast<size_t>(size));
     return stream.Read(mBytes.data(), static_cast<uint32_t>(size));
   }
+  size_t RecordSize() const { return sizeof(int32_t) + mBytes.size(); }
 
  private:
   static constexpr int32_t kMaxBytes = 1 << 20;
@@ -38,7 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       UURect(0, 0, kVPLSketchThumbnailSize, kVPLSketchThumbnailSize), kMMFormat32, nullptr));
   sketch.ReadThumbnail(*thumbnail);
   LengthPrefixedCreation creation;
-  sketch.ReadCreation(creation);
+  VPLSketchHeader header;
+  UUFile file(directory, kFileName);
+  const bool sound = VPLReadSketchHeader(file, header);
+  const auto beforeRecord = static_cast<size_t>(
+      kVPLSketchHeaderSize + int64_t{header.mWidth} * header.mHeight * header.mBytesPerPixel);
+  if (sketch.ReadCreation(creation) && (!sound || beforeRecord + creation.RecordSize() != size)) {
+    std::abort();
+  }
+  if (sketch.IsBlank() && (!sound || beforeRecord != size)) std::abort();
   VPLIsSketchFile(directory, kFileName);
 
   const UUDirectory book = WriteFuzzInputFile(kVPLSketchbookIndexName, data, size);

@@ -1,11 +1,13 @@
 #include "mm3d/MM3DModelLoader.h"
 
 #include "mm3d/MM3DModelResourceFile.h"
+#include "mm3d/MM3DRefusedValues.h"
 #include "tests/mm3d/MM3DModelSupport.h"
 #include "tests/support/ResourceFileFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,24 @@ TEST_F(MM3DModelLoaderTest, ADamagedModelFailsAloneAndTheNextRequestReads) {
   ASSERT_NE(MM3DOpenModelResourceFile(TempDirectory(), mName.c_str(), false), nullptr);
   EXPECT_TRUE(MM3DGetModel(MMMakeResourceId(kCollection, 0), nullptr).IsEmpty());
   EXPECT_FALSE(MM3DGetModel(MMMakeResourceId(kCollection, 1), nullptr).IsEmpty());
+}
+
+// A record being read may ask for a model of the program's own (Pomble's, a
+// path's): a value that model refuses is no damage of the record, and fails
+// the model as it would anywhere else.
+TEST_F(MM3DModelLoaderTest, AModelAskedForDuringARecordIsNoPartOfTheRecordsTally) {
+  const UURefCount<MM3DModel> damaged = MakeCharacter();
+  auto* head = static_cast<MM3DDisplayTreeNodeSRTTransform*>(damaged->FindNamedNode("_head"));
+  ASSERT_NE(head, nullptr);
+  head->SetTranslationX(std::numeric_limits<float>::quiet_NaN());
+  ASSERT_TRUE(WriteModelFile(TempDirectory(), mName.c_str(), kCollection, {damaged}));
+  ASSERT_NE(MM3DOpenModelResourceFile(TempDirectory(), mName.c_str(), false), nullptr);
+  const MMResourceId id = MMMakeResourceId(kCollection, 0);
+  EXPECT_TRUE(MM3DGetModel(id, nullptr).IsEmpty());
+
+  const MM3DRefusedValues record;
+  EXPECT_TRUE(MM3DGetModel(id, nullptr).IsEmpty());
+  EXPECT_FALSE(record.Any());
 }
 
 TEST_F(MM3DModelLoaderTest, AMissingFileGivesNoLoaderAndItsError) {

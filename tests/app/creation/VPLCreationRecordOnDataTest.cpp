@@ -11,6 +11,8 @@
 #include "app/creation/VPLObjCreationGroup.h"
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLPombleVisual.h"
+#include "app/creation/VPLSceneCreationArea.h"
+#include "app/objects/VPLScript.h"
 #include "foundation/uu/UUOwned.h"
 #include "mm/tasks/MMTaskManager.h"
 #include "mm3d/MM3DDisplayTreeNodeTransform.h"
@@ -482,6 +484,105 @@ TEST_P(VPLCreationFarPlaceOnDataTest, ComesWithinReachAndIsSavedThere) {
 
 INSTANTIATE_TEST_SUITE_P(Places, VPLCreationFarPlaceOnDataTest, ::testing::ValuesIn(kFarPlaces),
                          [](const ::testing::TestParamInfo<FarPlace>& info) {
+                           return std::string(info.param.mName);
+                         });
+
+// What follows the program's first path: an object, a group or Pomble.
+enum class OnPath { kObject, kGroup, kPomble };
+
+struct PathCase {
+  const char* mName;
+  OnPath mWhat;
+};
+
+void PrintTo(const PathCase& path, std::ostream* out) { *out << path.mName; }
+
+const PathCase kPathCases[] = {
+    {"Object", OnPath::kObject}, {"Group", OnPath::kGroup}, {"Pomble", OnPath::kPomble}};
+
+// In a record, the last point of a path follows its id and run, the flag
+// of its playing and the time into its run.
+constexpr size_t kLastPointAfterPath = 2 * sizeof(int32_t) + 1 + sizeof(int32_t);
+
+class VPLCreationPathPointOnDataTest : public OnDataFixture<PathCase> {
+ protected:
+  // An object, a group of two and Pomble, the one chosen playing the
+  // program's first path (its row 0 is no path); the bytes of its path's
+  // id and run.
+  std::vector<uint8_t> Fill(VPLCreation& creation, OnPath what) {
+    constexpr int32_t kFirstPath = 1;
+    const VPLScript paths(VPLSceneCreationArea::kPathList, kVPLScriptList);
+    const int32_t path[2] = {static_cast<int32_t>(paths.GetTagUInt32(0, 0, kFirstPath)),
+                             paths.GetTagInt32(1, 0, kFirstPath)};
+    EXPECT_GT(path[0], 0);
+    EXPECT_GT(path[1], 0);
+    VPLObjCreationUser* object = Shape();
+    creation.AddObjectAt(object, kObjectPlace);
+    VPLObjCreationUser* anchor = Shape();
+    anchor->SetLocation(kGroupPlace);
+    VPLObjCreationUser* ball = Shape();
+    ball->SetLocation(MM3DVector(kGroupPlace.mX + kMemberOffset.mX, kGroupPlace.mY,
+                                 kGroupPlace.mZ + kMemberOffset.mZ, 1.0f));
+    VPLObjCreation* group = creation_support::GroupOf({anchor, ball}, &creation);
+    creation.AddObject(group);
+    auto* pomble = new VPLObjCreationChar(
+        &mStage.Scene(), MM3DGetModel(kPombleModel, mStage.Stage()->GetTextureMap()), &creation);
+    creation.AddObject(pomble);
+    pomble->SetLocation(kPomblePlace);
+    VPLObjCreation* follower =
+        what == OnPath::kObject ? object : (what == OnPath::kGroup ? group : pomble);
+    follower->SetPath(path[0], path[1]);
+    follower->PlayPath();
+    std::vector<uint8_t> bytes(sizeof path);
+    std::memcpy(bytes.data(), path, sizeof path);
+    return bytes;
+  }
+  VPLObjCreationUser* Shape() {
+    return new VPLObjCreationUser(
+        &mStage.Scene(), app_fixtures::MakeIndexedModel(kCorners, {0, 1, 2}, kNormal), nullptr);
+  }
+  // Every object, group, member and Pomble within the world.
+  static void ExpectWithinTheWorld(const VPLCreation& creation) {
+    std::vector<const VPLObjCreation*> all(creation.GetUserObjects().begin(),
+                                           creation.GetUserObjects().end());
+    for (const VPLObjCreation* group : creation.GetGroups()) {
+      all.push_back(group);
+      const auto& members = dynamic_cast<const VPLObjCreationGroup&>(*group);
+      for (int32_t i = 0; i < members.GetChildCount(); ++i) all.push_back(members.GetChild(i));
+    }
+    if (creation.FindCharacter() != nullptr) all.push_back(creation.FindCharacter());
+    for (const VPLObjCreation* object : all) {
+      const MM3DVector place = object->GetWorldPosition();
+      EXPECT_LE(std::hypot(place.mX, place.mZ), VPLObjCreation::kWorldRadius * 1.0001f)
+          << object->GetType();
+      EXPECT_LE(std::fabs(place.mY), VPLObjCreation::kWorldRadius) << object->GetType();
+    }
+  }
+};
+
+// A last point far beyond the world, but finite, reads: the object must
+// not leap by it at its next step, nor be saved where it leapt.
+TEST_P(VPLCreationPathPointOnDataTest, AFarLastPointLeavesEveryPlaceWithinTheWorldOnceItMoves) {
+  const OnPath what = GetParam().mWhat;
+  const auto source = MakeCreation();
+  const std::vector<uint8_t> path = Fill(*source, what);
+  std::vector<uint8_t> bytes = Write(*source);
+  const auto found = std::search(bytes.begin(), bytes.end(), path.begin(), path.end());
+  ASSERT_NE(found, bytes.end());
+  std::memcpy(&*found + kLastPointAfterPath, &kBeyondAll, sizeof kBeyondAll);
+
+  const auto read = MakeCreation();
+  EXPECT_TRUE(Read(*read, bytes));
+  Tick(*read);
+  ASSERT_NO_FATAL_FAILURE(ExpectWithinTheWorld(*read));
+  const auto saved = MakeCreation();
+  ASSERT_TRUE(Read(*saved, Write(*read)));
+  Tick(*saved);
+  ExpectWithinTheWorld(*saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VPLCreationPathPointOnDataTest, ::testing::ValuesIn(kPathCases),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
                            return std::string(info.param.mName);
                          });
 

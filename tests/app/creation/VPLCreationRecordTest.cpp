@@ -16,6 +16,7 @@
 #include <strings.h>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,23 @@ TEST_F(VPLCreationRecordTest, ACreationReadBackWritesTheSameBytes) {
   ASSERT_EQ(again.size(), bytes.size());
   const auto differ = std::mismatch(again.begin(), again.end(), bytes.begin());
   EXPECT_EQ(differ.first, again.end()) << "first difference at " << (differ.first - again.begin());
+}
+
+// An eye that is not a number costs the view alone: the camera starts at
+// its home, the objects read on, and the read is not whole.
+TEST_F(VPLCreationRecordTest, AnEyeNotANumberStartsAtHomeAndTheObjectsReadOn) {
+  const auto creation = MakeCreation();
+  Fill(*creation);
+  creation->OrbitCameraNegative(0.5f);
+  std::vector<uint8_t> bytes = Write(*creation);
+  const float notANumber = std::numeric_limits<float>::quiet_NaN();
+  std::memcpy(bytes.data(), &notANumber, sizeof notANumber);
+
+  const auto copy = MakeCreation();
+  copy->OrbitCameraPositive(0.5f);
+  EXPECT_FALSE(Read(*copy, bytes));
+  EXPECT_TRUE(copy->GetCamera().GetEye().Equals(copy->GetCamera().GetHomeEye()));
+  EXPECT_EQ(copy->GetUserObjects().size(), 2u);
 }
 
 // Cut anywhere, the write fails, leaves every object where it was and the

@@ -97,34 +97,62 @@ constexpr size_t kFirstPlace = 16 + 1 + 2 + 2;
 constexpr size_t kGroupCountFromEnd = 2 + 2 + 1;
 // Bytes cut off the end: the closing fields and the last object's tail.
 constexpr size_t kCut = 64;
+// Bytes a damaged file holds after its record.
+constexpr size_t kTrailing = 1000;
+constexpr size_t kHasCreationFlag = 14;
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+
+// Where the parts of the saved file lie.
+struct Layout {
+  size_t mRecord;
+  // Pomble's flag, when the sketch holds him.
+  size_t mPombleFlag;
+};
 
 struct Damage {
   const char* mName;
-  // Writes the damage into the file, whose record starts at the offset.
-  std::function<void(std::vector<uint8_t>& file, size_t record)> mPatch;
+  // Writes the damage into the file.
+  std::function<void(std::vector<uint8_t>& file, const Layout& layout)> mPatch;
   // The objects that still read.
   size_t mRead;
   bool mKept;
+  // Whether the sketch holds Pomble.
+  bool mPomble = false;
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.mName; }
 
+void PutNotANumber(std::vector<uint8_t>& file, size_t at) {
+  std::memcpy(file.data() + at, &kNotANumber, sizeof kNotANumber);
+}
+
 const Damage kDamages[] = {
-    {"Whole", [](std::vector<uint8_t>&, size_t) {}, kObjects, false},
+    {"Whole", [](std::vector<uint8_t>&, const Layout&) {}, kObjects, false},
     {"FirstObjectNotANumber",
-     [](std::vector<uint8_t>& file, size_t record) {
-       const float notANumber = std::numeric_limits<float>::quiet_NaN();
-       std::memcpy(file.data() + record + kFirstPlace, &notANumber, sizeof notANumber);
+     [](std::vector<uint8_t>& file, const Layout& at) {
+       PutNotANumber(file, at.mRecord + kFirstPlace);
      },
      kObjects - 1, true},
     {"CutInTheLastObject",
-     [](std::vector<uint8_t>& file, size_t) { file.resize(file.size() - kCut); }, kObjects - 1,
-     true},
+     [](std::vector<uint8_t>& file, const Layout&) { file.resize(file.size() - kCut); },
+     kObjects - 1, true},
     {"GroupCountBroken",
-     [](std::vector<uint8_t>& file, size_t) {
+     [](std::vector<uint8_t>& file, const Layout&) {
        const int16_t broken = -1;
        std::memcpy(file.data() + file.size() - kGroupCountFromEnd, &broken, sizeof broken);
      },
+     kObjects, true},
+    // The header says the sketch holds no creation, though a whole one follows.
+    {"HeaderSaysNoCreation",
+     [](std::vector<uint8_t>& file, const Layout&) { file[kHasCreationFlag] = 0; }, kObjects, true},
+    {"PombleFlagCleared",
+     [](std::vector<uint8_t>& file, const Layout& at) { file[at.mPombleFlag] = 0; }, kObjects, true,
+     true},
+    {"BytesAfterTheRecord",
+     [](std::vector<uint8_t>& file, const Layout&) { file.resize(file.size() + kTrailing, 0x5A); },
+     kObjects, true},
+    {"EyeNotANumber",
+     [](std::vector<uint8_t>& file, const Layout& at) { PutNotANumber(file, at.mRecord); },
      kObjects, true},
 };
 
@@ -145,19 +173,24 @@ class VPLLibrarySketchesDamagedTest : public VPLLibrarySketchesTest,
 
 TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSketch) {
   const Damage& damage = GetParam();
+  Layout layout{.mRecord = kVPLSketchHeaderSize + VPLSceneCreationArea::kThumbnailSize *
+                                                      VPLSceneCreationArea::kThumbnailSize * 4,
+                .mPombleFlag = 0};
   {
     const std::unique_ptr<AreaWorld> world = NewWorld();
     for (size_t i = 0; i < kObjects; ++i) {
       world->AddQuad(MM3DVector(3.0f * static_cast<float>(i), 0.0f, 10.0f, 1.0f));
     }
+    // Pomble's record follows his flag, which closes the record without him.
+    layout.mPombleFlag = layout.mRecord + RecordOf(world->Creation()).size() - 1;
+    if (damage.mPomble) world->Area().AddCharacter();
     world->Area().Deactivate();
   }
   const std::string path = SketchPath();
   std::vector<uint8_t> damaged = ReadHostFile(path);
-  const size_t record = kVPLSketchHeaderSize + VPLSceneCreationArea::kThumbnailSize *
-                                                   VPLSceneCreationArea::kThumbnailSize * 4;
-  ASSERT_GT(damaged.size(), record + kFirstPlace + kCut);
-  damage.mPatch(damaged, record);
+  ASSERT_GT(damaged.size(), layout.mRecord + kFirstPlace + kCut);
+  ASSERT_EQ(damaged[layout.mPombleFlag], damage.mPomble ? 1 : 0);
+  damage.mPatch(damaged, layout);
   WriteHostFile(path, damaged);
 
   // The child opens the sketch, adds one object and leaves.

@@ -111,6 +111,24 @@ TEST_F(VPLSketchbookTest, RemovingMovesTheCurrentSketch) {
   }
 }
 
+// A kept copy stands for its sketch: thrown away with it, and only with it.
+TEST_F(VPLSketchbookTest, RemovingASketchTakesItsKeptCopiesAlong) {
+  PutSketch("Sketch 1", 1);
+  PutSketch("Sketch 11", 2);
+  const char* gone[] = {"Sketch 1.kept 1", "Sketch 1.kept 2"};
+  const char* stay[] = {"Sketch 11.kept 1", "Sketch 1.kept", "Sketch 1.kept 1 old",
+                        "Sketch 1.notes"};
+  for (const char* name : gone) WriteHostFile(BookPath(name), {1, 2, 3});
+  for (const char* name : stay) WriteHostFile(BookPath(name), {1, 2, 3});
+  VPLSketchbook book(Book());
+  ASSERT_TRUE(book.Load(false));
+  VPLSketch* removed = book.GetSketchAt(0);
+  ASSERT_STREQ(removed->GetFileName(), "Sketch 1");
+  ASSERT_TRUE(book.RemoveSketch(removed));
+  for (const char* name : gone) EXPECT_FALSE(fs::exists(BookPath(name))) << name;
+  for (const char* name : stay) EXPECT_TRUE(fs::exists(BookPath(name))) << name;
+}
+
 TEST_F(VPLSketchbookTest, CopyTakesItsSourceTimeAndSortsAfterEqualTimes) {
   PutSketch("Sketch 1", 5);
   PutSketch("Sketch 2", 7);
@@ -247,6 +265,33 @@ TEST_F(VPLSketchbookLibraryTest, RemovingTheCurrentBookFallsBackToALoadedOne) {
   EXPECT_EQ(library.GetCurrentSketchbook(), second);
   EXPECT_NE(second->GetCurrentSketch(), nullptr);
   EXPECT_FALSE(fs::exists(LibraryPath("Sketchbook 1")));
+}
+
+TEST_F(VPLSketchbookLibraryTest, RemovingABookLeavesNoFolderForItsSketchesKeptCopies) {
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(true));
+  VPLSketchbook* second = nullptr;
+  ASSERT_TRUE(library.NewSketchbook(1, second));
+  WriteHostFile(LibraryPath("Sketchbook 1/Sketch 1.kept 1"), {1, 2, 3});
+  VPLSketchbook* removed = library.GetCurrentSketchbook();
+  ASSERT_TRUE(library.RemoveSketchbook(removed));
+  EXPECT_FALSE(fs::exists(LibraryPath("Sketchbook 1")));
+}
+
+// Folders a book's number names, holding only copies kept of sketches that
+// are gone, stay, and the Library still makes every book it may hold.
+TEST_F(VPLSketchbookLibraryTest, FoldersOfKeptCopiesAloneStopNoNewBook) {
+  for (int n = 1; n <= VPLSketchbookLibrary::kMaxSketchbooks + 1; ++n) {
+    const std::string folder = "Sketchbook " + std::to_string(n);
+    fs::create_directory(LibraryPath(folder));
+    WriteHostFile(LibraryPath(folder + "/Sketch 1.kept 1"), {1, 2, 3});
+  }
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(true));
+  VPLSketchbook* book = nullptr;
+  while (library.GetSketchbookCount() < VPLSketchbookLibrary::kMaxSketchbooks)
+    ASSERT_TRUE(library.NewSketchbook(0, book));
+  EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 1/Sketch 1.kept 1")));
 }
 
 TEST_F(VPLSketchbookLibraryTest, FiftyBooksAreTheLimit) {
