@@ -312,32 +312,33 @@ void ClaimSize(const std::string& hostPath, int width, int height) {
 }
 
 // What is decoded counts: a picture read whole is refused past the largest
-// picture, and one read to fit a small size is decoded at a reduced scale,
-// which is held to the same limit.
+// picture. One read to fit a small size is decoded at a reduced scale and
+// folded as it comes into the smallest picture that still covers the size,
+// so only what the library holds and spends limits it.
 TEST_F(VPLPictureFilesTest, JpegDecodedLargerThanTheLargestPictureIsRefused) {
   constexpr int kSquareSide = 4096;
   constexpr int kWideSide = 32767;
   constexpr int kWideRows = 512;
-  constexpr int kReduction = 8;
   static_assert(int64_t{kSquareSide} * kSquareSide == kVPLLargestPicturePixels);
   static_assert(int64_t{kWideSide} * (kWideRows + 1) > kVPLLargestPicturePixels);
   const UURect kRefused;
+  // The reduced 513 x 512 in folds of 16, and 4096 x 65 in folds of 2.
+  const UURect kFoldedSquare(0, 0, kSmallFit.mX, kSmallFit.mY);
+  const UURect kFoldedWide(0, 0, 2048, kSmallFit.mY);
   const struct {
     int width;
     int height;
     bool fit;
     UURect read;
-  } cases[] = {
-      {kSquareSide, kSquareSide, false, UURect(0, 0, kSquareSide, kSquareSide)},
-      {kSquareSide + 1, kSquareSide, false, kRefused},
-      {kSquareSide, kSquareSide + 1, false, kRefused},
-      {kWideSide, kWideRows, false, UURect(0, 0, kWideSide, kWideRows)},
-      {kWideSide, kWideRows + 1, false, kRefused},
-      {kWideSide + 1, 1, false, kRefused},
-      {kSquareSide + 1, kSquareSide, true,
-       UURect(0, 0, kSquareSide / kReduction + 1, kSquareSide / kReduction)},
-      {kWideSide, kWideRows + 1, true, UURect(0, 0, kSquareSide, kWideRows / kReduction + 1)},
-      {kWideSide + 1, 1, true, kRefused}};
+  } cases[] = {{kSquareSide, kSquareSide, false, UURect(0, 0, kSquareSide, kSquareSide)},
+               {kSquareSide + 1, kSquareSide, false, kRefused},
+               {kSquareSide, kSquareSide + 1, false, kRefused},
+               {kWideSide, kWideRows, false, UURect(0, 0, kWideSide, kWideRows)},
+               {kWideSide, kWideRows + 1, false, kRefused},
+               {kWideSide + 1, 1, false, kRefused},
+               {kSquareSide + 1, kSquareSide, true, kFoldedSquare},
+               {kWideSide, kWideRows + 1, true, kFoldedWide},
+               {kWideSide + 1, 1, true, kRefused}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
                  (c.fit ? " to fit" : " whole"));
@@ -350,11 +351,13 @@ TEST_F(VPLPictureFilesTest, JpegDecodedLargerThanTheLargestPictureIsRefused) {
 }
 
 // A camera's photo, baseline or progressive, of more pixels than the
-// largest picture is read to fit at an eighth of its sides, its colours kept.
+// largest picture is read to fit at an eighth of its sides, folded into the
+// smallest picture that covers the size, its colours kept.
 TEST_F(VPLPictureFilesTest, CameraPhotoLargerThanTheLargestPictureIsReadReduced) {
   constexpr int kPhotoWidth = 4800;
   constexpr int kPhotoHeight = 3600;
   constexpr int kReduction = 8;
+  constexpr int kFold = kPhotoHeight / kReduction / kSmallFit.mY;
   constexpr uint8_t kLeastRed = 200;
   static_assert(int64_t{kPhotoWidth} * kPhotoHeight > kVPLLargestPicturePixels);
   for (const bool progressive : {false, true}) {
@@ -362,7 +365,8 @@ TEST_F(VPLPictureFilesTest, CameraPhotoLargerThanTheLargestPictureIsReadReduced)
     jpeg_test::WriteRedPhoto(Host("photo.jpg"), kPhotoWidth, kPhotoHeight, progressive);
     UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFileToFit(Path("photo.jpg").c_str(), kSmallFit));
     ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->mRect, UURect(0, 0, kPhotoWidth / kReduction, kPhotoHeight / kReduction));
+    EXPECT_EQ(bitmap->mRect,
+              UURect(0, 0, kPhotoWidth / kReduction / kFold, kPhotoHeight / kReduction / kFold));
     EXPECT_GE(bitmap->GetPixelAddress(kSmallSide, kSmallSide)[2], kLeastRed);
   }
 }
@@ -393,22 +397,21 @@ JpegCoding ArithmeticCoding(bool progressive) {
 
 // A progressive picture keeps all its coefficients until its last scan: it
 // is read while they fit the library's memory and refused when they do not.
-// A baseline picture decoded reduced is refused only when even its reduced
-// picture is past the largest.
+// A baseline picture, held a few rows at a time, is refused when decoding
+// it would take too long: an arithmetic-coded one of 65500 x 65500 decodes
+// on past its few bytes over every block it claims.
 TEST_F(VPLPictureFilesTest, JpegIsReadWhileWhatItsDecodingHoldsFits) {
   constexpr int kFittingSide = 8192;
-  constexpr int kOverflowingSide = 12000;
+  constexpr int kOverflowingSide = 13000;
   constexpr int kLargestSide = 65500;
-  constexpr int kReduction = 8;
   const UURect kRefused;
   const struct {
     bool progressive;
     int side;
     UURect read;
-  } cases[] = {
-      {true, kFittingSide, UURect(0, 0, kFittingSide / kReduction, kFittingSide / kReduction)},
-      {true, kOverflowingSide, kRefused},
-      {false, kLargestSide, kRefused}};
+  } cases[] = {{true, kFittingSide, UURect(0, 0, kSmallFit.mX, kSmallFit.mY)},
+               {true, kOverflowingSide, kRefused},
+               {false, kLargestSide, kRefused}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.side) + (c.progressive ? " progressive" : " baseline"));
     WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, ArithmeticCoding(c.progressive));
