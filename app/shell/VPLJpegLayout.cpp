@@ -38,7 +38,7 @@ struct WorkRates {
   uint64_t mBlock;
   uint64_t mByte;
 };
-constexpr WorkRates kSequentialRates{.mBlock = 15, .mByte = 12};
+constexpr WorkRates kSequentialRates{.mBlock = 10, .mByte = 10};
 constexpr WorkRates kProgressiveRates{.mBlock = 60, .mByte = 40};
 constexpr WorkRates kArithmeticRates{.mBlock = 170, .mByte = 130};
 constexpr uint64_t kPixelWork = 10;

@@ -421,25 +421,96 @@ TEST_F(VPLPictureFilesTest, JpegIsReadWhileWhatItsDecodingHoldsFits) {
   }
 }
 
+// Whether reading the file to fit the size refuses it, and how much the
+// reading grew the memory, in a child of its own.
+struct ForkedRead {
+  bool refused;
+  long growthKiB;
+};
+ForkedRead ReadInAChild(const std::string& path, const UUPoint& fit) {
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const pid_t child = fork();
+  if (child == 0) _exit(VPLReadJpegFileToFit(path.c_str(), fit) == nullptr ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) {
+    ADD_FAILURE() << "the child did not end by itself";
+    return {false, 0};
+  }
+  return {WEXITSTATUS(status) == 0, usage.ru_maxrss - before.ru_maxrss};
+}
+
+constexpr long kMostGrowthKiB = 64 * 1024;
+
 // A short progressive file that claims a huge picture is refused before
 // the library takes the memory its coefficients would need.
 TEST_F(VPLPictureFilesTest, JpegClaimingAHugePictureCostsNoMemory) {
   constexpr int kClaimedWidth = 25619;
   constexpr int kClaimedHeight = 23819;
-  constexpr long kMostGrowthKiB = 256 * 1024;
   WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, ArithmeticCoding(true));
   ClaimSize(Host("p.jpg"), kClaimedWidth, kClaimedHeight);
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(VPLReadJpegFileToFit(Path("p.jpg").c_str(), kSmallFit) == nullptr ? 0 : 1);
-  int status = 0;
-  rusage usage{};
-  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_LT(usage.ru_maxrss - before.ru_maxrss, kMostGrowthKiB);
+  const ForkedRead read = ReadInAChild(Path("p.jpg"), kSmallFit);
+  EXPECT_TRUE(read.refused);
+  EXPECT_LT(read.growthKiB, kMostGrowthKiB);
+}
+
+// Valid files of a few bytes that would hold the chooser for seconds: a
+// hundred DC scans over a picture of 11,500 x 7,700, each passing over all
+// its blocks again, and one arithmetic-coded scan that decodes on past its
+// bytes over all the blocks of 16,000 x 16,000. Both are refused from
+// their markers, before the library holds or decodes anything of them.
+TEST_F(VPLPictureFilesTest, JpegWhoseScansWouldHoldTheChooserIsRefusedBeforeDecoding) {
+  constexpr UUPoint kChooserCell{128, 128};
+  for (const char* name : {"many-dc-scans-of-a-large-arithmetic-picture.jpg",
+                           "claims-a-large-arithmetic-picture.jpg"}) {
+    SCOPED_TRACE(name);
+    const ForkedRead read =
+        ReadInAChild(std::string(VPL_JPEG_CORPUS_DIR) + "/" + name, kChooserCell);
+    EXPECT_TRUE(read.refused);
+    EXPECT_LT(read.growthKiB, kMostGrowthKiB);
+  }
+}
+
+// A photo the camera names turned or mirrored is read upright: a picture
+// of four coloured quarters, stored as the camera saw it, comes back with
+// each quarter where the child held it.
+TEST_F(VPLPictureFilesTest, JpegIsReadUprightAsItsCameraWasHeld) {
+  constexpr int kLong = 64;
+  constexpr int kShort = 32;
+  enum Quarter { kRed, kGreen, kBlue, kWhite };
+  // The quarters stored: red top left, green top right, blue bottom left.
+  const auto stored = [&](int x, int y, int c) {
+    const int quarter = (y < kShort / 2 ? 0 : 2) + (x < kLong / 2 ? 0 : 1);
+    const bool lit = quarter == kWhite || quarter == c;
+    return lit ? 255 : 0;
+  };
+  // Where the red quarter and the green one end up, for each orientation:
+  // left or right, top or bottom.
+  const struct {
+    int orientation;
+    bool turned;
+    Quarter topLeft;
+    Quarter topRight;
+  } cases[] = {{1, false, kRed, kGreen},  {2, false, kGreen, kRed}, {3, false, kWhite, kBlue},
+               {4, false, kBlue, kWhite}, {5, true, kRed, kBlue},   {6, true, kBlue, kRed},
+               {7, true, kWhite, kGreen}, {8, true, kGreen, kWhite}};
+  const auto quarterAt = [](const MMBitmapWithPixels& bitmap, int x, int y) {
+    const uint8_t* p = bitmap.GetPixelAddress(x, y);
+    const bool blue = p[0] > 128, green = p[1] > 128, red = p[2] > 128;
+    return red && green && blue ? kWhite : red ? kRed : green ? kGreen : kBlue;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+    WriteRawJpeg(Host("p.jpg"), kLong, kShort, 3, JCS_RGB, stored,
+                 {.quality = 95, .fullColour = true, .orientation = c.orientation});
+    UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFile(Path("p.jpg").c_str()));
+    ASSERT_TRUE(bitmap);
+    const UUPoint size = c.turned ? UUPoint{kShort, kLong} : UUPoint{kLong, kShort};
+    ASSERT_EQ(bitmap->mRect, UURect(0, 0, size.mX, size.mY));
+    EXPECT_EQ(quarterAt(*bitmap, size.mX / 4, size.mY / 4), c.topLeft);
+    EXPECT_EQ(quarterAt(*bitmap, size.mX * 3 / 4, size.mY / 4), c.topRight);
+  }
 }
 
 }  // namespace
