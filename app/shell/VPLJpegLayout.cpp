@@ -32,15 +32,18 @@ constexpr uint64_t kCoefficientBytes = 64 * 2;
 constexpr unsigned kDcOnlyScale = 8;
 
 // What the library spends, in nanoseconds of a busy family computer, on
-// each block a scan passes over and on each byte it decodes, by coding;
-// and on each pixel it gives.
+// each block a scan passes over and on each byte it decodes, by coding; on
+// each block it holds until the last scan (taking, clearing and walking
+// that memory costs more than the DC scans themselves); and on each pixel
+// it gives.
 struct WorkRates {
   uint64_t mBlock;
   uint64_t mByte;
 };
-constexpr WorkRates kSequentialRates{.mBlock = 10, .mByte = 10};
-constexpr WorkRates kProgressiveRates{.mBlock = 60, .mByte = 40};
-constexpr WorkRates kArithmeticRates{.mBlock = 170, .mByte = 130};
+constexpr WorkRates kSequentialRates{.mBlock = 25, .mByte = 25};
+constexpr WorkRates kProgressiveRates{.mBlock = 150, .mByte = 40};
+constexpr WorkRates kArithmeticRates{.mBlock = 300, .mByte = 130};
+constexpr uint64_t kHeldBlockWork = 800;
 constexpr uint64_t kPixelWork = 10;
 
 uint16_t BigEndian16(const uint8_t* bytes) {
@@ -197,6 +200,7 @@ uint64_t VPLJpegLayout::GetDecodingWork(unsigned denominator) const {
   const WorkRates rates =
       mArithmetic ? kArithmeticRates : (mProgressive ? kProgressiveRates : kSequentialRates);
   uint64_t work = CeilDiv(mWidth, denominator) * CeilDiv(mHeight, denominator) * kPixelWork;
+  if (HoldsAllCoefficients()) work += GetCoefficientBytes() / kCoefficientBytes * kHeldBlockWork;
   for (int n = 0; n < mScanCount; ++n) {
     if (!IsScanNeeded(n, denominator)) continue;
     const VPLJpegScan& scan = mScans[n];

@@ -38,9 +38,10 @@ constexpr uint64_t kDecodeBudget = 8 * 1024 * 1024;
 // colour (4:4:4) take 275 MiB. The two together stay within 384 MiB.
 constexpr uint64_t kMostFileBytes = 96 * 1024 * 1024;
 constexpr long kLibraryMemory = 280L * 1024 * 1024;
-// About a second of a busy family computer: the chooser shows or refuses a
-// picture within about a second and a half, its own drawing included.
-constexpr uint64_t kMostDecodingWork = 1'000'000'000;
+// About a second and a half of a busy family computer: the chooser shows
+// or refuses a picture within that. A camera's progressive photo of 50
+// million pixels (4:2:0) takes most of it.
+constexpr uint64_t kMostDecodingWork = 1'500'000'000;
 constexpr int kGreyComponents = 1;
 constexpr int kColourComponents = 3;
 constexpr unsigned kScales[] = {8, 4, 2};

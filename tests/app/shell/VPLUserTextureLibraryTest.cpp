@@ -18,7 +18,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 
@@ -144,45 +143,27 @@ TEST_F(VPLUserTextureLibraryTest, ABaselineCameraPhotoShows) { ExpectPhotoShown(
 
 TEST_F(VPLUserTextureLibraryTest, AProgressiveCameraPhotoShows) { ExpectPhotoShown(true); }
 
-// Pictures the program's memory pool alone cannot hold, drawn into a
-// chooser's cell with that pool current: a camera's progressive photo of
-// 48 million pixels in full colour (4:4:4), and BMPs at the largest
-// picture, in colour and in a palette. Each is decoded beside the pool,
-// which keeps only the small picture. (Baseline photos of 100 million
-// pixels and progressive 4:2:0 ones of 50 million are the photo
+// BMPs at the largest picture, in colour (12 million pixels) and in a
+// palette (4096 x 4096), drawn into a chooser's cell with the program's own
+// memory pool current, which cannot hold them: each is decoded beside the
+// pool, which keeps only the small picture. (Large photos are the photo
 // benchmark's: they take long to write.)
-TEST(VPLUserTextureTest, LargePicturesShowWithTheProgramsPool) {
+TEST(VPLUserTextureTest, LargeBmpsShowWithTheProgramsPool) {
   constexpr int32_t kCellSide = 128;
   const shell_test::ShellScripts extensions;
   ScratchDirectory scratch;
-  const auto writeBmp = [&](const bmp_fixtures::BmpFixture& fixture) {
+  const ProgramPool pool;
+  for (const bmp_fixtures::BmpFixture& fixture :
+       {bmp_fixtures::DirectFile("colour-12-megapixels.bmp", 24, 4000, 3000),
+        bmp_fixtures::IndexedFile("palette-4096-square.bmp", 8, 4096, 4096)}) {
+    SCOPED_TRACE(fixture.mName);
     std::ofstream(scratch.HostPath(fixture.mName), std::ios::binary)
         .write(reinterpret_cast<const char*>(fixture.mBytes.data()),
                static_cast<std::streamsize>(fixture.mBytes.size()));
-  };
-  const auto writePhoto = [&](const char* name, int width, int height) {
-    jpeg_test::WriteRawJpeg(scratch.HostPath(name), width, height, 3, JCS_RGB,
-                            [](int x, int y, int c) { return c == 0 ? 220 : (x + y) % 60; },
-                            {.progressive = true, .quality = 90, .fullColour = true});
-  };
-  const struct {
-    const char* name;
-    std::function<void(const char*)> write;
-  } pictures[] = {{"progressive-full-colour-48-megapixels.jpg",
-                   [&](const char* n) { writePhoto(n, 8000, 6000); }},
-                  {"colour-12-megapixels.bmp",
-                   [&](const char* n) { writeBmp(bmp_fixtures::DirectFile(n, 24, 4000, 3000)); }},
-                  {"palette-4096-square.bmp",
-                   [&](const char* n) { writeBmp(bmp_fixtures::IndexedFile(n, 8, 4096, 4096)); }}};
-  const ProgramPool pool;
-  for (const auto& picture : pictures) {
-    SCOPED_TRACE(picture.name);
-    picture.write(picture.name);
-    const VPLUserTexture texture(scratch.Directory(), picture.name);
+    const VPLUserTexture texture(scratch.Directory(), fixture.mName.c_str());
     UUOwned<MMSurface> cell(
         WinMMCreateOffscreenSurface(32, UURect(0, 0, kCellSide, kCellSide), AFPalette()));
     EXPECT_TRUE(texture.Draw(cell.Get()));
-    std::filesystem::remove(scratch.HostPath(picture.name));
   }
 }
 
