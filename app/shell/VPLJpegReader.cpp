@@ -35,8 +35,10 @@ constexpr uint64_t kDecodeBudget = 8 * 1024 * 1024;
 // The file's bytes and the library's memory are taken beside the pool.
 // A progressive or multi-scan picture keeps all its coefficients until its
 // last scan, two bytes a sample: a camera's 48 million pixels with full
-// colour (4:4:4) take 275 MiB. The two together stay within 384 MiB.
-constexpr uint64_t kMostFileBytes = 96 * 1024 * 1024;
+// colour (4:4:4) would take 275 MiB. No file longer than this decodes
+// within the time below (every coded byte costs at least 25 ns), so it is
+// refused unread. The two together stay within 384 MiB.
+constexpr uint64_t kMostFileBytes = 56 * 1024 * 1024;
 constexpr long kLibraryMemory = 280L * 1024 * 1024;
 // About a second and a half of a busy family computer: the chooser shows
 // or refuses a picture within that. A camera's progressive photo of 50
