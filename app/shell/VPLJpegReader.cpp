@@ -1,15 +1,23 @@
 // The JPEG reader: the library's samples turned into 32-bit pixels, top row
-// first; any error, or damage that loses picture data, gives no bitmap.
+// first and upright as the camera was held; any error, or damage that
+// loses picture data, gives no bitmap. The file is read and its layout
+// weighed first: a file whose decoding would hold the chooser too long or
+// take too much memory is refused before the library decodes any of it.
 
 #include "app/shell/VPLPictureFiles.h"
 
+#include "app/shell/VPLJpegLayout.h"
 #include "app/shell/VPLPictureLimits.h"
+#include "foundation/al/ALAllocator.h"
 #include "foundation/uu/UURect.h"
 #include "platform/win32/kernel.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
@@ -20,26 +28,37 @@
 namespace {
 
 // A picture whose 32-bit pixels would take more than this is decoded at a
-// reduced scale when a size to cover is given: a camera's photo would not
-// fit the application's memory pool whole.
+// reduced scale, and its rows folded into a small picture as they come,
+// when a size to cover is given: the application's memory pool holds only
+// that small picture.
 constexpr uint64_t kDecodeBudget = 8 * 1024 * 1024;
-// The library's own memory. A baseline picture is decoded a few rows at a
-// time, so only its reduced picture counts. A progressive or multi-scan one
-// keeps all its coefficients until its last scan, two bytes a sample: a
-// camera's photo of 50 million pixels (4:2:0, a sample and a half a pixel)
-// takes 150 MB. The library refuses a picture past this before it takes
-// the memory, so a short file claiming a huge one costs nothing.
-constexpr long kLibraryMemory = 256L * 1024 * 1024;
-// Each scan of a progressive picture may pass over all its blocks again
-// for a few bytes of the file; real pictures have a dozen or so.
-constexpr int kMostScans = 100;
+// The file's bytes and the library's memory are taken beside the pool.
+// A progressive or multi-scan picture keeps all its coefficients until its
+// last scan, two bytes a sample: a camera's 48 million pixels with full
+// colour (4:4:4) would take 275 MiB. No file longer than this decodes
+// within the time below (every coded byte costs at least 25 ns), so it is
+// refused unread. The two together stay within 384 MiB.
+constexpr uint64_t kMostFileBytes = 56 * 1024 * 1024;
+constexpr long kLibraryMemory = 280L * 1024 * 1024;
+// About a second and a half of a busy family computer: the chooser shows
+// or refuses a picture within that. A camera's progressive photo of 50
+// million pixels (4:2:0) takes most of it.
+constexpr uint64_t kMostDecodingWork = 1'500'000'000;
 constexpr int kGreyComponents = 1;
 constexpr int kColourComponents = 3;
 constexpr unsigned kScales[] = {8, 4, 2};
+constexpr unsigned kWholeScale = 1;
+constexpr uint8_t kEndOfImage[] = {0xFF, 0xD9};
+
+struct FreeBlock {
+  void operator()(uint8_t* block) const { ALFree(block); }
+};
+using FileBytes = std::unique_ptr<uint8_t, FreeBlock>;
 
 struct JpegReadErrors {
   jpeg_error_mgr manager;
   jpeg_progress_mgr progress;
+  int scans;  // what the layout counted in the bytes given to the library
   std::jmp_buf recovery;
 };
 
@@ -47,11 +66,11 @@ struct JpegReadErrors {
   std::longjmp(reinterpret_cast<JpegReadErrors*>(info->err)->recovery, 1);
 }
 
-// The library asks while it takes in the scans of a multi-scan picture.
-void RefuseEndlessScans(j_common_ptr info) {
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
-    JumpToRecovery(info);
-  }
+// The library asks while it takes in the scans; it never takes more than
+// the layout weighed.
+void RefuseUncountedScans(j_common_ptr info) {
+  const int scans = reinterpret_cast<JpegReadErrors*>(info->err)->scans;
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > scans) JumpToRecovery(info);
 }
 
 // Warnings that the picture's own data is missing or broken: decoding on
@@ -80,55 +99,142 @@ void HandleWarnings(j_common_ptr info, int level) {
   OutputDebugStringA(text);
 }
 
-// The largest reduction whose picture still covers the size, when the
-// whole picture is over the budget.
-void ChooseScale(jpeg_decompress_struct& info, const UUPoint* minimumSize) {
-  const uint64_t pixels = uint64_t{info.image_width} * info.image_height;
-  if (minimumSize == nullptr || pixels * 4 <= kDecodeBudget) return;
-  for (unsigned denominator : kScales) {
-    if (info.image_width / denominator >= static_cast<JDIMENSION>(minimumSize->mX) &&
-        info.image_height / denominator >= static_cast<JDIMENSION>(minimumSize->mY)) {
-      info.scale_num = 1;
-      info.scale_denom = denominator;
-      return;
+// The whole file on the C heap; null past kMostFileBytes.
+FileBytes ReadFileBytes(const char* path, size_t& size) {
+  std::FILE* file = _fsopen(path, "rb", _SH_DENYNO);
+  if (file == nullptr) return {};
+  FileBytes bytes;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long length = std::ftell(file);
+    size = length > 0 ? static_cast<size_t>(length) : 0;
+    if (size > 0 && size <= kMostFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+      bytes.reset(static_cast<uint8_t*>(ALAllocate(size, ALDefaultAllocator, kALMayFail)));
     }
   }
+  if (bytes != nullptr && std::fread(bytes.get(), 1, size, file) != size) bytes.reset();
+  std::fclose(file);
+  return bytes;
+}
+
+// The largest reduction whose picture still covers the size, when the
+// whole picture is over the budget.
+unsigned ChooseScale(const VPLJpegLayout& layout, const UUPoint* minimumSize) {
+  const uint64_t pixels = uint64_t{layout.GetWidth()} * layout.GetHeight();
+  if (minimumSize == nullptr || pixels * 4 <= kDecodeBudget) return kWholeScale;
+  for (unsigned denominator : kScales) {
+    if (layout.GetWidth() / denominator >= static_cast<uint32_t>(minimumSize->mX) &&
+        layout.GetHeight() / denominator >= static_cast<uint32_t>(minimumSize->mY)) {
+      return denominator;
+    }
+  }
+  return kWholeScale;
+}
+
+bool IsAffordable(const VPLJpegLayout& layout, unsigned denominator) {
+  return layout.GetDecodingWork(denominator) <= kMostDecodingWork &&
+         (!layout.HoldsAllCoefficients() || layout.GetCoefficientBytes() <= kLibraryMemory);
+}
+
+// Drops the scans the scale does not need, in place, and ends the bytes
+// after the last one kept; the new size. The scans' order and every other
+// segment between them stay as they were.
+size_t KeepNeededScans(uint8_t* bytes, size_t size, const VPLJpegLayout& layout,
+                       unsigned denominator, int& keptScans) {
+  keptScans = layout.GetScanCount();
+  int needed = 0;
+  for (int n = 0; n < layout.GetScanCount(); ++n) needed += layout.IsScanNeeded(n, denominator);
+  if (needed == layout.GetScanCount()) return size;
+  size_t read = 0, written = 0;
+  for (int n = 0; n < layout.GetScanCount(); ++n) {
+    const VPLJpegScan& scan = layout.GetScan(n);
+    const size_t end = layout.IsScanNeeded(n, denominator) ? scan.mEnd : scan.mBegin;
+    std::memmove(bytes + written, bytes + read, end - read);
+    written += end - read;
+    read = scan.mEnd;
+  }
+  std::memcpy(bytes + written, kEndOfImage, sizeof kEndOfImage);
+  keptScans = needed;
+  return written + sizeof kEndOfImage;
+}
+
+// How many of the reduced picture's pixels each side folds into one: as
+// many as still cover the size. 1 when the picture is decoded whole.
+int ChooseFold(const jpeg_decompress_struct& info, const UUPoint* minimumSize) {
+  if (minimumSize == nullptr || info.scale_denom == kWholeScale) return 1;
+  const auto across = info.output_width / static_cast<JDIMENSION>(std::max(1, minimumSize->mX));
+  const auto down = info.output_height / static_cast<JDIMENSION>(std::max(1, minimumSize->mY));
+  return static_cast<int>(std::max<JDIMENSION>(1, std::min(across, down)));
 }
 
 bool HasReadableComponents(const jpeg_decompress_struct& info) {
   return info.output_components == kGreyComponents || info.output_components == kColourComponents;
 }
 
-void StoreRow(const JSAMPLE* in, int components, JDIMENSION width, uint8_t* out) {
-  for (JDIMENSION x = 0; x < width; ++x, in += components, out += 4) {
-    const bool grey = components == kGreyComponents;
-    out[0] = grey ? in[0] : in[2];
-    out[1] = in[grey ? 0 : 1];
-    out[2] = in[0];
+bool MatchesLayout(const jpeg_decompress_struct& info, const VPLJpegLayout& layout) {
+  return info.image_width == layout.GetWidth() && info.image_height == layout.GetHeight() &&
+         info.num_components == layout.GetComponentCount();
+}
+
+// Sums of the blue, green and red samples of each folded pixel of a row.
+void AddRow(const JSAMPLE* in, int components, JDIMENSION width, int fold, uint32_t* sums) {
+  const bool grey = components == kGreyComponents;
+  for (JDIMENSION x = 0; x < width; ++x, in += components) {
+    uint32_t* sum = sums + 3 * (x / static_cast<JDIMENSION>(fold));
+    sum[0] += grey ? in[0] : in[2];
+    sum[1] += in[grey ? 0 : 1];
+    sum[2] += in[0];
+  }
+}
+
+void StoreRow(uint32_t* sums, int32_t width, uint32_t area, uint8_t* out) {
+  for (int32_t x = 0; x < width; ++x, sums += 3, out += 4) {
+    for (int c = 0; c < 3; ++c) {
+      out[c] = static_cast<uint8_t>(sums[c] / area);
+      sums[c] = 0;
+    }
     out[3] = 0;
   }
 }
 
-void ReadRows(jpeg_decompress_struct& info, MMBitmapWithPixels& bitmap) {
+// Each fold x fold square of the library's rows becomes one pixel; the
+// rows and columns left over at the edges are dropped.
+void ReadRows(jpeg_decompress_struct& info, MMBitmapWithPixels& bitmap, int fold) {
+  const auto common = reinterpret_cast<j_common_ptr>(&info);
+  const int32_t width = bitmap.GetWidth();
   JSAMPARRAY row = (*info.mem->alloc_sarray)(
-      reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-      info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
+      common, JPOOL_IMAGE, info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
+  const size_t sumCount = 3 * static_cast<size_t>(width);
+  auto* sums = static_cast<uint32_t*>(
+      (*info.mem->alloc_large)(common, JPOOL_IMAGE, sumCount * sizeof(uint32_t)));
+  std::fill_n(sums, sumCount, 0u);
+  const auto used = static_cast<JDIMENSION>(width * fold);
   while (info.output_scanline < info.output_height) {
     const auto y = static_cast<int32_t>(info.output_scanline);
     jpeg_read_scanlines(&info, row, 1);
-    StoreRow(row[0], info.output_components, info.output_width, bitmap.GetPixelAddress(0, y));
+    if (y / fold >= bitmap.GetHeight()) continue;
+    AddRow(row[0], info.output_components, used, fold, sums);
+    if ((y + 1) % fold == 0) {
+      StoreRow(sums, width, static_cast<uint32_t>(fold * fold),
+               bitmap.GetPixelAddress(0, y / fold));
+    }
   }
 }
 
-// What decoding would hold is refused before the library takes the memory
-// for it: the picture at the scale it is decoded at, and the library's own
-// memory (checked as decoding starts).
-void StartDecoding(jpeg_decompress_struct& info, const UUPoint* minimumSize) {
+// What decoding holds is refused before the library takes the memory for
+// it: the picture as it is kept, and the library's own memory (checked as
+// decoding starts).
+void StartDecoding(jpeg_decompress_struct& info, const VPLJpegLayout& layout, unsigned scale) {
   jpeg_read_header(&info, TRUE);
-  ChooseScale(info, minimumSize);
+  if (!MatchesLayout(info, layout)) JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
+  info.scale_num = 1;
+  info.scale_denom = scale;
+  // Smoothing guesses the coefficients of scans not yet read, which an
+  // eighth of the sides never shows.
+  info.do_block_smoothing = FALSE;
   jpeg_calc_output_dimensions(&info);
-  if (!VPLIsReadablePictureSize(info.output_width, info.output_height) ||
-      !HasReadableComponents(info)) {
+  const bool fits =
+      scale != kWholeScale || VPLIsReadablePictureSize(info.output_width, info.output_height);
+  if (!fits || !HasReadableComponents(info)) {
     JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
   }
   jpeg_start_decompress(&info);
@@ -136,36 +242,89 @@ void StartDecoding(jpeg_decompress_struct& info, const UUPoint* minimumSize) {
 
 // Only plain C objects and the bitmap, held in a volatile pointer, live
 // between the recovery point and a jump.
-MMBitmapWithPixels* Decode(const char* path, const UUPoint* minimumSize) {
-  std::FILE* file = _fsopen(path, "rb", _SH_DENYNO);
-  if (file == nullptr) return nullptr;
+MMBitmapWithPixels* DecodeBytes(const uint8_t* bytes, size_t size, const VPLJpegLayout& layout,
+                                unsigned scale, int scans, const UUPoint* minimumSize) {
   jpeg_decompress_struct info{};
   JpegReadErrors errors{};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = JumpToRecovery;
   errors.manager.emit_message = HandleWarnings;
-  errors.progress.progress_monitor = RefuseEndlessScans;
+  errors.progress.progress_monitor = RefuseUncountedScans;
+  errors.scans = scans;
   MMBitmapWithPixels* volatile bitmap = nullptr;
   if (setjmp(errors.recovery) != 0) {
     delete bitmap;
     jpeg_destroy_decompress(&info);
-    std::fclose(file);
     return nullptr;
   }
   jpeg_create_decompress(&info);
   info.mem->max_memory_to_use = kLibraryMemory;
   info.progress = &errors.progress;
-  jpeg_stdio_src(&info, file);
-  StartDecoding(info, minimumSize);
-  const UURect rect(0, 0, static_cast<int32_t>(info.output_width),
-                    static_cast<int32_t>(info.output_height));
+  jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+  StartDecoding(info, layout, scale);
+  const int fold = ChooseFold(info, minimumSize);
+  const UURect rect(0, 0, static_cast<int32_t>(info.output_width) / fold,
+                    static_cast<int32_t>(info.output_height) / fold);
   bitmap = MMBitmapWithPixels::Create(rect, kMMFormat32, ALGlobalAllocator);
   if (bitmap == nullptr) JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
-  ReadRows(info, *bitmap);
-  jpeg_finish_decompress(&info);
+  ReadRows(info, *bitmap, fold);
   jpeg_destroy_decompress(&info);
-  std::fclose(file);
   return bitmap;
+}
+
+// Where the pixel at (x, y) of the upright picture lies in the stored one,
+// for each EXIF orientation: mirrored, turned a half, or turned a quarter
+// (which swaps the sides).
+UUPoint StoredPoint(int orientation, int32_t x, int32_t y, int32_t width, int32_t height) {
+  switch (orientation) {
+    case 2:
+      return {width - 1 - x, y};
+    case 3:
+      return {width - 1 - x, height - 1 - y};
+    case 4:
+      return {x, height - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {y, height - 1 - x};
+    case 7:
+      return {width - 1 - y, height - 1 - x};
+    case 8:
+      return {width - 1 - y, x};
+    default:
+      return {x, y};
+  }
+}
+
+// The picture turned upright, in a bitmap of its own; null without memory.
+MMBitmapWithPixels* Upright(MMBitmapWithPixels* stored, int orientation) {
+  if (orientation == VPLJpegLayout::kUpright) return stored;
+  std::unique_ptr<MMBitmapWithPixels> owned(stored);
+  const int32_t width = stored->GetWidth(), height = stored->GetHeight();
+  const bool turned = orientation >= 5;
+  const UURect rect(0, 0, turned ? height : width, turned ? width : height);
+  MMBitmapWithPixels* upright = MMBitmapWithPixels::Create(rect, kMMFormat32, ALGlobalAllocator);
+  if (upright == nullptr) return nullptr;
+  for (int32_t y = 0; y < rect.GetHeight(); ++y) {
+    for (int32_t x = 0; x < rect.GetWidth(); ++x) {
+      const UUPoint from = StoredPoint(orientation, x, y, width, height);
+      std::memcpy(upright->GetPixelAddress(x, y), stored->GetPixelAddress(from.mX, from.mY), 4);
+    }
+  }
+  return upright;
+}
+
+MMBitmapWithPixels* Decode(const char* path, const UUPoint* minimumSize) {
+  size_t size = 0;
+  FileBytes bytes = ReadFileBytes(path, size);
+  VPLJpegLayout layout;
+  if (bytes == nullptr || !layout.Read(bytes.get(), size)) return nullptr;
+  const unsigned scale = ChooseScale(layout, minimumSize);
+  if (!IsAffordable(layout, scale)) return nullptr;
+  int scans = 0;
+  size = KeepNeededScans(bytes.get(), size, layout, scale, scans);
+  MMBitmapWithPixels* bitmap = DecodeBytes(bytes.get(), size, layout, scale, scans, minimumSize);
+  return bitmap != nullptr ? Upright(bitmap, layout.GetOrientation()) : nullptr;
 }
 
 }  // namespace

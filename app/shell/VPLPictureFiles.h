@@ -28,12 +28,15 @@ bool VPLWriteJpegFile(const MMBitmap& bitmap, const char* path);
 bool VPLSaveJpegPicture(MMSurface* surface, const UUDirectory& directory, const char* fileName);
 
 // The JPEG file as a 32-bit bitmap owned by the caller (rows top-down,
-// fourth byte 0); null for a file that is missing, damaged, truncated, of
-// other than one or three components, of more than a hundred scans, whose
-// size VPLIsReadablePictureSize refuses, or whose scans need more than the
-// library's memory cap to be held until the last one.
+// fourth byte 0), upright as its EXIF orientation says the camera was
+// held; null for a file that is missing, damaged, truncated, of other than
+// one or three components, of more than a hundred scans, whose size
+// VPLIsReadablePictureSize refuses, or whose layout says decoding it would
+// take more than about a second and a half or more than the library's
+// memory cap.
 MMBitmapWithPixels* VPLReadJpegFile(const char* path);
 // As VPLReadJpegFile; a picture too large to decode whole is decoded at the
-// smallest of 1/2, 1/4 and 1/8 of its size that still covers minimumSize,
-// and only that reduced size must pass VPLIsReadablePictureSize.
+// smallest of 1/2, 1/4 and 1/8 of its size that still covers minimumSize
+// (at 1/8 from its DC scans alone), and its rows are folded as they come
+// into the smallest picture that still covers minimumSize.
 MMBitmapWithPixels* VPLReadJpegFileToFit(const char* path, const UUPoint& minimumSize);

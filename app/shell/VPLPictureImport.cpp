@@ -4,6 +4,7 @@
 #include "app/shell/MMResampleArea.h"
 #include "app/shell/VPLBmpCheck.h"
 #include "app/shell/VPLPictureFiles.h"
+#include "app/shell/VPLPictureLimits.h"
 #include "foundation/al/ALAllocator.h"
 #include "foundation/uu/UUFile.h"
 #include "foundation/uu/UUFileSystem.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int32_t kDepth = 32;
 constexpr size_t kFileHeaderSize = 14;
+// The largest picture at 32 bits a pixel, its headers and colour table:
+// a longer file is refused before its bytes are read.
+constexpr int64_t kMostBmpBytes = kVPLLargestPicturePixels * 4 + 64 * 1024;
 
 struct FreeBlock {
   void operator()(void* block) const { ALFree(block); }
@@ -68,11 +72,16 @@ UUOwned<MMSurface> LoadJpeg(const UUDirectory& directory, const char* fileName,
   return surface;
 }
 
+// On the C heap: the file and its whole picture are held only while the
+// small picture is made, beside the application's pool, which keeps only
+// the small one.
 FileBytes ReadWholeFile(const UUDirectory& directory, const char* fileName, size_t& size) {
   int32_t fileSize = 0;
-  if (!UUGetFileSize(directory, fileName, fileSize) || fileSize < 0) return {};
+  if (!UUGetFileSize(directory, fileName, fileSize) || fileSize < 0 || fileSize > kMostBmpBytes) {
+    return {};
+  }
   size = static_cast<size_t>(fileSize);
-  FileBytes bytes(static_cast<uint8_t*>(ALAllocate(size + 1, ALGlobalAllocator, kALMayFail)));
+  FileBytes bytes(static_cast<uint8_t*>(ALAllocate(size + 1, ALDefaultAllocator, kALMayFail)));
   UUFile file(directory, fileName, kUUFileRead, UUFileOptions());
   if (bytes == nullptr || !file.IsOpen() || !file.Read(bytes.get(), static_cast<uint32_t>(size))) {
     return {};
@@ -100,7 +109,7 @@ UUOwned<MMSurface> LoadBmp(const UUDirectory& directory, const char* fileName,
   UUOwned<MMSurface> fitted = MakeSurface(FittedRect(shape.mSize.mX, shape.mSize.mY, target));
   if (fitted.Get() == nullptr) return {};
   UUOwned<MMSurface> full = MakeSurface(UURect(0, 0, shape.mSize.mX, shape.mSize.mY));
-  if (full.Get() == nullptr) return fitted;
+  if (full.Get() == nullptr) return {};
   Decode(*full, bytes.get(), shape);
   full->BeginDraw();
   MMBitmap image;

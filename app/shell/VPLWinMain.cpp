@@ -3,6 +3,7 @@
 #include "app/shell/VPLApplication.h"
 #include "app/shell/VPLLogFile.h"
 #include "app/shell/VPLMovieModule.h"
+#include "app/shell/VPLPoolSize.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLShellAlert.h"
 #include "app/shell/VPLUserFolders.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr char kSemaphoreName[] = "VPL3DSemaphore";
 constexpr uint64_t kMinimumMemory = 0x2A00000;
 constexpr uint64_t kMinimumDiskSpace = 5000000;
-constexpr uint32_t kPoolSize = 0x1000000;
 constexpr int32_t kScreenWidth = 800;
 constexpr int32_t kScreenHeight = 600;
 constexpr int32_t kScreenBits = 16;
@@ -129,7 +129,7 @@ bool RunOnScreen(VPLApplication& application) {
 }
 
 int RunWithPool() {
-  AFMemoryPool pool(kPoolSize);
+  AFMemoryPool pool(kVPLPoolSize);
   if (pool.GetHeap() == nullptr) {
     VPLShowStringAlert(kVPLOutOfMemoryMessage, nullptr);
     return kFailed;

@@ -1,6 +1,8 @@
 // Writes the JPEG fuzzer's seed corpus with the JPEG library: colour and
-// grey pictures, baseline and progressive, and one of two components.
+// grey pictures, baseline and progressive, one of two components, and one
+// that its camera names turned.
 
+#include "tests/app/shell/JpegTestFiles.h"
 #include "tests/fuzz/SeedFiles.h"
 
 #include <cstdio>
@@ -16,6 +18,7 @@ struct Seed {
   int components;
   J_COLOR_SPACE space;
   bool progressive;
+  int orientation;  // none when 0
 };
 
 bool WriteSeed(const std::string& directory, const Seed& seed) {
@@ -35,6 +38,10 @@ bool WriteSeed(const std::string& directory, const Seed& seed) {
   jpeg_set_defaults(&info);
   if (seed.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
+  if (seed.orientation != 0) {
+    const std::vector<JOCTET> exif = jpeg_test::ExifOrientation(seed.orientation);
+    jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+  }
   std::vector<JSAMPLE> row(static_cast<size_t>(kWidth * seed.components));
   while (info.next_scanline < info.image_height) {
     for (size_t i = 0; i < row.size(); ++i) {
@@ -55,10 +62,12 @@ int main(int argumentCount, char** arguments) {
     std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
-  const Seed seeds[] = {{"colour.jpg", 3, JCS_RGB, false},
-                        {"grey.jpg", 1, JCS_GRAYSCALE, false},
-                        {"progressive.jpg", 3, JCS_RGB, true},
-                        {"two.jpg", 2, JCS_UNKNOWN, false}};
+  constexpr int kTurnedRight = 6;
+  const Seed seeds[] = {{"colour.jpg", 3, JCS_RGB, false, 0},
+                        {"grey.jpg", 1, JCS_GRAYSCALE, false, 0},
+                        {"progressive.jpg", 3, JCS_RGB, true, 0},
+                        {"two.jpg", 2, JCS_UNKNOWN, false, 0},
+                        {"turned.jpg", 3, JCS_RGB, false, kTurnedRight}};
   for (const Seed& seed : seeds) {
     if (!WriteSeed(arguments[1], seed)) return 1;
   }

@@ -14,13 +14,27 @@ namespace jpeg_test {
 
 // How the library codes a picture: progressive in the scans given, or in
 // its own progression of a camera's photo, and with arithmetic instead of
-// Huffman codes.
+// Huffman codes; colour at full resolution (4:4:4) instead of 4:2:0; and
+// the EXIF orientation a camera names (none when 0).
 struct JpegCoding {
   std::vector<jpeg_scan_info> scans;
   bool arithmetic = false;
   bool progressive = false;
   int quality = 100;
+  bool fullColour = false;
+  int orientation = 0;
 };
+
+// An EXIF segment's payload of one tag, the orientation, as a camera
+// writes it in Intel byte order.
+inline std::vector<JOCTET> ExifOrientation(int orientation) {
+  const auto value = static_cast<JOCTET>(orientation);
+  return {'E',  'x',  'i', 'f', 0, 0,                        // the segment's name
+          'I',  'I',  42,  0,   8, 0, 0, 0,                  // TIFF header, first directory
+          1,    0,                                           // one entry
+          0x12, 0x01, 3,   0,   1, 0, 0, 0, value, 0, 0, 0,  // orientation, one short
+          0,    0,    0,   0};                               // no next directory
+}
 
 // Writes a JPEG: components samples a pixel, each sample value(x, y,
 // component). Colour pictures keep the library's 4:2:0 sampling.
@@ -39,6 +53,10 @@ void WriteRawJpeg(const std::string& hostPath, int width, int height, int compon
   info.in_color_space = space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, coding.quality, TRUE);
+  if (coding.fullColour && components > 1) {
+    info.comp_info[0].h_samp_factor = 1;
+    info.comp_info[0].v_samp_factor = 1;
+  }
   if (coding.progressive) jpeg_simple_progression(&info);
   if (!coding.scans.empty()) {
     info.scan_info = coding.scans.data();
@@ -46,6 +64,10 @@ void WriteRawJpeg(const std::string& hostPath, int width, int height, int compon
   }
   info.arith_code = coding.arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&info, TRUE);
+  if (coding.orientation != 0) {
+    const std::vector<JOCTET> exif = ExifOrientation(coding.orientation);
+    jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+  }
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * static_cast<size_t>(components));
   while (info.next_scanline < info.image_height) {
     for (int x = 0; x < width; ++x) {

@@ -8,15 +8,20 @@
 #include "app/creation/VPLPombleSlider.h"
 #include "app/creation/VPLPombleVisual.h"
 #include "app/objects/VPLObjEventGrpCtrlScrollScripted.h"
+#include "app/objects/VPLServices.h"
 #include "app/shell/VPLActCreation.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLSceneCreationUI.h"
+#include "app/shell/VPLTextureCollectionFromFile.h"
+#include "tests/app/shell/JpegTestFiles.h"
 #include "tests/app/shell/ProgramStage.h"
+#include "tests/foundation/uu/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -254,6 +259,67 @@ TEST_F(VPLOptionPanelsOnXTest, TheFillOptionsShowTheChosenTextureInTheCellAndOnT
   EXPECT_GT(Differences(stripes.mCell, checks.mCell) * 2,
             static_cast<int32_t>(stripes.mCell.size()));
   for (const FillLook* chosen : {&stripes, &checks}) EXPECT_GT(Edges(chosen->mBall), kPatternEdges);
+}
+
+// The child's own pictures in the chooser, after the patterns: a phone's
+// photo stored on its side, red on the left and blue on the right, whose
+// camera says it was held turned right; and a file whose scans would hold
+// the chooser for seconds.
+class VPLOptionPanelsWithPicturesOnXTest : public VPLOptionPanelsOnXTest {
+ protected:
+  static constexpr int kStoredWidth = 96;
+  static constexpr int kStoredHeight = 64;
+  static constexpr int kTurnedRight = 6;
+
+  void SetUp() override {
+    jpeg_test::WriteRawJpeg(
+        mScratch.HostPath("a-phone-photo.jpg"), kStoredWidth, kStoredHeight, 3, JCS_RGB,
+        [](int x, int, int c) { return (x < kStoredWidth / 2 ? c == 0 : c == 2) ? 230 : 20; },
+        {.quality = 95, .orientation = kTurnedRight});
+    std::filesystem::copy_file(
+        std::string(VPL_JPEG_CORPUS_DIR) + "/many-dc-scans-of-a-large-arithmetic-picture.jpg",
+        mScratch.HostPath("b-many-scans.jpg"));
+    ASSERT_TRUE(mPictures.Load(mScratch.Directory()));
+    VPLGetServices().mUserTextures = &mPictures;
+    VPLOptionPanelsOnXTest::SetUp();
+  }
+  void TearDown() override {
+    VPLOptionPanelsOnXTest::TearDown();
+    VPLGetServices().mUserTextures = nullptr;
+  }
+
+  ScratchDirectory mScratch;
+  VPLTextureCollectionFromFile mPictures;
+};
+
+bool IsRed(uint32_t pixel) { return (pixel >> 16 & 0xFF) > 2 * (pixel & 0xFF); }
+bool IsBlue(uint32_t pixel) { return (pixel & 0xFF) > 2 * (pixel >> 16 & 0xFF); }
+
+// The phone's photo shows upright in the cell, red above blue; the refused
+// file leaves its cell as it shows no picture (kept for a person to see).
+TEST_F(VPLOptionPanelsWithPicturesOnXTest, APhotoTurnedByItsCameraShowsUprightOnXDisplay) {
+  constexpr float kQuarter = 0.6f;
+  auto* fill = static_cast<VPLObjButtonToolWithPreview*>(Screen().GetToolButton(kFillTool));
+  Screen().SetCurrentToolButton(fill);
+  mStage->RunFrame();
+  VPLObjEventGrpCtrlScrollScriptedTextures& chooser = *fill->GetTextureChooser();
+  const UUPoint forward = OnStage({kForwardX, kCellY, kInterfaceDepth, 1.0f});
+  const auto show = [&](int16_t item, const char* name) {
+    while (chooser.GetOffset() < item) {
+      mStage->Press(forward);
+      mStage->Release(forward);
+      mStage->RunFrame();
+    }
+    Capture();
+    shell_test::KeepScreenshot(mScreen, std::string("fill-options-") + name);
+  };
+  const auto photo = static_cast<int16_t>(chooser.GetItemCount() - 2);
+  show(photo, "turned-photo");
+  const Pixel top = InCapture(OnStage({kCellX, kCellY + kQuarter, kInterfaceDepth, 1.0f}));
+  const Pixel bottom = InCapture(OnStage({kCellX, kCellY - kQuarter, kInterfaceDepth, 1.0f}));
+  EXPECT_TRUE(IsRed(mScreen.At(top.mX, top.mY)));
+  EXPECT_TRUE(IsBlue(mScreen.At(bottom.mX, bottom.mY)));
+  show(static_cast<int16_t>(photo + 1), "refused-picture");
 }
 
 }  // namespace

@@ -312,32 +312,33 @@ void ClaimSize(const std::string& hostPath, int width, int height) {
 }
 
 // What is decoded counts: a picture read whole is refused past the largest
-// picture, and one read to fit a small size is decoded at a reduced scale,
-// which is held to the same limit.
+// picture. One read to fit a small size is decoded at a reduced scale and
+// folded as it comes into the smallest picture that still covers the size,
+// so only what the library holds and spends limits it.
 TEST_F(VPLPictureFilesTest, JpegDecodedLargerThanTheLargestPictureIsRefused) {
   constexpr int kSquareSide = 4096;
   constexpr int kWideSide = 32767;
   constexpr int kWideRows = 512;
-  constexpr int kReduction = 8;
   static_assert(int64_t{kSquareSide} * kSquareSide == kVPLLargestPicturePixels);
   static_assert(int64_t{kWideSide} * (kWideRows + 1) > kVPLLargestPicturePixels);
   const UURect kRefused;
+  // The reduced 513 x 512 in folds of 16, and 4096 x 65 in folds of 2.
+  const UURect kFoldedSquare(0, 0, kSmallFit.mX, kSmallFit.mY);
+  const UURect kFoldedWide(0, 0, 2048, kSmallFit.mY);
   const struct {
     int width;
     int height;
     bool fit;
     UURect read;
-  } cases[] = {
-      {kSquareSide, kSquareSide, false, UURect(0, 0, kSquareSide, kSquareSide)},
-      {kSquareSide + 1, kSquareSide, false, kRefused},
-      {kSquareSide, kSquareSide + 1, false, kRefused},
-      {kWideSide, kWideRows, false, UURect(0, 0, kWideSide, kWideRows)},
-      {kWideSide, kWideRows + 1, false, kRefused},
-      {kWideSide + 1, 1, false, kRefused},
-      {kSquareSide + 1, kSquareSide, true,
-       UURect(0, 0, kSquareSide / kReduction + 1, kSquareSide / kReduction)},
-      {kWideSide, kWideRows + 1, true, UURect(0, 0, kSquareSide, kWideRows / kReduction + 1)},
-      {kWideSide + 1, 1, true, kRefused}};
+  } cases[] = {{kSquareSide, kSquareSide, false, UURect(0, 0, kSquareSide, kSquareSide)},
+               {kSquareSide + 1, kSquareSide, false, kRefused},
+               {kSquareSide, kSquareSide + 1, false, kRefused},
+               {kWideSide, kWideRows, false, UURect(0, 0, kWideSide, kWideRows)},
+               {kWideSide, kWideRows + 1, false, kRefused},
+               {kWideSide + 1, 1, false, kRefused},
+               {kSquareSide + 1, kSquareSide, true, kFoldedSquare},
+               {kWideSide, kWideRows + 1, true, kFoldedWide},
+               {kWideSide + 1, 1, true, kRefused}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
                  (c.fit ? " to fit" : " whole"));
@@ -350,11 +351,13 @@ TEST_F(VPLPictureFilesTest, JpegDecodedLargerThanTheLargestPictureIsRefused) {
 }
 
 // A camera's photo, baseline or progressive, of more pixels than the
-// largest picture is read to fit at an eighth of its sides, its colours kept.
+// largest picture is read to fit at an eighth of its sides, folded into the
+// smallest picture that covers the size, its colours kept.
 TEST_F(VPLPictureFilesTest, CameraPhotoLargerThanTheLargestPictureIsReadReduced) {
   constexpr int kPhotoWidth = 4800;
   constexpr int kPhotoHeight = 3600;
   constexpr int kReduction = 8;
+  constexpr int kFold = kPhotoHeight / kReduction / kSmallFit.mY;
   constexpr uint8_t kLeastRed = 200;
   static_assert(int64_t{kPhotoWidth} * kPhotoHeight > kVPLLargestPicturePixels);
   for (const bool progressive : {false, true}) {
@@ -362,7 +365,8 @@ TEST_F(VPLPictureFilesTest, CameraPhotoLargerThanTheLargestPictureIsReadReduced)
     jpeg_test::WriteRedPhoto(Host("photo.jpg"), kPhotoWidth, kPhotoHeight, progressive);
     UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFileToFit(Path("photo.jpg").c_str(), kSmallFit));
     ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->mRect, UURect(0, 0, kPhotoWidth / kReduction, kPhotoHeight / kReduction));
+    EXPECT_EQ(bitmap->mRect,
+              UURect(0, 0, kPhotoWidth / kReduction / kFold, kPhotoHeight / kReduction / kFold));
     EXPECT_GE(bitmap->GetPixelAddress(kSmallSide, kSmallSide)[2], kLeastRed);
   }
 }
@@ -393,22 +397,21 @@ JpegCoding ArithmeticCoding(bool progressive) {
 
 // A progressive picture keeps all its coefficients until its last scan: it
 // is read while they fit the library's memory and refused when they do not.
-// A baseline picture decoded reduced is refused only when even its reduced
-// picture is past the largest.
+// A baseline picture, held a few rows at a time, is refused when decoding
+// it would take too long: an arithmetic-coded one of 65500 x 65500 decodes
+// on past its few bytes over every block it claims.
 TEST_F(VPLPictureFilesTest, JpegIsReadWhileWhatItsDecodingHoldsFits) {
   constexpr int kFittingSide = 8192;
-  constexpr int kOverflowingSide = 12000;
+  constexpr int kOverflowingSide = 13000;
   constexpr int kLargestSide = 65500;
-  constexpr int kReduction = 8;
   const UURect kRefused;
   const struct {
     bool progressive;
     int side;
     UURect read;
-  } cases[] = {
-      {true, kFittingSide, UURect(0, 0, kFittingSide / kReduction, kFittingSide / kReduction)},
-      {true, kOverflowingSide, kRefused},
-      {false, kLargestSide, kRefused}};
+  } cases[] = {{true, kFittingSide, UURect(0, 0, kSmallFit.mX, kSmallFit.mY)},
+               {true, kOverflowingSide, kRefused},
+               {false, kLargestSide, kRefused}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.side) + (c.progressive ? " progressive" : " baseline"));
     WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, ArithmeticCoding(c.progressive));
@@ -418,25 +421,96 @@ TEST_F(VPLPictureFilesTest, JpegIsReadWhileWhatItsDecodingHoldsFits) {
   }
 }
 
+// Whether reading the file to fit the size refuses it, and how much the
+// reading grew the memory, in a child of its own.
+struct ForkedRead {
+  bool refused;
+  long growthKiB;
+};
+ForkedRead ReadInAChild(const std::string& path, const UUPoint& fit) {
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const pid_t child = fork();
+  if (child == 0) _exit(VPLReadJpegFileToFit(path.c_str(), fit) == nullptr ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) {
+    ADD_FAILURE() << "the child did not end by itself";
+    return {false, 0};
+  }
+  return {WEXITSTATUS(status) == 0, usage.ru_maxrss - before.ru_maxrss};
+}
+
+constexpr long kMostGrowthKiB = 64 * 1024;
+
 // A short progressive file that claims a huge picture is refused before
 // the library takes the memory its coefficients would need.
 TEST_F(VPLPictureFilesTest, JpegClaimingAHugePictureCostsNoMemory) {
   constexpr int kClaimedWidth = 25619;
   constexpr int kClaimedHeight = 23819;
-  constexpr long kMostGrowthKiB = 256 * 1024;
   WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide, ArithmeticCoding(true));
   ClaimSize(Host("p.jpg"), kClaimedWidth, kClaimedHeight);
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(VPLReadJpegFileToFit(Path("p.jpg").c_str(), kSmallFit) == nullptr ? 0 : 1);
-  int status = 0;
-  rusage usage{};
-  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_LT(usage.ru_maxrss - before.ru_maxrss, kMostGrowthKiB);
+  const ForkedRead read = ReadInAChild(Path("p.jpg"), kSmallFit);
+  EXPECT_TRUE(read.refused);
+  EXPECT_LT(read.growthKiB, kMostGrowthKiB);
+}
+
+// Valid files of a few bytes that would hold the chooser for seconds: a
+// hundred DC scans over a picture of 11,500 x 7,700, each passing over all
+// its blocks again, and one arithmetic-coded scan that decodes on past its
+// bytes over all the blocks of 16,000 x 16,000. Both are refused from
+// their markers, before the library holds or decodes anything of them.
+TEST_F(VPLPictureFilesTest, JpegWhoseScansWouldHoldTheChooserIsRefusedBeforeDecoding) {
+  constexpr UUPoint kChooserCell{128, 128};
+  for (const char* name : {"many-dc-scans-of-a-large-arithmetic-picture.jpg",
+                           "claims-a-large-arithmetic-picture.jpg"}) {
+    SCOPED_TRACE(name);
+    const ForkedRead read =
+        ReadInAChild(std::string(VPL_JPEG_CORPUS_DIR) + "/" + name, kChooserCell);
+    EXPECT_TRUE(read.refused);
+    EXPECT_LT(read.growthKiB, kMostGrowthKiB);
+  }
+}
+
+// A photo the camera names turned or mirrored is read upright: a picture
+// of four coloured quarters, stored as the camera saw it, comes back with
+// each quarter where the child held it.
+TEST_F(VPLPictureFilesTest, JpegIsReadUprightAsItsCameraWasHeld) {
+  constexpr int kLong = 64;
+  constexpr int kShort = 32;
+  enum Quarter { kRed, kGreen, kBlue, kWhite };
+  // The quarters stored: red top left, green top right, blue bottom left.
+  const auto stored = [&](int x, int y, int c) {
+    const int quarter = (y < kShort / 2 ? 0 : 2) + (x < kLong / 2 ? 0 : 1);
+    const bool lit = quarter == kWhite || quarter == c;
+    return lit ? 255 : 0;
+  };
+  // Where the red quarter and the green one end up, for each orientation:
+  // left or right, top or bottom.
+  const struct {
+    int orientation;
+    bool turned;
+    Quarter topLeft;
+    Quarter topRight;
+  } cases[] = {{1, false, kRed, kGreen},  {2, false, kGreen, kRed}, {3, false, kWhite, kBlue},
+               {4, false, kBlue, kWhite}, {5, true, kRed, kBlue},   {6, true, kBlue, kRed},
+               {7, true, kWhite, kGreen}, {8, true, kGreen, kWhite}};
+  const auto quarterAt = [](const MMBitmapWithPixels& bitmap, int x, int y) {
+    const uint8_t* p = bitmap.GetPixelAddress(x, y);
+    const bool blue = p[0] > 128, green = p[1] > 128, red = p[2] > 128;
+    return red && green && blue ? kWhite : red ? kRed : green ? kGreen : kBlue;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+    WriteRawJpeg(Host("p.jpg"), kLong, kShort, 3, JCS_RGB, stored,
+                 {.quality = 95, .fullColour = true, .orientation = c.orientation});
+    UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFile(Path("p.jpg").c_str()));
+    ASSERT_TRUE(bitmap);
+    const UUPoint size = c.turned ? UUPoint{kShort, kLong} : UUPoint{kLong, kShort};
+    ASSERT_EQ(bitmap->mRect, UURect(0, 0, size.mX, size.mY));
+    EXPECT_EQ(quarterAt(*bitmap, size.mX / 4, size.mY / 4), c.topLeft);
+    EXPECT_EQ(quarterAt(*bitmap, size.mX * 3 / 4, size.mY / 4), c.topRight);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include "app/shell/VPLTextureCollectionFromFile.h"
 #include "tests/app/creation/PaletteStage.h"
 #include "tests/app/shell/JpegTestFiles.h"
+#include "tests/app/shell/ProgramPool.h"
+#include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/BmpFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -139,5 +142,29 @@ TEST_F(VPLUserTextureLibraryTest, AShownPictureIsReadAgainOnlyOnceItsFileChanges
 TEST_F(VPLUserTextureLibraryTest, ABaselineCameraPhotoShows) { ExpectPhotoShown(false); }
 
 TEST_F(VPLUserTextureLibraryTest, AProgressiveCameraPhotoShows) { ExpectPhotoShown(true); }
+
+// BMPs at the largest picture, in colour (12 million pixels) and in a
+// palette (4096 x 4096), drawn into a chooser's cell with the program's own
+// memory pool current, which cannot hold them: each is decoded beside the
+// pool, which keeps only the small picture. (Large photos are the photo
+// benchmark's: they take long to write.)
+TEST(VPLUserTextureTest, LargeBmpsShowWithTheProgramsPool) {
+  constexpr int32_t kCellSide = 128;
+  const shell_test::ShellScripts extensions;
+  ScratchDirectory scratch;
+  const ProgramPool pool;
+  for (const bmp_fixtures::BmpFixture& fixture :
+       {bmp_fixtures::DirectFile("colour-12-megapixels.bmp", 24, 4000, 3000),
+        bmp_fixtures::IndexedFile("palette-4096-square.bmp", 8, 4096, 4096)}) {
+    SCOPED_TRACE(fixture.mName);
+    std::ofstream(scratch.HostPath(fixture.mName), std::ios::binary)
+        .write(reinterpret_cast<const char*>(fixture.mBytes.data()),
+               static_cast<std::streamsize>(fixture.mBytes.size()));
+    const VPLUserTexture texture(scratch.Directory(), fixture.mName.c_str());
+    UUOwned<MMSurface> cell(
+        WinMMCreateOffscreenSurface(32, UURect(0, 0, kCellSide, kCellSide), AFPalette()));
+    EXPECT_TRUE(texture.Draw(cell.Get()));
+  }
+}
 
 }  // namespace
