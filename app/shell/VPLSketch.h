@@ -69,6 +69,10 @@ class VPLSketch {
   // False without touching the creation when the file holds none or its
   // header is damaged.
   bool ReadCreation(VPLSketchCreation& creation) const;
+  // Writes the file whole with the creation's record and the thumbnail
+  // the file holds (a black one when it holds none that can be read): the
+  // save of a program that can draw no picture.
+  bool WriteKeepingThumbnail(VPLSketchCreation& creation);
   // Whether the file is a sound sketch that holds no creation yet.
   bool IsBlank() const;
   // Copies the file's bytes as they are beside it, under the first free
