@@ -525,7 +525,7 @@ TEST_F(UserWindowsTest, CrossThreadSendsRunInsideTheWaitingCallers) {
 constexpr UINT kApplicationActivation = 0x8010;
 constexpr UINT kWindowDeactivated = 0x8011;
 HWND gStageWindow = nullptr;
-HWND gStageControl = nullptr;
+std::atomic<HWND> gStageControl{nullptr};
 std::vector<WPARAM> gStageActivations;  // guarded by gLogMutex
 
 LRESULT StageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
