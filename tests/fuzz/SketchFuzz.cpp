@@ -1,5 +1,6 @@
-// Reads the input as a sketch file (its thumbnail and a creation record
-// behind it) and as a sketchbook's index file.
+// Reads the input as a sketch file (its thumbnail, at the program's size
+// and at the file's own, and a creation record behind it) and as a
+// sketchbook's index file.
 
 #include "app/shell/VPLSketch.h"
 #include "app/shell/VPLSketchbook.h"
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LengthPrefixedCreation creation;
   sketch.ReadCreation(creation);
   VPLIsSketchFile(directory, kFileName);
+  // The save without the display reads the thumbnail at the file's own
+  // size; the creation refuses its write, so the file stays as it is.
+  sketch.WriteKeepingThumbnail(creation);
 
   const UUDirectory book = WriteFuzzInputFile(kVPLSketchbookIndexName, data, size);
   const VPLSketchbook sketchbook(book);
