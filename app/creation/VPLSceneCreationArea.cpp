@@ -28,6 +28,8 @@ constexpr int16_t kEntryTag = 0;
 constexpr int16_t kPathValueTag = 1;
 constexpr int16_t kSpaceKey = 0;
 constexpr uint8_t kSpace = ' ';
+// A press, a drag or a release: what a tool changes the creation with.
+constexpr int32_t kChangingMouse = kMMMouseButtonDown | kMMMousePress | kMMMouseRelease;
 // The stage notifications the frame statistics follow.
 constexpr int32_t kAfterAdvance = 0;
 constexpr int32_t kAfterPresent = 1;
@@ -165,6 +167,7 @@ bool VPLSceneCreationArea::OnMouse(const MMMouseEvent& event) {
   const VPLPickEvent pick(event.mTime, event.mX, event.mY, event.mFlags);
   VPLTool* target = RouteTarget(pick);
   mToolTookInput = target != nullptr && target->OnMouse(pick);
+  if (mToolTookInput && (event.mFlags & kChangingMouse) != 0) mChangedSinceHeld = true;
   return mToolTookInput;
 }
 
@@ -181,6 +184,7 @@ void VPLSceneCreationArea::OnSecondaryInput() {
 bool VPLSceneCreationArea::OnKey(const MMKeyEvent& event) {
   if (event.mKeyCode == kSpaceKey && event.mCharacter == kSpace) {
     if (!mToolTookInput) mCreation->ResetCamera();
+    mChangedSinceHeld = true;
     return true;
   }
   if (event.mKeyCode == kEnterKey) {
@@ -221,7 +225,10 @@ bool VPLSceneCreationArea::OnQuitRequest(bool /*flag*/) {
   return true;
 }
 
-void VPLSceneCreationArea::Tick(int32_t clock) { mCreation->Tick(clock); }
+void VPLSceneCreationArea::Tick(int32_t clock) {
+  mCreation->Tick(clock);
+  HoldUnsaved();
+}
 
 void VPLSceneCreationArea::SetTool(int32_t value) {
   if (VPLToolFactory::ClassOf(value) >= 0) {

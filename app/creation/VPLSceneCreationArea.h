@@ -204,6 +204,8 @@ class VPLSceneCreationArea : public VPLSceneBase {
   VPLTool* RouteTarget(const VPLPickEvent& event) const;
   void OnFrameBegin();
   void OnFrameEnd();
+  // Hands the store a copy of the creation when it changed since the last.
+  void HoldUnsaved();
 
   MM3DVector mDropPosition{0.0f, 0.0f, 0.0f, 1.0f};
   std::unique_ptr<VPLTool> mTool;
@@ -228,6 +230,8 @@ class VPLSceneCreationArea : public VPLSceneBase {
   int32_t mPathValue = kNoPathValue;
   uint32_t mFreehandMode = 0;
   bool mToolTookInput = false;
+  // The child changed the creation since its last copy was held.
+  bool mChangedSinceHeld = false;
   std::unique_ptr<WinHUD> mHUD;
   std::unique_ptr<UUCallback> mFrameBegin;
   std::unique_ptr<UUCallback> mFrameEnd;

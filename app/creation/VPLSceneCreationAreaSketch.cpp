@@ -1,5 +1,6 @@
 // Saving the creation into the current sketch with a thumbnail of the
-// scene, and starting a new sketch.
+// scene, holding a copy of it after every change, and starting a new
+// sketch.
 #include "app/creation/VPLCreationCharacter.h"
 #include "app/creation/VPLCreationUIHooks.h"
 #include "app/creation/VPLSceneCreationArea.h"
@@ -10,6 +11,8 @@
 #include "foundation/af/AFPalette.h"
 #include "mm/drawing/MMBitmap.h"
 #include "mm/drawing/win/WinMMOffscreenSurface.h"
+
+#include <utility>
 
 namespace {
 
@@ -72,6 +75,16 @@ bool VPLSceneCreationArea::SaveSketch() {
   }
   surface->Detach();
   return written;
+}
+
+// Once the input that changed the creation is handled, the change is
+// whole: the store keeps a copy of it for a save that cannot ask the
+// stage (see VPLSketchTarget::HoldUnsaved).
+void VPLSceneCreationArea::HoldUnsaved() {
+  if (!std::exchange(mChangedSinceHeld, false) || !mCreation->IsModified()) return;
+  if (VPLSketchTarget* sketches = VPLGetCreationServices().mSketches) {
+    sketches->HoldUnsaved(*mCreation);
+  }
 }
 
 void VPLSceneCreationArea::NewSketch() {

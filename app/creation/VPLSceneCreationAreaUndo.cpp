@@ -43,6 +43,7 @@ bool VPLSceneCreationArea::WriteSnapshot() {
 
 void VPLSceneCreationArea::TakeSnapshot() {
   mUntouched = false;
+  mChangedSinceHeld = true;
   if (!mUndoStream) return;
   mUndoStream->Seek(0, kUUSeekFromStart, nullptr);
   const bool modified = mCreation->IsModified();
@@ -60,6 +61,7 @@ void VPLSceneCreationArea::Undo() {
     mCreation->ClearAsModified();
     mCreation->Read(*mUndoStream);
     mCreation->SetModified(true);
+    mChangedSinceHeld = true;
     SetBackground(mCreation->GetBackground());
     LightCurrentGroup();
   }

@@ -23,6 +23,10 @@ class VPLSketchTarget {
   // record. False when there is no current sketch or the file could not be
   // written; the sketch then keeps its previous contents.
   virtual bool WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) = 0;
+  // Keeps a copy of the creation as a change left it, for the save made
+  // when the program cannot end as it should; a store of its own (a
+  // test's) keeps none.
+  virtual void HoldUnsaved(VPLCreation&) {}
   // Names the current sketch (its file), empty when none: the area knows
   // by it whether a sketch it could not save is still the current one.
   virtual std::string GetCurrentSketchName() const = 0;

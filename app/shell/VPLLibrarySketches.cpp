@@ -2,6 +2,10 @@
 
 #include "app/creation/VPLCreation.h"
 #include "app/shell/VPLSketchbookLibrary.h"
+#include "app/shell/VPLUnsavedSketch.h"
+#include "foundation/uu/UUMemory.h"
+
+#include <utility>
 
 namespace {
 
@@ -15,6 +19,26 @@ class CreationRecord : public VPLSketchCreation {
  private:
   VPLCreation& mCreation;
 };
+
+// The held copy's first block; it doubles while the record does not fit,
+// up to the largest record an undo checkpoint holds.
+constexpr size_t kFirstHoldBlock = 1 << 20;
+constexpr size_t kLargestHoldBlock = 16 << 20;
+
+// The record into the block from its start, growing the block while it
+// does not fit; the written bytes, or none when it never fit.
+std::vector<uint8_t> WriteRecord(VPLCreation& creation, std::vector<uint8_t>& block) {
+  if (block.empty()) block.resize(kFirstHoldBlock);
+  for (;;) {
+    UUMemory memory(block.data(), static_cast<int32_t>(block.size()));
+    int32_t written = 0;
+    if (creation.Write(memory) && memory.Tell(&written)) {
+      return std::vector<uint8_t>(block.begin(), block.begin() + written);
+    }
+    if (block.size() >= kLargestHoldBlock) return {};
+    block.resize(block.size() * 2);
+  }
+}
 
 }  // namespace
 
@@ -43,7 +67,21 @@ bool VPLLibrarySketches::WriteCurrentSketch(VPLCreation& creation, const MMBitma
     mReadInPart.clear();
   }
   CreationRecord record(creation);
-  return sketch->Write(&record, thumbnail);
+  if (!sketch->Write(&record, thumbnail)) return false;
+  VPLUnsavedSketch::Forget();
+  return true;
+}
+
+// The record is written as a save writes it, which marks the creation
+// saved: the mark it had is given back.
+void VPLLibrarySketches::HoldUnsaved(VPLCreation& creation) {
+  VPLSketch* sketch = Current();
+  if (sketch == nullptr) return;
+  const bool modified = creation.IsModified();
+  std::vector<uint8_t> record = WriteRecord(creation, mHoldBlock);
+  creation.SetModified(modified);
+  if (record.empty()) return;
+  VPLUnsavedSketch::Hold(*sketch, mReadInPart == GetCurrentSketchName(), std::move(record));
 }
 
 std::string VPLLibrarySketches::GetCurrentSketchName() const {

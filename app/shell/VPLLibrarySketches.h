@@ -6,7 +6,9 @@
 
 #include "app/creation/VPLSketchTarget.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class VPLSketch;
 class VPLSketchbook;
@@ -18,6 +20,8 @@ class VPLLibrarySketches : public VPLSketchTarget {
 
   bool ReadCurrentSketch(VPLCreation& creation) override;
   bool WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) override;
+  // The copy goes to VPLUnsavedSketch, for the current sketch.
+  void HoldUnsaved(VPLCreation& creation) override;
   std::string GetCurrentSketchName() const override;
   int32_t GetSketchCount() const override;
   int32_t NewSketch() override;
@@ -31,4 +35,6 @@ class VPLLibrarySketches : public VPLSketchTarget {
   VPLSketchbookLibrary& mLibrary;
   // The sketch whose file the creation read only in part, empty when none.
   std::string mReadInPart;
+  // The block the held copies are written into first, grown to fit them.
+  std::vector<uint8_t> mHoldBlock;
 };

@@ -84,6 +84,19 @@ struct KeptCopyCollector : UUDirectoryEntryProcessor {
   std::vector<std::string> mNames;
 };
 
+// A bitmap over the pixels, rows top-down without padding.
+MMBitmap BitmapOver(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
+                    int32_t bytesPerPixel) {
+  pixels.assign(static_cast<size_t>(int64_t{width} * height * bytesPerPixel), 0);
+  MMBitmap bitmap;
+  bitmap.mRect = UURect(0, 0, width, height);
+  bitmap.mBytesPerPixel = bytesPerPixel;
+  bitmap.mBitsPerPixel = bytesPerPixel * 8;
+  bitmap.mPitch = width * bytesPerPixel;
+  bitmap.mPixels = pixels.data();
+  return bitmap;
+}
+
 }  // namespace
 
 bool VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketchHeader& header) {
@@ -150,6 +163,24 @@ bool VPLSketch::Write(VPLSketchCreation* creation, const MMBitmap& thumbnail) {
   VPLSafeFile file(mDirectory);
   return VPLWriteSketch(file.Stream(), mCreationTime, creation, thumbnail) &&
          file.Replace(mFileName);
+}
+
+bool VPLSketch::WriteKeepingThumbnail(VPLSketchCreation& creation) {
+  constexpr int32_t kBlankBytesPerPixel = 4;
+  std::vector<uint8_t> pixels;
+  VPLSketchHeader header;
+  bool held = false;
+  {
+    UUFile file(mDirectory, mFileName);
+    held = file.IsOpen() && VPLReadSketchHeader(file, header);
+  }
+  MMBitmap thumbnail =
+      held ? BitmapOver(pixels, header.mWidth, header.mHeight, header.mBytesPerPixel) : MMBitmap();
+  if (!held || !ReadThumbnail(thumbnail)) {
+    thumbnail =
+        BitmapOver(pixels, kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, kBlankBytesPerPixel);
+  }
+  return Write(&creation, thumbnail);
 }
 
 // The flag alone never hides a record: one damaged byte must not open a

@@ -71,6 +71,10 @@ class VPLSketch {
   // follows or the header is damaged. True only when every byte of the
   // file was read: the flag set and the record ending at the file's end.
   bool ReadCreation(VPLSketchCreation& creation) const;
+  // Writes the file whole with the creation's record and the thumbnail
+  // the file holds (a black one when it holds none that can be read): the
+  // save of a program that can draw no picture.
+  bool WriteKeepingThumbnail(VPLSketchCreation& creation);
   // Whether the file is a sound sketch that holds no creation yet: the
   // flag says so and no byte follows the thumbnail.
   bool IsBlank() const;

@@ -6,6 +6,7 @@
 #include "app/shell/VPLPoolSize.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLShellAlert.h"
+#include "app/shell/VPLUnsavedSketch.h"
 #include "app/shell/VPLUserFolders.h"
 #include "foundation/af/AFMemoryPool.h"
 #include "foundation/al/ALAllocator.h"
@@ -103,6 +104,19 @@ void WriteToLog(const char* text, bool anew) {
 
 void LogTheLostDisplay(const char* text) { WriteToLog(text, false); }
 
+// An end without the display still keeps the child's last change.
+vpl::platform::UnsavedWork SaveTheUnsavedSketch() {
+  using vpl::platform::UnsavedWork;
+  switch (VPLUnsavedSketch::Save()) {
+    case VPLUnsavedSketch::kNothing:
+      return UnsavedWork::kNone;
+    case VPLUnsavedSketch::kSaved:
+      return UnsavedWork::kSaved;
+    default:
+      return UnsavedWork::kLost;
+  }
+}
+
 // A program that cannot open its display must not run on unseen, holding
 // the Library: the reason goes to the person and to this start's log, and
 // the start fails. Every thread of the program that touches X comes after
@@ -110,6 +124,7 @@ void LogTheLostDisplay(const char* text) { WriteToLog(text, false); }
 bool OpensItsDisplay() {
   std::string failure;
   vpl::platform::WhenDisplayLost(LogTheLostDisplay);
+  vpl::platform::SaveWithoutTheDisplay(SaveTheUnsavedSketch);
   if (vpl::platform::StartDisplayOnMainThread(failure)) return true;
   VPLShowTextAlert(failure.c_str(), nullptr);
   WriteToLog(failure.c_str(), true);

@@ -28,8 +28,19 @@ namespace vpl::platform {
 bool StartDisplayOnMainThread(std::string& failure);
 
 // Before the start: told, on whichever thread meets it, that the display's
-// server went away, or stopped answering while the start met it; the
-// process then ends with status 1.
+// server went away, or stopped answering while the start met it, or that a
+// request to end (a logout, SIGTERM) found the program still running when
+// its grace was over, as a program stuck on a server that stopped
+// answering would be; the process then ends with status 1.
 void WhenDisplayLost(void (*report)(const char* text));
+
+// Before the start: the save that runs first on those ends. It keeps the
+// child's work from what the program holds in memory, on whichever thread
+// met the end, while any other thread may be stuck inside Xlib or in the
+// middle of a change: it calls nothing that needs the display, and takes
+// no lock such a thread may hold for long. It answers what became of the
+// work, which the word of the end then says.
+enum class UnsavedWork { kNone, kSaved, kLost };
+void SaveWithoutTheDisplay(UnsavedWork (*save)());
 
 }  // namespace vpl::platform

@@ -110,6 +110,9 @@ LRESULT CallOnWindowThread(HWND window, std::function<LRESULT()> call);
 
 // Activation (on the active window's thread): WM_ACTIVATEAPP when the
 // application was inactive, WM_ACTIVATE to the old and the new window.
+// Changes reach the windows in the order they were asked for, one at a
+// time: one asked for while another is told (from inside its messages)
+// follows it, and the last one asked for wins.
 void ActivateWindow(HWND window, WORD how);
 // The application loses the desktop's focus.
 void DeactivateApplication();

@@ -4,9 +4,13 @@
 // take locks and post messages as any thread does. Only the first request is
 // heard: a session manager sends SIGTERM and SIGHUP at once, a person presses
 // Ctrl+C twice, and neither may cut short the save the first one started.
+// A program still running when its grace is over is ended after its save
+// without the display (ForcedEnd.h).
 // A process forked from the program takes the signals' default actions
 // again: its copy of the handler would pass its requests to the program.
 
+#include "platform/win32/EndGrace.h"
+#include "platform/win32/ForcedEnd.h"
 #include "platform/win32/ForkedChildren.h"
 #include "platform/win32/kernel.h"
 
@@ -19,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +31,7 @@ namespace {
 
 constexpr int kRequestSignals[] = {SIGINT, SIGHUP, SIGTERM};
 constexpr auto kEndGrace = std::chrono::seconds(5);
+constexpr auto kLongestEndGrace = std::chrono::hours(1);
 
 std::mutex gHandlersMutex;
 std::vector<PHANDLER_ROUTINE> gHandlers;
@@ -82,22 +88,32 @@ void IgnoreFurtherRequests() {
   for (const int signal : kRequestSignals) ::signal(signal, SIG_IGN);
 }
 
-// VPL3D_END_GRACE_S=N: a test's grace, for a program whose close and exit
-// its sanitizers on a loaded machine make slower than a person would wait.
+// VPL3D_END_GRACE_S=N: a test's longer grace, for a program whose close
+// and exit its sanitizers on a loaded machine make slower than a person
+// would wait.
 std::chrono::seconds EndGrace() {
-  const char* seconds = std::getenv("VPL3D_END_GRACE_S");
-  return seconds != nullptr ? std::chrono::seconds(std::atoi(seconds)) : kEndGrace;
+  return vpl::platform::EndGraceOf(std::getenv("VPL3D_END_GRACE_S"));
+}
+
+// The program did not end within its grace: a thread it waits for may be
+// stuck on a display that stopped answering. Its work is saved from
+// memory and it ends now, saying so.
+[[noreturn]] void EndAfterTheGrace(int signal, std::chrono::seconds grace) {
+  vpl::platform::EndWithoutTheDisplay(
+      "The program did not end within " + std::to_string(grace.count()) +
+      " seconds of the request to end it (signal " + std::to_string(signal) + ")");
 }
 
 // The first request goes to the handlers; a process that takes it has the
-// grace to end by itself, and is then ended as that request's signal would.
+// grace to end by itself. One no handler takes ends as its signal would.
 void WatchRequests() {
   const int signal = NextRequest();
   if (signal == 0) return;
   IgnoreFurtherRequests();
   if (!AnyHandlerTakes(EventOf(signal))) EndAsSignalled(signal);
-  std::this_thread::sleep_for(EndGrace());
-  EndAsSignalled(signal);
+  const std::chrono::seconds grace = EndGrace();
+  std::this_thread::sleep_for(grace);
+  EndAfterTheGrace(signal, grace);
 }
 
 bool StartWatching() {
@@ -117,6 +133,20 @@ bool StartWatching() {
 }
 
 }  // namespace
+
+namespace vpl::platform {
+
+std::chrono::seconds EndGraceOf(const char* asked) {
+  if (asked == nullptr) return kEndGrace;
+  char* end = nullptr;
+  errno = 0;
+  const long long seconds = std::strtoll(asked, &end, 10);
+  if (end == asked || *end != '\0' || errno != 0) return kEndGrace;
+  return std::clamp<std::chrono::seconds>(std::chrono::seconds(seconds), kEndGrace,
+                                          kLongestEndGrace);
+}
+
+}  // namespace vpl::platform
 
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE routine, BOOL add) {
   static const bool watching = StartWatching();

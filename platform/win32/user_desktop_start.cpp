@@ -3,6 +3,7 @@
 
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/win32/Desktop.h"
+#include "platform/win32/ForcedEnd.h"
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/Watchdog.h"
 #include "platform/win32/XDisplayProbe.h"
@@ -36,11 +37,9 @@ constexpr Uint32 kAnswerPatienceMs = 5000;
 // The whole start on the display (the open with its tries, a first window,
 // the GL driver's load) ends within this, however the server answers.
 constexpr std::chrono::seconds kStartPatience{15};
-constexpr int kLostDisplayStatus = 1;
 
 std::atomic<bool> gEventTakenOffMainThread{false};
 std::string gFailure;  // main thread only
-std::atomic<void (*)(const char*)> gReportLostDisplay{nullptr};
 
 const char* Named(const char* variable) {
   const char* name = std::getenv(variable);
@@ -187,30 +186,22 @@ void MeetTheConnection() {
   if (DesktopXDisplay() != nullptr) OpenOpenGLLibrary();
 }
 
-// The program's own word about its display, to its log and to standard
-// error; the process then ends at once, since any of its threads may be
-// the one inside Xlib.
-[[noreturn]] void EndWithDisplayWord(const std::string& text) {
-  if (const auto report = gReportLostDisplay.load()) report(text.c_str());
-  std::fprintf(stderr, "%s\n", text.c_str());
-  _exit(kLostDisplayStatus);
-}
-
 // Xlib ends the process when the connection to the server breaks (a
-// server that dies or is killed): the program says so first.
+// server that dies or is killed): the program keeps the child's work and
+// says so first.
 int EndWithLostDisplay(_XDisplay*) {
   const char* name = Named("DISPLAY");
-  EndWithDisplayWord(std::string("The display \"") + (name ? name : "") +
-                     "\" was lost: its server went away");
+  EndWithoutTheDisplay(std::string("The display \"") + (name ? name : "") +
+                       "\" was lost: its server went away");
 }
 
 // A server that answers the probe and then stops (in the moment before
 // SDL's open, or at a later request of the start) leaves Xlib waiting for
 // ever: the start ends as one that never answered.
 void EndWithSilentDisplay() {
-  EndWithDisplayWord(std::string("Cannot open the display \"") + NamedDisplay() +
-                     "\": it did not answer within " + std::to_string(kStartPatience.count()) +
-                     " seconds");
+  EndWithoutTheDisplay(std::string("Cannot open the display \"") + NamedDisplay() +
+                       "\": it did not answer within " + std::to_string(kStartPatience.count()) +
+                       " seconds");
 }
 
 bool OpenVideoAndMeetTheConnection() {
@@ -233,8 +224,6 @@ bool OpenDesktopDisplay() {
 }
 
 const std::string& DesktopFailure() { return gFailure; }
-
-void WhenDisplayLost(void (*report)(const char* text)) { gReportLostDisplay = report; }
 
 bool StartDisplayOnMainThread(std::string& failure) {
   const bool started = IsMainThread() && StartDesktop();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace vpl::platform {
@@ -28,6 +29,16 @@ std::atomic<LONG> gCursorX{0};
 std::atomic<LONG> gCursorY{0};
 bool gApplicationActive = false;
 HWND gForeground = nullptr;
+
+// A change of activation: a window becomes active, or (no window) the
+// application loses the desktop's focus.
+struct ActivationChange {
+  HWND window = nullptr;
+  WORD how = WA_INACTIVE;
+};
+// The change to tell next, and whether a thread is telling one now.
+std::optional<ActivationChange> gNextActivation;
+bool gTellingActivation = false;
 
 constexpr BYTE kKeyDown = 0x80;
 constexpr BYTE kKeyToggled = 0x01;
@@ -153,7 +164,11 @@ void SetCursorPoint(POINT point) {
   gCursorY = point.y;
 }
 
-void ActivateWindow(HWND window, WORD how) {
+namespace {
+
+// Activation as the windows learn of it, one change at a time: what the
+// application and its windows are told, in that order.
+void DeliverActivation(HWND window, WORD how) {
   std::shared_ptr<InputState> state;
   HWND previous = nullptr;
   bool applicationWasActive = false;
@@ -182,7 +197,7 @@ void ActivateWindow(HWND window, WORD how) {
                reinterpret_cast<LPARAM>(previous));
 }
 
-void DeactivateApplication() {
+void DeliverDeactivation() {
   std::vector<HWND> active;
   {
     std::lock_guard lock(WaitMutex());
@@ -197,6 +212,41 @@ void DeactivateApplication() {
   }
   for (HWND top : TopLevelSnapshot()) SendMessageA(top, WM_ACTIVATEAPP, FALSE, 0);
 }
+
+// Asks for a change of activation. The windows learn of changes one at a
+// time, in the order they were asked for: a change asked for while another
+// is still being told (a press the main thread reads while it waits for a
+// window of another thread to answer) is told once that one is done, and
+// of several asked for meanwhile the last one wins.
+void ChangeActivation(const ActivationChange& change) {
+  {
+    std::lock_guard lock(WaitMutex());
+    gNextActivation = change;
+    if (std::exchange(gTellingActivation, true)) return;
+  }
+  for (;;) {
+    ActivationChange next;
+    {
+      std::lock_guard lock(WaitMutex());
+      if (!gNextActivation) {
+        gTellingActivation = false;
+        return;
+      }
+      next = *std::exchange(gNextActivation, std::nullopt);
+    }
+    if (next.window != nullptr) {
+      DeliverActivation(next.window, next.how);
+    } else {
+      DeliverDeactivation();
+    }
+  }
+}
+
+}  // namespace
+
+void ActivateWindow(HWND window, WORD how) { ChangeActivation({.window = window, .how = how}); }
+
+void DeactivateApplication() { ChangeActivation({.window = nullptr, .how = WA_INACTIVE}); }
 
 }  // namespace vpl::platform
 

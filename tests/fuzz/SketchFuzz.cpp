@@ -1,7 +1,7 @@
-// Reads the input as a sketch file (its thumbnail and a creation record
-// behind it) and as a sketchbook's index file. A sketch that reads whole
-// was read to its last byte, and a blank one has no byte after its
-// thumbnail to lose.
+// Reads the input as a sketch file (its thumbnail, at the program's size
+// and at the file's own, and a creation record behind it) and as a
+// sketchbook's index file. A sketch that reads whole was read to its last
+// byte, and a blank one has no byte after its thumbnail to lose.
 
 #include "app/shell/VPLSketch.h"
 #include "app/shell/VPLSketchbook.h"
@@ -53,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (sketch.IsBlank() && (!sound || beforeRecord != size)) std::abort();
   VPLIsSketchFile(directory, kFileName);
+  // The save without the display reads the thumbnail at the file's own
+  // size; the creation refuses its write, so the file stays as it is.
+  sketch.WriteKeepingThumbnail(creation);
 
   const UUDirectory book = WriteFuzzInputFile(kVPLSketchbookIndexName, data, size);
   const VPLSketchbook sketchbook(book);

@@ -1127,28 +1127,65 @@ TEST(VPL3DProgramTest, AServerWithoutGLSaysSoBeforeAnythingShowsOnXDisplay) {
   }
 }
 
-// A server that dies under a running program ends it with a word in its
-// log and on standard error, as the program's other ends are told.
-TEST(VPL3DProgramTest, AServerThatDiesEndsTheRunWithAWordInTheLogOnXDisplay) {
+// The program on a server of the test's own, a block made on its creation
+// screen and not saved yet; the program's id.
+pid_t StartAndMakeABlock(OwnDisplay& display, const ProgramFolder& folder) {
+  XWatch x(display.Server().Name().c_str());
+  if (!x.IsOpen()) return -1;
+  const pid_t program = Spawn(folder, {});
+  if (program <= 0) return -1;
+  ProgramOnX child(x);
+  const bool made = x.WaitForWindow("VPL3D") != 0 && child.ReachCreationScreen() &&
+                    child.ChoosePrimitiveTool() && child.DragABlock();
+  if (!made) Kill(program);
+  return made ? program : -1;
+}
+
+// A server that dies under a running program (killed, or crashed) ends it
+// with a word in its log and on standard error, as the program's other
+// ends are told, and the block the child just made is in the sketch.
+TEST(VPL3DProgramTest, AServerThatDiesEndsTheRunWithAWordAndTheBlockSavedOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   setenv("VPL3D_TEST", "1", 1);
   OwnDisplay display({});
   ASSERT_TRUE(display.Server().IsUp());
   ProgramFolder folder("serverdied");
-  pid_t program = -1;
-  {
-    XWatch x(display.Server().Name().c_str());
-    ASSERT_TRUE(x.IsOpen());
-    program = Spawn(folder, {});
-    ASSERT_GT(program, 0);
-    ASSERT_NE(x.WaitForWindow("VPL3D"), 0u) << ReadFile(folder.ErrorOutput());
-  }
+  const pid_t program = StartAndMakeABlock(display, folder);
+  ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
   display.Server().Kill();
   EXPECT_EQ(WaitForExit(program), kFailed);
-  const std::string word = "The display \"" + display.Server().Name() + "\" was lost";
+  const std::string word = "The display \"" + display.Server().Name() +
+                           "\" was lost: its server went away; the work "
+                           "was saved";
   EXPECT_NE(LogOf(folder).find(word), std::string::npos) << LogOf(folder);
   EXPECT_NE(ReadFile(folder.ErrorOutput()).find(word), std::string::npos)
       << ReadFile(folder.ErrorOutput());
+  EXPECT_EQ(CurrentSketch(folder).Objects(), 1u);
+}
+
+// A server that stopped answering holds the program inside Xlib, where a
+// termination request cannot reach its close: when the grace is over the
+// block the child just made is saved all the same, and the program ends
+// with a word on standard error.
+TEST(VPL3DProgramTest, ARequestToEndOnAStoppedServerSavesTheBlockAfterTheGraceOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  const ScopedVariable grace("VPL3D_END_GRACE_S", nullptr);
+  OwnDisplay display({});
+  ASSERT_TRUE(display.Server().IsUp());
+  ProgramFolder folder("serverstopped");
+  const pid_t program = StartAndMakeABlock(display, folder);
+  ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
+  display.Server().Pause();
+  kill(program, SIGTERM);
+  EXPECT_EQ(WaitForExit(program), kFailed);
+  display.Server().Resume();
+  const std::string word =
+      "The program did not end within 5 seconds of the request to end it (signal 15); the work "
+      "was saved";
+  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(word), std::string::npos)
+      << ReadFile(folder.ErrorOutput());
+  EXPECT_EQ(CurrentSketch(folder).Objects(), 1u);
 }
 
 }  // namespace

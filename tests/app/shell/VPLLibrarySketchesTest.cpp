@@ -1,6 +1,7 @@
 #include "app/shell/VPLLibrarySketches.h"
 
 #include "app/shell/VPLSketchbookLibrary.h"
+#include "app/shell/VPLUnsavedSketch.h"
 #include "platform/win32/testhooks.h"
 #include "tests/app/creation/AreaSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -85,6 +87,43 @@ TEST_F(VPLLibrarySketchesTest, ASaveThatFailsKeepsTheCreationForItsSketch) {
   world->Area().Activate();
   EXPECT_EQ(world->Creation().GetUserObjects().size(), 1u);
   EXPECT_TRUE(world->Creation().IsModified());
+}
+
+// A change the child made (a tool checkpoints, then changes) is held at
+// the area's next tick; the save made without the stage writes it into
+// the sketch, with the thumbnail the file held, and nothing after that.
+TEST_F(VPLLibrarySketchesTest, AHeldChangeIsSavedWithoutTheStageBesideTheFilesThumbnail) {
+  VPLUnsavedSketch::Forget();
+  const std::vector<uint8_t> before = ReadHostFile(SketchPath());
+  ASSERT_GT(before.size(), static_cast<size_t>(kVPLSketchHeaderSize));
+  std::vector<uint8_t> record;
+  {
+    const std::unique_ptr<AreaWorld> world = NewWorld();
+    world->Area().TakeSnapshot();
+    world->AddQuad(kPlace);
+    world->Area().Tick(0);
+    record = RecordOf(world->Creation());
+    EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kSaved);
+    EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kNothing);
+  }
+  const std::vector<uint8_t> after = ReadHostFile(SketchPath());
+  ASSERT_GE(after.size(), before.size());
+  constexpr size_t kFlag = 14;
+  EXPECT_EQ(after[kFlag], 1);
+  EXPECT_TRUE(std::equal(before.begin() + kFlag + 1, before.end(), after.begin() + kFlag + 1));
+  EXPECT_EQ(RecordOf(NewWorld()->Creation()), record);
+}
+
+// Once the program's own save has stored the change, an end without the
+// stage finds nothing left to save.
+TEST_F(VPLLibrarySketchesTest, AChangeSavedAsTheProgramSavesLeavesNothingHeld) {
+  VPLUnsavedSketch::Forget();
+  const std::unique_ptr<AreaWorld> world = NewWorld();
+  world->Area().TakeSnapshot();
+  world->AddQuad(kPlace);
+  world->Area().Tick(0);
+  world->Area().Deactivate();
+  EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kNothing);
 }
 
 // A sketch of three objects saved by the program, then damaged on disk.

@@ -4,6 +4,8 @@
 // handler takes the request, refuses it, or takes it and does not end. Each
 // request runs in a process of its own.
 
+#include "platform/win32/EndGrace.h"
+#include "platform/win32/ProgramStart.h"
 #include "platform/win32/kernel.h"
 
 #include <signal.h>
@@ -11,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +29,10 @@ constexpr int kEventCodeBase = 10;
 // that found a later request still heard.
 constexpr int kSaved = 50;
 constexpr int kHeard = 51;
+// A process ended after its grace, and the grace it has unless a test
+// asks for a longer one.
+constexpr int kForcedEnd = 1;
+constexpr std::chrono::seconds kOwnGrace{5};
 
 struct SignalCase {
   int signal;
@@ -125,10 +134,40 @@ TEST_F(KernelConsoleTest, RequestsAfterATakenOneAreIgnoredAndTheProcessEndsByIts
   }
 }
 
-// The grace runs out whatever came after the first request, and the
-// process ends as that first request's signal would end it.
-TEST_F(KernelConsoleTest, AProcessThatTookARequestAndNeverEndsIsEndedAfterTheGrace) {
-  EXPECT_EXIT(RequestAgainAndNeverEnd(SIGHUP, SIGTERM), ::testing::KilledBySignal(SIGHUP), "");
+vpl::platform::UnsavedWork SaveAsTheProgramWould() {
+  std::fputs("saved from memory\n", stderr);
+  return vpl::platform::UnsavedWork::kSaved;
+}
+
+// The grace runs out whatever came after the first request: the program's
+// save without the display runs, and the process ends with status 1 and
+// says why.
+TEST_F(KernelConsoleTest, AProcessThatTookARequestAndNeverEndsIsSavedAndEndedAfterTheGrace) {
+  vpl::platform::SaveWithoutTheDisplay(SaveAsTheProgramWould);
+  EXPECT_EXIT(RequestAgainAndNeverEnd(SIGHUP, SIGTERM), ::testing::ExitedWithCode(kForcedEnd),
+              "saved from memory.*did not end within 5 seconds of the request to end it "
+              "\\(signal 1\\); the work was saved");
+  vpl::platform::SaveWithoutTheDisplay(nullptr);
+}
+
+// A test may ask for a longer grace, never a shorter one: a value that is
+// no number of seconds, or too few, leaves the program its own.
+TEST_F(KernelConsoleTest, NoAskedGraceIsShorterThanTheProgramsOwn) {
+  using std::chrono::seconds;
+  const std::vector<std::pair<const char*, seconds>> cases = {{nullptr, kOwnGrace},
+                                                              {"", kOwnGrace},
+                                                              {"0", kOwnGrace},
+                                                              {"-30", kOwnGrace},
+                                                              {"soon", kOwnGrace},
+                                                              {"12s", kOwnGrace},
+                                                              {"4", kOwnGrace},
+                                                              {"120", seconds(120)},
+                                                              {"99999999999999999999", kOwnGrace},
+                                                              {"86400", std::chrono::hours(1)}};
+  for (const auto& [asked, grace] : cases) {
+    SCOPED_TRACE(asked != nullptr ? asked : "(none)");
+    EXPECT_EQ(vpl::platform::EndGraceOf(asked), grace);
+  }
 }
 
 TEST_F(KernelConsoleTest, RefusesANullHandlerAndRemovingOneNeverAdded) {

@@ -539,6 +539,84 @@ TEST_F(UserWindowsTest, CrossThreadSendsRunInsideTheWaitingCallers) {
   EXPECT_TRUE(UnregisterClassA("ChainControl", nullptr));
 }
 
+// A stage's window tells the stage's control, on a thread of its own, of
+// every change of activation. Told that its window lost the activation,
+// the control brings the window back to the front at once, from inside
+// that message: its window's thread runs the activation while it still
+// waits for the control's answer, as it runs a press it reads then.
+constexpr UINT kApplicationActivation = 0x8010;
+constexpr UINT kWindowDeactivated = 0x8011;
+HWND gStageWindow = nullptr;
+std::atomic<HWND> gStageControl{nullptr};
+std::vector<WPARAM> gStageActivations;  // guarded by gLogMutex
+
+LRESULT StageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATEAPP) SendMessageA(gStageControl, kApplicationActivation, wParam, 0);
+  if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {
+    SendMessageA(gStageControl, kWindowDeactivated, 0, 0);
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT StageControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kApplicationActivation) {
+    std::lock_guard lock(gLogMutex);
+    gStageActivations.push_back(wParam);
+  }
+  if (message == kWindowDeactivated) SetForegroundWindow(gStageWindow);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+std::vector<WPARAM> StageActivations() {
+  std::lock_guard lock(gLogMutex);
+  return gStageActivations;
+}
+
+// The focus goes away and comes back while the deactivation is still
+// being told: the stage learns of both in that order, and the application
+// ends active, as the last change left it.
+TEST_F(UserWindowsTest, ActivationReachesAnotherThreadInTheOrderItHappenedAndTheLastWins) {
+  WNDCLASSEXA windowClass{sizeof(WNDCLASSEXA)};
+  windowClass.lpfnWndProc = StageWindowProc;
+  windowClass.lpszClassName = "StageWindow";
+  ASSERT_NE(RegisterClassExA(&windowClass), 0);
+  WNDCLASSEXA controlClass{sizeof(WNDCLASSEXA)};
+  controlClass.lpfnWndProc = StageControlProc;
+  controlClass.lpszClassName = "StageControl";
+  ASSERT_NE(RegisterClassExA(&controlClass), 0);
+  gStageWindow = Keep(CreateWindowExA(0, "StageWindow", "Main", WS_POPUP | WS_VISIBLE, 0, 0, 200,
+                                      100, nullptr, nullptr, nullptr, nullptr));
+  const DWORD mainThread = GetCurrentThreadId();
+  std::atomic<DWORD> stageThread{0};
+  std::thread stage([&] {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    AttachThreadInput(GetCurrentThreadId(), mainThread, TRUE);
+    gStageControl = CreateWindowExA(0, "StageControl", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100,
+                                    gStageWindow, nullptr, nullptr, nullptr);
+    stageThread = GetCurrentThreadId();
+    while (GetMessageA(&message, nullptr, 0, 0)) DispatchMessageA(&message);
+    DestroyWindow(gStageControl);
+  });
+  ASSERT_TRUE(vpl::test::PumpUntil(
+      [&] { return stageThread != 0 && GetForegroundWindow() == gStageWindow; }));
+  {
+    std::lock_guard lock(gLogMutex);
+    gStageActivations.clear();
+  }
+  vpl::platform::InjectDesktopEvent(gStageWindow, DesktopEvent::FocusLost, 0, 0);
+  EXPECT_TRUE(vpl::test::PumpUntil([] { return StageActivations().size() >= 2; }));
+  EXPECT_EQ(StageActivations(), (std::vector<WPARAM>{FALSE, TRUE}));
+  EXPECT_EQ(GetForegroundWindow(), gStageWindow);
+  PostThreadMessageA(stageThread, WM_QUIT, 0, 0);
+  stage.join();
+  DestroyWindow(gStageWindow);
+  gStageControl = nullptr;
+  gStageWindow = nullptr;
+  EXPECT_TRUE(UnregisterClassA("StageWindow", nullptr));
+  EXPECT_TRUE(UnregisterClassA("StageControl", nullptr));
+}
+
 TEST_F(UserWindowsTest, SendNotifyDoesNotWaitAndAGoneThreadFailsTheSend) {
   HWND window = nullptr;
   std::atomic<bool> created{false};

@@ -1,0 +1,30 @@
+#pragma once
+// The child's work that no save has stored yet, for the save the program
+// makes when it cannot end as it should (its display's server went away
+// or stopped answering): that save runs on whichever thread met the end,
+// while the stage thread may be stuck inside Xlib or in the middle of a
+// change of the creation, so it cannot ask the stage for anything. The
+// stage thread therefore hands over a copy of the creation's record after
+// every change, at its next tick, when the change is whole; the save
+// writes the last copy into its sketch file, from memory and the disk
+// alone. The copy is handed over under a lock held only to move it, never
+// across a call of the display, and the save waits for that lock only a
+// bounded time.
+
+#include "app/shell/VPLSketch.h"
+
+#include <cstdint>
+#include <vector>
+
+class VPLUnsavedSketch {
+ public:
+  // The sketch file the record belongs to, and whether its bytes are to be
+  // kept beside it first (it was read only in part).
+  static void Hold(const VPLSketch& sketch, bool keepFirst, std::vector<uint8_t> record);
+  // The work is stored: nothing is left to save.
+  static void Forget();
+  enum Outcome { kNothing, kSaved, kFailed };
+  // Writes the record held last into its sketch, keeping the thumbnail
+  // the file holds. From any thread, once.
+  static Outcome Save();
+};
