@@ -36,12 +36,18 @@ endfunction()
 function(vpl_add_layer_tests layer)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  if(VPL_TSAN)
+    vpl_keep_thread_tests(sources)
+  endif()
   if(NOT sources)
     return()
   endif()
   string(REPLACE "/" "_" name ${layer})
   set(target vpl_${name}_tests)
   add_executable(${target} ${sources})
+  if(VPL_TSAN)
+    set_property(GLOBAL APPEND PROPERTY VPL_THREAD_TEST_PROGRAMS ${target})
+  endif()
   # vpl_test_main (tests/support) runs every program headless in its own
   # temporary folder, whoever starts it.
   target_link_libraries(${target} PRIVATE vpl_${name} vpl_test_main GTest::gmock)
@@ -72,4 +78,70 @@ function(vpl_add_test_shards target)
       ENVIRONMENT
       "GTEST_TOTAL_SHARDS=${VPL_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};VPL_DATA_DIR=${VPL_DATA_OUTPUT_DIR}")
   endforeach()
+endfunction()
+
+# Only the tests that tests/sanitizers/thread-tests names run under
+# ThreadSanitizer, and its build is the slowest, so there a test program is
+# made of the test sources that hold one of those tests and of the test
+# support (the sources that hold no test). A test is named by its suite and
+# name as the list's GoogleTest patterns match it.
+set(VPL_THREAD_TESTS ${PROJECT_SOURCE_DIR}/tests/sanitizers/thread-tests)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${VPL_THREAD_TESTS})
+file(STRINGS ${VPL_THREAD_TESTS} VPL_THREAD_TEST_PATTERNS REGEX "^[^#]")
+function(vpl_keep_thread_tests sources_var)
+  set(kept)
+  set(any_named FALSE)
+  foreach(source ${${sources_var}})
+    # A test added to a file must be seen by the next build.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(READ ${source} text)
+    string(REGEX MATCHALL "TEST(_F|_P)?\\([ \n]*[A-Za-z0-9_]+,[ \n]*[A-Za-z0-9_]+" tests "${text}")
+    vpl_match_thread_tests("${tests}" named)
+    if(NOT tests OR named)
+      list(APPEND kept ${source})
+    endif()
+    if(named)
+      set(any_named TRUE)
+    endif()
+  endforeach()
+  if(NOT any_named)
+    set(kept)
+  endif()
+  set(${sources_var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# Sets found when one of the tests (TEST(Suite, Name) as written) matches a
+# pattern of the list, and notes each pattern that matched.
+function(vpl_match_thread_tests tests found)
+  set(${found} FALSE PARENT_SCOPE)
+  foreach(test ${tests})
+    string(REGEX REPLACE "^TEST(_F|_P)?\\([ \n]*([A-Za-z0-9_]+),[ \n]*" "\\2." name "${test}")
+    foreach(pattern ${VPL_THREAD_TEST_PATTERNS})
+      string(REPLACE "." "\\." regex "${pattern}")
+      string(REPLACE "*" ".*" regex "${regex}")
+      string(REPLACE "?" "." regex "${regex}")
+      if(name MATCHES "^${regex}$")
+        set(${found} TRUE PARENT_SCOPE)
+        set_property(GLOBAL APPEND PROPERTY VPL_THREAD_TESTS_MATCHED "${pattern}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The ThreadSanitizer build's target vpl_thread_tests makes every program
+# that holds one of the tests, and build-tsan/thread-test-programs names
+# them for the test script; a pattern that matches no test stops the
+# configuration rather than leave its tests out of the run unnoticed.
+function(vpl_add_thread_tests_target)
+  get_property(matched GLOBAL PROPERTY VPL_THREAD_TESTS_MATCHED)
+  foreach(pattern ${VPL_THREAD_TEST_PATTERNS})
+    if(NOT pattern IN_LIST matched)
+      message(FATAL_ERROR "${VPL_THREAD_TESTS}: ${pattern} matches no test")
+    endif()
+  endforeach()
+  get_property(programs GLOBAL PROPERTY VPL_THREAD_TEST_PROGRAMS)
+  add_custom_target(vpl_thread_tests DEPENDS ${programs})
+  list(JOIN programs "\n" lines)
+  file(WRITE ${CMAKE_BINARY_DIR}/thread-test-programs "${lines}\n")
 endfunction()

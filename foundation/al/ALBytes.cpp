@@ -92,20 +92,18 @@ CopySwapRoutines ChooseCopySwapRoutines(bool shuffle) {
     return {&CopySwapUnitsAVX2<uint16_t>, &CopySwapUnitsAVX2<uint32_t>,
             &CopySwapUnitsAVX2<uint64_t>};
   }
-  if (shuffle) {
+  if (shuffle && __builtin_cpu_supports("ssse3")) {
     return {&CopySwapUnitsSSSE3<uint16_t>, &CopySwapUnitsSSSE3<uint32_t>,
             &CopySwapUnitsSSSE3<uint64_t>};
   }
   return {&CopySwapUnits<uint16_t>, &CopySwapUnits<uint32_t>, &CopySwapUnits<uint64_t>};
 }
 
-CopySwapRoutines gCopySwap = ChooseCopySwapRoutines(__builtin_cpu_supports("ssse3"));
+CopySwapRoutines gCopySwap = ChooseCopySwapRoutines(true);
 
 }  // namespace
 
 void ALSelectSwapRoutines(bool useShuffle) { gCopySwap = ChooseCopySwapRoutines(useShuffle); }
-
-bool ALSwapRoutinesUseShuffle() { return gCopySwap.m32 != &CopySwapUnits<uint32_t>; }
 
 void ALCopyBytes(void* destination, const void* source, int32_t n) {
   if (n > 0) std::memcpy(destination, source, static_cast<size_t>(n));

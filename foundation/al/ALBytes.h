@@ -20,9 +20,8 @@ void ALSwapBytes32(void* values, uint32_t count);
 void ALSwapBytes64(void* values, uint32_t count);
 // The swaps above run through the processor's widest byte shuffle (AVX2 or
 // SSSE3) when it has one, chosen when the program starts; false installs
-// the plain loops, which give the same bytes.
+// the plain loops, which give the same bytes, and true what the start chose.
 void ALSelectSwapRoutines(bool useShuffle);
-bool ALSwapRoutinesUseShuffle();
 
 bool ALIsReadable(const void* pointer, uint32_t n);
 bool ALIsWritable(void* pointer, uint32_t n);

@@ -58,11 +58,11 @@ TEST(ALBytesTest, CopySwapsCountBytesAndInPlaceSwapsCountValues) {
   }
 }
 
-// The shuffle routines against the plain loops, copying and in place, over
-// lengths around their 32-byte steps and at odd addresses; the byte after
-// the copied ones stays untouched.
-TEST(ALBytesTest, ShuffleSwapsGiveThePlainLoopsBytes) {
-  if (!ALSwapRoutinesUseShuffle()) GTEST_SKIP() << "no byte shuffle";
+// The routines this processor runs (a byte shuffle where it has one)
+// against the plain loops, copying and in place, over lengths around the
+// shuffles' 32- and 64-byte steps and at odd addresses; the byte after the
+// copied ones stays untouched.
+TEST(ALBytesTest, TheChosenSwapsGiveThePlainLoopsBytes) {
   struct Routines {
     void (*copy)(void*, const void*, uint32_t);
     void (*swap)(void*, uint32_t);
