@@ -8,6 +8,7 @@
 // again: its copy of the handler would pass its requests to the program.
 
 #include "platform/win32/ForkedChildren.h"
+#include "platform/win32/TestSwitches.h"
 #include "platform/win32/kernel.h"
 
 #include <fcntl.h>
@@ -85,7 +86,7 @@ void IgnoreFurtherRequests() {
 // VPL3D_END_GRACE_S=N: a test's grace, for a program whose close and exit
 // its sanitizers on a loaded machine make slower than a person would wait.
 std::chrono::seconds EndGrace() {
-  const char* seconds = std::getenv("VPL3D_END_GRACE_S");
+  const char* seconds = vpl::platform::ReadTestSwitch(vpl::platform::TestSwitch::kEndGrace);
   return seconds != nullptr ? std::chrono::seconds(std::atoi(seconds)) : kEndGrace;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/ProgramStart.h"
+#include "platform/win32/TestSwitches.h"
 #include "platform/win32/Watchdog.h"
 #include "platform/win32/XDisplayProbe.h"
 #include "platform/win32/XErrorTrap.h"
@@ -52,7 +53,7 @@ const char* NamedDisplay() {
 // as a dropped connection does, so that a test can count on the retry.
 bool RefusedForTest() {
   static int refusals = [] {
-    const char* count = std::getenv("VPL3D_REFUSED_VIDEO_STARTS");
+    const char* count = ReadTestSwitch(TestSwitch::kRefusedVideoStarts);
     return count != nullptr ? std::atoi(count) : 0;
   }();
   if (refusals <= 0) return false;
@@ -98,7 +99,7 @@ bool OnlyThroughX() {
 // the start makes the step's file there and waits until it is gone, so
 // that a test can stop the server at that very step.
 void StepForTest(const char* step) {
-  const char* folder = Named("VPL3D_START_STEPS");
+  const char* folder = ReadTestSwitch(TestSwitch::kStartSteps);
   if (folder == nullptr) return;
   const std::string file = std::string(folder) + "/" + step;
   if (FILE* made = std::fopen(file.c_str(), "w")) std::fclose(made);
