@@ -100,7 +100,7 @@ bool OnlyThroughX() {
 // that a test can stop the server at that very step.
 void StepForTest(const char* step) {
   const char* folder = ReadTestSwitch(TestSwitch::kStartSteps);
-  if (folder == nullptr) return;
+  if (folder == nullptr || folder[0] == '\0') return;
   const std::string file = std::string(folder) + "/" + step;
   if (FILE* made = std::fopen(file.c_str(), "w")) std::fclose(made);
   while (access(file.c_str(), F_OK) == 0) SDL_Delay(kDisplayRetryMs / 10);
