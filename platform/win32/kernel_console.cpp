@@ -12,6 +12,7 @@
 #include "platform/win32/EndGrace.h"
 #include "platform/win32/ForcedEnd.h"
 #include "platform/win32/ForkedChildren.h"
+#include "platform/win32/TestSwitches.h"
 #include "platform/win32/kernel.h"
 
 #include <fcntl.h>
@@ -92,7 +93,8 @@ void IgnoreFurtherRequests() {
 // and exit its sanitizers on a loaded machine make slower than a person
 // would wait.
 std::chrono::seconds EndGrace() {
-  return vpl::platform::EndGraceOf(std::getenv("VPL3D_END_GRACE_S"));
+  return vpl::platform::EndGraceOf(
+      vpl::platform::ReadTestSwitch(vpl::platform::TestSwitch::kEndGrace));
 }
 
 // The program did not end within its grace: a thread it waits for may be

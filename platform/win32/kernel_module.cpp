@@ -5,6 +5,7 @@
 #include "platform/directx/SoundMixer.h"
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/quicktime/QuickTimeLibrary.h"
+#include "platform/win32/TestSwitches.h"
 #include "platform/win32/kernel.h"
 
 #include <strings.h>
@@ -40,7 +41,7 @@ const ModuleEntry* EntryOf(HMODULE module) {
 // missing, so a run can be tried as on a machine without them (the program
 // falls back to Direct3D when OpenGL is absent).
 bool IsMissingByChoice(const char* name) {
-  const char* list = std::getenv("VPL3D_MISSING_MODULES");
+  const char* list = vpl::platform::ReadTestSwitch(vpl::platform::TestSwitch::kMissingModules);
   const size_t length = std::strlen(name);
   for (const char* item = list; item != nullptr && *item != '\0';) {
     const char* end = std::strchr(item, ';');

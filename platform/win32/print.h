@@ -5,9 +5,10 @@
 // page of a PDF document, which EndDoc hands to CUPS or, when the printer
 // is the print file, writes to that file.
 //
-// The default printer is the print file when VPL3D_PRINT_FILE names one
-// (a host path), else the default destination of CUPS. Under VPL3D_TEST
-// CUPS is never asked, so a test without a print file has no printer.
+// The default printer is, in a test build, the print file when
+// VPL3D_PRINT_FILE names one (a host path), else the default destination of
+// CUPS. Under VPL3D_TEST CUPS is never asked, so a test without a print file
+// has no printer (see TestSwitches.h).
 // The print file's printer has A4 paper with margins of 5 mm; every printer
 // prints at 300 dots per inch.
 //

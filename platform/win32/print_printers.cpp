@@ -1,7 +1,8 @@
-// The printers: the print file when VPL3D_PRINT_FILE names one, else the
-// destinations of CUPS (never asked under VPL3D_TEST); their resolutions
+// The printers: the print file when a test names one, else the
+// destinations of CUPS (never asked in a headless test); their resolutions
 // and the pages they print on.
 #include "platform/win32/Printer.h"
+#include "platform/win32/TestSwitches.h"
 #include "platform/win32/testhooks.h"
 
 #include <cstdlib>
@@ -25,7 +26,7 @@ ResolutionList& Resolutions() {
   return list;
 }
 
-bool CupsAllowed() { return std::getenv("VPL3D_TEST") == nullptr; }
+bool CupsAllowed() { return ReadTestSwitch(TestSwitch::kHeadless) == nullptr; }
 
 int32_t ToPixels(int32_t tenths, LONG dpi) { return tenths * dpi / kTenthsOfMillimetrePerInch; }
 
@@ -49,7 +50,7 @@ POINT DefaultPrinterResolution() {
 }
 
 std::optional<Printer> DefaultPrinter() {
-  const char* file = std::getenv("VPL3D_PRINT_FILE");
+  const char* file = ReadTestSwitch(TestSwitch::kPrintFile);
   if (file != nullptr && *file != '\0') return Printer{.device = kPrintFileDevice, .output = file};
   if (!CupsAllowed()) return std::nullopt;
   return FindCupsPrinter(nullptr);

@@ -5,6 +5,7 @@
 #include "platform/win32/Desktop.h"
 #include "platform/win32/ForcedEnd.h"
 #include "platform/win32/ProgramStart.h"
+#include "platform/win32/TestSwitches.h"
 #include "platform/win32/Watchdog.h"
 #include "platform/win32/XDisplayProbe.h"
 #include "platform/win32/XErrorTrap.h"
@@ -55,7 +56,7 @@ const char* NamedDisplay() {
 // as a dropped connection does, so that a test can count on the retry.
 bool RefusedForTest() {
   static int refusals = [] {
-    const char* count = std::getenv("VPL3D_REFUSED_VIDEO_STARTS");
+    const char* count = ReadTestSwitch(TestSwitch::kRefusedVideoStarts);
     return count != nullptr ? std::atoi(count) : 0;
   }();
   if (refusals <= 0) return false;
@@ -101,8 +102,8 @@ bool OnlyThroughX() {
 // the start makes the step's file there and waits until it is gone, so
 // that a test can stop the server at that very step.
 void StepForTest(const char* step) {
-  const char* folder = Named("VPL3D_START_STEPS");
-  if (folder == nullptr) return;
+  const char* folder = ReadTestSwitch(TestSwitch::kStartSteps);
+  if (folder == nullptr || folder[0] == '\0') return;
   const std::string file = std::string(folder) + "/" + step;
   if (FILE* made = std::fopen(file.c_str(), "w")) std::fclose(made);
   while (access(file.c_str(), F_OK) == 0) SDL_Delay(kDisplayRetryMs / 10);

@@ -2,6 +2,7 @@
 // display exists, otherwise an answer a test can script.
 
 #include "platform/win32/Desktop.h"
+#include "platform/win32/TestSwitches.h"
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
 
@@ -43,7 +44,9 @@ std::vector<Button> ButtonsOf(UINT type) {
 }
 
 bool DisplayExists() {
-  if (std::getenv("VPL3D_TEST") != nullptr || vpl::platform::DesktopUnavailable()) return false;
+  if (vpl::platform::ReadTestSwitch(vpl::platform::TestSwitch::kHeadless) != nullptr ||
+      vpl::platform::DesktopUnavailable())
+    return false;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver != nullptr &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {

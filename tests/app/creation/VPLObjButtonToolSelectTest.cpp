@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 using palette_stage::AreaTool;
@@ -32,16 +35,27 @@ class VPLObjButtonToolSelectTest : public palette_stage::PaletteTest {
     for (int16_t i = 0; i < Select().GetChildCount(); ++i) red += IsRed(*Select().GetChild(i));
     return red;
   }
+  // Engages the tool and ends the process: with 0 when Move alone shows
+  // red and is the area's tool, else with 1 and what it showed.
+  [[noreturn]] void EndWithTheFirstEngage() {
+    ClickButton(kSelect);
+    VPLObjButton* move = ToolButton(kVPLToolMove);
+    const bool moveAloneRed = move != nullptr && IsRed(*move) && RedCount() == 1;
+    const int32_t tool = AreaTool(Area());
+    if (!moveAloneRed || tool != kVPLToolMove) {
+      std::fprintf(stderr, "red buttons %d, Move red %d, the area's tool %d\n", RedCount(),
+                   move != nullptr && IsRed(*move), tool);
+    }
+    std::_Exit(moveAloneRed && tool == kVPLToolMove ? 0 : 1);
+  }
 };
 
+// The remembered tool lives for the process, where a test before this one
+// may have chosen another: the first engage of a run is tried in a process
+// of its own, which runs this test alone.
 TEST_F(VPLObjButtonToolSelectTest, TheFirstEngageOfTheRunChoosesMoveInRed) {
-  // The remembered tool lives for the process; ctest runs each test alone.
-  if (VPLObjButtonToolSelect::GetRememberedTool() != kVPLToolMove) GTEST_SKIP();
-  ClickButton(kSelect);
-  ASSERT_NE(ToolButton(kVPLToolMove), nullptr);
-  EXPECT_TRUE(IsRed(*ToolButton(kVPLToolMove)));
-  EXPECT_EQ(RedCount(), 1);
-  EXPECT_EQ(AreaTool(Area()), kVPLToolMove);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(EndWithTheFirstEngage(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VPLObjButtonToolSelectTest, TheChosenToolStaysChosenAcrossEngages) {
