@@ -1147,19 +1147,24 @@ pid_t StartAndMakeABlock(OwnDisplay& display, const ProgramFolder& folder) {
 TEST(VPL3DProgramTest, AServerThatDiesEndsTheRunWithAWordAndTheBlockSavedOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   setenv("VPL3D_TEST", "1", 1);
-  OwnDisplay display({});
-  ASSERT_TRUE(display.Server().IsUp());
   ProgramFolder folder("serverdied");
-  const pid_t program = StartAndMakeABlock(display, folder);
-  ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
-  display.Server().Kill();
-  EXPECT_EQ(WaitForExit(program), kFailed);
-  const std::string word = "The display \"" + display.Server().Name() +
-                           "\" was lost: its server went away; the work "
-                           "was saved";
-  EXPECT_NE(LogOf(folder).find(word), std::string::npos) << LogOf(folder);
-  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(word), std::string::npos)
-      << ReadFile(folder.ErrorOutput());
+  {
+    OwnDisplay display({});
+    ASSERT_TRUE(display.Server().IsUp());
+    const pid_t program = StartAndMakeABlock(display, folder);
+    ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
+    display.Server().Kill();
+    EXPECT_EQ(WaitForExit(program), kFailed);
+    const std::string word = "The display \"" + display.Server().Name() +
+                             "\" was lost: its server went away; the work "
+                             "was saved";
+    EXPECT_NE(LogOf(folder).find(word), std::string::npos) << LogOf(folder);
+    EXPECT_NE(ReadFile(folder.ErrorOutput()).find(word), std::string::npos)
+        << ReadFile(folder.ErrorOutput());
+  }
+  // Read once the test's own display is named again: the reader's 3D
+  // drawing, started on the dead server, would stay refused for the
+  // tests after this one.
   EXPECT_EQ(CurrentSketch(folder).Objects(), 1u);
 }
 
@@ -1171,15 +1176,17 @@ TEST(VPL3DProgramTest, ARequestToEndOnAStoppedServerSavesTheBlockAfterTheGraceOn
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   setenv("VPL3D_TEST", "1", 1);
   const ScopedVariable grace("VPL3D_END_GRACE_S", nullptr);
-  OwnDisplay display({});
-  ASSERT_TRUE(display.Server().IsUp());
   ProgramFolder folder("serverstopped");
-  const pid_t program = StartAndMakeABlock(display, folder);
-  ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
-  display.Server().Pause();
-  kill(program, SIGTERM);
-  EXPECT_EQ(WaitForExit(program), kFailed);
-  display.Server().Resume();
+  {
+    OwnDisplay display({});
+    ASSERT_TRUE(display.Server().IsUp());
+    const pid_t program = StartAndMakeABlock(display, folder);
+    ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
+    display.Server().Pause();
+    kill(program, SIGTERM);
+    EXPECT_EQ(WaitForExit(program), kFailed);
+    display.Server().Resume();
+  }
   const std::string word =
       "The program did not end within 5 seconds of the request to end it (signal 15); the work "
       "was saved";
