@@ -95,6 +95,10 @@ class VPLOptionPanelsOnXTest
     mStage->RunFrame();
     return *pomble;
   }
+  // The fill chooser turned forward to the item, a press on its forward
+  // button at a time, and the screen captured and kept under the name.
+  void ShowChooserItem(VPLObjEventGrpCtrlScrollScriptedTextures& chooser, int16_t item,
+                       const char* name);
 
   ScreenOnX mScreen;
 };
@@ -192,6 +196,18 @@ constexpr int32_t kEdgeStep = 48;
 // A flat tint shows none of them on the ball; a pattern some dozens.
 constexpr int32_t kPatternEdges = 12;
 
+void VPLOptionPanelsOnXTest::ShowChooserItem(VPLObjEventGrpCtrlScrollScriptedTextures& chooser,
+                                             int16_t item, const char* name) {
+  const UUPoint forward = OnStage({kForwardX, kCellY, kInterfaceDepth, 1.0f});
+  while (chooser.GetOffset() < item) {
+    mStage->Press(forward);
+    mStage->Release(forward);
+    mStage->RunFrame();
+  }
+  Capture();
+  shell_test::KeepScreenshot(mScreen, std::string("fill-options-") + name);
+}
+
 // The square's pixels, row by row.
 std::vector<uint32_t> Square(const ScreenOnX& screen, Pixel low, Pixel high) {
   std::vector<uint32_t> pixels;
@@ -239,15 +255,8 @@ TEST_F(VPLOptionPanelsOnXTest, TheFillOptionsShowTheChosenTextureInTheCellAndOnT
   Screen().SetCurrentToolButton(fill);
   mStage->RunFrame();
   VPLObjEventGrpCtrlScrollScriptedTextures& chooser = *fill->GetTextureChooser();
-  const UUPoint forward = OnStage({kForwardX, kCellY, kInterfaceDepth, 1.0f});
   const auto look = [&](int16_t item, const char* name) {
-    while (chooser.GetOffset() < item) {
-      mStage->Press(forward);
-      mStage->Release(forward);
-      mStage->RunFrame();
-    }
-    Capture();
-    shell_test::KeepScreenshot(mScreen, std::string("fill-options-") + name);
+    ShowChooserItem(chooser, item, name);
     const auto square = [&](float x, float y, float half) {
       return Square(mScreen, InCapture(OnStage({x + half, y + half, kInterfaceDepth, 1.0f})),
                     InCapture(OnStage({x - half, y - half, kInterfaceDepth, 1.0f})));
@@ -303,23 +312,13 @@ TEST_F(VPLOptionPanelsWithPicturesOnXTest, APhotoTurnedByItsCameraShowsUprightOn
   Screen().SetCurrentToolButton(fill);
   mStage->RunFrame();
   VPLObjEventGrpCtrlScrollScriptedTextures& chooser = *fill->GetTextureChooser();
-  const UUPoint forward = OnStage({kForwardX, kCellY, kInterfaceDepth, 1.0f});
-  const auto show = [&](int16_t item, const char* name) {
-    while (chooser.GetOffset() < item) {
-      mStage->Press(forward);
-      mStage->Release(forward);
-      mStage->RunFrame();
-    }
-    Capture();
-    shell_test::KeepScreenshot(mScreen, std::string("fill-options-") + name);
-  };
   const auto photo = static_cast<int16_t>(chooser.GetItemCount() - 2);
-  show(photo, "turned-photo");
+  ShowChooserItem(chooser, photo, "turned-photo");
   const Pixel top = InCapture(OnStage({kCellX, kCellY + kQuarter, kInterfaceDepth, 1.0f}));
   const Pixel bottom = InCapture(OnStage({kCellX, kCellY - kQuarter, kInterfaceDepth, 1.0f}));
   EXPECT_TRUE(IsRed(mScreen.At(top.mX, top.mY)));
   EXPECT_TRUE(IsBlue(mScreen.At(bottom.mX, bottom.mY)));
-  show(static_cast<int16_t>(photo + 1), "refused-picture");
+  ShowChooserItem(chooser, static_cast<int16_t>(photo + 1), "refused-picture");
 }
 
 }  // namespace
