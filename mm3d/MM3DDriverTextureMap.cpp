@@ -85,24 +85,32 @@ void MM3DDriverTextureMap::LoadAll() {
 
 // The textures are made again from their collections, whose pictures may
 // have changed meanwhile (a sketch's thumbnail): a change of the scene.
-void MM3DDriverTextureMap::ReleaseAll() {
-  ReleaseKept();
+void MM3DDriverTextureMap::ReleaseAll() { Release(kEveryTexture); }
+
+void MM3DDriverTextureMap::ReleaseTexture(MMResourceId textureId) {
+  if (textureId != kEveryTexture) Release(textureId);
+}
+
+void MM3DDriverTextureMap::Release(MMResourceId textureId) {
+  ReleaseKept(textureId);
   if (mDriver == nullptr) return;
   MM3DSceneChanges::Note();
   // A driver's texture names live in its own context, whichever is current.
   mDriver->MakeCurrent();
   for (UUOrderedMapNodeBase* node = mEntries.Begin(); node != mEntries.End();
        node = UUOrderedMapIterator::Increment(node)) {
-    EntryOf(node).mDriverTexture.Release();
+    MM3DDriverTextureEntry& entry = EntryOf(node);
+    if (textureId == kEveryTexture || entry.mTextureId == textureId) entry.mDriverTexture.Release();
   }
 }
 
-void MM3DDriverTextureMap::ReleaseKept() {
+void MM3DDriverTextureMap::ReleaseKept(MMResourceId textureId) {
   if (mKeptDriver == nullptr) return;
   mKeptDriver->MakeCurrent();
   for (UUOrderedMapNodeBase* node = mEntries.Begin(); node != mEntries.End();
        node = UUOrderedMapIterator::Increment(node)) {
-    EntryOf(node).mKeptTexture.Release();
+    MM3DDriverTextureEntry& entry = EntryOf(node);
+    if (textureId == kEveryTexture || entry.mTextureId == textureId) entry.mKeptTexture.Release();
   }
 }
 

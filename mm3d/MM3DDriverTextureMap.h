@@ -53,6 +53,8 @@ class MM3DDriverTextureMap {
   // Both drivers' textures, each in its own context; the current driver's
   // context is current after.
   void ReleaseAll();
+  // The same for the one texture, whose picture changed.
+  void ReleaseTexture(MMResourceId textureId);
 
   int32_t GetEntryCount() const { return static_cast<int32_t>(mEntries.Count()); }
 
@@ -64,7 +66,10 @@ class MM3DDriverTextureMap {
     return Entries::ValueOf(node);
   }
   void RemoveReference(UUOrderedMapNodeBase* node);
-  void ReleaseKept();
+  // Every texture's, or the one texture's only.
+  static constexpr MMResourceId kEveryTexture = kMMNoResource;
+  void Release(MMResourceId textureId);
+  void ReleaseKept(MMResourceId textureId = kEveryTexture);
   MM3DDriverTextureHandle GetDriverTexture(UUOrderedMapNodeBase* node);
   void CreateDriverTexture(MM3DDriverTextureEntry& entry, const MM3DDriverTextureImage& image);
 

@@ -99,7 +99,13 @@ void VPLObjButtonToolWithPreview::ApplyToPreview() const {
   if (mPreview != nullptr) Materializer().Apply(mPreview.get());
 }
 
+// A picture replaced in the child's folder shows from the chooser's next
+// showing on, in the chooser and on everything painted with it.
 void VPLObjButtonToolWithPreview::AddTextureChooser(MMResourceId layout) {
+  const VPLServices& services = VPLGetServices();
+  if (services.mUserTextures != nullptr && services.mTextureMap != nullptr) {
+    services.mUserTextures->RenewChangedPictures(*services.mTextureMap);
+  }
   auto chooser = std::make_unique<VPLObjEventGrpCtrlScrollScriptedTextures>(
       GetScene(), TableModel(kTextureChooserFrame, kVPLLayoutTable), layout,
       Callback(&VPLObjButtonToolWithPreview::OnTextureChosen), kTextureList);

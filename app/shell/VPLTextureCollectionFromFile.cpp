@@ -1,5 +1,7 @@
 #include "app/shell/VPLTextureCollectionFromFile.h"
 
+#include "mm3d/MM3DDriverTextureMap.h"
+
 #include <strings.h>
 
 #include <cstring>
@@ -51,6 +53,13 @@ bool VPLTextureCollectionFromFile::GetTextureFileName(MMResourceId id, char* fil
   if (name == nullptr) return false;
   std::strcpy(fileName, name);
   return true;
+}
+
+void VPLTextureCollectionFromFile::RenewChangedPictures(MM3DDriverTextureMap& textures) const {
+  for (int16_t i = 0; i < GetEntryCount(); ++i) {
+    const VPLUserTexture* picture = PictureOf(i);
+    if (picture != nullptr && picture->IsChanged()) textures.ReleaseTexture(GetTextureId(i));
+  }
 }
 
 MMResourceId VPLTextureCollectionFromFile::AddEntry(const UURect& rect, int32_t picture) {

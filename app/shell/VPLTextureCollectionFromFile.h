@@ -29,6 +29,7 @@ class VPLTextureCollectionFromFile : public RU3DTextureCollectionFromSurface,
   const char* GetTextureFileName(MMResourceId id) const override;
   // The same into a 260-byte name; false when there is none.
   bool GetTextureFileName(MMResourceId id, char* fileName) const;
+  void RenewChangedPictures(MM3DDriverTextureMap& textures) const override;
 
   MMResourceId AddEntry(const UURect& rect, int32_t picture);
   void SetEntry(MMResourceId id, const UURect& rect, int32_t picture);

@@ -25,15 +25,23 @@ VPLUserTexture::VPLUserTexture(const UUDirectory& directory, const char* fileNam
   std::memcpy(mFileName, fileName, length);
 }
 
-MMSurface* VPLUserTexture::FitPicture(const UURect& target) const {
+std::optional<UUFileStamp> VPLUserTexture::CurrentStamp() const {
   UUFileStamp stamp;
-  const bool stamped = UUGetFileStamp(mDirectory, mFileName, stamp);
-  const bool sameFile = stamped && mReadStamp == stamp;
+  if (!UUGetFileStamp(mDirectory, mFileName, stamp)) return std::nullopt;
+  return stamp;
+}
+
+bool VPLUserTexture::IsChanged() const { return mRead && CurrentStamp() != mReadStamp; }
+
+MMSurface* VPLUserTexture::FitPicture(const UURect& target) const {
+  const std::optional<UUFileStamp> stamp = CurrentStamp();
+  const bool sameFile = mRead && stamp.has_value() && mReadStamp == stamp;
   // A refused file is refused at any size.
   if (sameFile && (mPicture.IsEmpty() || mReadTarget == target)) return mPicture.Get();
   mPicture = VPLLoadPictureToFit(mDirectory, mFileName, target);
   mReadTarget = target;
-  mReadStamp = stamped ? std::optional(stamp) : std::nullopt;
+  mReadStamp = stamp;
+  mRead = true;
   return mPicture.Get();
 }
 

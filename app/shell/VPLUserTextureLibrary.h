@@ -27,8 +27,13 @@ class VPLUserTexture {
   // file may take longer.
   bool Draw(MMSurface* surface) const;
   const char* GetFileName() const { return mFileName; }
+  // Whether the file was read and has changed, come or gone since: a
+  // picture replaced in the folder while the program runs.
+  bool IsChanged() const;
 
  private:
+  // The file's version now; none when it cannot be found.
+  std::optional<UUFileStamp> CurrentStamp() const;
   // The picture fitted to the target; null when the file is refused.
   MMSurface* FitPicture(const UURect& target) const;
 
@@ -36,6 +41,7 @@ class VPLUserTexture {
   char mFileName[kUUPathCapacity] = {};
   // The version of the file last read, the target it was fitted to and
   // what it gave: the small picture, or nothing when it was refused.
+  mutable bool mRead = false;
   mutable std::optional<UUFileStamp> mReadStamp;
   mutable UURect mReadTarget;
   mutable UUOwned<MMSurface> mPicture;

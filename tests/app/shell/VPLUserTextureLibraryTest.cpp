@@ -1,6 +1,7 @@
 #include "app/shell/VPLUserTextureLibrary.h"
 
 #include "app/creation/VPLObjButtonToolFill.h"
+#include "app/objects/VPLObjDynamicPreview.h"
 #include "app/objects/VPLObjEventGrpCtrlScrollScripted.h"
 #include "app/objects/VPLServices.h"
 #include "app/shell/VPLPictureFiles.h"
@@ -49,14 +50,18 @@ class VPLUserTextureLibraryTest : public palette_stage::PaletteTest {
   }
   void TearDown() override { VPLGetServices().mUserTextures = nullptr; }
 
-  PictureBytes MakeBytes() {
+  // A picture of one colour as the program's writer makes it.
+  std::string PictureOf(const AFColor& colour) {
     UUOwned<MMSurface> surface(
         WinMMCreateOffscreenSurface(32, UURect(0, 0, kPictureSide, kPictureSide), AFPalette()));
-    surface->FillRect(surface->GetRect(), kRed);
+    surface->FillRect(surface->GetRect(), colour);
     EXPECT_TRUE(VPLSavePicture(kVPLPictureJpeg, surface.Get(), mScratch.Directory(), kPicture));
     std::ifstream file(mScratch.HostPath(kPicture), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+  PictureBytes MakeBytes() {
     PictureBytes bytes;
-    bytes.mGood.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    bytes.mGood = PictureOf(kRed);
     bytes.mRefused = bytes.mGood;
     // The baseline frame header: marker, length, precision, height, width.
     const size_t frame = bytes.mRefused.find("\xFF\xC0");
@@ -87,9 +92,14 @@ class VPLUserTextureLibraryTest : public palette_stage::PaletteTest {
     Click(*Chooser().GetBackButton());
     Click(*Chooser().GetForwardButton());
   }
-  bool PictureShown() {
-    const Rgb shown = mStage.PixelAt(CentreOf(*Chooser().GetChild(0)));
+  bool PictureShown() { return IsRedAt(*Chooser().GetChild(0)); }
+  bool IsRedAt(const VPLObj& object) {
+    const Rgb shown = mStage.PixelAt(CentreOf(object));
     return shown.mRed > 2 * shown.mGreen && shown.mRed > 2 * shown.mBlue;
+  }
+  bool IsBlueAt(const VPLObj& object) {
+    const Rgb shown = mStage.PixelAt(CentreOf(object));
+    return shown.mBlue > 2 * shown.mGreen && shown.mBlue > 2 * shown.mRed;
   }
   void ExpectPhotoShown(bool progressive) {
     constexpr int kPhotoWidth = 4800;
@@ -135,6 +145,24 @@ TEST_F(VPLUserTextureLibraryTest, ARefusedPictureIsReadAgainOnlyOnceItsFileChang
 
 TEST_F(VPLUserTextureLibraryTest, AShownPictureIsReadAgainOnlyOnceItsFileChanges) {
   ExpectReadOncePerVersion(mBytes.mGood, mBytes.mRefused);
+}
+
+// A picture the child chose to paint with stays in use while another tool
+// is current; replaced in the folder meanwhile, the new picture shows at
+// the chooser's next showing, in its cell and on the preview it paints.
+TEST_F(VPLUserTextureLibraryTest, APictureReplacedWhileInUseShowsAtTheChoosersNextShowing) {
+  const AFColor blue(AFRGB(0, 0, 255));
+  const std::string bluePicture = PictureOf(blue);
+  PutPicture(mBytes.mGood, mWritten);
+  ScrollToThePicture();
+  Click(*Chooser().GetChild(0));
+  ASSERT_TRUE(PictureShown());
+  ClickButton(palette_stage::kSelect);
+  PutPicture(bluePicture, mWritten + std::chrono::seconds(1));
+  ScrollToThePicture();
+  EXPECT_TRUE(IsBlueAt(*Chooser().GetChild(0)));
+  ASSERT_NE(Fill().GetPreview(), nullptr);
+  EXPECT_TRUE(IsBlueAt(*Fill().GetPreview()));
 }
 
 // A camera's photo of more pixels than the program ever shows is decoded
