@@ -4,6 +4,7 @@
 // there) fails the test that waits instead of hanging the whole run.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +14,9 @@ namespace vpl::test {
 
 // Far past any machine's time for a thread to take a step, however busy.
 inline constexpr std::chrono::seconds kWaitBound{20};
+// The same bound for the platform's own waits, which take milliseconds.
+inline constexpr auto kWaitBoundMs =
+    static_cast<uint32_t>(std::chrono::milliseconds(kWaitBound).count());
 
 // Looks again until the state holds; false when it still does not after
 // the bound.

@@ -437,7 +437,8 @@ TEST_F(OpenGLContextTest, AContextLeftCurrentByAnEndedThreadIsFreeForAnother) {
     ASSERT_NE(work.context, nullptr);
     HANDLE thread = CreateThread(nullptr, 0, &EndWithTheContextCurrent, &work, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    vpl::test::EndUnless(WaitForSingleObject(thread, vpl::test::kWaitBoundMs) == WAIT_OBJECT_0,
+                         "the thread that made the context current");
     CloseHandle(thread);
     EXPECT_TRUE(work.made);
     EXPECT_TRUE(wglMakeCurrent(dc, work.context));
@@ -446,8 +447,7 @@ TEST_F(OpenGLContextTest, AContextLeftCurrentByAnEndedThreadIsFreeForAnother) {
 }
 
 // The stage's own bounded wait for the desktop, then its switch.
-constexpr DWORD kStageBoundMs =
-    2 * std::chrono::duration_cast<std::chrono::milliseconds>(vpl::test::kWaitBound).count();
+constexpr DWORD kStageBoundMs = 2 * vpl::test::kWaitBoundMs;
 
 // Which thread is to hold the X connection until the other waits for it.
 enum class Holder { kNone, kDesktop, kStage };

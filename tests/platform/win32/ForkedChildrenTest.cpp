@@ -4,6 +4,7 @@
 
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/kernel.h"
+#include "tests/support/BoundedWait.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -144,7 +145,7 @@ void Ending() {
   gTaken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(Take, TRUE);
   raise(SIGHUP);
-  WaitForSingleObject(gTaken, INFINITE);
+  WaitForSingleObject(gTaken, vpl::test::kWaitBoundMs);
 }
 
 // The program's state in place, a helper forked and sent the signal.

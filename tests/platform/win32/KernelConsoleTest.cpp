@@ -7,6 +7,7 @@
 #include "platform/win32/EndGrace.h"
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/kernel.h"
+#include "tests/support/BoundedWait.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -63,7 +64,7 @@ void RequestAndWaitUntilTaken(int signal) {
   gTaken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(Take, TRUE);
   raise(signal);
-  WaitForSingleObject(gTaken, INFINITE);
+  WaitForSingleObject(gTaken, vpl::test::kWaitBoundMs);
 }
 
 // The program's way: the handler asks, the main thread ends by itself.

@@ -1,5 +1,6 @@
 #include "platform/win32/KernelObject.h"
 #include "platform/win32/kernel.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,16 @@ struct Waiter {
 };
 
 void AwaitSleepingWaits(size_t count) {
-  while (vpl::platform::SleepingObjectWaits() < count) std::this_thread::yield();
+  vpl::test::EndUnless(
+      vpl::test::WaitUntil([count] { return vpl::platform::SleepingObjectWaits() >= count; }),
+      "the waits to sleep");
+}
+
+// The waiter's wait ended: one that never wakes fails the run, not hangs it.
+void JoinWoken(Waiter& waiter) {
+  vpl::test::EndUnless(vpl::test::WaitUntil([&] { return waiter.answer != WAIT_FAILED; }),
+                       "a woken wait to end");
+  waiter.thread.join();
 }
 
 // Setting an event wakes the waits on it, a wait on several objects on any
@@ -113,18 +123,18 @@ TEST(KernelThreadTest, AnEventWakesOnlyTheWaitsOnIt) {
   SetEvent(unwaited);
   EXPECT_EQ(vpl::platform::ObjectWaitWakeUps(), wakeUps);
   SetEvent(events[2]);
-  either.thread.join();
+  JoinWoken(either);
   EXPECT_EQ(either.answer, WAIT_OBJECT_0 + 1);
   EXPECT_EQ(vpl::platform::ObjectWaitWakeUps(), wakeUps + 1);
   SetEvent(events[3]);
   EXPECT_EQ(vpl::platform::ObjectWaitWakeUps(), wakeUps + 2);
   EXPECT_EQ(both.answer, WAIT_FAILED);
   SetEvent(events[4]);
-  both.thread.join();
+  JoinWoken(both);
   EXPECT_EQ(both.answer, WAIT_OBJECT_0);
   EXPECT_EQ(vpl::platform::ObjectWaitWakeUps(), wakeUps + 3);
   SetEvent(events[0]);
-  one.thread.join();
+  JoinWoken(one);
   EXPECT_EQ(one.answer, WAIT_OBJECT_0);
   EXPECT_EQ(vpl::platform::ObjectWaitWakeUps(), wakeUps + 4);
   // The wait for all took both auto-reset events.

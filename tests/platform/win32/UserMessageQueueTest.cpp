@@ -1,6 +1,7 @@
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
 #include "platform/win32/winmm.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/DesktopTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ TEST(UserMessageQueueTest, MessageFromAnotherThreadEndsWaitMessage) {
   EXPECT_TRUE(WaitMessage());
   ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
   EXPECT_EQ(message.message, WM_USER + 7u);
-  WaitForSingleObject(thread, INFINITE);
+  vpl::test::EndUnless(WaitForSingleObject(thread, vpl::test::kWaitBoundMs) == WAIT_OBJECT_0,
+                       "the thread that posted to the main thread");
   CloseHandle(thread);
 }
 
@@ -57,7 +59,8 @@ TEST(UserMessageQueueTest, MsgWaitEndsOnANewMessageOrWhenTheTimeRunsOut) {
   PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // everything queued has been seen
   EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_TIMEOUT);
   PostThreadMessageA(GetCurrentThreadId(), WM_USER + 3, 0, 0);
-  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, vpl::test::kWaitBoundMs, QS_ALLINPUT),
+            WAIT_OBJECT_0);
   ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, WM_USER + 3u);
   HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
@@ -139,7 +142,8 @@ TEST(UserMessageQueueTest, ReplyMessageReleasesTheSenderBeforeTheHandlingEnds) {
   // Waiting for a message also handles the one the sender sends.
   while (GetMessageA(&message, nullptr, 0, 0) && message.message != WM_USER + 10) {
   }
-  WaitForSingleObject(sender, INFINITE);
+  vpl::test::EndUnless(WaitForSingleObject(sender, vpl::test::kWaitBoundMs) == WAIT_OBJECT_0,
+                       "the sender the window replied to");
   DWORD answer = 0;
   GetExitCodeThread(sender, &answer);
   EXPECT_EQ(answer, 42u);
@@ -191,7 +195,8 @@ TEST(UserMessageQueueTest, QueueStatusFlagsLimitWhatAPeekHandles) {
   EXPECT_EQ(gSentHandled, 0);  // still waiting: posted peeks leave sent messages alone
   EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE));
   EXPECT_EQ(gSentHandled, 1);
-  WaitForSingleObject(sender, INFINITE);
+  vpl::test::EndUnless(WaitForSingleObject(sender, vpl::test::kWaitBoundMs) == WAIT_OBJECT_0,
+                       "the sender to the filtered window");
   CloseHandle(sender);
   DestroyWindow(gFilterWindow);
   UnregisterClassA("QueueStatusFilterClass", nullptr);

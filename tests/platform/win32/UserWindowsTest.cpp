@@ -517,17 +517,13 @@ TEST_F(UserWindowsTest, CrossThreadSendsRunInsideTheWaitingCallers) {
     stageDone = true;
   });
   // The main thread runs its loop until the stage has shown the window.
-  MSG message;
-  while (!IsWindowVisible(main) && GetMessageA(&message, nullptr, 0, 0)) DispatchMessageA(&message);
+  vpl::test::EndUnless(vpl::test::PumpUntil([&] { return IsWindowVisible(main) != FALSE; }),
+                       "the stage to show the main window");
   // The close handshake: asked again until the control agrees.
   while (SendMessageA(gControl, kCloseRequest, 0, 0) == 0) {
   }
-  while (!stageDone) {
-    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-      DispatchMessageA(&message);
-    else
-      std::this_thread::yield();
-  }
+  vpl::test::EndUnless(vpl::test::PumpUntil([&] { return stageDone.load(); }),
+                       "the stage's thread to end");
   stage.join();
   EXPECT_TRUE(gActivatedInsideShow);
   EXPECT_EQ(gCloseRequests, 3);
@@ -628,7 +624,7 @@ TEST_F(UserWindowsTest, SendNotifyDoesNotWaitAndAGoneThreadFailsTheSend) {
     DrainMessages();
     DestroyWindow(window);
   });
-  while (!created) std::this_thread::yield();
+  vpl::test::EndUnless(vpl::test::WaitUntil([&] { return created.load(); }), "the owner's window");
   EXPECT_TRUE(SendNotifyMessageA(window, WM_USER + 5, 0, 0));
   EXPECT_FALSE(Received(window, WM_USER + 5));
   SetEvent(proceed);
