@@ -54,6 +54,7 @@ struct WindowRecord {
   bool erase = false;
   HMENU menu = nullptr;
   bool destroying = false;
+  bool minimizedByDesktop = false;       // the last minimize or restore was the desktop's
   std::shared_ptr<WindowPixels> pixels;  // top-level windows only
   // Windows of CS_OWNDC classes keep one device context; it is made again
   // when the window's place in the pixels changed.

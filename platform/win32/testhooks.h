@@ -65,7 +65,17 @@ void SetModuleFilePath(const std::string& hostPath);
 void InjectMouseButton(HWND topLevel, POINT point, int button, bool down, uint32_t time);
 void InjectMouseMove(HWND topLevel, POINT point);
 void InjectKey(HWND topLevel, int virtualKey, bool down);
-enum class DesktopEvent { Close, FocusGained, FocusLost, Moved, Resized, Minimized, Restored };
+enum class DesktopEvent {
+  Close,
+  FocusGained,
+  FocusLost,
+  Moved,
+  Resized,
+  Minimized,
+  Restored,
+  Shown,
+  Exposed
+};
 // data1 and data2: the new position of Moved, the new size of Resized.
 void InjectDesktopEvent(HWND topLevel, DesktopEvent kind, int data1, int data2);
 // A pixel of a window's client area as 0x00RRGGBB.

@@ -276,6 +276,15 @@ void SetFullScreen(DesktopWindow& shown, bool fullScreen) {
   shown.leavingFullScreen = !fullScreen;
 }
 
+// SDL maps a window unmapped by another client without saying so: its
+// flags still say hidden and minimized, and it would take the next
+// unmapping, which changes neither, for none. Shown to SDL again, it
+// counts the window as shown, as the X server does.
+void RestoreOnDesktop(SDL_Window* window) {
+  SDL_RestoreWindow(window);
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0) SDL_ShowWindow(window);
+}
+
 // The desktop's window made, placed, titled and shown as the state says.
 void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool openGL,
                      const DesktopGLFormat& format) {
@@ -314,7 +323,7 @@ void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool open
     MarkWindowPixelsChanged(*state.pixels);
   }
   if (state.shown && shown.minimized != state.minimized) {
-    state.minimized ? SDL_MinimizeWindow(shown.window) : SDL_RestoreWindow(shown.window);
+    state.minimized ? SDL_MinimizeWindow(shown.window) : RestoreOnDesktop(shown.window);
     shown.minimized = state.minimized;
   }
   if (state.shown && !shown.openGL) Present(shown.window, *state.pixels);
@@ -567,6 +576,31 @@ void ShowAgain(HWND top, const DesktopWindow& shown) {
   NotifyWaiters();
 }
 
+// The desktop minimizes a window: the program hears it as from its own
+// minimize, and the record keeps whose it was.
+LRESULT MinimizeForDesktop(HWND top) {
+  const BOOL wasVisible = ShowWindow(top, SW_MINIMIZE);
+  std::lock_guard lock(WaitMutex());
+  if (WindowRecord* record = FindWindowRecord(top); record && (record->style & WS_MINIMIZE)) {
+    record->minimizedByDesktop = true;
+  }
+  return wasVisible;
+}
+
+// The desktop shows a window again. SDL tells a map by restored, shown or
+// exposed, and leaves the restored out once its own flags stopped saying
+// minimized: any of them ends the desktop's own minimize. One the program
+// asked for waits for the program, or for the focus.
+LRESULT RestoreForDesktop(HWND top) {
+  bool minimizedByDesktop = false;
+  {
+    std::lock_guard lock(WaitMutex());
+    const WindowRecord* record = FindWindowRecord(top);
+    minimizedByDesktop = record != nullptr && record->minimizedByDesktop;
+  }
+  return minimizedByDesktop ? ShowWindow(top, SW_RESTORE) : FALSE;
+}
+
 // Whether the event gives a window another size, maps it or unmaps it.
 bool ReshapesWindow(Uint8 event) {
   switch (event) {
@@ -589,7 +623,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
   auto& shown = DesktopWindows()[top];
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      // Only a window on the screen takes the focus: whatever minimized it
+      // before, the window the person chose is restored, then activated.
       NotifyOnWindowThread(top, [top] {
+        if (IsIconic(top)) ShowWindow(top, SW_SHOWNOACTIVATE);
         ActivateWindow(top, WA_ACTIVE);
         return LRESULT{0};
       });
@@ -630,16 +667,20 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       shown.minimized = true;
-      NotifyOnWindowThread(top, [top] { return LRESULT{ShowWindow(top, SW_MINIMIZE)}; });
+      NotifyOnWindowThread(top, [top] { return MinimizeForDesktop(top); });
       break;
     case SDL_WINDOWEVENT_RESTORED:
       shown.minimized = false;
       NotifyOnWindowThread(top, [top] { return LRESULT{ShowWindow(top, SW_RESTORE)}; });
       break;
+    case SDL_WINDOWEVENT_SHOWN:
+      NotifyOnWindowThread(top, [top] { return RestoreForDesktop(top); });
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       SendNotifyMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      NotifyOnWindowThread(top, [top] { return RestoreForDesktop(top); });
       ShowAgain(top, shown);
       break;
     default:
@@ -795,10 +836,10 @@ void InjectKey(HWND topLevel, int virtualKey, bool down) {
 }
 
 void InjectDesktopEvent(HWND topLevel, DesktopEvent kind, int data1, int data2) {
-  static constexpr Uint8 kEvents[] = {SDL_WINDOWEVENT_CLOSE,        SDL_WINDOWEVENT_FOCUS_GAINED,
-                                      SDL_WINDOWEVENT_FOCUS_LOST,   SDL_WINDOWEVENT_MOVED,
-                                      SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_MINIMIZED,
-                                      SDL_WINDOWEVENT_RESTORED};
+  static constexpr Uint8 kEvents[] = {
+      SDL_WINDOWEVENT_CLOSE,    SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST,
+      SDL_WINDOWEVENT_MOVED,    SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_MINIMIZED,
+      SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN,        SDL_WINDOWEVENT_EXPOSED};
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.windowID = DesktopIdOf(topLevel);

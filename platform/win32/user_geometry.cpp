@@ -34,6 +34,7 @@ BOOL ShowOnOwnThread(HWND window, int command) {
     } else if (show) {
       record->style &= ~WS_MINIMIZE;
     }
+    if (minimised || restored) record->minimizedByDesktop = false;
     if (show == wasVisible && !minimised && !restored) return wasVisible;
     if (show) {
       record->style |= WS_VISIBLE;

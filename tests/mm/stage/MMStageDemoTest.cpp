@@ -337,6 +337,26 @@ TEST_F(MMStageDemoTest, TasksRunWhileTheWindowIsMinimised) {
   EXPECT_TRUE(PumpUntilSet(mReport.taskRan));
 }
 
+// The desktop minimized the window and shows it again, telling it only
+// as shown: the stage's idle passes, which stop while nothing is seen,
+// come back; each repeats the resting pointer to the act.
+TEST_F(MMStageDemoTest, TheStageRunsAgainOnceTheDesktopShowsTheWindow) {
+  using vpl::platform::DesktopEvent;
+  using vpl::platform::InjectDesktopEvent;
+  constexpr size_t kIdlePasses = 3;
+  const auto mouseEvents = [&] {
+    std::lock_guard lock(mReport.mutex);
+    return mReport.mouse.size();
+  };
+  vpl::platform::InjectMouseMove(mTop, kPressAt);
+  ASSERT_TRUE(PumpUntil([&] { return mouseEvents() != 0; }));
+  InjectDesktopEvent(mTop, DesktopEvent::Minimized, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(mTop) != FALSE; }));
+  const size_t before = mouseEvents();
+  InjectDesktopEvent(mTop, DesktopEvent::Shown, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return mouseEvents() >= before + kIdlePasses; }));
+}
+
 // A stage whose control got no window.
 class WindowlessStage : public DemoStage {
  public:

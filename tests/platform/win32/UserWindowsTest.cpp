@@ -91,7 +91,8 @@ HWND MakeChild(HWND parent, int x, int y, int w, int h) {
 }
 
 // Another client of the test's X server that clicks in a window with the
-// time stamps it chooses, as the server stamps a person's clicks.
+// time stamps it chooses, as the server stamps a person's clicks, and maps
+// and unmaps it, as a window manager or a hostile client would.
 class XClicks {
  public:
   explicit XClicks(Window window) : mDisplay(XOpenDisplay(nullptr)), mWindow(window) {}
@@ -122,6 +123,19 @@ class XClicks {
       XMapWindow(mDisplay, mOwnWindow);
     }
     FocusOn(mOwnWindow);
+  }
+  void Unmap() {
+    XUnmapWindow(mDisplay, mWindow);
+    XSync(mDisplay, False);
+  }
+  void Map() {
+    XMapWindow(mDisplay, mWindow);
+    XSync(mDisplay, False);
+  }
+  bool IsMapped() {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(mDisplay, mWindow, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
   }
   // The pointer comes to the point, no button held.
   void Move(POINT to) {
@@ -795,6 +809,59 @@ TEST_F(UserWindowsTest, TheClickAfterAnotherClientTookTheFocusIsAClickOnXDisplay
   PostThreadMessageA(stageThread, WM_QUIT, 0, 0);
   stage.join();
   EXPECT_TRUE(UnregisterClassA("BusyStage", nullptr));
+}
+
+// The desktop tells a minimized window's return in more than one way, and
+// leaves out what its own flags make needless: whichever comes, the window
+// is restored and is drawn again. A minimize the program asked for waits
+// for the program, or for the focus, which only a window on the screen
+// takes.
+TEST_F(UserWindowsTest, AWindowTheDesktopShowsAgainIsNoLongerMinimized) {
+  using enum DesktopEvent;
+  struct Case {
+    const char* name;
+    bool minimizedByTheProgram;
+    std::vector<DesktopEvent> events;
+    bool minimized;
+  };
+  const Case cases[] = {
+      {"restored", false, {Minimized, Restored}, false},
+      {"mapped, told as shown only", false, {Minimized, Shown}, false},
+      {"mapped, told by its picture only", false, {Minimized, Exposed}, false},
+      {"focused while still told minimized", false, {Minimized, FocusGained}, false},
+      {"minimized after it was shown", false, {Shown, Minimized}, true},
+      {"minimized by the program, then uncovered", true, {Exposed, Shown}, true},
+      {"minimized by the program, then focused", true, {FocusGained}, false},
+  };
+  HWND top = Keep(MakeTopLevel(WS_POPUP | WS_VISIBLE));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowWindow(top, SW_RESTORE);
+    if (c.minimizedByTheProgram) CloseWindow(top);
+    DrainMessages();
+    for (DesktopEvent event : c.events) vpl::platform::InjectDesktopEvent(top, event, 0, 0);
+    DrainMessages();
+    EXPECT_EQ(IsIconic(top) != FALSE, c.minimized);
+  }
+}
+
+// Another client unmaps the window and the program restores it: SDL maps
+// it again without a word, its flags still saying hidden and minimized.
+// The desktop's next unmapping and mapping still reach the window.
+TEST_F(UserWindowsTest, AWindowTheProgramMappedAgainFollowsTheDesktopOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs scripts/test's X display";
+  HWND top = Keep(MakeTopLevel(WS_POPUP | WS_VISIBLE));
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return vpl::platform::DesktopXWindow(top) != 0; }));
+  XClicks other(vpl::platform::DesktopXWindow(top));
+  ASSERT_TRUE(other.IsOpen());
+  other.Unmap();
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return IsIconic(top) != FALSE; }));
+  OpenIcon(top);
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return other.IsMapped(); }));
+  other.Unmap();
+  EXPECT_TRUE(vpl::test::PumpUntil([&] { return IsIconic(top) != FALSE; }));
+  other.Map();
+  EXPECT_TRUE(vpl::test::PumpUntil([&] { return IsIconic(top) == FALSE; }));
 }
 
 TEST_F(UserWindowsTest, DesktopInputBecomesMessagesOfTheWindowUnderIt) {
