@@ -151,7 +151,7 @@ class VPLCreation {
   bool WriteObjects(UURandomAccessStream& stream, MM3DModDatabase& database);
   bool WriteGroups(UURandomAccessStream& stream, MM3DModDatabase& database);
   // Position, model (unless the object has none to write), record and
-  // picture name, with the object at the origin meanwhile.
+  // picture name, with a plain object at the origin meanwhile.
   bool WriteEntry(UURandomAccessStream& stream, MM3DModDatabase& database, VPLObjCreation& object,
                   bool withModel, bool isGroup);
   bool WriteModel(UURandomAccessStream& stream, MM3DModDatabase& database,
@@ -171,8 +171,9 @@ class VPLCreation {
   void NoteDropped() { mReadWhole = false; }
   void BringAllWithinTheWorld();
   // The object's written transforms, record and picture, at the place the
-  // creation wrote it; false when any fails or its shape reaches where no
-  // shape the program makes does.
+  // creation wrote it (a part of it that is no finite number where the
+  // record put the object); false when any fails or its shape reaches where
+  // no shape the program makes does.
   bool ReadObject(UUReader& reader, VPLObjCreation& object, const MM3DVector& position);
   bool ReadPictureName(UUReader& reader, VPLObjCreation& object) const;
   bool ReadCharacter(UUReader& reader, MM3DModDatabase& database);

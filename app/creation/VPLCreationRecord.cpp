@@ -17,6 +17,7 @@
 #include "mm3d/MM3DModelCollection.h"
 #include "mm3d/MM3DRefusedValues.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -26,37 +27,26 @@ const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
 const VPLObj::Placement kOriginPlacement = VPLObj::PlacementAt(kOrigin);
 constexpr int16_t kNoGroup = -1;
 
-// Puts an object at the origin while it is written and back exactly where
-// it was whatever the write does. A plain object only takes the placement
-// for the moment, without measuring its bounds at either move; a group
-// moves the whole way, as its members follow the first.
+// Puts a plain object at the origin while it is written and back exactly
+// where it was whatever the write does: it only takes the placement for the
+// moment, without measuring its bounds at either move. A group stays where
+// it stands: its record holds its members about its anchor, and its own
+// place, which the reader falls back on when the entry's place is refused.
 class AtOrigin {
  public:
   explicit AtOrigin(VPLObjCreation& object)
-      : mObject(object),
-        mWhole(object.GetType() == kVPLObjCreationGroup),
-        mPosition(object.GetWorldPosition()),
+      : mObject(object.GetType() == kVPLObjCreationGroup ? nullptr : &object),
         mPlacement(object.GetPlacement()) {
-    if (mWhole) {
-      mObject.SetLocation(kOrigin);
-    } else {
-      mObject.SetPlacement(kOriginPlacement);
-    }
+    if (mObject != nullptr) mObject->SetPlacement(kOriginPlacement);
   }
   ~AtOrigin() {
-    if (mWhole) {
-      mObject.SetLocation(mPosition);
-    } else {
-      mObject.SetPlacement(mPlacement);
-    }
+    if (mObject != nullptr) mObject->SetPlacement(mPlacement);
   }
   AtOrigin(const AtOrigin&) = delete;
   AtOrigin& operator=(const AtOrigin&) = delete;
 
  private:
-  VPLObjCreation& mObject;
-  bool mWhole;
-  MM3DVector mPosition;
+  VPLObjCreation* mObject;
   VPLObj::Placement mPlacement;
 };
 
@@ -117,6 +107,30 @@ void BringWithinTheWorld(VPLObjCreation& object) {
 }
 
 bool WriteInt16(UUWriter& writer, int16_t value) { return writer.WriteInt16s(&value, 1); }
+
+// An entry's place as written: a part that is not a finite number is
+// refused and kept as it is, for the object's own record to stand in for.
+bool ReadWrittenPlace(UUReader& reader, MM3DVector& place) {
+  float values[4];
+  if (!reader.ReadFloats(values, 4)) return false;
+  for (const float value : values) {
+    if (!std::isfinite(value) && !MM3DRefusedValues::Refuse(reader)) return false;
+  }
+  place = MM3DVector(values[0], values[1], values[2], values[3]);
+  return true;
+}
+
+// The written place with each refused part where the object's record put
+// it: a group's record holds where it stood, so that the members it lets go
+// stay there (a record written before groups kept their place holds the
+// origin, where such a part was always read).
+MM3DVector Completed(const MM3DVector& written, const MM3DVector& placed) {
+  const auto part = [](float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+  };
+  return MM3DVector(part(written.mX, placed.mX), part(written.mY, placed.mY),
+                    part(written.mZ, placed.mZ), part(written.mW, placed.mW));
+}
 
 // A count that cannot be negative.
 bool ReadCount(UUReader& reader, int16_t& count) {
@@ -291,7 +305,9 @@ bool VPLCreation::ReadEntry(UUReader& reader, MM3DModDatabase& database, bool gr
   const MM3DRefusedValues refused;
   MM3DVector position;
   int16_t childType = kVPLObjCreationUser;
-  if (!position.Read(reader) || (group && !reader.ReadInt16s(&childType, 1))) return false;
+  if (!ReadWrittenPlace(reader, position) || (group && !reader.ReadInt16s(&childType, 1))) {
+    return false;
+  }
   UURefCount<MM3DModel> model;
   if (!group || childType != kVPLObjCreationChar) {
     model = MM3DReadModel(reader, database, TextureMapOf(mScene));
@@ -335,7 +351,8 @@ bool VPLCreation::ReadObject(UUReader& reader, VPLObjCreation& object, const MM3
     return false;
   }
   // The record placed it already where the creation wrote it.
-  if (!object.GetWorldPosition().Equals(position)) object.SetLocation(position);
+  const MM3DVector place = Completed(position, object.GetWorldPosition());
+  if (!object.GetWorldPosition().Equals(place)) object.SetLocation(place);
   return object.ShapeWithin(VPLObjCreation::kMostReach) || MM3DRefusedValues::Refuse(reader);
 }
 

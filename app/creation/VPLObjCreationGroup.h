@@ -148,7 +148,9 @@ class VPLObjCreationGroup : public VPLObjCreation {
   void TurnMembers(float ax, float ay, float az);
   void Mirror(const MM3DVector& eye, const MM3DVector& interest, int32_t axis);
   bool WriteGroupRecord(UUWriter& writer, int32_t depth);
-  bool WriteChild(UUWriter& writer, MM3DModDatabase& database, size_t i, int32_t depth);
+  // The member's place is written as its offset from the anchor's.
+  bool WriteChild(UUWriter& writer, MM3DModDatabase& database, size_t i, const MM3DVector& anchor,
+                  int32_t depth);
   bool WriteChildModel(UUWriter& writer, MM3DModDatabase& database, const VPLObjCreation& child);
   bool ReadGroupRecord(UUReader& reader, int32_t depth);
   // True when the member's record read to its end, the member then joined

@@ -1,7 +1,8 @@
 // The group record of the creation stream: every member with its place
-// (an offset from the first member, which the writer puts at the origin),
-// its model (the first member's is the group's own), its record and its
-// picture name; nested groups write the same record inside.
+// (an offset from the first member), its model (the first member's is the
+// group's own), its record and its picture name, then the group's own
+// record, which holds where the group stands; nested groups write the same
+// record inside, at the origin.
 #include "app/creation/VPLObjCreationGroup.h"
 
 #include "app/creation/VPLCreation.h"
@@ -87,10 +88,11 @@ bool VPLObjCreationGroup::WriteGroupRecord(UUWriter& writer, int32_t depth) {
   bool written = false;
   {
     const HeldSteps held(*this);
+    const MM3DVector anchor = GetWorldPosition();
     const auto count = static_cast<int16_t>(mChildren.size());
     written = writer.WriteInt16s(&count, 1);
     for (size_t i = 0; written && i < mChildren.size(); ++i) {
-      written = WriteChild(writer, database, i, depth);
+      written = WriteChild(writer, database, i, anchor, depth);
     }
     written = written && WriteFloats(writer, mTint.mR, mTint.mG, mTint.mB, mTint.mA) &&
               VPLObjCreation::WriteRecord(writer, nullptr);
@@ -100,13 +102,13 @@ bool VPLObjCreationGroup::WriteGroupRecord(UUWriter& writer, int32_t depth) {
 }
 
 bool VPLObjCreationGroup::WriteChild(UUWriter& writer, MM3DModDatabase& database, size_t i,
-                                     int32_t depth) {
+                                     const MM3DVector& anchor, int32_t depth) {
   VPLObjCreation& child = *mChildren[i];
   const auto type = static_cast<int16_t>(child.GetType());
   if (!writer.WriteInt16s(&type, 1)) return false;
   const ChildAtOrigin placed(child);
-  const MM3DVector& p = placed.Place();
-  if (!WriteFloats(writer, p.mX, p.mY, p.mZ, p.mW)) return false;
+  const MM3DVector offset = placed.Place().Direction(anchor);
+  if (!WriteFloats(writer, offset.mX, offset.mY, offset.mZ, placed.Place().mW)) return false;
   if (type == kVPLObjCreationChar) return child.WriteRecord(writer, &database);
   if (i > 0 && !WriteChildModel(writer, database, child)) return false;
   auto* group = dynamic_cast<VPLObjCreationGroup*>(&child);

@@ -244,8 +244,13 @@ INSTANTIATE_TEST_SUITE_P(Fields, VPLCreationRecordOnDataTest, ::testing::ValuesI
 
 // Where in a child's sketch one value is refused: the first of its four
 // objects turned, the third stretched, the second ball of its group or the
-// first, its anchor, shaped, or Pomble turned.
-enum class Where { kFirstObject, kMiddleObject, kGroupMember, kGroupAnchor, kPomble };
+// first, its anchor, shaped, the group's place, or Pomble turned.
+enum class Where { kFirstObject, kMiddleObject, kGroupMember, kGroupAnchor, kGroupPlace, kPomble };
+
+// The group goes with its anchor, and the other ball stays on its own.
+bool LetsTheBallGo(Where where) {
+  return where == Where::kGroupAnchor || where == Where::kGroupPlace;
+}
 
 struct Refusal {
   std::string mName;
@@ -257,11 +262,10 @@ void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.mName;
 
 // Every refused kind at every place.
 std::vector<Refusal> Refusals() {
-  const std::pair<const char*, Where> places[] = {{"FirstObject", Where::kFirstObject},
-                                                  {"MiddleObject", Where::kMiddleObject},
-                                                  {"GroupMember", Where::kGroupMember},
-                                                  {"GroupAnchor", Where::kGroupAnchor},
-                                                  {"Pomble", Where::kPomble}};
+  const std::pair<const char*, Where> places[] = {
+      {"FirstObject", Where::kFirstObject}, {"MiddleObject", Where::kMiddleObject},
+      {"GroupMember", Where::kGroupMember}, {"GroupAnchor", Where::kGroupAnchor},
+      {"GroupPlace", Where::kGroupPlace},   {"Pomble", Where::kPomble}};
   const std::pair<const char*, float> kinds[] = {
       {"NotANumber", kNaN},
       {"Infinite", kInfinite},
@@ -269,8 +273,11 @@ std::vector<Refusal> Refusals() {
       {"PastTheScaleRatio", 2.0f * VPLObjCreation::kMostScaleRatio}};
   std::vector<Refusal> all;
   for (const auto& [where, place] : places) {
-    for (const auto& [kind, value] : kinds)
+    for (const auto& [kind, value] : kinds) {
+      // A place far beyond the world comes to its edge, and is not refused.
+      if (place == Where::kGroupPlace && std::isfinite(value)) continue;
       all.push_back({std::string(where) + kind, place, value});
+    }
   }
   return all;
 }
@@ -320,6 +327,8 @@ class VPLCreationRefusedValueOnDataTest : public OnDataFixture<Refusal> {
     creation.AddObject(creation_support::GroupOf({anchor, ball}, &creation));
     if (where == Where::kGroupMember) field = Bytes(kBallCorners);
     if (where == Where::kGroupAnchor) field = Bytes(kAnchorCorners);
+    // The group's place is the first the sketch holds of it.
+    if (where == Where::kGroupPlace) field = Bytes({kGroupPlace});
     auto* pomble = new VPLObjCreationChar(
         &mStage.Scene(), MM3DGetModel(kPombleModel, mStage.Stage()->GetTextureMap()), &creation);
     creation.AddObject(pomble);
@@ -338,20 +347,20 @@ class VPLCreationRefusedValueOnDataTest : public OnDataFixture<Refusal> {
     return cosines;
   }
   // What a sketch damaged at the place still holds: every object but the
-  // one damaged, the group with its undamaged members (or, its anchor
-  // damaged, the other ball alone where it stood), Pomble posed unless his
-  // record held the value.
+  // one damaged, the group with its undamaged members (or, its anchor or
+  // its place damaged, the other ball alone where it stood), Pomble posed
+  // unless his record held the value.
   static void ExpectKept(const VPLCreation& creation, Where where) {
     std::vector<float> cosines;
     for (const float turn : kObjectTurns) cosines.push_back(std::cos(turn));
     if (where == Where::kFirstObject) cosines.erase(cosines.begin());
     if (where == Where::kMiddleObject) cosines.erase(cosines.begin() + kMiddleObject);
     // The ball let go by its group stands unturned after the objects.
-    if (where == Where::kGroupAnchor) cosines.push_back(1.0f);
+    if (LetsTheBallGo(where)) cosines.push_back(1.0f);
     const std::vector<float> read = Cosines(creation);
     ASSERT_EQ(read.size(), cosines.size());
     for (size_t i = 0; i < cosines.size(); ++i) EXPECT_NEAR(read[i], cosines[i], 1e-5f) << i;
-    if (where == Where::kGroupAnchor) {
+    if (LetsTheBallGo(where)) {
       EXPECT_TRUE(creation.GetGroups().empty());
       const MM3DVector ball = creation.GetUserObjects().back()->GetWorldPosition();
       EXPECT_FLOAT_EQ(ball.mX, kGroupPlace.mX + kMemberOffset.mX);

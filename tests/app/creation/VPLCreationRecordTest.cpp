@@ -1,5 +1,6 @@
 #include "app/creation/VPLCreation.h"
 
+#include "app/creation/VPLObjCreationGroup.h"
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/objects/VPLServices.h"
 #include "foundation/uu/UUMemory.h"
@@ -29,6 +30,9 @@ const MM3DVector kHomeEye(0.0f, 30.0f, 40.0f, 1.0f);
 const MM3DVector kInterest(0.0f, 0.0f, 0.0f, 1.0f);
 const MM3DVector kFirstPlace(1.0f, 2.0f, 3.0f, 1.0f);
 const MM3DVector kSecondPlace(-4.0f, 0.5f, 6.0f, 1.0f);
+const MM3DVector kThirdPlace(-20.3f, 1.7f, 13.9f, 1.0f);
+// Places this near count as one.
+constexpr float kSamePlace = 1e-4f;
 const MM3DColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const MM3DColor kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 // The head: eye, ground, background and the user object count.
@@ -129,6 +133,48 @@ TEST_F(VPLCreationRecordTest, ACreationReadBackWritesTheSameBytes) {
   ASSERT_EQ(again.size(), bytes.size());
   const auto differ = std::mismatch(again.begin(), again.end(), bytes.begin());
   EXPECT_EQ(differ.first, again.end()) << "first difference at " << (differ.first - again.begin());
+}
+
+// Every member that is no group, depth first, with its place and bounds.
+void AddShown(const VPLObjCreation& object, std::vector<MM3DVector>& shown) {
+  if (const auto* group = dynamic_cast<const VPLObjCreationGroup*>(&object)) {
+    for (int32_t i = 0; i < group->GetChildCount(); ++i) AddShown(*group->GetChild(i), shown);
+    return;
+  }
+  MM3DVector min;
+  MM3DVector max;
+  object.GetBounds(min, max);
+  shown.insert(shown.end(), {object.GetWorldPosition(), min, max});
+}
+
+std::vector<MM3DVector> Shown(const VPLCreation& creation) {
+  std::vector<MM3DVector> shown;
+  for (const VPLObjCreation* group : creation.GetGroups()) AddShown(*group, shown);
+  return shown;
+}
+
+// A group is written where it stands, its members about its anchor, and
+// reads back with every member shown where it stood, also when the anchor
+// is a group of its own.
+TEST_F(VPLCreationRecordTest, AGroupReadBackShowsEveryMemberWhereItStood) {
+  const auto creation = MakeCreation();
+  const auto quad = [this](const MM3DVector& place) {
+    auto* object = new VPLObjCreationUser(&mStage.Scene(), MakeQuad(), nullptr);
+    object->SetLocation(place);
+    return object;
+  };
+  VPLObjCreation* inner = GroupOf({quad(kFirstPlace), quad(kSecondPlace)}, creation.get());
+  creation->AddObject(GroupOf({inner, quad(kThirdPlace)}, creation.get()));
+  creation->AddObject(GroupOf({quad(kSecondPlace), quad(kThirdPlace)}, creation.get()));
+  const std::vector<MM3DVector> before = Shown(*creation);
+
+  const auto copy = MakeCreation();
+  ASSERT_TRUE(Read(*copy, Write(*creation)));
+  const std::vector<MM3DVector> after = Shown(*copy);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_LT(after[i].Direction(before[i]).LengthSquared(), kSamePlace * kSamePlace) << i;
+  }
 }
 
 // An eye that is not a number costs the view alone: the camera starts at

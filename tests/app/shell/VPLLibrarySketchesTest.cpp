@@ -1,10 +1,14 @@
 #include "app/shell/VPLLibrarySketches.h"
 
+#include "app/creation/VPLObjCreationGroup.h"
+#include "app/creation/VPLObjCreationUser.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLUnsavedSketch.h"
 #include "platform/win32/testhooks.h"
 #include "tests/app/creation/AreaSupport.h"
+#include "tests/app/creation/CreationSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
+#include "tests/app/support/AppFixtures.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +29,8 @@ using sketch_test::ReadHostFile;
 using sketch_test::WriteHostFile;
 
 const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
+// Places this near count as one.
+constexpr float kSamePlace = 1e-3f;
 
 class VPLLibrarySketchesTest : public ::testing::Test {
  protected:
@@ -141,11 +147,17 @@ constexpr size_t kTrailing = 1000;
 constexpr size_t kHasCreationFlag = 14;
 constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
+// A group of two quads some sketches hold after the objects.
+const MM3DVector kGroupPlace(-4.0f, 0.0f, 6.0f, 1.0f);
+const MM3DVector kBallPlace(-1.5f, 0.0f, 6.0f, 1.0f);
+
 // Where the parts of the saved file lie.
 struct Layout {
   size_t mRecord;
   // Pomble's flag, when the sketch holds him.
   size_t mPombleFlag;
+  // The group's place, when the sketch holds one.
+  size_t mGroupPlace;
 };
 
 struct Damage {
@@ -155,8 +167,9 @@ struct Damage {
   // The objects that still read.
   size_t mRead;
   bool mKept;
-  // Whether the sketch holds Pomble.
+  // Whether the sketch holds Pomble, and the group.
   bool mPomble = false;
+  bool mGroup = false;
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.mName; }
@@ -193,7 +206,32 @@ const Damage kDamages[] = {
     {"EyeNotANumber",
      [](std::vector<uint8_t>& file, const Layout& at) { PutNotANumber(file, at.mRecord); },
      kObjects, true},
+    // The group goes with its anchor; the other quad stays where it stood.
+    {"GroupPlaceNotANumber",
+     [](std::vector<uint8_t>& file, const Layout& at) { PutNotANumber(file, at.mGroupPlace); },
+     kObjects + 1, true, false, true},
 };
+
+// Where the bytes first hold the vector.
+size_t Find(const std::vector<uint8_t>& bytes, const MM3DVector& vector) {
+  const float values[4] = {vector.mX, vector.mY, vector.mZ, vector.mW};
+  std::vector<uint8_t> sought(sizeof values);
+  std::memcpy(sought.data(), values, sizeof values);
+  return static_cast<size_t>(std::search(bytes.begin(), bytes.end(), sought.begin(), sought.end()) -
+                             bytes.begin());
+}
+
+bool IsNear(const MM3DVector& a, const MM3DVector& b) {
+  return a.Direction(b).LengthSquared() < kSamePlace * kSamePlace;
+}
+
+std::vector<MM3DVector> ObjectPlaces() {
+  std::vector<MM3DVector> places;
+  for (size_t i = 0; i < kObjects; ++i) {
+    places.emplace_back(3.0f * static_cast<float>(i), 0.0f, 10.0f, 1.0f);
+  }
+  return places;
+}
 
 class VPLLibrarySketchesDamagedTest : public VPLLibrarySketchesTest,
                                       public ::testing::WithParamInterface<Damage> {
@@ -208,20 +246,45 @@ class VPLLibrarySketchesDamagedTest : public VPLLibrarySketchesTest,
     }
     return names;
   }
+  // The group of two quads, as the child grouped them.
+  static void AddGroup(AreaWorld& world) {
+    std::vector<VPLObjCreation*> quads;
+    for (const MM3DVector& place : {kGroupPlace, kBallPlace}) {
+      quads.push_back(
+          new VPLObjCreationUser(&world.Area(), app_fixtures::MakeQuad(), &world.Creation()));
+      quads.back()->SetLocation(place);
+    }
+    world.Creation().AddObject(creation_support::GroupOf(quads, &world.Creation()));
+  }
+  // Every object stands where the child left it.
+  static void ExpectWhereMade(const VPLCreation& creation) {
+    std::vector<MM3DVector> places = ObjectPlaces();
+    places.insert(places.end(), {kBallPlace, kPlace});
+    for (const VPLObjCreation* object : creation.GetUserObjects()) {
+      const MM3DVector at = object->GetWorldPosition();
+      const auto near = [&at](const MM3DVector& place) { return IsNear(at, place); };
+      EXPECT_TRUE(std::any_of(places.begin(), places.end(), near))
+          << at.mX << ", " << at.mY << ", " << at.mZ;
+    }
+  }
 };
 
 TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSketch) {
   const Damage& damage = GetParam();
   Layout layout{.mRecord = kVPLSketchHeaderSize + VPLSceneCreationArea::kThumbnailSize *
                                                       VPLSceneCreationArea::kThumbnailSize * 4,
-                .mPombleFlag = 0};
+                .mPombleFlag = 0,
+                .mGroupPlace = 0};
   {
     const std::unique_ptr<AreaWorld> world = NewWorld();
-    for (size_t i = 0; i < kObjects; ++i) {
-      world->AddQuad(MM3DVector(3.0f * static_cast<float>(i), 0.0f, 10.0f, 1.0f));
-    }
+    for (const MM3DVector& place : ObjectPlaces()) world->AddQuad(place);
+    if (damage.mGroup) AddGroup(*world);
+    const std::vector<uint8_t> record = RecordOf(world->Creation());
     // Pomble's record follows his flag, which closes the record without him.
-    layout.mPombleFlag = layout.mRecord + RecordOf(world->Creation()).size() - 1;
+    layout.mPombleFlag = layout.mRecord + record.size() - 1;
+    // The group's entry starts with the first of its place the record holds.
+    layout.mGroupPlace = layout.mRecord + Find(record, kGroupPlace);
+    ASSERT_TRUE(!damage.mGroup || layout.mGroupPlace < layout.mPombleFlag);
     if (damage.mPomble) world->Area().AddCharacter();
     world->Area().Deactivate();
   }
@@ -236,11 +299,13 @@ TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSk
   {
     const std::unique_ptr<AreaWorld> world = NewWorld();
     EXPECT_EQ(world->Creation().GetUserObjects().size(), damage.mRead);
+    ExpectWhereMade(world->Creation());
     world->AddQuad(kPlace);
     world->Area().Deactivate();
   }
   const std::unique_ptr<AreaWorld> fresh = NewWorld();
   EXPECT_EQ(fresh->Creation().GetUserObjects().size(), damage.mRead + 1);
+  ExpectWhereMade(fresh->Creation());
   const std::vector<std::string> kept = KeptNames();
   ASSERT_EQ(kept.size(), damage.mKept ? 1u : 0u);
   if (!damage.mKept) return;
