@@ -47,6 +47,9 @@ constexpr GLenum GL_DEPTH_TEST = 0x0B71;
 constexpr GLenum GL_DITHER = 0x0BD0;
 constexpr GLenum GL_BLEND = 0x0BE2;
 constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
+constexpr GLenum GL_SCISSOR_TEST = 0x0C11;
+// The framebuffer object drawn into; 0 for the window's own buffers.
+constexpr GLenum GL_FRAMEBUFFER_BINDING = 0x8CA6;
 
 // Faces and polygon modes.
 constexpr GLenum GL_FRONT = 0x0404;

@@ -3,11 +3,13 @@
 // surfaceless EGL context drawing into a framebuffer object of the bitmap's
 // size: it needs no display at all, so pictures for export, printing and
 // thumbnails render on every machine, with or without an X server.
-// SwapBuffers copies the framebuffer into the bitmap. A window shown at
-// another size than its client area (full screen on another screen, or a
-// size the desktop gave it) draws into a framebuffer object of the
-// client's size too, which SwapBuffers shows scaled with its proportions
-// kept, centred between black bars.
+// SwapBuffers copies the framebuffer into the bitmap. A window draws into a
+// framebuffer object of its client's size too, which SwapBuffers shows,
+// scaled with its proportions kept and centred between black bars when the
+// window shows another size (full screen on another screen, or a size the
+// desktop gave it). The picture there outlasts the swap, whatever the GL
+// library does with the window's own buffers, so a frame may draw a part
+// of it alone.
 
 #include "platform/opengl/OpenGLDriverModules.h"
 #include "platform/opengl/OpenGLLibrary.h"
@@ -163,12 +165,12 @@ bool ShowsAnotherSize(const Context& context) {
   return client.cx > 0 && client.cy > 0 && (client.cx != shown.cx || client.cy != shown.cy);
 }
 
-// A window context draws into its framebuffer of the client's size while
-// the window shows another size, into the window itself otherwise (and
-// when no framebuffer can be had). The context is current.
+// A window context draws into its framebuffer of the client's size, into
+// the window itself only when no framebuffer can be had. The context is
+// current.
 void AimWindowContext(Context& context) {
   const SIZE client = ClientSize(context.target.topLevel);
-  context.scaled = ShowsAnotherSize(context) && PrepareFramebuffer(context, client.cx, client.cy);
+  context.scaled = PrepareFramebuffer(context, client.cx, client.cy);
   if (!context.scaled && context.framebuffer != 0)
     HelperCalls()->glBindFramebuffer(kFramebuffer, 0);
 }
@@ -471,15 +473,12 @@ BOOL SwapBuffers(HDC dc) {
                              ? tCurrent->window
                              : nullptr;
     if (window == nullptr) return FALSE;
-    // A frame drawn for the window's size of before is dropped, and the
-    // window, aimed anew, is asked to paint again: drawn into the window
-    // itself it would show cut, and drawn into the framebuffer it would
-    // show the picture through a copy once the window has the client's size
-    // again.
-    if (tCurrent->scaled != ShowsAnotherSize(*tCurrent)) {
-      const bool scaled = tCurrent->scaled;
+    // A frame drawn into the window itself while the window shows another
+    // size is dropped, and the window, aimed anew, is asked to paint again:
+    // it would show cut.
+    if (!tCurrent->scaled && ShowsAnotherSize(*tCurrent)) {
       AimWindowContext(*tCurrent);
-      if (tCurrent->scaled != scaled) return InvalidateRect(target.topLevel, nullptr, FALSE);
+      return InvalidateRect(target.topLevel, nullptr, FALSE);
     }
     if (tCurrent->scaled) ShowScaled(*tCurrent);
     {

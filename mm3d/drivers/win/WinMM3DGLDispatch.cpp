@@ -75,10 +75,11 @@ bool WinMM3DGLDispatch::LookUpAll() {
          LookUp(m, glEnableClientState, "glEnableClientState") && LookUp(m, glEnd, "glEnd") &&
          LookUp(m, glFinish, "glFinish") && LookUp(m, glFrontFace, "glFrontFace") &&
          LookUp(m, glGenTextures, "glGenTextures") && LookUp(m, glGetError, "glGetError") &&
-         LookUp(m, glGetString, "glGetString") && LookUp(m, glHint, "glHint") &&
-         LookUp(m, glLoadIdentity, "glLoadIdentity") && LookUp(m, glLoadMatrixf, "glLoadMatrixf") &&
-         LookUp(m, glMatrixMode, "glMatrixMode") && LookUp(m, glPixelStorei, "glPixelStorei") &&
-         LookUp(m, glPolygonMode, "glPolygonMode") && LookUp(m, glTexCoord2f, "glTexCoord2f") &&
+         LookUp(m, glGetIntegerv, "glGetIntegerv") && LookUp(m, glGetString, "glGetString") &&
+         LookUp(m, glHint, "glHint") && LookUp(m, glLoadIdentity, "glLoadIdentity") &&
+         LookUp(m, glLoadMatrixf, "glLoadMatrixf") && LookUp(m, glMatrixMode, "glMatrixMode") &&
+         LookUp(m, glPixelStorei, "glPixelStorei") && LookUp(m, glPolygonMode, "glPolygonMode") &&
+         LookUp(m, glScissor, "glScissor") && LookUp(m, glTexCoord2f, "glTexCoord2f") &&
          LookUp(m, glTexCoordPointer, "glTexCoordPointer") && LookUp(m, glTexEnvi, "glTexEnvi") &&
          LookUp(m, glTexImage2D, "glTexImage2D") && LookUp(m, glTexParameteri, "glTexParameteri") &&
          LookUp(m, glTexSubImage2D, "glTexSubImage2D") && LookUp(m, glVertex3f, "glVertex3f") &&

@@ -52,6 +52,7 @@ class WinMM3DGLDispatch {
   void (*glFrontFace)(GLenum) = nullptr;
   void (*glGenTextures)(GLsizei, GLuint*) = nullptr;
   GLenum (*glGetError)() = nullptr;
+  void (*glGetIntegerv)(GLenum, GLint*) = nullptr;
   const GLubyte* (*glGetString)(GLenum) = nullptr;
   void (*glHint)(GLenum, GLenum) = nullptr;
   void (*glLoadIdentity)() = nullptr;
@@ -59,6 +60,7 @@ class WinMM3DGLDispatch {
   void (*glMatrixMode)(GLenum) = nullptr;
   void (*glPixelStorei)(GLenum, GLint) = nullptr;
   void (*glPolygonMode)(GLenum, GLenum) = nullptr;
+  void (*glScissor)(GLint, GLint, GLsizei, GLsizei) = nullptr;
   void (*glTexCoord2f)(GLfloat, GLfloat) = nullptr;
   void (*glTexCoordPointer)(GLint, GLenum, GLsizei, const GLvoid*) = nullptr;
   void (*glTexEnvi)(GLenum, GLenum, GLint) = nullptr;

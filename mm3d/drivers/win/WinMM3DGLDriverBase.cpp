@@ -81,6 +81,17 @@ void WinMM3DGLDriverBase::Clear() {
   if (depth && masked) mDispatch.glDepthMask(GL_FALSE);
 }
 
+bool WinMM3DGLDriverBase::ClipFrame(const UURect& part) {
+  GLint framebuffer = 0;
+  mDispatch.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  if (framebuffer == 0) return false;
+  mDispatch.glEnable(GL_SCISSOR_TEST);
+  mDispatch.glScissor(part.mLeft, mMode.mHeight - part.mBottom, part.GetWidth(), part.GetHeight());
+  return true;
+}
+
+void WinMM3DGLDriverBase::UnclipFrame() { mDispatch.glDisable(GL_SCISSOR_TEST); }
+
 void WinMM3DGLDriverBase::SetClearColor(uint32_t color) {
   mDispatch.glClearColor(static_cast<float>(color & 0xFF) * kByteToUnit,
                          static_cast<float>(color >> 8 & 0xFF) * kByteToUnit,

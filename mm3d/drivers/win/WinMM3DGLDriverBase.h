@@ -25,6 +25,9 @@ class WinMM3DGLDriverBase : public MM3DDriver {
   MM3DDriverTextureCollection& GetTextureCollection() override { return mTextures; }
   void BeginScene() override;
   void Clear() override;
+  // Only into a framebuffer object, whose picture the platform keeps.
+  bool ClipFrame(const UURect& part) override;
+  void UnclipFrame() override;
   void SetClearColor(uint32_t color) override;
   void SetCullMode(int32_t mode) override;
   void SetFillMode(int32_t mode) override;

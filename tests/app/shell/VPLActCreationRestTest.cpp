@@ -7,8 +7,10 @@
 // program's loop at a time.
 
 #include "app/creation/VPLCreation.h"
+#include "app/creation/VPLObjButtonTool.h"
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLSceneCreationArea.h"
+#include "app/objects/VPLPreviewSteps.h"
 #include "app/shell/VPLActCreation.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLSceneCreationUI.h"
@@ -48,6 +50,9 @@ const UUPoint kPrimitiveTool{124, 84};
 const UUPoint kTubeTool{45, 84};
 const UUPoint kFillTool{45, 133};
 constexpr float kTurn = 0.2f;
+constexpr int32_t kStageWidth = 800;
+// The side of a square that holds any preview on the palette.
+constexpr int32_t kPreviewSide = 160;
 // A squared world distance: the magnet moves the block's corners within it.
 constexpr float kMagnetReach = 16.0f;
 constexpr float kGrowth = 1.3f;
@@ -55,10 +60,15 @@ constexpr float kGrowth = 1.3f;
 constexpr MM3DColor kBaseColour{.mR = 0.2f, .mG = 0.4f, .mB = 1.0f, .mA = 0.0f};
 constexpr MM3DColor kSecondColour{.mR = 1.0f, .mG = 0.2f, .mB = 0.2f, .mA = 0.0f};
 
+// The stage's display takes OpenGL first when it is made.
+struct OpenGLFirst {
+  OpenGLFirst() { VPLOpenGLFirst = 1; }
+  ~OpenGLFirst() { VPLOpenGLFirst = 0; }
+};
+
 class VPLActCreationRestTest : public ::testing::Test {
  public:
   VPLActCreationRestTest() {
-    VPLOpenGLFirst = 1;
     if (!mFiles.Ready()) return;
     for (int32_t i = 0; i < kBlocks; ++i) {
       auto* block = new VPLObjCreationUser(&Area(), MM3DGetModel(kCube, Stage().GetTextureMap()),
@@ -71,10 +81,7 @@ class VPLActCreationRestTest : public ::testing::Test {
     mStage->Move(kMeadow);
     Passes(kSettlingPasses);
   }
-  ~VPLActCreationRestTest() override {
-    VPLSceneCreationUI::ResetQuittingForTest();
-    VPLOpenGLFirst = 0;
-  }
+  ~VPLActCreationRestTest() override { VPLSceneCreationUI::ResetQuittingForTest(); }
 
   VPLStage& Stage() { return mStage->Stage(); }
   HWND Window() { return Stage().GetWindow()->GetHandle(); }
@@ -154,6 +161,7 @@ class VPLActCreationRestTest : public ::testing::Test {
     return pixels;
   }
 
+  OpenGLFirst mOpenGLFirst;
   ProgramDataFiles mFiles;
   shell_test::FileScreenActMaker mMaker;
   std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
@@ -198,9 +206,6 @@ const std::pair<Change, bool> kMotions[] = {
      false},
     {{"PomblePerformingAndTheCameraGliding",
       [](VPLActCreationRestTest& t) { t.Area().StartPerformance(); }},
-     false},
-    {{"SpinningPreviewOfThePrimitiveTool",
-      [](VPLActCreationRestTest& t) { t.Click(kPrimitiveTool); }},
      false},
     {{"BlockMovedByADrag",
       [](VPLActCreationRestTest& t) { t.mBlocks[1]->MoveBy(0.0f, 0.5f, 0.0f); }},
@@ -271,6 +276,76 @@ const Change kOneChanges[] = {
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, OneChangeTest, ::testing::ValuesIn(kOneChanges),
                          NameOf);
+
+// With each tool chosen and nothing else moving, the screen draws no whole
+// frame over seconds of the stage's time. A tool whose options spin a
+// preview draws the preview's part alone at the preview's own rate, and
+// the rest of the picture stays as it was.
+struct ToolAtRest {
+  const char* mName;
+  VPLSceneCreationUI::ToolButton mButton;
+  bool mSpinsAPreview;
+};
+
+class ToolAtRestTest : public VPLActCreationRestTest,
+                       public ::testing::WithParamInterface<ToolAtRest> {
+ public:
+  // A preview's step falls due at most this late within the passes.
+  static constexpr int32_t kStepsLate = 1;
+
+  void ChooseTool() {
+    VPLObjButtonTool* button = Act().GetInterface()->GetToolButton(GetParam().mButton);
+    ASSERT_NE(button, nullptr);
+    Click(shell_test::PointOnStage(*Act().GetInterface()->GetView(),
+                                   VPLSceneBase::ObjectCentre(*button)));
+    mStage->Move(kMeadow);
+    Passes(kSettlingPasses);
+  }
+  const MM3DRenderStatistics& Statistics() { return Stage().GetRenderer()->GetStatistics(); }
+};
+
+TEST_P(ToolAtRestTest, DrawsNoWholeFrameAndOnlyItsPreviewsPartAtThePreviewsRate) {
+  ASSERT_TRUE(mFiles.Ready());
+  ChooseTool();
+  const std::vector<uint32_t> before = LastFrame();
+  const int32_t partsBefore = Statistics().mPartFrames;
+  constexpr int32_t kSeconds = 2;
+  const int32_t frames = Passes(kSeconds * 1000 / kPassStep);
+  const int32_t parts = Statistics().mPartFrames - partsBefore;
+  EXPECT_EQ(frames - parts, 0) << "whole frames drawn at rest";
+  if (!GetParam().mSpinsAPreview) {
+    EXPECT_EQ(frames, 0);
+    return;
+  }
+  EXPECT_GE(parts, kSeconds * VPLPreviewSteps::kStepsPerSecond - kStepsLate);
+  EXPECT_LE(parts, kSeconds * VPLPreviewSteps::kStepsPerSecond + kStepsLate);
+  // What changed in the picture lies within a preview's small part.
+  const std::vector<uint32_t> after = LastFrame();
+  ASSERT_EQ(after.size(), before.size());
+  UURect changed;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == before[i]) continue;
+    const auto x = static_cast<int32_t>(i % kStageWidth);
+    const auto y = static_cast<int32_t>(i / kStageWidth);
+    changed.Union(UURect(x, y, x + 1, y + 1));
+  }
+  EXPECT_FALSE(changed.IsEmpty());
+  EXPECT_LE(changed.GetWidth(), kPreviewSide);
+  EXPECT_LE(changed.GetHeight(), kPreviewSide);
+}
+
+const ToolAtRest kToolsAtRest[] = {
+    {"Select", VPLSceneCreationUI::kSelectTool, false},
+    {"Freehand", VPLSceneCreationUI::ToolButton{1}, false},
+    {"Tube", VPLSceneCreationUI::ToolButton{2}, true},
+    {"Shapes", VPLSceneCreationUI::ToolButton{3}, true},
+    {"Fill", VPLSceneCreationUI::ToolButton{4}, true},
+    {"Magnet", VPLSceneCreationUI::kMagnetTool, false},
+    {"Pomble", VPLSceneCreationUI::kPombleTool, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, ToolAtRestTest, ::testing::ValuesIn(kToolsAtRest),
+                         [](const auto& info) { return std::string(info.param.mName); });
 
 // The file screen rests whatever tool was chosen last on the creation
 // screen behind it, though its options' preview spins.
