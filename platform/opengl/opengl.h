@@ -182,6 +182,11 @@ BOOL SetPixelFormat(HDC dc, int index, const PIXELFORMATDESCRIPTOR* descriptor);
 // Shows the back buffer of a window; for a memory device context copies the
 // picture of the context current on the thread into the selected bitmap.
 BOOL SwapBuffers(HDC dc);
+// Names a part of the window (GL's window pixels, rows from the bottom) the
+// next SwapBuffers of the thread's current context must show; that swap
+// shows the parts named since the last alone where it can, the rest of the
+// window keeping its picture. Without a hint a swap shows the whole.
+void glAddSwapHintRectWIN(GLint x, GLint y, GLsizei width, GLsizei height);
 
 // ---- wgl --------------------------------------------------------------------
 

@@ -60,6 +60,7 @@ struct Context {
   int width = 0;                 // of the framebuffer's storage
   int height = 0;
   bool scaled = false;            // a window context drawing into its framebuffer
+  SDL_Rect swapHint{};            // the part the next swap must show; empty: all
   SIZE shown{};                   // the window's size at the last frame shown
   uint32_t shownChanges = 0;      // the desktop's window changes by then
   std::vector<uint8_t> readBack;  // the framebuffer's pixels as GL reads them
@@ -217,6 +218,25 @@ void ShowScaled(const Context& context) {
                          area.x + area.w, shown.cy - area.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   gl.glBindFramebuffer(kFramebuffer, context.framebuffer);
+}
+
+// The framebuffer's part alone onto the window and the screen, where the
+// window shows the framebuffer's size and the GL library can copy a part.
+// The hint is taken whatever comes of it.
+bool ShowPart(Context& context) {
+  const SDL_Rect part = context.swapHint;
+  context.swapHint = SDL_Rect{};
+  if (part.w <= 0 || part.h <= 0 || !context.scaled) return false;
+  const SIZE shown = DrawableSize(context);
+  if (shown.cx != context.width || shown.cy != context.height) return false;
+  const OpenGLHelperCalls& gl = *HelperCalls();
+  gl.glBindFramebuffer(kReadFramebuffer, context.framebuffer);
+  gl.glBindFramebuffer(kDrawFramebuffer, 0);
+  gl.glBlitFramebuffer(part.x, part.y, part.x + part.w, part.y + part.h, part.x, part.y,
+                       part.x + part.w, part.y + part.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  const bool copied = CopyWindowPart(context.window, part);
+  gl.glBindFramebuffer(kFramebuffer, context.framebuffer);
+  return copied;
 }
 
 bool MakeCurrent(Context& context) {
@@ -461,6 +481,17 @@ BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
   return Switch(context, dc);
 }
 
+void glAddSwapHintRectWIN(GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (tCurrent == nullptr || tCurrent->window == nullptr || width <= 0 || height <= 0) return;
+  const SDL_Rect part{x, y, width, height};
+  SDL_Rect& hint = tCurrent->swapHint;
+  if (hint.w <= 0 || hint.h <= 0) {
+    hint = part;
+  } else {
+    SDL_UnionRect(&hint, &part, &hint);
+  }
+}
+
 HGLRC wglGetCurrentContext() { return reinterpret_cast<HGLRC>(tCurrent); }
 
 HDC wglGetCurrentDC() { return tCurrentDC; }
@@ -480,8 +511,8 @@ BOOL SwapBuffers(HDC dc) {
       AimWindowContext(*tCurrent);
       return InvalidateRect(target.topLevel, nullptr, FALSE);
     }
-    if (tCurrent->scaled) ShowScaled(*tCurrent);
-    {
+    if (!ShowPart(*tCurrent)) {
+      if (tCurrent->scaled) ShowScaled(*tCurrent);
       const XConnectionLock hold(DesktopXDisplay());
       SDL_GL_SwapWindow(window);
     }

@@ -49,6 +49,7 @@ const OwnFunction kOwnFunctions[] = {
     {"wglDescribePixelFormat", reinterpret_cast<FARPROC>(&WglDescribePixelFormat)},
     {"wglGetPixelFormat", reinterpret_cast<FARPROC>(&WglGetPixelFormat)},
     {"wglSwapBuffers", reinterpret_cast<FARPROC>(&WglSwapBuffers)},
+    {"glAddSwapHintRectWIN", reinterpret_cast<FARPROC>(&glAddSwapHintRectWIN)},
 };
 
 // The OpenGL 1.1 functions the module exports: those the program calls.

@@ -38,7 +38,11 @@ void WinMM3DGLDispatch::Load(const char* libraryName) {
   mModule = LoadLibraryA(mLibraryName);
   if (mModule == nullptr) return;
   LookUpPixelFormatFunctions();
-  if (!LookUpAll()) mModule = nullptr;
+  if (!LookUpAll()) {
+    mModule = nullptr;
+    return;
+  }
+  LookUp(mModule, glAddSwapHintRectWIN, "glAddSwapHintRectWIN");
 }
 
 // The system library leaves pixel formats and buffer swaps to GDI; a

@@ -73,6 +73,8 @@ class WinMM3DGLDispatch {
   void (*glVertex4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
   void (*glVertexPointer)(GLint, GLenum, GLsizei, const GLvoid*) = nullptr;
   void (*glViewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
+  // Optional (null when missing): the part the next swap shows alone.
+  void (*glAddSwapHintRectWIN)(GLint, GLint, GLsizei, GLsizei) = nullptr;
 
   HGLRC mContext = nullptr;
   int32_t mDesktopWidth = 0;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -60,15 +61,18 @@ constexpr float kGrowth = 1.3f;
 constexpr MM3DColor kBaseColour{.mR = 0.2f, .mG = 0.4f, .mB = 1.0f, .mA = 0.0f};
 constexpr MM3DColor kSecondColour{.mR = 1.0f, .mG = 0.2f, .mB = 0.2f, .mA = 0.0f};
 
-// The stage's display takes OpenGL first when it is made.
-struct OpenGLFirst {
-  OpenGLFirst() { VPLOpenGLFirst = 1; }
-  ~OpenGLFirst() { VPLOpenGLFirst = 0; }
+// The stage's display takes OpenGL first, or Direct3D first as the
+// program does by default, when it is made.
+struct DriverChoice {
+  explicit DriverChoice(bool openGLFirst) { VPLOpenGLFirst = openGLFirst ? 1 : 0; }
+  ~DriverChoice() { VPLOpenGLFirst = 0; }
+  DriverChoice(const DriverChoice&) = delete;
+  DriverChoice& operator=(const DriverChoice&) = delete;
 };
 
 class VPLActCreationRestTest : public ::testing::Test {
  public:
-  VPLActCreationRestTest() {
+  explicit VPLActCreationRestTest(bool openGLFirst = true) : mDriverChoice(openGLFirst) {
     if (!mFiles.Ready()) return;
     for (int32_t i = 0; i < kBlocks; ++i) {
       auto* block = new VPLObjCreationUser(&Area(), MM3DGetModel(kCube, Stage().GetTextureMap()),
@@ -161,7 +165,7 @@ class VPLActCreationRestTest : public ::testing::Test {
     return pixels;
   }
 
-  OpenGLFirst mOpenGLFirst;
+  DriverChoice mDriverChoice;
   ProgramDataFiles mFiles;
   shell_test::FileScreenActMaker mMaker;
   std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
@@ -278,23 +282,28 @@ INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, OneChangeTest, ::testing::Value
                          NameOf);
 
 // With each tool chosen and nothing else moving, the screen draws no whole
-// frame over seconds of the stage's time. A tool whose options spin a
-// preview draws the preview's part alone at the preview's own rate, and
-// the rest of the picture stays as it was.
+// frame over seconds of the stage's time, on either driver. A tool whose
+// options spin a preview draws the preview's part alone at the preview's
+// own rate, and the rest of the picture stays as it was.
 struct ToolAtRest {
   const char* mName;
   VPLSceneCreationUI::ToolButton mButton;
   bool mSpinsAPreview;
 };
 
+using ToolOnDriver = std::tuple<ToolAtRest, bool>;
+
 class ToolAtRestTest : public VPLActCreationRestTest,
-                       public ::testing::WithParamInterface<ToolAtRest> {
+                       public ::testing::WithParamInterface<ToolOnDriver> {
  public:
   // A preview's step falls due at most this late within the passes.
   static constexpr int32_t kStepsLate = 1;
 
+  ToolAtRestTest() : VPLActCreationRestTest(std::get<1>(GetParam())) {}
+
+  static const ToolAtRest& Tool() { return std::get<0>(GetParam()); }
   void ChooseTool() {
-    VPLObjButtonTool* button = Act().GetInterface()->GetToolButton(GetParam().mButton);
+    VPLObjButtonTool* button = Act().GetInterface()->GetToolButton(Tool().mButton);
     ASSERT_NE(button, nullptr);
     Click(shell_test::PointOnStage(*Act().GetInterface()->GetView(),
                                    VPLSceneBase::ObjectCentre(*button)));
@@ -313,7 +322,7 @@ TEST_P(ToolAtRestTest, DrawsNoWholeFrameAndOnlyItsPreviewsPartAtThePreviewsRate)
   const int32_t frames = Passes(kSeconds * 1000 / kPassStep);
   const int32_t parts = Statistics().mPartFrames - partsBefore;
   EXPECT_EQ(frames - parts, 0) << "whole frames drawn at rest";
-  if (!GetParam().mSpinsAPreview) {
+  if (!Tool().mSpinsAPreview) {
     EXPECT_EQ(frames, 0);
     return;
   }
@@ -344,8 +353,55 @@ const ToolAtRest kToolsAtRest[] = {
     {"Pomble", VPLSceneCreationUI::kPombleTool, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, ToolAtRestTest, ::testing::ValuesIn(kToolsAtRest),
-                         [](const auto& info) { return std::string(info.param.mName); });
+std::string ToolOnDriverName(const ::testing::TestParamInfo<ToolOnDriver>& info) {
+  return std::string(std::get<0>(info.param).mName) +
+         (std::get<1>(info.param) ? "OnOpenGL" : "OnDirect3D");
+}
+
+INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, ToolAtRestTest,
+                         ::testing::Combine(::testing::ValuesIn(kToolsAtRest), ::testing::Bool()),
+                         ToolOnDriverName);
+
+// Once a preview's step has drawn its part alone, the picture is the one a
+// whole frame draws at that moment: the part was cleared and drawn where
+// the whole frame has it, and nothing around it was touched.
+class PreviewPartTest : public ToolAtRestTest {
+ public:
+  // Pixels on edges that a viewport cut to the part may round otherwise (a
+  // part drawn anywhere else differs in thousands).
+  static constexpr size_t kRoundedPixels = 32;
+};
+
+TEST_P(PreviewPartTest, ShowsWhatAWholeFrameDraws) {
+  ASSERT_TRUE(mFiles.Ready());
+  ChooseTool();
+  const int32_t partsBefore = Statistics().mPartFrames;
+  // Within a second of passes a step falls due; the next pass draws none.
+  for (int32_t pass = 0; pass < 1000 / kPassStep && Statistics().mPartFrames == partsBefore;
+       ++pass) {
+    Passes(1);
+  }
+  ASSERT_GT(Statistics().mPartFrames, partsBefore);
+  const std::vector<uint32_t> parts = LastFrame();
+  Act().Invalidate(Stage().GetRect());
+  // A pass is shorter than a step: the preview stands as the part showed it.
+  ASSERT_EQ(Passes(1), 1);
+  const std::vector<uint32_t> whole = LastFrame();
+  ASSERT_EQ(parts.size(), whole.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < parts.size(); ++i) differing += parts[i] != whole[i] ? 1 : 0;
+  EXPECT_LE(differing, kRoundedPixels);
+}
+
+const ToolAtRest kPreviewTools[] = {
+    {"Tube", VPLSceneCreationUI::ToolButton{2}, true},
+    {"Shapes", VPLSceneCreationUI::ToolButton{3}, true},
+    {"Fill", VPLSceneCreationUI::ToolButton{4}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, PreviewPartTest,
+                         ::testing::Combine(::testing::ValuesIn(kPreviewTools), ::testing::Bool()),
+                         ToolOnDriverName);
 
 // The file screen rests whatever tool was chosen last on the creation
 // screen behind it, though its options' preview spins.
