@@ -38,7 +38,6 @@ constexpr GLenum kRenderbuffer = 0x8D41;
 constexpr GLenum kColorAttachment = 0x8CE0;
 constexpr GLenum kDepthAttachment = 0x8D00;
 constexpr GLenum kFramebufferComplete = 0x8CD5;
-constexpr GLenum kDepthComponent16 = 0x81A5;
 constexpr GLenum kDepthComponent24 = 0x81A6;
 constexpr GLenum kBgra = 0x80E1;
 constexpr GLenum kPackAlignment = 0x0D05;
@@ -132,11 +131,12 @@ bool PrepareFramebuffer(Context& context, int width, int height) {
   gl->glRenderbufferStorage(kRenderbuffer, GL_RGBA8, width, height);
   gl->glFramebufferRenderbuffer(kFramebuffer, kColorAttachment, kRenderbuffer,
                                 context.renderbuffers[0]);
+  // 24 depth bits whatever the format asks: a window's own buffers have at
+  // least what was asked, and 24 where 16 was, and with 16 a shape resting
+  // on the meadow sinks into it far from the eye.
   if (format.depthBits != 0) {
     gl->glBindRenderbuffer(kRenderbuffer, context.renderbuffers[1]);
-    gl->glRenderbufferStorage(kRenderbuffer,
-                              format.depthBits > 16 ? kDepthComponent24 : kDepthComponent16, width,
-                              height);
+    gl->glRenderbufferStorage(kRenderbuffer, kDepthComponent24, width, height);
     gl->glFramebufferRenderbuffer(kFramebuffer, kDepthAttachment, kRenderbuffer,
                                   context.renderbuffers[1]);
   }
