@@ -2,19 +2,26 @@
 // over a creation of 30 blocks and Pomble standing, the pointer still,
 // against as many passes over an empty 2D act, as the counter "ratio" of
 // the process's processor time (every thread: the 3D driver's too). The
-// screen draws nothing at rest, so the goal is about 1.
+// screen draws nothing at rest, so the goal is about 1. The same with each
+// tool of the palette chosen: a tool whose options spin a preview draws
+// its part alone at its own rate (the counters frames and part_frames, a
+// second of the stage's time), which costs little more.
 
 #include "app/creation/VPLCreation.h"
+#include "app/creation/VPLObjButtonTool.h"
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLSceneCreationArea.h"
 #include "app/shell/VPLActCreation.h"
+#include "app/shell/VPLSceneCreationUI.h"
 #include "mm3d/MM3DModelCollection.h"
+#include "mm3d/MM3DRenderer.h"
 #include "tests/app/shell/ProgramStage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -53,29 +60,66 @@ void FillTheMeadow(ProgramStage& stage) {
   stage.Move(kMeadow);
 }
 
-void BM_RestingCreationScreenOverAnEmpty2DAct(benchmark::State& state) {
+// The processor seconds of the passes over an empty 2D act.
+double Floor(shell_test::CreationActMaker& maker) {
+  ProgramStage empty(&maker, ProgramStage::kFirstAct);
+  int32_t time = empty.Now();
+  SecondsOfPasses(empty, time);
+  return SecondsOfPasses(empty, time);
+}
+
+// A click in the middle of the tool's palette button.
+void ChooseTool(ProgramStage& stage, size_t tool) {
+  VPLSceneCreationUI& screen = *static_cast<VPLActCreation*>(stage.Act())->GetInterface();
+  VPLObjButtonTool* button =
+      screen.GetToolButton(static_cast<VPLSceneCreationUI::ToolButton>(tool));
+  if (button == nullptr) return;
+  const UUPoint at =
+      shell_test::PointOnStage(*screen.GetView(), VPLSceneBase::ObjectCentre(*button));
+  stage.Move(at);
+  stage.Press(at);
+  stage.Release(at);
+  stage.Move(kMeadow);
+}
+
+void RestWith(benchmark::State& state, const std::function<void(ProgramStage&)>& setUp) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("VPL_DATA_DIR", VPL_DEFAULT_DATA_DIR, 0);
   shell_test::ProgramDataFiles files;
   shell_test::CreationActMaker maker;
   if (!files.Ready()) return state.SkipWithError("no data files");
-  double floor = 0;
-  {
-    ProgramStage empty(&maker, ProgramStage::kFirstAct);
-    int32_t time = empty.Now();
-    SecondsOfPasses(empty, time);
-    floor = SecondsOfPasses(empty, time);
-  }
+  const double floor = Floor(maker);
   ProgramStage stage(&maker, 1);
   FillTheMeadow(stage);
+  setUp(stage);
   int32_t time = stage.Now();
   SecondsOfPasses(stage, time);
+  const MM3DRenderStatistics& statistics = stage.Stage().GetRenderer()->GetStatistics();
+  const int32_t frames = statistics.mFrames;
+  const int32_t parts = statistics.mPartFrames;
   double measured = 0;
   for (auto _ : state) measured += SecondsOfPasses(stage, time);
-  state.counters["ratio"] = measured / static_cast<double>(state.iterations()) / floor;
-  state.counters["core_fraction"] =
-      measured / static_cast<double>(state.iterations()) / (kPasses * kPassStep / 1000.0);
+  const auto seconds = static_cast<double>(state.iterations());
+  state.counters["ratio"] = measured / seconds / floor;
+  state.counters["core_fraction"] = measured / seconds / (kPasses * kPassStep / 1000.0);
+  state.counters["frames"] = (statistics.mFrames - frames) / seconds;
+  state.counters["part_frames"] = (statistics.mPartFrames - parts) / seconds;
+}
+
+void BM_RestingCreationScreenOverAnEmpty2DAct(benchmark::State& state) {
+  RestWith(state, [](ProgramStage&) {});
 }
 BENCHMARK(BM_RestingCreationScreenOverAnEmpty2DAct)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The palette's tools in their order: select, freehand, tube, shapes, fill,
+// magnet and Pomble.
+void BM_RestingCreationScreenWithTheToolChosen(benchmark::State& state) {
+  const auto tool = static_cast<size_t>(state.range(0));
+  RestWith(state, [tool](ProgramStage& stage) { ChooseTool(stage, tool); });
+}
+BENCHMARK(BM_RestingCreationScreenWithTheToolChosen)
+    ->DenseRange(0, VPLSceneCreationUI::kToolButtonCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -118,10 +118,18 @@ void MM3DRenderer::BeginFrame() {
   RegisterState();
 }
 
+bool MM3DRenderer::BeginFrameOf(const UURect& part) {
+  if (!mDriver || !mDriver->ClipFrame(part)) return false;
+  BeginFrame();
+  mFrameIsPart = true;
+  return true;
+}
+
 void MM3DRenderer::EndFrame() {
   Flush();
   DrawSorted();
   if (mDriver) {
+    mDriver->UnclipFrame();
     mDriver->EndFrame();
     if (!mDriver->mTexture.IsEmpty()) {
       mDriver->mTexture.Release();
@@ -136,7 +144,9 @@ void MM3DRenderer::EndFrame() {
   if (n < mStatistics.mMinimumPolygons) mStatistics.mMinimumPolygons = n;
   mStatistics.mRenderTime += ALMilliseconds() - mStatistics.mFrameStart;
   mStatistics.mFrames += 1;
+  if (mFrameIsPart) mStatistics.mPartFrames += 1;
   mFrameOpen = false;
+  mFrameIsPart = false;
 }
 
 void MM3DRenderer::RestoreDriverState() {

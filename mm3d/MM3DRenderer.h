@@ -23,6 +23,8 @@ struct MM3DRenderStatistics {
   static constexpr int32_t kNoFrameYet = INT32_MAX;
 
   int32_t mFrames = 0;
+  // Of them, frames that drew a part of the picture alone.
+  int32_t mPartFrames = 0;
   uint32_t mFrameStart = 0;  // program clock at the last frame begin
   uint32_t mCreated = 0;
   uint32_t mRenderTime = 0;  // milliseconds from begin to end, over all frames
@@ -64,6 +66,10 @@ class MM3DRenderer {
   void DrawTrianglesInOrder(const MM3DVertexArrays& arrays, int32_t first, int32_t count);
 
   void BeginFrame();
+  // A frame that clears and draws only the part of the picture, the rest
+  // staying as the last frame left it; false, beginning nothing, when the
+  // driver cannot keep the rest.
+  bool BeginFrameOf(const UURect& part);
   // Draws what still waits, presents the frame and counts it.
   void EndFrame();
 
@@ -118,6 +124,7 @@ class MM3DRenderer {
   MM3DMatrix mViewMatrix;
   MM3DRenderStateBlock mBlock;
   bool mFrameOpen = false;
+  bool mFrameIsPart = false;
   int32_t mFramePolygons = 0;
   MM3DRenderStatistics mStatistics;
 };

@@ -14,21 +14,22 @@ float Mix(float a, float b, float t) { return std::clamp(a + (b - a) * t, 0.0f, 
 }  // namespace
 
 VPLObjDynamicPreview::VPLObjDynamicPreview(VPLSceneBase* scene, const UURefCount<MM3DModel>& model)
-    : VPLObj(scene, model), mLastTick(GetStage()->GetTaskManager()->GetNow()) {
+    : VPLObj(scene, model), mScene(scene), mSteps(GetStage()->GetTaskManager()->GetNow()) {
   scene->AddObject(this);
 }
 
 void VPLObjDynamicPreview::Tick(int32_t now) {
-  const float seconds = static_cast<float>(now - mLastTick) * 0.001f;
-  if (seconds == 0.0f) return;
-  const float angle = seconds * kTurnRate;
+  mSteps.Tick(now, *this, mScene->GetView(), [this](int32_t elapsed) { Step(elapsed); });
+}
+
+void VPLObjDynamicPreview::Step(int32_t elapsed) {
+  const float angle = static_cast<float>(elapsed) * 0.001f * kTurnRate;
   if (angle > 0.0f && GetRotationNode() != nullptr) {
     MM3DMatrix rotation;
     MM3DMatrixRotationXYZ(rotation, 0.0f, angle, 0.0f);
     rotation *= GetRotationNode()->GetMatrix();
     GetRotationNode()->SetMatrix(rotation);
   }
-  mLastTick = now;
   StepPulse();
 }
 

@@ -2,9 +2,11 @@
 // The spinning preview of the current tool option on the palette: it turns
 // about its y axis at 15 degrees a second whatever the frame rate, and
 // pulses its colour between two colours when they differ in red, green and
-// blue. Its scene ticks it from construction to destruction.
+// blue. Its scene ticks it from construction to destruction; it moves in
+// the steps of a preview, at their own rate.
 
 #include "app/objects/VPLObj.h"
+#include "app/objects/VPLPreviewSteps.h"
 
 class VPLSceneBase;
 
@@ -12,11 +14,12 @@ class VPLObjDynamicPreview : public VPLObj {
  public:
   // 15 degrees, in radians per second.
   static constexpr float kTurnRate = 0.2617994f;
-  // How far one frame moves the pulse between its colours.
+  // How far one step moves the pulse between its colours.
   static constexpr float kPulseStep = 0.05f;
 
   VPLObjDynamicPreview(VPLSceneBase* scene, const UURefCount<MM3DModel>& model);
 
+  // A step once its time has come.
   void Tick(int32_t now) override;
   // The second colour of a materializer applied to the preview.
   void TakeMaterialColors(const MM3DColor& color, const MM3DColor& second) override;
@@ -31,8 +34,10 @@ class VPLObjDynamicPreview : public VPLObj {
 
  private:
   void UpdatePulsing();
+  void Step(int32_t elapsed);
 
-  int32_t mLastTick;
+  VPLSceneBase* mScene;
+  VPLPreviewSteps mSteps;
   MM3DColor mColorA{0.0f, 0.0f, 0.0f, 0.0f};
   MM3DColor mColorB{0.0f, 0.0f, 0.0f, 0.0f};
   bool mPulsing = false;

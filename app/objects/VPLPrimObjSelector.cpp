@@ -18,7 +18,8 @@ VPLPrimObjSelector::VPLPrimObjSelector(VPLSceneBase* scene, const UURefCount<MM3
                                        MMResourceId layout, const MMTaskCallback& callback,
                                        MMResourceId modelList)
     : VPLObjEventGrpCtrlScrollScriptedModels(scene, model, layout, callback, modelList),
-      mLastTick(GetStage()->GetTaskManager()->GetNow()) {
+      mScene(scene),
+      mSteps(GetStage()->GetTaskManager()->GetNow()) {
   scene->AddObject(this);
 }
 
@@ -39,9 +40,10 @@ void VPLPrimObjSelector::MakeChild(const MMTaskCallback& callback, MMResourceId 
 }
 
 void VPLPrimObjSelector::Tick(int32_t now) {
-  const float seconds = static_cast<float>(now - mLastTick) * 0.001f;
-  if (seconds == 0.0f) return;
-  const float angle = seconds * kTurnRate;
-  if (angle > 0.0f && GetChild(0) != nullptr) GetChild(0)->RotateBy(0.0f, angle, 0.0f);
-  mLastTick = now;
+  VPLObjEvent* shape = GetChild(0);
+  if (shape == nullptr) return;
+  mSteps.Tick(now, *shape, mScene->GetView(), [shape](int32_t elapsed) {
+    const float angle = static_cast<float>(elapsed) * 0.001f * kTurnRate;
+    if (angle > 0.0f) shape->RotateBy(0.0f, angle, 0.0f);
+  });
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The primitive shape picker: a one-cell model grid whose shape spins about
-// its y axis at 15 degrees a second and is chosen by a double-click. Its
-// scene ticks it while it lives.
+// its y axis at 15 degrees a second, in the steps of a preview, and is
+// chosen by a double-click. Its scene ticks it while it lives.
 
 #include "app/objects/VPLObjEventGrpCtrlScrollScripted.h"
+#include "app/objects/VPLPreviewSteps.h"
 
 class VPLSceneBase;
 
@@ -20,5 +21,6 @@ class VPLPrimObjSelector : public VPLObjEventGrpCtrlScrollScriptedModels {
   void Tick(int32_t now) override;
 
  private:
-  int32_t mLastTick;
+  VPLSceneBase* mScene;
+  VPLPreviewSteps mSteps;
 };

@@ -11,21 +11,55 @@ bool MM3DAct::HasChanged() const {
   return mFrameNeeded || MM3DSceneChanges::Get() != mDrawnChanges;
 }
 
+void MM3DAct::RedrawPart(const UURect& rect) {
+  if (!rect.IsEmpty()) mPart.Union(rect);
+}
+
 void MM3DAct::Draw() {
-  MMStage* stage = GetStage();
   mDrawn = false;
-  if (stage->GetPauseCount() > 0 || !HasChanged()) return;
-  stage->GetRenderer()->BeginFrame();
-  for (MMView* view : GetViews()) {
-    if (!view->IsVisible()) continue;
-    MMRegion region;
-    region.Set(view->GetRect());
-    view->Draw(region);
+  if (GetStage()->GetPauseCount() > 0) return;
+  if (HasChanged()) {
+    DrawWhole();
+  } else if (!mPart.IsEmpty()) {
+    DrawPart();
+  } else {
+    return;
   }
-  // Taken after drawing: caches the drawing itself refreshes are no change.
+  mPart.Clear();
+  mDrawn = true;
+}
+
+void MM3DAct::DrawWhole() {
+  GetStage()->GetRenderer()->BeginFrame();
+  DrawViews(nullptr);
   mDrawnChanges = MM3DSceneChanges::Get();
   mFrameNeeded = false;
-  mDrawn = true;
+}
+
+// Nothing else had changed: what the drawing notes is its own refresh.
+void MM3DAct::DrawPart() {
+  if (!GetStage()->GetRenderer()->BeginFrameOf(mPart)) {
+    DrawWhole();
+    return;
+  }
+  DrawViews(&mPart);
+  mDrawnChanges = MM3DSceneChanges::Get();
+}
+
+// The counts are taken after drawing: caches the drawing itself refreshes
+// are no change.
+void MM3DAct::DrawViews(const UURect* part) {
+  for (MMView* view : GetViews()) {
+    if (!view->IsVisible()) continue;
+    UURect shown = view->GetRect();
+    if (part != nullptr) {
+      shown.Intersect(*part);
+      if (shown.IsEmpty()) continue;
+    }
+    MMRegion region;
+    region.Set(shown);
+    view->Draw(region);
+  }
 }
 
 void MM3DAct::Present() {

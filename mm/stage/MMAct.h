@@ -54,6 +54,9 @@ class MMAct {
   virtual void HandleKey(const MMKeyEvent& event);
   virtual void HandlePostedMessage(const MMPostedMessage&) {}
   virtual void Invalidate(const UURect& rect) = 0;
+  // Asks for the part of the stage alone to be drawn again: all that a
+  // change seen only there needs.
+  virtual void RedrawPart(const UURect& rect) { Invalidate(rect); }
 
   MMStage* GetStage() const { return mStage; }
   MMAct* GetAct() { return this; }

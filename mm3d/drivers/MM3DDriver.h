@@ -68,6 +68,12 @@ class MM3DDriver {
   virtual void Clear() = 0;
   // Ends the frame and shows it.
   virtual void Present() = 0;
+  // Limits the frame's clear and drawing to the part of the picture (in
+  // the stage's coordinates); false, limiting nothing, when the driver's
+  // picture does not outlast the frame, where a part drawn alone would
+  // show beside what the buffers last held.
+  virtual bool ClipFrame(const UURect& /*part*/) { return false; }
+  virtual void UnclipFrame() {}
   // The clear-colour bytes read as one little-endian word.
   virtual void SetClearColor(uint32_t color) = 0;
   virtual void SetCullMode(int32_t mode) = 0;

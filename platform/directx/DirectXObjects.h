@@ -100,7 +100,8 @@ class DirectDrawSurface : public DirectXObject<IDirectDrawSurface7> {
   HGLRC mDeviceContext = nullptr;
 
  private:
-  HRESULT Present();
+  // The part of the picture (client pixels) shown alone; null: the whole.
+  HRESULT Present(const RECT* part);
 
   DirectDrawObject& mOwner;
   DDSURFACEDESC2 mDescription;

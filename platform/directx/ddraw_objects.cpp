@@ -78,24 +78,33 @@ int DirectDrawSurface::AttachedDepthBits() const {
   return static_cast<int>(mAttached->mDescription.ddpfPixelFormat.dwZBufferBitDepth);
 }
 
-HRESULT DirectDrawSurface::Present() {
+HRESULT DirectDrawSurface::Present(const RECT* part) {
   if (mDeviceContext == nullptr) return DDERR_GENERIC;
   HGLRC previous = wglGetCurrentContext();
   HDC previousDC = wglGetCurrentDC();
-  const bool shown = wglMakeCurrent(mDeviceDC, mDeviceContext) && SwapBuffers(mDeviceDC);
+  const bool current = wglMakeCurrent(mDeviceDC, mDeviceContext);
+  if (current && part != nullptr) {
+    RECT client{};
+    GetClientRect(mOwner.Window(), &client);
+    glAddSwapHintRectWIN(part->left, client.bottom - part->bottom, part->right - part->left,
+                         part->bottom - part->top);
+  }
+  const bool shown = current && SwapBuffers(mDeviceDC);
   if (previous != nullptr) wglMakeCurrent(previousDC, previous);
   return shown ? DD_OK : DDERR_GENERIC;
 }
 
-HRESULT DirectDrawSurface::Blt(RECT*, IDirectDrawSurface7* source, RECT*, DWORD, void*) {
+// The destination is the source's place on the screen: the window of the
+// device shows the back buffer unmoved.
+HRESULT DirectDrawSurface::Blt(RECT*, IDirectDrawSurface7* source, RECT* sourceRect, DWORD, void*) {
   auto* from = static_cast<DirectDrawSurface*>(source);
   if (from == nullptr || (Caps() & DDSCAPS_PRIMARYSURFACE) == 0) return DDERR_INVALIDPARAMS;
-  return from->Present();
+  return from->Present(sourceRect);
 }
 
 HRESULT DirectDrawSurface::Flip(IDirectDrawSurface7*, DWORD) {
   if ((Caps() & DDSCAPS_FLIP) == 0 || mAttached == nullptr) return DDERR_INVALIDPARAMS;
-  return mAttached->Present();
+  return mAttached->Present(nullptr);
 }
 
 HRESULT DirectDrawSurface::SetClipper(IDirectDrawClipper* clipper) {

@@ -5,6 +5,9 @@
 
 #include "platform/opengl/opengl.h"
 
+struct SDL_Rect;
+struct SDL_Window;
+
 namespace vpl::platform {
 
 // Makes the system's libGL usable; false when it cannot be loaded.
@@ -48,5 +51,10 @@ struct OpenGLHelperCalls {
 
 // Null when one of them is missing.
 const OpenGLHelperCalls* HelperCalls();
+
+// Copies the part of the window's back buffer (rows from the bottom) to the
+// screen, the rest of the window unchanged; the window's context is
+// current. False, copying nothing, where the GL library cannot.
+bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part);
 
 }  // namespace vpl::platform

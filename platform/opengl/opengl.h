@@ -47,6 +47,9 @@ constexpr GLenum GL_DEPTH_TEST = 0x0B71;
 constexpr GLenum GL_DITHER = 0x0BD0;
 constexpr GLenum GL_BLEND = 0x0BE2;
 constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
+constexpr GLenum GL_SCISSOR_TEST = 0x0C11;
+// The framebuffer object drawn into; 0 for the window's own buffers.
+constexpr GLenum GL_FRAMEBUFFER_BINDING = 0x8CA6;
 
 // Faces and polygon modes.
 constexpr GLenum GL_FRONT = 0x0404;
@@ -179,6 +182,11 @@ BOOL SetPixelFormat(HDC dc, int index, const PIXELFORMATDESCRIPTOR* descriptor);
 // Shows the back buffer of a window; for a memory device context copies the
 // picture of the context current on the thread into the selected bitmap.
 BOOL SwapBuffers(HDC dc);
+// Names a part of the window (GL's window pixels, rows from the bottom) the
+// next SwapBuffers of the thread's current context must show; that swap
+// shows the parts named since the last alone where it can, the rest of the
+// window keeping its picture. Without a hint a swap shows the whole.
+void glAddSwapHintRectWIN(GLint x, GLint y, GLsizei width, GLsizei height);
 
 // ---- wgl --------------------------------------------------------------------
 

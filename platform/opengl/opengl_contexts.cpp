@@ -3,11 +3,13 @@
 // surfaceless EGL context drawing into a framebuffer object of the bitmap's
 // size: it needs no display at all, so pictures for export, printing and
 // thumbnails render on every machine, with or without an X server.
-// SwapBuffers copies the framebuffer into the bitmap. A window shown at
-// another size than its client area (full screen on another screen, or a
-// size the desktop gave it) draws into a framebuffer object of the
-// client's size too, which SwapBuffers shows scaled with its proportions
-// kept, centred between black bars.
+// SwapBuffers copies the framebuffer into the bitmap. A window draws into a
+// framebuffer object of its client's size too, which SwapBuffers shows,
+// scaled with its proportions kept and centred between black bars when the
+// window shows another size (full screen on another screen, or a size the
+// desktop gave it). The picture there outlasts the swap, whatever the GL
+// library does with the window's own buffers, so a frame may draw a part
+// of it alone.
 
 #include "platform/opengl/OpenGLDriverModules.h"
 #include "platform/opengl/OpenGLLibrary.h"
@@ -36,7 +38,6 @@ constexpr GLenum kRenderbuffer = 0x8D41;
 constexpr GLenum kColorAttachment = 0x8CE0;
 constexpr GLenum kDepthAttachment = 0x8D00;
 constexpr GLenum kFramebufferComplete = 0x8CD5;
-constexpr GLenum kDepthComponent16 = 0x81A5;
 constexpr GLenum kDepthComponent24 = 0x81A6;
 constexpr GLenum kBgra = 0x80E1;
 constexpr GLenum kPackAlignment = 0x0D05;
@@ -58,6 +59,7 @@ struct Context {
   int width = 0;                 // of the framebuffer's storage
   int height = 0;
   bool scaled = false;            // a window context drawing into its framebuffer
+  SDL_Rect swapHint{};            // the part the next swap must show; empty: all
   SIZE shown{};                   // the window's size at the last frame shown
   uint32_t shownChanges = 0;      // the desktop's window changes by then
   std::vector<uint8_t> readBack;  // the framebuffer's pixels as GL reads them
@@ -129,11 +131,12 @@ bool PrepareFramebuffer(Context& context, int width, int height) {
   gl->glRenderbufferStorage(kRenderbuffer, GL_RGBA8, width, height);
   gl->glFramebufferRenderbuffer(kFramebuffer, kColorAttachment, kRenderbuffer,
                                 context.renderbuffers[0]);
+  // 24 depth bits whatever the format asks: a window's own buffers have at
+  // least what was asked, and 24 where 16 was, and with 16 a shape resting
+  // on the meadow sinks into it far from the eye.
   if (format.depthBits != 0) {
     gl->glBindRenderbuffer(kRenderbuffer, context.renderbuffers[1]);
-    gl->glRenderbufferStorage(kRenderbuffer,
-                              format.depthBits > 16 ? kDepthComponent24 : kDepthComponent16, width,
-                              height);
+    gl->glRenderbufferStorage(kRenderbuffer, kDepthComponent24, width, height);
     gl->glFramebufferRenderbuffer(kFramebuffer, kDepthAttachment, kRenderbuffer,
                                   context.renderbuffers[1]);
   }
@@ -163,12 +166,12 @@ bool ShowsAnotherSize(const Context& context) {
   return client.cx > 0 && client.cy > 0 && (client.cx != shown.cx || client.cy != shown.cy);
 }
 
-// A window context draws into its framebuffer of the client's size while
-// the window shows another size, into the window itself otherwise (and
-// when no framebuffer can be had). The context is current.
+// A window context draws into its framebuffer of the client's size, into
+// the window itself only when no framebuffer can be had. The context is
+// current.
 void AimWindowContext(Context& context) {
   const SIZE client = ClientSize(context.target.topLevel);
-  context.scaled = ShowsAnotherSize(context) && PrepareFramebuffer(context, client.cx, client.cy);
+  context.scaled = PrepareFramebuffer(context, client.cx, client.cy);
   if (!context.scaled && context.framebuffer != 0)
     HelperCalls()->glBindFramebuffer(kFramebuffer, 0);
 }
@@ -215,6 +218,25 @@ void ShowScaled(const Context& context) {
                          area.x + area.w, shown.cy - area.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   gl.glBindFramebuffer(kFramebuffer, context.framebuffer);
+}
+
+// The framebuffer's part alone onto the window and the screen, where the
+// window shows the framebuffer's size and the GL library can copy a part.
+// The hint is taken whatever comes of it.
+bool ShowPart(Context& context) {
+  const SDL_Rect part = context.swapHint;
+  context.swapHint = SDL_Rect{};
+  if (part.w <= 0 || part.h <= 0 || !context.scaled) return false;
+  const SIZE shown = DrawableSize(context);
+  if (shown.cx != context.width || shown.cy != context.height) return false;
+  const OpenGLHelperCalls& gl = *HelperCalls();
+  gl.glBindFramebuffer(kReadFramebuffer, context.framebuffer);
+  gl.glBindFramebuffer(kDrawFramebuffer, 0);
+  gl.glBlitFramebuffer(part.x, part.y, part.x + part.w, part.y + part.h, part.x, part.y,
+                       part.x + part.w, part.y + part.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  const bool copied = CopyWindowPart(context.window, part);
+  gl.glBindFramebuffer(kFramebuffer, context.framebuffer);
+  return copied;
 }
 
 bool MakeCurrent(Context& context) {
@@ -459,6 +481,17 @@ BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
   return Switch(context, dc);
 }
 
+void glAddSwapHintRectWIN(GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (tCurrent == nullptr || tCurrent->window == nullptr || width <= 0 || height <= 0) return;
+  const SDL_Rect part{x, y, width, height};
+  SDL_Rect& hint = tCurrent->swapHint;
+  if (hint.w <= 0 || hint.h <= 0) {
+    hint = part;
+  } else {
+    SDL_UnionRect(&hint, &part, &hint);
+  }
+}
+
 HGLRC wglGetCurrentContext() { return reinterpret_cast<HGLRC>(tCurrent); }
 
 HDC wglGetCurrentDC() { return tCurrentDC; }
@@ -471,18 +504,15 @@ BOOL SwapBuffers(HDC dc) {
                              ? tCurrent->window
                              : nullptr;
     if (window == nullptr) return FALSE;
-    // A frame drawn for the window's size of before is dropped, and the
-    // window, aimed anew, is asked to paint again: drawn into the window
-    // itself it would show cut, and drawn into the framebuffer it would
-    // show the picture through a copy once the window has the client's size
-    // again.
-    if (tCurrent->scaled != ShowsAnotherSize(*tCurrent)) {
-      const bool scaled = tCurrent->scaled;
+    // A frame drawn into the window itself while the window shows another
+    // size is dropped, and the window, aimed anew, is asked to paint again:
+    // it would show cut.
+    if (!tCurrent->scaled && ShowsAnotherSize(*tCurrent)) {
       AimWindowContext(*tCurrent);
-      if (tCurrent->scaled != scaled) return InvalidateRect(target.topLevel, nullptr, FALSE);
+      return InvalidateRect(target.topLevel, nullptr, FALSE);
     }
-    if (tCurrent->scaled) ShowScaled(*tCurrent);
-    {
+    if (!ShowPart(*tCurrent)) {
+      if (tCurrent->scaled) ShowScaled(*tCurrent);
       const XConnectionLock hold(DesktopXDisplay());
       SDL_GL_SwapWindow(window);
     }

@@ -29,6 +29,17 @@ D3DBLEND BlendFactorOf(int32_t code) {
 
 constexpr D3DMATRIX kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
+// The projection followed by x' = sx x + tx w and y' = sy y + ty w in clip
+// space (row vectors).
+D3DMATRIX ScaledClip(const D3DMATRIX& projection, float sx, float tx, float sy, float ty) {
+  D3DMATRIX m = projection;
+  for (auto& row : m.m) {
+    row[0] = row[0] * sx + row[3] * tx;
+    row[1] = row[1] * sy + row[3] * ty;
+  }
+  return m;
+}
+
 LPDIRECTDRAWCREATEEX CreateEntryOf(HMODULE library) {
   return reinterpret_cast<LPDIRECTDRAWCREATEEX>(GetProcAddress(library, "DirectDrawCreateEx"));
 }
@@ -200,6 +211,19 @@ D3DMATRIX WinMM3DDDProjectionMatrix(const MM3DProjectionVolume& volume) {
   return m;
 }
 
+D3DMATRIX WinMM3DDDProjectionInPart(const D3DMATRIX& projection, const UURect& viewport,
+                                    const UURect& cut) {
+  const auto width = static_cast<float>(viewport.GetWidth());
+  const auto height = static_cast<float>(viewport.GetHeight());
+  const auto cutWidth = static_cast<float>(cut.GetWidth());
+  const auto cutHeight = static_cast<float>(cut.GetHeight());
+  return ScaledClip(
+      projection, width / cutWidth,
+      (2.0f * static_cast<float>(viewport.mLeft - cut.mLeft) + width - cutWidth) / cutWidth,
+      height / cutHeight,
+      (cutHeight - 2.0f * static_cast<float>(viewport.mTop - cut.mTop) - height) / cutHeight);
+}
+
 WinMM3DDDDriverAdapter* WinMM3DDDCreateAdapter(const WinMM3DDDDriverDescription& description,
                                                const MM3DDeviceMode& mode, HWND renderWindow,
                                                HWND focusWindow) {
@@ -270,7 +294,9 @@ void WinMM3DDDDriverAdapter::BeginScene() {
 void WinMM3DDDDriverAdapter::Clear() {
   DDSURFACEDESC2 target{.dwSize = sizeof(DDSURFACEDESC2)};
   if (FAILED(mInterfaces.mBackBuffer->GetSurfaceDesc(&target))) return;
-  D3DRECT area{0, 0, static_cast<LONG>(target.dwWidth), static_cast<LONG>(target.dwHeight)};
+  UURect cleared(0, 0, static_cast<int32_t>(target.dwWidth), static_cast<int32_t>(target.dwHeight));
+  if (!mPart.IsEmpty()) cleared.Intersect(mPart);
+  D3DRECT area{cleared.mLeft, cleared.mTop, cleared.mRight, cleared.mBottom};
   const MM3DClearColor& c = mClearColor;
   const D3DCOLOR color = static_cast<D3DCOLOR>(c.mAlpha) << 24 |
                          static_cast<D3DCOLOR>(c.mRed) << 16 |
@@ -279,20 +305,45 @@ void WinMM3DDDDriverAdapter::Clear() {
   mInterfaces.mDevice->Clear(1, &area, flags, color, 1.0f, 0);
 }
 
+// A part is copied to the screen alone, full screen too: a flip would show
+// the older frame the back buffer held around it.
 void WinMM3DDDDriverAdapter::Present() {
   mInterfaces.mDevice->EndScene();
-  if (mMode.mFullScreen != 0) {
+  RECT part{mShownPart.mLeft, mShownPart.mTop, mShownPart.mRight, mShownPart.mBottom};
+  const bool whole = mShownPart.IsEmpty();
+  mShownPart.Clear();
+  if (mMode.mFullScreen != 0 && whole) {
     mInterfaces.mPrimary->Flip(nullptr, DDFLIP_WAIT);
     return;
   }
   RECT client{};
   GetClientRect(mRenderWindow, &client);
+  RECT screen = mMode.mFullScreen != 0 ? part : OnScreen(whole ? client : part);
+  mInterfaces.mPrimary->Blt(&screen, mInterfaces.mBackBuffer, whole ? nullptr : &part, DDBLT_WAIT,
+                            nullptr);
+}
+
+RECT WinMM3DDDDriverAdapter::OnScreen(const RECT& client) const {
   POINT topLeft{client.left, client.top};
   POINT bottomRight{client.right, client.bottom};
   ClientToScreen(mRenderWindow, &topLeft);
   ClientToScreen(mRenderWindow, &bottomRight);
-  RECT screen{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-  mInterfaces.mPrimary->Blt(&screen, mInterfaces.mBackBuffer, nullptr, DDBLT_WAIT, nullptr);
+  return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+bool WinMM3DDDDriverAdapter::ClipFrame(const UURect& part) {
+  if (part.IsEmpty()) return false;
+  mPart = part;
+  SendViewport(mViewport, mDepthRange);
+  return true;
+}
+
+void WinMM3DDDDriverAdapter::UnclipFrame() {
+  if (mPart.IsEmpty()) return;
+  mShownPart = mPart;
+  mPart.Clear();
+  SendViewport(mViewport, mDepthRange);
+  SendProjection();
 }
 
 void WinMM3DDDDriverAdapter::SetCullMode(int32_t mode) {
@@ -335,14 +386,32 @@ void WinMM3DDDDriverAdapter::SetDithering(int32_t dithering) {
   SetRenderState(D3DRENDERSTATE_DITHERENABLE, dithering == 0 ? TRUE : FALSE);
 }
 
+// Cut to the frame's part, with its projection; a viewport outside the
+// part becomes the part, where its projection shows nothing.
 void WinMM3DDDDriverAdapter::SendViewport(const UURect& viewport, const MM3DDepthRange& range) {
-  D3DVIEWPORT7 sent{static_cast<DWORD>(viewport.mLeft),
-                    static_cast<DWORD>(viewport.mTop),
-                    static_cast<DWORD>(viewport.mRight - viewport.mLeft),
-                    static_cast<DWORD>(viewport.mBottom - viewport.mTop),
+  UURect cut = viewport;
+  if (!mPart.IsEmpty()) cut.Intersect(mPart);
+  if (cut.IsEmpty() && !mPart.IsEmpty()) cut = mPart;
+  D3DVIEWPORT7 sent{static_cast<DWORD>(cut.mLeft),
+                    static_cast<DWORD>(cut.mTop),
+                    static_cast<DWORD>(cut.GetWidth()),
+                    static_cast<DWORD>(cut.GetHeight()),
                     range.mNear,
                     range.mFar};
   mInterfaces.mDevice->SetViewport(&sent);
+  if (!mPart.IsEmpty()) SendProjection();
+}
+
+void WinMM3DDDDriverAdapter::SendProjection() {
+  D3DMATRIX matrix = mProjectionMatrix;
+  if (!mPart.IsEmpty()) {
+    UURect cut = mViewport;
+    cut.Intersect(mPart);
+    // Every point lands right of the clip volume.
+    matrix = cut.IsEmpty() ? ScaledClip(matrix, 0.0f, 2.0f, 1.0f, 0.0f)
+                           : WinMM3DDDProjectionInPart(matrix, mViewport, cut);
+  }
+  mInterfaces.mDevice->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &matrix);
 }
 
 void WinMM3DDDDriverAdapter::SetViewport(const UURect& viewport) {
@@ -354,8 +423,8 @@ void WinMM3DDDDriverAdapter::SetDepthRange(const MM3DDepthRange& range) {
 }
 
 void WinMM3DDDDriverAdapter::SetProjection(const MM3DProjectionVolume& volume) {
-  D3DMATRIX matrix = WinMM3DDDProjectionMatrix(volume);
-  mInterfaces.mDevice->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &matrix);
+  mProjectionMatrix = WinMM3DDDProjectionMatrix(volume);
+  SendProjection();
 }
 
 void WinMM3DDDDriverAdapter::SetViewMatrix(const MM3DMatrix& matrix) {

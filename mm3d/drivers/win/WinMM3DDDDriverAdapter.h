@@ -1,7 +1,10 @@
 #pragma once
 // The Direct3D 7 driver: DirectDraw 7 and Direct3D 7 taken at run time from
 // "DDRAW.DLL", a device drawing into a back buffer that Present copies into
-// the render window (windowed) or flips (full screen).
+// the render window (windowed) or flips (full screen). The back buffer
+// outlasts a copy, so a frame may clear, draw and copy a part of it alone:
+// Direct3D 7 has no scissor, so each viewport is cut to the part and its
+// projection widened to keep every pixel where it was.
 
 #include "foundation/uu/UURefCount.h"
 #include "mm3d/drivers/MM3DDriver.h"
@@ -49,6 +52,10 @@ class WinMM3DDDDriverAdapter : public MM3DDriver {
   void BeginScene() override;
   void Clear() override;
   void Present() override;
+  // The part is cleared, drawn and copied to the screen alone: the back
+  // buffer keeps the rest, whatever it holds, unseen.
+  bool ClipFrame(const UURect& part) override;
+  void UnclipFrame() override;
   void SetClearColor(uint32_t) override {}
   void SetCullMode(int32_t mode) override;
   void SetFillMode(int32_t mode) override;
@@ -73,11 +80,20 @@ class WinMM3DDDDriverAdapter : public MM3DDriver {
  private:
   void SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
   void SendViewport(const UURect& viewport, const MM3DDepthRange& range);
+  // The projection, mapped into the viewport as cut to the frame's part.
+  void SendProjection();
+  // The render window's client rectangle of the back buffer, on the screen.
+  RECT OnScreen(const RECT& client) const;
 
   HWND mRenderWindow;
   WinMM3DDDInterfaces mInterfaces;
   std::unique_ptr<WinMM3DDDTextureCollection> mTextures;
   std::string mDescription;
+  D3DMATRIX mProjectionMatrix{};
+  // The part the frame draws alone; empty while it draws whole.
+  UURect mPart;
+  // The part the next present copies alone; empty for the whole picture.
+  UURect mShownPart;
 };
 
 // The driver for the window, or an empty handle when the library, an entry
@@ -92,3 +108,7 @@ WinMM3DDDDriverAdapter* WinMM3DDDCreateAdapter(const WinMM3DDDDriverDescription&
 
 // The Direct3D projection (row vectors, clip depth 0..w) of the volume.
 D3DMATRIX WinMM3DDDProjectionMatrix(const MM3DProjectionVolume& volume);
+// The projection that shows in the viewport cut to the part (within it,
+// not empty) what the projection shows there in the whole viewport.
+D3DMATRIX WinMM3DDDProjectionInPart(const D3DMATRIX& projection, const UURect& viewport,
+                                    const UURect& cut);

@@ -38,7 +38,11 @@ void WinMM3DGLDispatch::Load(const char* libraryName) {
   mModule = LoadLibraryA(mLibraryName);
   if (mModule == nullptr) return;
   LookUpPixelFormatFunctions();
-  if (!LookUpAll()) mModule = nullptr;
+  if (!LookUpAll()) {
+    mModule = nullptr;
+    return;
+  }
+  LookUp(mModule, glAddSwapHintRectWIN, "glAddSwapHintRectWIN");
 }
 
 // The system library leaves pixel formats and buffer swaps to GDI; a
@@ -75,10 +79,11 @@ bool WinMM3DGLDispatch::LookUpAll() {
          LookUp(m, glEnableClientState, "glEnableClientState") && LookUp(m, glEnd, "glEnd") &&
          LookUp(m, glFinish, "glFinish") && LookUp(m, glFrontFace, "glFrontFace") &&
          LookUp(m, glGenTextures, "glGenTextures") && LookUp(m, glGetError, "glGetError") &&
-         LookUp(m, glGetString, "glGetString") && LookUp(m, glHint, "glHint") &&
-         LookUp(m, glLoadIdentity, "glLoadIdentity") && LookUp(m, glLoadMatrixf, "glLoadMatrixf") &&
-         LookUp(m, glMatrixMode, "glMatrixMode") && LookUp(m, glPixelStorei, "glPixelStorei") &&
-         LookUp(m, glPolygonMode, "glPolygonMode") && LookUp(m, glTexCoord2f, "glTexCoord2f") &&
+         LookUp(m, glGetIntegerv, "glGetIntegerv") && LookUp(m, glGetString, "glGetString") &&
+         LookUp(m, glHint, "glHint") && LookUp(m, glLoadIdentity, "glLoadIdentity") &&
+         LookUp(m, glLoadMatrixf, "glLoadMatrixf") && LookUp(m, glMatrixMode, "glMatrixMode") &&
+         LookUp(m, glPixelStorei, "glPixelStorei") && LookUp(m, glPolygonMode, "glPolygonMode") &&
+         LookUp(m, glScissor, "glScissor") && LookUp(m, glTexCoord2f, "glTexCoord2f") &&
          LookUp(m, glTexCoordPointer, "glTexCoordPointer") && LookUp(m, glTexEnvi, "glTexEnvi") &&
          LookUp(m, glTexImage2D, "glTexImage2D") && LookUp(m, glTexParameteri, "glTexParameteri") &&
          LookUp(m, glTexSubImage2D, "glTexSubImage2D") && LookUp(m, glVertex3f, "glVertex3f") &&

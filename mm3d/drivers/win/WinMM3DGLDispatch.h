@@ -52,6 +52,7 @@ class WinMM3DGLDispatch {
   void (*glFrontFace)(GLenum) = nullptr;
   void (*glGenTextures)(GLsizei, GLuint*) = nullptr;
   GLenum (*glGetError)() = nullptr;
+  void (*glGetIntegerv)(GLenum, GLint*) = nullptr;
   const GLubyte* (*glGetString)(GLenum) = nullptr;
   void (*glHint)(GLenum, GLenum) = nullptr;
   void (*glLoadIdentity)() = nullptr;
@@ -59,6 +60,7 @@ class WinMM3DGLDispatch {
   void (*glMatrixMode)(GLenum) = nullptr;
   void (*glPixelStorei)(GLenum, GLint) = nullptr;
   void (*glPolygonMode)(GLenum, GLenum) = nullptr;
+  void (*glScissor)(GLint, GLint, GLsizei, GLsizei) = nullptr;
   void (*glTexCoord2f)(GLfloat, GLfloat) = nullptr;
   void (*glTexCoordPointer)(GLint, GLenum, GLsizei, const GLvoid*) = nullptr;
   void (*glTexEnvi)(GLenum, GLenum, GLint) = nullptr;
@@ -71,6 +73,8 @@ class WinMM3DGLDispatch {
   void (*glVertex4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
   void (*glVertexPointer)(GLint, GLenum, GLsizei, const GLvoid*) = nullptr;
   void (*glViewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
+  // Optional (null when missing): the part the next swap shows alone.
+  void (*glAddSwapHintRectWIN)(GLint, GLint, GLsizei, GLsizei) = nullptr;
 
   HGLRC mContext = nullptr;
   int32_t mDesktopWidth = 0;

@@ -81,6 +81,27 @@ void WinMM3DGLDriverBase::Clear() {
   if (depth && masked) mDispatch.glDepthMask(GL_FALSE);
 }
 
+bool WinMM3DGLDriverBase::ClipFrame(const UURect& part) {
+  GLint framebuffer = 0;
+  mDispatch.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  if (framebuffer == 0) return false;
+  mPart = part;
+  mDispatch.glEnable(GL_SCISSOR_TEST);
+  mDispatch.glScissor(part.mLeft, mMode.mHeight - part.mBottom, part.GetWidth(), part.GetHeight());
+  return true;
+}
+
+// The swap that ends the frame shows the part alone where the library can.
+void WinMM3DGLDriverBase::UnclipFrame() {
+  mDispatch.glDisable(GL_SCISSOR_TEST);
+  if (mPart.IsEmpty()) return;
+  if (mDispatch.glAddSwapHintRectWIN != nullptr) {
+    mDispatch.glAddSwapHintRectWIN(mPart.mLeft, mMode.mHeight - mPart.mBottom, mPart.GetWidth(),
+                                   mPart.GetHeight());
+  }
+  mPart.Clear();
+}
+
 void WinMM3DGLDriverBase::SetClearColor(uint32_t color) {
   mDispatch.glClearColor(static_cast<float>(color & 0xFF) * kByteToUnit,
                          static_cast<float>(color >> 8 & 0xFF) * kByteToUnit,

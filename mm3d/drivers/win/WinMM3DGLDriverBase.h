@@ -25,6 +25,10 @@ class WinMM3DGLDriverBase : public MM3DDriver {
   MM3DDriverTextureCollection& GetTextureCollection() override { return mTextures; }
   void BeginScene() override;
   void Clear() override;
+  // Only into a framebuffer object, whose picture the platform keeps; the
+  // swap is hinted to show the part alone.
+  bool ClipFrame(const UURect& part) override;
+  void UnclipFrame() override;
   void SetClearColor(uint32_t color) override;
   void SetCullMode(int32_t mode) override;
   void SetFillMode(int32_t mode) override;
@@ -54,4 +58,5 @@ class WinMM3DGLDriverBase : public MM3DDriver {
 
  private:
   bool mWriteOnlyDepth = false;  // the depth test passes always, for writing
+  UURect mPart;                  // the part the frame draws alone; empty: whole
 };

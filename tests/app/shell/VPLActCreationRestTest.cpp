@@ -7,8 +7,10 @@
 // program's loop at a time.
 
 #include "app/creation/VPLCreation.h"
+#include "app/creation/VPLObjButtonTool.h"
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLSceneCreationArea.h"
+#include "app/objects/VPLPreviewSteps.h"
 #include "app/shell/VPLActCreation.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLSceneCreationUI.h"
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -48,6 +51,9 @@ const UUPoint kPrimitiveTool{124, 84};
 const UUPoint kTubeTool{45, 84};
 const UUPoint kFillTool{45, 133};
 constexpr float kTurn = 0.2f;
+constexpr int32_t kStageWidth = 800;
+// The side of a square that holds any preview on the palette.
+constexpr int32_t kPreviewSide = 160;
 // A squared world distance: the magnet moves the block's corners within it.
 constexpr float kMagnetReach = 16.0f;
 constexpr float kGrowth = 1.3f;
@@ -55,10 +61,18 @@ constexpr float kGrowth = 1.3f;
 constexpr MM3DColor kBaseColour{.mR = 0.2f, .mG = 0.4f, .mB = 1.0f, .mA = 0.0f};
 constexpr MM3DColor kSecondColour{.mR = 1.0f, .mG = 0.2f, .mB = 0.2f, .mA = 0.0f};
 
+// The stage's display takes OpenGL first, or Direct3D first as the
+// program does by default, when it is made.
+struct DriverChoice {
+  explicit DriverChoice(bool openGLFirst) { VPLOpenGLFirst = openGLFirst ? 1 : 0; }
+  ~DriverChoice() { VPLOpenGLFirst = 0; }
+  DriverChoice(const DriverChoice&) = delete;
+  DriverChoice& operator=(const DriverChoice&) = delete;
+};
+
 class VPLActCreationRestTest : public ::testing::Test {
  public:
-  VPLActCreationRestTest() {
-    VPLOpenGLFirst = 1;
+  explicit VPLActCreationRestTest(bool openGLFirst = true) : mDriverChoice(openGLFirst) {
     if (!mFiles.Ready()) return;
     for (int32_t i = 0; i < kBlocks; ++i) {
       auto* block = new VPLObjCreationUser(&Area(), MM3DGetModel(kCube, Stage().GetTextureMap()),
@@ -71,10 +85,7 @@ class VPLActCreationRestTest : public ::testing::Test {
     mStage->Move(kMeadow);
     Passes(kSettlingPasses);
   }
-  ~VPLActCreationRestTest() override {
-    VPLSceneCreationUI::ResetQuittingForTest();
-    VPLOpenGLFirst = 0;
-  }
+  ~VPLActCreationRestTest() override { VPLSceneCreationUI::ResetQuittingForTest(); }
 
   VPLStage& Stage() { return mStage->Stage(); }
   HWND Window() { return Stage().GetWindow()->GetHandle(); }
@@ -154,6 +165,7 @@ class VPLActCreationRestTest : public ::testing::Test {
     return pixels;
   }
 
+  DriverChoice mDriverChoice;
   ProgramDataFiles mFiles;
   shell_test::FileScreenActMaker mMaker;
   std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
@@ -198,9 +210,6 @@ const std::pair<Change, bool> kMotions[] = {
      false},
     {{"PomblePerformingAndTheCameraGliding",
       [](VPLActCreationRestTest& t) { t.Area().StartPerformance(); }},
-     false},
-    {{"SpinningPreviewOfThePrimitiveTool",
-      [](VPLActCreationRestTest& t) { t.Click(kPrimitiveTool); }},
      false},
     {{"BlockMovedByADrag",
       [](VPLActCreationRestTest& t) { t.mBlocks[1]->MoveBy(0.0f, 0.5f, 0.0f); }},
@@ -271,6 +280,128 @@ const Change kOneChanges[] = {
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, OneChangeTest, ::testing::ValuesIn(kOneChanges),
                          NameOf);
+
+// With each tool chosen and nothing else moving, the screen draws no whole
+// frame over seconds of the stage's time, on either driver. A tool whose
+// options spin a preview draws the preview's part alone at the preview's
+// own rate, and the rest of the picture stays as it was.
+struct ToolAtRest {
+  const char* mName;
+  VPLSceneCreationUI::ToolButton mButton;
+  bool mSpinsAPreview;
+};
+
+using ToolOnDriver = std::tuple<ToolAtRest, bool>;
+
+class ToolAtRestTest : public VPLActCreationRestTest,
+                       public ::testing::WithParamInterface<ToolOnDriver> {
+ public:
+  // A preview's step falls due at most this late within the passes.
+  static constexpr int32_t kStepsLate = 1;
+
+  ToolAtRestTest() : VPLActCreationRestTest(std::get<1>(GetParam())) {}
+
+  static const ToolAtRest& Tool() { return std::get<0>(GetParam()); }
+  void ChooseTool() {
+    VPLObjButtonTool* button = Act().GetInterface()->GetToolButton(Tool().mButton);
+    ASSERT_NE(button, nullptr);
+    Click(shell_test::PointOnStage(*Act().GetInterface()->GetView(),
+                                   VPLSceneBase::ObjectCentre(*button)));
+    mStage->Move(kMeadow);
+    Passes(kSettlingPasses);
+  }
+  const MM3DRenderStatistics& Statistics() { return Stage().GetRenderer()->GetStatistics(); }
+};
+
+TEST_P(ToolAtRestTest, DrawsNoWholeFrameAndOnlyItsPreviewsPartAtThePreviewsRate) {
+  ASSERT_TRUE(mFiles.Ready());
+  ChooseTool();
+  const std::vector<uint32_t> before = LastFrame();
+  const int32_t partsBefore = Statistics().mPartFrames;
+  constexpr int32_t kSeconds = 2;
+  const int32_t frames = Passes(kSeconds * 1000 / kPassStep);
+  const int32_t parts = Statistics().mPartFrames - partsBefore;
+  EXPECT_EQ(frames - parts, 0) << "whole frames drawn at rest";
+  if (!Tool().mSpinsAPreview) {
+    EXPECT_EQ(frames, 0);
+    return;
+  }
+  EXPECT_GE(parts, kSeconds * VPLPreviewSteps::kStepsPerSecond - kStepsLate);
+  EXPECT_LE(parts, kSeconds * VPLPreviewSteps::kStepsPerSecond + kStepsLate);
+  // What changed in the picture lies within a preview's small part.
+  const std::vector<uint32_t> after = LastFrame();
+  ASSERT_EQ(after.size(), before.size());
+  UURect changed;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == before[i]) continue;
+    const auto x = static_cast<int32_t>(i % kStageWidth);
+    const auto y = static_cast<int32_t>(i / kStageWidth);
+    changed.Union(UURect(x, y, x + 1, y + 1));
+  }
+  EXPECT_FALSE(changed.IsEmpty());
+  EXPECT_LE(changed.GetWidth(), kPreviewSide);
+  EXPECT_LE(changed.GetHeight(), kPreviewSide);
+}
+
+const ToolAtRest kToolsAtRest[] = {
+    {"Select", VPLSceneCreationUI::kSelectTool, false},
+    {"Freehand", VPLSceneCreationUI::ToolButton{1}, false},
+    {"Tube", VPLSceneCreationUI::ToolButton{2}, true},
+    {"Shapes", VPLSceneCreationUI::ToolButton{3}, true},
+    {"Fill", VPLSceneCreationUI::ToolButton{4}, true},
+    {"Magnet", VPLSceneCreationUI::kMagnetTool, false},
+    {"Pomble", VPLSceneCreationUI::kPombleTool, false},
+};
+
+std::string ToolOnDriverName(const ::testing::TestParamInfo<ToolOnDriver>& info) {
+  return std::string(std::get<0>(info.param).mName) +
+         (std::get<1>(info.param) ? "OnOpenGL" : "OnDirect3D");
+}
+
+INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, ToolAtRestTest,
+                         ::testing::Combine(::testing::ValuesIn(kToolsAtRest), ::testing::Bool()),
+                         ToolOnDriverName);
+
+// Once a preview's step has drawn its part alone, the picture is the one a
+// whole frame draws at that moment: the part was cleared and drawn where
+// the whole frame has it, and nothing around it was touched.
+class PreviewPartTest : public ToolAtRestTest {
+ public:
+  // Pixels on edges that a viewport cut to the part may round otherwise (a
+  // part drawn anywhere else differs in thousands).
+  static constexpr size_t kRoundedPixels = 32;
+};
+
+TEST_P(PreviewPartTest, ShowsWhatAWholeFrameDraws) {
+  ASSERT_TRUE(mFiles.Ready());
+  ChooseTool();
+  const int32_t partsBefore = Statistics().mPartFrames;
+  // Within a second of passes a step falls due; the next pass draws none.
+  for (int32_t pass = 0; pass < 1000 / kPassStep && Statistics().mPartFrames == partsBefore;
+       ++pass) {
+    Passes(1);
+  }
+  ASSERT_GT(Statistics().mPartFrames, partsBefore);
+  const std::vector<uint32_t> parts = LastFrame();
+  Act().Invalidate(Stage().GetRect());
+  // A pass is shorter than a step: the preview stands as the part showed it.
+  ASSERT_EQ(Passes(1), 1);
+  const std::vector<uint32_t> whole = LastFrame();
+  ASSERT_EQ(parts.size(), whole.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < parts.size(); ++i) differing += parts[i] != whole[i] ? 1 : 0;
+  EXPECT_LE(differing, kRoundedPixels);
+}
+
+const ToolAtRest kPreviewTools[] = {
+    {"Tube", VPLSceneCreationUI::ToolButton{2}, true},
+    {"Shapes", VPLSceneCreationUI::ToolButton{3}, true},
+    {"Fill", VPLSceneCreationUI::ToolButton{4}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, PreviewPartTest,
+                         ::testing::Combine(::testing::ValuesIn(kPreviewTools), ::testing::Bool()),
+                         ToolOnDriverName);
 
 // The file screen rests whatever tool was chosen last on the creation
 // screen behind it, though its options' preview spins.

@@ -1,0 +1,71 @@
+// A part of a window's picture shown alone: GLX's sub-buffer copy, which
+// Mesa's libraries offer, puts only those pixels on the screen where a
+// swap would send the whole window, most of the cost of a small change on
+// a machine that draws in software. Through EGL (no display, a Wayland
+// desktop) there is no such copy, and the caller swaps the whole.
+
+#include "platform/opengl/OpenGLLibrary.h"
+#include "platform/win32/XConnectionLock.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstring>
+
+// Last: Xlib's macros (None, Status) would rename what the others declare.
+#include <X11/Xlib.h>
+
+namespace vpl::platform {
+namespace {
+
+struct SubBufferCalls {
+  void* (*glXGetCurrentContext)() = nullptr;
+  const char* (*glXQueryExtensionsString)(Display*, int) = nullptr;
+  void (*glXCopySubBufferMESA)(Display*, Window, int, int, int, int) = nullptr;
+};
+
+template <typename Function>
+bool LookUpInto(Function& function, const char* name) {
+  function = reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
+  return function != nullptr;
+}
+
+// Null when the GL library lacks one of them.
+const SubBufferCalls* Calls() {
+  static const SubBufferCalls* calls = [] {
+    static SubBufferCalls loaded;
+    const bool found = LookUpInto(loaded.glXGetCurrentContext, "glXGetCurrentContext") &&
+                       LookUpInto(loaded.glXQueryExtensionsString, "glXQueryExtensionsString") &&
+                       LookUpInto(loaded.glXCopySubBufferMESA, "glXCopySubBufferMESA");
+    return found ? &loaded : nullptr;
+  }();
+  return calls;
+}
+
+// Whether the display's GLX offers the copy; its libGL hands out an entry
+// for any name, offered or not.
+bool OffersCopy(const SubBufferCalls& calls, Display* display) {
+  const char* extensions = calls.glXQueryExtensionsString(display, DefaultScreen(display));
+  return extensions != nullptr && std::strstr(extensions, "GLX_MESA_copy_sub_buffer") != nullptr;
+}
+
+}  // namespace
+
+bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part) {
+  const SubBufferCalls* calls = Calls();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  // A context SDL made through EGL is not GLX's: its window takes no copy.
+  if (calls == nullptr || part.w <= 0 || part.h <= 0 || calls->glXGetCurrentContext() == nullptr ||
+      !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  Display* display = info.info.x11.display;
+  const XConnectionLock hold(display);
+  static const bool offered = OffersCopy(*calls, display);
+  if (!offered) return false;
+  calls->glXCopySubBufferMESA(display, info.info.x11.window, part.x, part.y, part.w, part.h);
+  return true;
+}
+
+}  // namespace vpl::platform
