@@ -168,6 +168,8 @@ class VPLSceneCreationArea : public VPLSceneBase {
   bool HasSnapshot() const { return mSnapshotValid; }
   MM3DModelMolecule* GetGroundMolecule() const { return mGround.get(); }
   MM3DModelMolecule* GetBackdropMolecule() const { return mBackdrop.get(); }
+  // The background the sky and ground on the screen were made for.
+  int16_t GetShownBackground() const { return mShownBackground; }
   WinHUD* GetHUD() const { return mHUD.get(); }
 
  protected:
@@ -193,6 +195,9 @@ class VPLSceneCreationArea : public VPLSceneBase {
   bool KeepsUnsavedCreation() const;
   // Shows or hides the ground and tells the creation.
   void ApplyGround(bool on);
+  // Shows the creation's own sky and ground, so that what the screen shows
+  // is what the sketch holds.
+  void ShowBackground();
   // Highlights the creation's current group while the group tool is current.
   void LightCurrentGroup();
   VPLCreationCharacter* Character() const;
@@ -218,6 +223,7 @@ class VPLSceneCreationArea : public VPLSceneBase {
   bool mSnapshotValid = false;
   std::unique_ptr<MM3DModelMolecule> mGround;
   std::unique_ptr<MM3DModelMolecule> mBackdrop;
+  int16_t mShownBackground = -1;
   std::unique_ptr<VPLMaterializer> mMaterializer;
   int16_t mSelectedModel = 0;
   MMResourceId mLibraryList = kModelLibrary;
