@@ -267,7 +267,6 @@ void VPLSceneCreationArea::ShowBackground() {
   // The sky goes where the eye goes, from where it sits about the home eye.
   mBackdrop = std::make_unique<MM3DBackdropMolecule>(this, id(kBackdropList),
                                                      mCreation->GetCamera().GetHomeEye());
-  mShownBackground = index;
   ApplyGround(mCreation->GetGround());
 }
 

@@ -168,8 +168,6 @@ class VPLSceneCreationArea : public VPLSceneBase {
   bool HasSnapshot() const { return mSnapshotValid; }
   MM3DModelMolecule* GetGroundMolecule() const { return mGround.get(); }
   MM3DModelMolecule* GetBackdropMolecule() const { return mBackdrop.get(); }
-  // The background the sky and ground on the screen were made for.
-  int16_t GetShownBackground() const { return mShownBackground; }
   WinHUD* GetHUD() const { return mHUD.get(); }
 
  protected:
@@ -223,7 +221,6 @@ class VPLSceneCreationArea : public VPLSceneBase {
   bool mSnapshotValid = false;
   std::unique_ptr<MM3DModelMolecule> mGround;
   std::unique_ptr<MM3DModelMolecule> mBackdrop;
-  int16_t mShownBackground = -1;
   std::unique_ptr<VPLMaterializer> mMaterializer;
   int16_t mSelectedModel = 0;
   MMResourceId mLibraryList = kModelLibrary;
