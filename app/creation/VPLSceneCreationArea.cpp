@@ -249,6 +249,14 @@ void VPLSceneCreationArea::ResetCamera() { mCreation->ResetCamera(); }
 void VPLSceneCreationArea::SetBackground(int16_t index) {
   if (index < 0 || index >= VPLCreation::GetBackgroundCount()) return;
   TakeSnapshot();
+  mCreation->SetBackground(index);
+  ShowBackground();
+  TakeSnapshot();
+}
+
+void VPLSceneCreationArea::ShowBackground() {
+  const int16_t index = mCreation->GetBackground();
+  if (index < 0 || index >= VPLCreation::GetBackgroundCount()) return;
   const auto id = [index](MMResourceId list) {
     const VPLScript models(list, kListKind);
     return static_cast<MMResourceId>(models.GetTagUInt32(kEntryTag, index));
@@ -259,8 +267,6 @@ void VPLSceneCreationArea::SetBackground(int16_t index) {
   // The sky goes where the eye goes, from where it sits about the home eye.
   mBackdrop = std::make_unique<MM3DBackdropMolecule>(this, id(kBackdropList),
                                                      mCreation->GetCamera().GetHomeEye());
-  mCreation->SetBackground(index);
-  TakeSnapshot();
   ApplyGround(mCreation->GetGround());
 }
 
@@ -299,7 +305,7 @@ void VPLSceneCreationArea::ApplyGround(bool on) {
 void VPLSceneCreationArea::ClearCreation() {
   TakeSnapshot();
   mCreation->ClearAsModified();
-  ApplyGround(mCreation->GetGround());
+  ShowBackground();
 }
 
 void VPLSceneCreationArea::AddLibraryModel(int16_t index) {

@@ -193,6 +193,9 @@ class VPLSceneCreationArea : public VPLSceneBase {
   bool KeepsUnsavedCreation() const;
   // Shows or hides the ground and tells the creation.
   void ApplyGround(bool on);
+  // Shows the creation's own sky and ground, so that what the screen shows
+  // is what the sketch holds.
+  void ShowBackground();
   // Highlights the creation's current group while the group tool is current.
   void LightCurrentGroup();
   VPLCreationCharacter* Character() const;

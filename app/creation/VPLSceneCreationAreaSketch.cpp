@@ -109,7 +109,7 @@ void VPLSceneCreationArea::NewSketch() {
   StoreSketchbookNumber();
   mCreation->ClearAsModified();
   TakeSnapshot();
-  ApplyGround(mCreation->GetGround());
+  ShowBackground();
   SaveSketch();
 }
 

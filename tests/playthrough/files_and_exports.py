@@ -39,6 +39,10 @@ SKETCH_COLUMNS = 3
 SHAPES = [((x, y), 2 if (x, y) == (200, 370) else 1)
           for y in (130, 250, 370) for x in (200, 380, 560)]
 SHAPE_SIZE = (150, 110)
+# A shape pressed low on the meadow stands mostly under the ground: the ball
+# at (380, 370) shows only its cap, about a hundredth of the meadow, so half
+# of that is what a made shape must change.
+SHAPE_SHARE = 0.005
 MEADOW = (180, 100, 440, 400)
 BOOK_CELLS = [(-9.0, -9.6), (-3.6, -9.6), (1.8, -9.6)]
 BOOK_CELL_SIZE = (4.4, 5.4)
@@ -342,7 +346,8 @@ class FileScreen:
             for _ in range(steps_on):
                 maker.press_at(making.SHAPE_FORWARD)
             end = (place[0] + SHAPE_SIZE[0], place[1] + SHAPE_SIZE[1])
-            maker.made(lambda: maker.stroke(maker.line(place, end, 8)), MEADOW, "a shape", 0.01)
+            maker.made(lambda: maker.stroke(maker.line(place, end, 8)), MEADOW, "a shape",
+                       SHAPE_SHARE)
             # The grid lists sketches by age, counted in seconds.
             time.sleep(max(0.0, 1.1 - (time.monotonic() - began)))
         self.library("ten sketches", lambda books: len(books) == 1 and
