@@ -5,8 +5,8 @@
 // "DDRAW.DLL" with LoadLibraryA and look "DirectDrawCreateEx" up with
 // GetProcAddress. The back buffer is the window's GL picture, which
 // outlasts presenting it (primary Blt or Flip): that swaps the window, or
-// shows the Blt's source rectangle alone. Surfaces are never lost. Only the interfaces, methods,
-// structures and constants the system uses are here.
+// shows the Blt's source rectangle alone. Surfaces are never lost. Only the
+// interfaces, methods, structures and constants the system uses are here.
 
 #include "platform/win32/kernel.h"
 #include "platform/win32/user.h"

@@ -98,9 +98,18 @@ class VPLActCreationBackgroundTest : public ::testing::TestWithParam<Start> {
     mStage->Release(at);
     Frames();
   }
-  void Enter() {
+  // Enter, and frames until the creation holds another background.
+  bool Enter() {
+    const int16_t before = Creation().GetBackground();
     mStage->Key(VK_RETURN);
-    Frames();
+    return mStage->RunFramesUntil([&] { return Creation().GetBackground() != before; });
+  }
+  // Frames until the eraser or the new sketch has emptied the creation.
+  bool StartedAfresh() {
+    return mStage->RunFramesUntil([&] {
+      return Creation().GetBackground() == kDefaultBackground &&
+             Creation().GetUserObjects().empty();
+    });
   }
   // A block on the meadow: a sketch with something in it.
   void AddBlock() {
@@ -117,7 +126,6 @@ class VPLActCreationBackgroundTest : public ::testing::TestWithParam<Start> {
     mStage->Drag(kStrokeEnd);
     Frames();
     mStage->Release(kStrokeEnd);
-    Frames();
   }
   // What the stage draws now at the sky's and the ground's places.
   Background Drawn() {
@@ -143,7 +151,7 @@ TEST_P(VPLActCreationBackgroundTest, ShowsTheDefaultSkyItHoldsAndTheNextEnterCha
   ASSERT_EQ(Creation().GetBackground(), kDefaultBackground);
   const Background meadow = Drawn();
   AddBlock();
-  Enter();
+  ASSERT_TRUE(Enter());
   const int16_t next = Creation().GetBackground();
   ASSERT_NE(next, kDefaultBackground);
   const Background changed = Drawn();
@@ -151,10 +159,10 @@ TEST_P(VPLActCreationBackgroundTest, ShowsTheDefaultSkyItHoldsAndTheNextEnterCha
   ASSERT_NE(changed.mGround, meadow.mGround);
 
   GetParam().mMake(*this);
-  Frames();
+  EXPECT_TRUE(StartedAfresh());
   EXPECT_EQ(Creation().GetBackground(), kDefaultBackground);
   EXPECT_EQ(Drawn(), meadow);
-  Enter();
+  EXPECT_TRUE(Enter());
   EXPECT_EQ(Creation().GetBackground(), next);
   EXPECT_EQ(Drawn(), changed);
 }
@@ -164,11 +172,12 @@ TEST_P(VPLActCreationBackgroundTest, TheShapeToolStillMakesAShapeOnTheNewMeadow)
   ASSERT_TRUE(mMaker.Ready());
   Frames();
   AddBlock();
-  Enter();
+  ASSERT_TRUE(Enter());
   GetParam().mMake(*this);
-  Frames();
+  ASSERT_TRUE(StartedAfresh());
   ASSERT_TRUE(Creation().GetUserObjects().empty());
   StrokeAShape();
+  EXPECT_TRUE(mStage->RunFramesUntil([&] { return Creation().GetUserObjects().size() == 1u; }));
   EXPECT_EQ(Creation().GetUserObjects().size(), 1u);
 }
 
