@@ -141,9 +141,12 @@ struct ChildRun {
 
 // The environment of the run, with the leak checker on and the suite's own
 // suppressions, and none of GoogleTest's settings (a shard would skip it).
+// The checker leaves the threads' dynamic TLS unread, as in the whole
+// suite: its tracer may otherwise read a block of a module the GL driver
+// let go, and crash, whether anything leaked or not.
 std::vector<std::string> ChildEnvironment(const char* leakCase) {
   std::vector<std::string> environment{
-      std::string("ASAN_OPTIONS=detect_leaks=1"),
+      std::string("ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"),
       std::string("LSAN_OPTIONS=suppressions=") + VPL_LSAN_SUPPRESSIONS,
       std::string(kCaseVariable) + "=" + leakCase};
   for (char** variable = environ; *variable != nullptr; ++variable) {
