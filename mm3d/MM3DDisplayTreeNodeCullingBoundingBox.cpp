@@ -40,7 +40,7 @@ void MM3DDisplayTreeNodeCullingBase::Render(MM3DRenderContext& context, MM3DPipe
   GetWorldMatrix(world);
   MM3DMatrix toCamera;
   MM3DMatrixMultiply(toCamera, world, pipeline.GetCameraMatrix());
-  const MM3DBoxPlacement placement = MM3DPlaceBox(corners, toCamera, pipeline.GetProjection());
+  const MM3DBoxPlacement placement = MM3DPlaceBox(corners, toCamera, pipeline.GetCullingVolume());
   if (placement == MM3DBoxPlacement::kOutside) return;
   const bool inside = placement == MM3DBoxPlacement::kInside;
   context.SetAllInside(inside);

@@ -10,13 +10,15 @@ void MM3DPlaystationPipeline::RenderPart(const MM3DIndexedMeshVertexData& vertex
                                          MM3DRenderContext& context, MM3DRenderer& renderer) {
   const MM3DMaterial* material = CurrentMaterial(context);
   if (material == nullptr) return;
+  MM3DVertexArrays arrays(vertexData);
+  const MM3DMatrix modelView = ModelViewMatrix(context);
+  if (MissesPart(arrays, modelView, context)) return;
   MM3DStandardPipeline::FillRenderState(*material, mBlock);
   const int32_t cullMode = context.IsOpaque() ? kMM3DCullClockwise : kMM3DCullNone;
-  renderer.SetViewMatrix(ModelViewMatrix(context));
+  renderer.SetViewMatrix(modelView);
   renderer.SetTextureStages(mBlock);
   renderer.SetProjection(GetProjection());
   renderer.SetCullMode(cullMode);
-  MM3DVertexArrays arrays(vertexData);
   DeformPositions(context, arrays);
   ShadeAndMap(context, arrays);
   renderer.SetCullMode(cullMode);

@@ -199,6 +199,16 @@ MM3DVector MM3DProjectionVolume::Unproject(float x, float y, float depth,
   return MM3DVector(p.mX / p.mW, p.mY / p.mW, p.mZ / p.mW, 1.0f);
 }
 
+MM3DProjectionVolume MM3DProjectionVolume::Cut(const UURect& part, const UURect& viewport) const {
+  const MM3DVector low =
+      Unproject(static_cast<float>(part.mLeft), static_cast<float>(part.mBottom), 0.0f, viewport);
+  const MM3DVector high =
+      Unproject(static_cast<float>(part.mRight), static_cast<float>(part.mTop), 0.0f, viewport);
+  MM3DProjectionVolume cut;
+  cut.Set(mPerspective, low.mX, high.mX, low.mY, high.mY, mNear, mFar);
+  return cut;
+}
+
 bool MM3DProjectionVolume::Write(UUWriter& writer) const {
   if (!writer.WriteBooleans(&mPerspective, 1)) return false;
   for (const float* value : {&mLeft, &mRight, &mBottom, &mTop, &mNear, &mFar}) {

@@ -53,6 +53,10 @@ class MM3DProjectionVolume {
   // The camera-space point under a screen point at a depth: depth 0 lies on
   // the near plane and 1 on the far plane, so two calls make a picking ray.
   MM3DVector Unproject(float x, float y, float depth, const UURect& viewport) const;
+  // The volume that projects onto part of the viewport, for culling what a
+  // frame of that part alone need not draw. Its window may lie off the
+  // axis, which its matrices do not follow: it is not for drawing with.
+  MM3DProjectionVolume Cut(const UURect& part, const UURect& viewport) const;
 
   // The flag as one boolean, then left, right, bottom, top, near, far.
   bool Write(UUWriter& writer) const;

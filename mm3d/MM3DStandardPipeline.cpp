@@ -30,13 +30,15 @@ void MM3DStandardPipeline::RenderPart(const MM3DIndexedMeshVertexData& vertexDat
                                       MM3DRenderContext& context, MM3DRenderer& renderer) {
   const MM3DMaterial* material = CurrentMaterial(context);
   if (material == nullptr) return;
+  MM3DVertexArrays arrays(vertexData);
+  const MM3DMatrix modelView = ModelViewMatrix(context);
+  if (MissesPart(arrays, modelView, context)) return;
   MM3DRenderStateBlock block;
   FillRenderState(*material, block);
   renderer.SetTextureStages(block);
   renderer.SetProjection(GetProjection());
-  renderer.SetViewMatrix(ModelViewMatrix(context));
+  renderer.SetViewMatrix(modelView);
   renderer.SetCullMode(context.IsOpaque() ? kMM3DCullClockwise : kMM3DCullNone);
-  MM3DVertexArrays arrays(vertexData);
   DeformPositions(context, arrays);
   if (material->IsLit()) DeformNormals(context, arrays);
   ShadeAndMap(context, arrays);

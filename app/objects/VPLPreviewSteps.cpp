@@ -49,13 +49,14 @@ UURect VPLPreviewSteps::StagePart(const VPLObj& object, const MMView& view) {
   MM3DVector high(0.0f, 0.0f, 0.0f, 1.0f);
   object.GetBounds(low, high);
   const MM3DVector pivot = object.GetWorldPosition();
-  float reach = 0.0f;
-  for (const MM3DVector& corner : {low, high}) {
-    reach = std::max({reach, std::fabs(corner.mX - pivot.mX), std::fabs(corner.mY - pivot.mY),
-                      std::fabs(corner.mZ - pivot.mZ)});
-  }
-  // The sphere's radius is at most the box's half diagonal.
-  reach *= std::sqrt(3.0f);
+  // Turned about its pivot, the object stays within the sphere that reaches
+  // the box's farthest corner.
+  const auto farthest = [](float pivot, float a, float b) {
+    return std::max(std::fabs(a - pivot), std::fabs(b - pivot));
+  };
+  const float reach =
+      std::hypot(farthest(pivot.mX, low.mX, high.mX), farthest(pivot.mY, low.mY, high.mY),
+                 farthest(pivot.mZ, low.mZ, high.mZ));
   UURect part;
   for (int32_t corner = 0; corner < 8; ++corner) {
     const MM3DVector world(pivot.mX + ((corner & 1) != 0 ? reach : -reach),

@@ -2,6 +2,8 @@
 
 #include "mm/stage/MMView.h"
 
+class MM3DPipeline;
+
 // A view that renders a 3D spatial enclosure through the stage's pipeline,
 // with the view's projection and its view matrix as the camera.
 class MM3DSpatialView : public MMView {
@@ -11,4 +13,7 @@ class MM3DSpatialView : public MMView {
   // The renderer and pipeline state is set even for an empty region: the 3D
   // enclosures render whole frames.
   void Draw(const MMRegion& region) override;
+
+ private:
+  void CullToRegion(MM3DPipeline& pipeline, const MMRegion& region) const;
 };

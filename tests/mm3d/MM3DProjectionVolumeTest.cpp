@@ -67,6 +67,36 @@ TEST(MM3DProjectionVolumeTest, AParallelVolumeHasTheSameLimitsAtEveryDepth) {
   EXPECT_EQ(Outcode(volume, {2.1f, 0, 900, 1}), kMM3DOutsideRight);
 }
 
+// A volume cut to part of the viewport holds the points that project into
+// that part and no others, at every depth, whether or not the part lies on
+// the viewing axis.
+TEST(MM3DProjectionVolumeTest, ACutHoldsWhatProjectsIntoItsPart) {
+  MM3DProjectionVolume perspective;
+  MM3DProjectionVolume parallel;
+  parallel.SetOrthographic(-3, 5, -2, 4, 2, 50);
+  constexpr uint8_t kSides =
+      kMM3DOutsideLeft | kMM3DOutsideRight | kMM3DOutsideBottom | kMM3DOutsideTop;
+  for (const UURect& part :
+       {UURect(100, 40, 300, 200), UURect(0, 0, 640, 480), UURect(600, 400, 640, 480)}) {
+    for (const MM3DProjectionVolume* volume : {&perspective, &parallel}) {
+      const MM3DProjectionVolume cut = volume->Cut(part, kViewport);
+      // Screen points off the part's edges: -10, 10, 30 ... on each axis.
+      for (int32_t y = -10; y < 500; y += 20) {
+        for (int32_t x = -10; x < 660; x += 20) {
+          for (const float depth : {0.0f, 0.5f, 0.99f}) {
+            const MM3DVector point =
+                volume->Unproject(static_cast<float>(x), static_cast<float>(y), depth, kViewport);
+            const bool inside =
+                part.mLeft < x && x < part.mRight && part.mTop < y && y < part.mBottom;
+            EXPECT_EQ((Outcode(cut, point) & kSides) == 0, inside)
+                << x << "," << y << " at " << depth << " in " << part.mLeft << "," << part.mTop;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The projection maps the near plane to clip z = -w and the far plane to
 // +w; Project turns that into depths 0 and 1.
 TEST(MM3DProjectionVolumeTest, BothDepthConventions) {

@@ -216,6 +216,60 @@ TEST_F(MM3DStandardPipelineTest, WithoutAMaterialNothingIsSent) {
   EXPECT_TRUE(mLog.empty());
 }
 
+// A frame that redraws part of the view leaves out the blocks that project
+// wholly outside that part; a whole frame, a block reaching into the part
+// and a deformed block, which may move anywhere, are drawn.
+TEST_F(MM3DStandardPipelineTest, APartFrameLeavesOutOnlyTheBlocksOutsideItsPart) {
+  // Camera x -4 ... 4 shows as pixels 0 ... 80, and y 4 ... -4 as 0 ... 80:
+  // the block's four points, x 0 ... 3 at y 0, lie at pixels 40 ... 70, 40.
+  MM3DProjectionVolume volume;
+  volume.SetOrthographic(-4, 4, -4, 4, 0, 20);
+  const UURect viewport(0, 0, 80, 80);
+  struct Case {
+    const char* name;
+    bool whole;
+    UURect part;
+    bool deformed;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"whole frame", true, {}, false, true},
+      {"part holding a point", false, UURect(30, 30, 50, 50), false, true},
+      {"part between the points", false, UURect(42, 38, 48, 42), false, true},
+      {"part beside the block", false, UURect(72, 30, 80, 50), false, false},
+      {"part above the block", false, UURect(30, 0, 80, 38), false, false},
+      {"deformed block", false, UURect(72, 30, 80, 50), true, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool playstation : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (playstation ? " (playstation)" : ""));
+      Log log;
+      LoggingRenderer renderer(log);
+      LoggingMaterial material(log, false, 0);
+      material.AddTextureLayer(MM3DMaterialTextureLayer(kReplace, MM3DTextureHandle()));
+      MM3DRenderContext context(true);
+      material.Apply(context);
+      LoggingDeformer deformer(log);
+      if (c.deformed) context.PushDeformer(&deformer);
+      std::unique_ptr<MM3DPipeline> pipeline;
+      if (playstation) {
+        pipeline = std::make_unique<MM3DPlaystationPipeline>();
+      } else {
+        pipeline = std::make_unique<MM3DStandardPipeline>();
+      }
+      pipeline->SetProjection(volume);
+      if (c.whole) {
+        pipeline->CullToWholeView();
+      } else {
+        pipeline->CullToPart(volume.Cut(c.part, viewport));
+      }
+      pipeline->RenderPart(mData, context, renderer);
+      EXPECT_EQ(renderer.mCount, c.drawn ? 2 : -1);
+      EXPECT_EQ(log.empty(), !c.drawn);
+    }
+  }
+}
+
 TEST(MM3DPlaystationPipelineTest, SendsTheViewFirstDeformsPositionsOnlyAndEmptiesItsBlock) {
   Log log;
   LoggingRenderer renderer(log);

@@ -364,29 +364,36 @@ INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, ToolAtRestTest,
 
 // Once a preview's step has drawn its part alone, the picture is the one a
 // whole frame draws at that moment: the part was cleared and drawn where
-// the whole frame has it, and nothing around it was touched.
+// the whole frame has it, and nothing around it was touched. Its cost is
+// the part's: most of the picture is not even sent to be drawn.
 class PreviewPartTest : public ToolAtRestTest {
  public:
   // Pixels on edges that a viewport cut to the part may round otherwise (a
   // part drawn anywhere else differs in thousands).
   static constexpr size_t kRoundedPixels = 32;
+  static constexpr int32_t kSteps = 8;
 };
 
 TEST_P(PreviewPartTest, ShowsWhatAWholeFrameDraws) {
   ASSERT_TRUE(mFiles.Ready());
   ChooseTool();
-  const int32_t partsBefore = Statistics().mPartFrames;
-  // Within a second of passes a step falls due; the next pass draws none.
-  for (int32_t pass = 0; pass < 1000 / kPassStep && Statistics().mPartFrames == partsBefore;
+  // Steps enough for the preview to turn well away from where the whole
+  // frame showed it; a part too small for its turns leaves a trail.
+  const int32_t partsDue = Statistics().mPartFrames + kSteps;
+  for (int32_t pass = 0; pass < kSteps * 1000 / kPassStep && Statistics().mPartFrames < partsDue;
        ++pass) {
     Passes(1);
   }
-  ASSERT_GT(Statistics().mPartFrames, partsBefore);
+  ASSERT_EQ(Statistics().mPartFrames, partsDue);
   const std::vector<uint32_t> parts = LastFrame();
+  const int32_t partPolygons = Statistics().mLastPolygons;
   Act().Invalidate(Stage().GetRect());
   // A pass is shorter than a step: the preview stands as the part showed it.
   ASSERT_EQ(Passes(1), 1);
   const std::vector<uint32_t> whole = LastFrame();
+  // The step left out what lies wholly outside its part, such as the
+  // palette's other buttons.
+  EXPECT_LT(2 * partPolygons, Statistics().mLastPolygons);
   ASSERT_EQ(parts.size(), whole.size());
   size_t differing = 0;
   for (size_t i = 0; i < parts.size(); ++i) differing += parts[i] != whole[i] ? 1 : 0;
