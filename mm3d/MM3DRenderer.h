@@ -70,6 +70,8 @@ class MM3DRenderer {
   // staying as the last frame left it; false, beginning nothing, when the
   // driver cannot keep the rest.
   bool BeginFrameOf(const UURect& part);
+  // Whether the open frame is such a part, outside which nothing shows.
+  bool IsFramePart() const { return mFrameIsPart; }
   // Draws what still waits, presents the frame and counts it.
   void EndFrame();
 

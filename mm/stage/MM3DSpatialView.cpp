@@ -16,20 +16,21 @@ void MM3DSpatialView::Draw(const MMRegion& region) {
   renderer->SetCullMode(kMM3DCullNone);
   pipeline->SetProjection(GetProjection());
   pipeline->SetCameraMatrix(GetViewMatrix());
-  CullToRegion(*pipeline, region);
+  CullToPart(*pipeline, *renderer, region);
   MMView::Draw(region);
+  pipeline->CullToWholeView();
 }
 
-// A region short of the view is a frame of that part alone: what projects
-// wholly outside it leaves the picture as it is. An empty region draws the
-// whole view.
-void MM3DSpatialView::CullToRegion(MM3DPipeline& pipeline, const MMRegion& region) const {
+// A frame of a part alone leaves the picture outside the part as it is:
+// what projects wholly outside the part of the view need not be drawn.
+void MM3DSpatialView::CullToPart(MM3DPipeline& pipeline, const MM3DRenderer& renderer,
+                                 const MMRegion& region) const {
   const UURect rect = GetRect();
   UURect part = region.GetBounds();
   part.Intersect(rect);
-  if (part.IsEmpty() || part == rect) {
-    pipeline.CullToWholeView();
-  } else {
+  if (renderer.IsFramePart() && !part.IsEmpty() && part != rect) {
     pipeline.CullToPart(GetProjection().Cut(part, rect));
+  } else {
+    pipeline.CullToWholeView();
   }
 }

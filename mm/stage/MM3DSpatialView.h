@@ -3,6 +3,7 @@
 #include "mm/stage/MMView.h"
 
 class MM3DPipeline;
+class MM3DRenderer;
 
 // A view that renders a 3D spatial enclosure through the stage's pipeline,
 // with the view's projection and its view matrix as the camera.
@@ -15,5 +16,6 @@ class MM3DSpatialView : public MMView {
   void Draw(const MMRegion& region) override;
 
  private:
-  void CullToRegion(MM3DPipeline& pipeline, const MMRegion& region) const;
+  void CullToPart(MM3DPipeline& pipeline, const MM3DRenderer& renderer,
+                  const MMRegion& region) const;
 };

@@ -146,6 +146,56 @@ TEST(MM3DViewTest, APlanarViewProjectsTheEnclosureAreaItShows) {
                                  UURect(100, 50, 300, 250), UURect(0, 0, 50, 40)}));
 }
 
+// Keeps the volume the pipeline culls against whenever it is drawn.
+class CullingVisual : public MMPlanarVisual {
+ public:
+  CullingVisual() : MMPlanarVisual(0) {}
+  void Draw(const MMDrawContext& context) override {
+    mVolumes.push_back(context.mPipeline->GetCullingVolume());
+  }
+  UURect GetBounds() const override { return UURect(0, 0, 1000, 1000); }
+  bool Contains(int32_t, int32_t) const override { return true; }
+
+  std::vector<MM3DProjectionVolume> mVolumes;
+};
+
+// A driver that keeps the picture outside a part, as the screen's do.
+class PartClippingDriver : public DrawRecordingDriver {
+ public:
+  bool ClipFrame(const UURect&) override { return true; }
+};
+
+// Only in a frame of a part alone, and only while it draws, does a spatial
+// view cull against the volume of the part it covers: a small region in a
+// whole frame, or a part covering the view, culls against the view's own.
+TEST(MM3DSpatialViewCullingTest, CullsToThePartItCoversOnlyInAFrameOfThatPart) {
+  Stage3DOnTestThread stage{
+      [] { return UURefCount<MM3DDriver>(new (ALGlobalAllocator) PartClippingDriver); }};
+  MM3DSpatialEnclosure enclosure(stage.Stage());
+  CullingVisual visual;
+  enclosure.AddVisual(&visual);
+  const UURect rect(10, 20, 330, 120);
+  MM3DSpatialView view(stage.Host(), &enclosure, rect, 0);
+  const UURect part(50, 40, 90, 70);
+  MMRegion partRegion;
+  partRegion.Set(part);
+  MMRegion viewRegion;
+  viewRegion.Set(UURect(0, 0, 640, 480));
+
+  view.Draw(partRegion);
+  ASSERT_TRUE(stage.Renderer().BeginFrameOf(part));
+  view.Draw(viewRegion);
+  view.Draw(partRegion);
+  stage.Renderer().EndFrame();
+
+  const MM3DProjectionVolume& whole = view.GetProjection();
+  const std::vector<MM3DProjectionVolume> expected = {whole, whole, whole.Cut(part, rect)};
+  EXPECT_EQ(visual.mVolumes, expected);
+  EXPECT_EQ(stage.Pipeline().GetCullingVolume(), whole);
+  enclosure.RemoveVisual(&visual);
+  view.Detach();
+}
+
 class MM3DViewDrawTest : public ::testing::Test {
  protected:
   MM3DViewDrawTest() { mEnclosure.AddVisual(&mVisual); }
