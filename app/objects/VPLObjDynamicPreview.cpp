@@ -23,7 +23,7 @@ void VPLObjDynamicPreview::Tick(int32_t now) {
 }
 
 void VPLObjDynamicPreview::Step(int32_t elapsed) {
-  const float angle = static_cast<float>(elapsed) * 0.001f * kTurnRate;
+  const float angle = VPLPreviewSteps::TurnIn(elapsed);
   if (angle > 0.0f && GetRotationNode() != nullptr) {
     MM3DMatrix rotation;
     MM3DMatrixRotationXYZ(rotation, 0.0f, angle, 0.0f);

@@ -12,8 +12,7 @@ class VPLSceneBase;
 
 class VPLObjDynamicPreview : public VPLObj {
  public:
-  // 15 degrees, in radians per second.
-  static constexpr float kTurnRate = 0.2617994f;
+  static constexpr float kTurnRate = VPLPreviewSteps::kTurnRate;
   // How far one step moves the pulse between its colours.
   static constexpr float kPulseStep = 0.05f;
 

@@ -17,6 +17,12 @@ class VPLPreviewSteps {
  public:
   static constexpr int32_t kStepsPerSecond = 15;
   static constexpr int32_t kStepTime = 1000 / kStepsPerSecond;
+  // How fast a preview turns about its y axis: 15 degrees a second, in
+  // radians.
+  static constexpr float kTurnRate = 0.2617994f;
+
+  // The angle a preview turns through in the milliseconds.
+  static float TurnIn(int32_t elapsed) { return static_cast<float>(elapsed) * 0.001f * kTurnRate; }
 
   explicit VPLPreviewSteps(int32_t now) : mLastStep(now) {}
 

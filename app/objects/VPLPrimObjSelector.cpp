@@ -43,7 +43,7 @@ void VPLPrimObjSelector::Tick(int32_t now) {
   VPLObjEvent* shape = GetChild(0);
   if (shape == nullptr) return;
   mSteps.Tick(now, *shape, mScene->GetView(), [shape](int32_t elapsed) {
-    const float angle = static_cast<float>(elapsed) * 0.001f * kTurnRate;
+    const float angle = VPLPreviewSteps::TurnIn(elapsed);
     if (angle > 0.0f) shape->RotateBy(0.0f, angle, 0.0f);
   });
 }

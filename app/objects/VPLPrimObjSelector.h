@@ -10,7 +10,7 @@ class VPLSceneBase;
 
 class VPLPrimObjSelector : public VPLObjEventGrpCtrlScrollScriptedModels {
  public:
-  static constexpr float kTurnRate = 0.2617994f;
+  static constexpr float kTurnRate = VPLPreviewSteps::kTurnRate;
 
   VPLPrimObjSelector(VPLSceneBase* scene, const UURefCount<MM3DModel>& model, MMResourceId layout,
                      const MMTaskCallback& callback, MMResourceId modelList);

@@ -16,15 +16,15 @@ void MM3DSpatialView::Draw(const MMRegion& region) {
   renderer->SetCullMode(kMM3DCullNone);
   pipeline->SetProjection(GetProjection());
   pipeline->SetCameraMatrix(GetViewMatrix());
-  CullToPart(*pipeline, *renderer, region);
+  ChooseCulling(*pipeline, *renderer, region);
   MMView::Draw(region);
   pipeline->CullToWholeView();
 }
 
 // A frame of a part alone leaves the picture outside the part as it is:
 // what projects wholly outside the part of the view need not be drawn.
-void MM3DSpatialView::CullToPart(MM3DPipeline& pipeline, const MM3DRenderer& renderer,
-                                 const MMRegion& region) const {
+void MM3DSpatialView::ChooseCulling(MM3DPipeline& pipeline, const MM3DRenderer& renderer,
+                                    const MMRegion& region) const {
   const UURect rect = GetRect();
   UURect part = region.GetBounds();
   part.Intersect(rect);

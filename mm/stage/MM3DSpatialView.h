@@ -16,6 +16,6 @@ class MM3DSpatialView : public MMView {
   void Draw(const MMRegion& region) override;
 
  private:
-  void CullToPart(MM3DPipeline& pipeline, const MM3DRenderer& renderer,
-                  const MMRegion& region) const;
+  void ChooseCulling(MM3DPipeline& pipeline, const MM3DRenderer& renderer,
+                     const MMRegion& region) const;
 };
