@@ -91,14 +91,17 @@ await() {
 }
 
 # A lane still running at the end was stopped by a failure elsewhere or by
-# a signal: it is listed as stopped, with what it printed so far; so is the
-# main lane's phase that a signal ended.
+# a signal, or failed by itself: it is shown with what it printed so far.
+# The phase that failed is listed as failed, and each phase that the
+# failure or a signal cut short as stopped.
 finish() {
-  local stopped_lane=${waiting_lane:-}
+  trap '' USR1
+  local stopped_lane=${waiting_lane:-} failed_shell=$$ lane_outcome=stopped
+  if [[ -n ${lane_failed:-} ]]; then failed_shell=$stopped_lane lane_outcome=failed; fi
   stop_everything
   if [[ -n $stopped_lane ]]; then
     wait "$stopped_lane" 2>/dev/null || true
-    echo "== the X server's lane, stopped"
+    echo "== the X server's lane, $lane_outcome"
     cat "$waiting_log"
   fi
   rm -f "${waiting_log:-}"
@@ -107,9 +110,9 @@ finish() {
   local unfinished outcome
   for unfinished in "$phase_times".*; do
     if [[ ! -e $unfinished ]]; then continue; fi
-    outcome=failed
-    if [[ -n ${stopped_by:-} || $unfinished == "$phase_times.$stopped_lane" ]]; then
-      outcome=stopped
+    outcome=stopped
+    if [[ -z ${stopped_by:-} && $unfinished == "$phase_times.$failed_shell" ]]; then
+      outcome=failed
     fi
     printf '%9s  %s\n' "$outcome" "$(cat "$unfinished")"
   done
@@ -124,6 +127,9 @@ stop_run() {
 }
 # shellcheck disable=SC2064 # each trap names its own signal, fixed here
 for signal in TERM INT HUP; do trap "stop_run $signal" "$signal"; done
+# A lane that fails tells the run (lane_ended), which ends as when a phase
+# of its own fails, stopping the phase it runs.
+trap 'lane_failed=1; exit 1' USR1
 
 # A test program run within its bound, its report as brief as GoogleTest's
 # own brief one. A program that ends inside a test (stopped by its bound, or
@@ -150,7 +156,8 @@ bounded_tests() {
 
 # A lane of phases runs beside the others, in a process group of its own
 # that holds its shells and bounded programs; what it prints is shown when
-# it ends, or when the run stops it.
+# it ends, or when the run stops it. A lane that fails ends the run at once,
+# as a failure of the main lane ends the lane.
 start_lane() {
   waiting_log=$(mktemp)
   set -m
@@ -160,7 +167,12 @@ start_lane() {
 }
 lane() {
   set +m
+  trap 'lane_ended $?' EXIT
   "$@"
+}
+# A lane stopped by the run has nothing to tell it.
+lane_ended() {
+  if (($1 != 0)) && [[ ! -e $bound_supervisors.stopping ]]; then kill -USR1 $$; fi
 }
 # Waits for the lane, shows what it printed, and ends the run with its status.
 end_lane() {
