@@ -2,7 +2,8 @@
 # this machinery, tests/ci/check-phases): each phase within a bound, the
 # programs it runs stopped whole when they outlive it, a lane of phases
 # beside the others, and nothing left running at any end of the run, a
-# failure, SIGTERM, SIGINT or SIGHUP.
+# failure, SIGTERM, SIGINT or SIGHUP; and how a test program's run is
+# reported, headless or on an X display.
 
 # Every phase has a bound of its own, and the whole run one of
 # VPL_TEST_SECONDS (80 minutes by default, within CI's 90): a phase ends by
@@ -151,6 +152,31 @@ bounded_tests() {
       if (skipped != "") print "== " program " skipped" skipped
       exit running != "" || !ran || skipped != ""
     }')
+}
+
+
+# Tests named OnXDisplay, and the demonstrations, check what a real X server
+# shows; they skip themselves unless VPL3D_XVFB is set. Each test program of
+# the given build that holds some runs them; the screen is the program's
+# own size, so that its full-screen acts show 1:1 (scripts/test checks the
+# bigger screens apart). A build whose programs list none fails: a filter
+# or a name that no longer matches must not pass for a lane that passed.
+x_filter='*OnXDisplay*:*Demo*'
+run_on_x_display() {
+  local program name listed ran=
+  for program in "$1"/tests/vpl_*_tests; do
+    name=$(basename "$program")
+    listed=$(bounded "$name" "$program" --gtest_list_tests --gtest_filter="$x_filter")
+    if [[ $listed != *$'\n  '* ]]; then continue; fi
+    ran=1
+    VPL3D_XVFB=1 SDL_VIDEODRIVER=x11 VPL_DATA_DIR="$PWD/$1/app/shell" \
+      bounded_tests "$name" xvfb-run -a -s "-screen 0 800x600x24" \
+      "$program" --gtest_filter="$x_filter"
+  done
+  if [[ -z $ran ]]; then
+    echo "== no test program in $1/tests lists a test for $x_filter"
+    return 1
+  fi
 }
 
 
