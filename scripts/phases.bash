@@ -137,13 +137,15 @@ trap 'lane_failed=1; exit 1' USR1
 # crashed) names the test; one that runs no test, or skips one, fails: the
 # tests that skip by design are left out by the filter that runs them.
 # The report outlives a signal to the run, to say which test a program
-# stopped with it was in.
+# stopped with it was in. A parameterised or typed test's end names its
+# parameter or type after the test, as in "Suite.Name/0, where ...".
 bounded_tests() {
   bounded "$@" | (trap '' TERM INT HUP && exec awk -v program="$1" '
+    function ended() { return $4 == running || $4 == running "," }
     /^\[ RUN      \] / { running = $4; ran++; next }
     /^\[       OK \] / { running = ""; next }
-    /^\[  FAILED  \] / && $4 == running { running = "" }
-    /^\[  SKIPPED \] / && $4 == running { running = ""; skipped = skipped " " $4 }
+    /^\[  FAILED  \] / && ended() { running = "" }
+    /^\[  SKIPPED \] / && ended() { skipped = skipped " " running; running = "" }
     /^\[----------\] / { next }
     { print; fflush() }
     END {
