@@ -132,30 +132,88 @@ for signal in TERM INT HUP; do trap "stop_run $signal" "$signal"; done
 # of its own fails, stopping the phase it runs.
 trap 'lane_failed=1; exit 1' USR1
 
+# Where a GoogleTest program is, from the lines it prints, for each key (a
+# program, or a test of CTest's): running[key] is the test it is in,
+# ran[key] counts the tests begun and skipped[key] lists those skipped. A
+# parameterised or typed test's end names its parameter or type after the
+# test, as in "Suite.Name/0, where GetParam() = 4".
+follow_tests='
+  function follow(key, line,   field) {
+    split(line, field, " ")
+    if (line ~ /^\[ RUN      \] /) {
+      running[key] = field[4]
+      ran[key]++
+    } else if (line ~ /^\[       OK \] /) {
+      running[key] = ""
+    } else if (line ~ /^\[  (FAILED |SKIPPED) \] / &&
+               (field[4] == running[key] || field[4] == running[key] ",")) {
+      if (line ~ /SKIPPED/) skipped[key] = skipped[key] " " running[key]
+      running[key] = ""
+    }
+  }'
+
 # A test program run within its bound, its report as brief as GoogleTest's
 # own brief one. A program that ends inside a test (stopped by its bound, or
 # crashed) names the test; one that runs no test, or skips one, fails: the
 # tests that skip by design are left out by the filter that runs them.
 # The report outlives a signal to the run, to say which test a program
-# stopped with it was in. A parameterised or typed test's end names its
-# parameter or type after the test, as in "Suite.Name/0, where ...".
+# stopped with it was in.
 bounded_tests() {
-  bounded "$@" | (trap '' TERM INT HUP && exec awk -v program="$1" '
-    function ended() { return $4 == running || $4 == running "," }
-    /^\[ RUN      \] / { running = $4; ran++; next }
-    /^\[       OK \] / { running = ""; next }
-    /^\[  FAILED  \] / && ended() { running = "" }
-    /^\[  SKIPPED \] / && ended() { skipped = skipped " " running; running = "" }
-    /^\[----------\] / { next }
+  bounded "$@" | (trap '' TERM INT HUP && exec awk -v program="$1" "$follow_tests"'
+    { follow(program, $0) }
+    /^\[ RUN      \] / || /^\[       OK \] / || /^\[----------\] / { next }
     { print; fflush() }
     END {
-      if (running != "") print "== " program " ended inside " running
-      if (!ran) print "== " program " ran no test"
-      if (skipped != "") print "== " program " skipped" skipped
-      exit running != "" || !ran || skipped != ""
+      if (running[program] != "") print "== " program " ended inside " running[program]
+      if (!ran[program]) print "== " program " ran no test"
+      if (skipped[program] != "") print "== " program " skipped" skipped[program]
+      exit running[program] != "" || !ran[program] || skipped[program] != ""
     }')
 }
 
+# CTest within its bound, its report as brief as CTest's own with
+# --output-on-failure: a test program that fails shows what it printed. A
+# shard stopped by its own TIMEOUT, or with CTest at the phase's bound,
+# is named with the test it was in. CTest prints a test's output only once
+# it ended, and nothing of those it is stopped with, so it runs verbose,
+# each line of a program's output numbered by its test, and its report is
+# made here.
+bounded_ctest() {
+  bounded "$1" ctest --verbose "${@:2}" | (trap '' TERM INT HUP && exec awk "$follow_tests"'
+    function report(test) {
+      printf "%s", output[test]
+      if (running[test] != "") print "== " name[test] " ended inside " running[test]
+    }
+    match($0, /^[0-9]+: /) {
+      test = substr($0, 1, RLENGTH - 2) + 0
+      line = substr($0, RLENGTH + 1)
+      output[test] = output[test] line "\n"
+      follow(test, line)
+      next
+    }
+    /^ +Start +[0-9]+: / { name[$2 + 0] = $3 }
+    /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
+      test = substr($3, 2) + 0
+      print
+      if ($0 !~ / Passed +[0-9.]+ sec$/) report(test)
+      delete name[test]
+      delete output[test]
+      fflush()
+      next
+    }
+    /^The following tests passed:/ { passed_list = 1; next }
+    passed_list && /^\t/ { next }
+    { passed_list = 0 }
+    /^(Internal ctest|UpdateCTestConfiguration|Constructing a list|Done constructing)/ { next }
+    /^(Updating test list|Added [0-9]+ tests to meet|Checking test dependency|test [0-9]+$|$)/ { next }
+    { print; fflush() }
+    END {
+      for (test in name) {
+        report(test)
+        if (running[test] == "") print "== " name[test] " was stopped between its tests"
+      }
+    }')
+}
 
 # Tests named OnXDisplay, and the demonstrations, check what a real X server
 # shows; they skip themselves unless VPL3D_XVFB is set. Each test program of
