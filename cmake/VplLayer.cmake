@@ -69,15 +69,20 @@ endfunction()
 # other test that skips fails its shard, as does a shard that runs none.
 # Each shard runs its tests in an order of its own, the same on every run,
 # far from the order of the sources: a test that leans on what an earlier
-# one left behind fails here rather than by chance when tests are added.
+# one left behind fails here rather than by chance when tests are added. A
+# program of a test or two runs as SHARDS shards, one at least.
 set(VPL_TEST_SHARDS 6)
 set(VPL_TEST_ORDER_SEED 7)
 set(VPL_HEADLESS_FILTER "-*OnXDisplay*:*Demo*:OpenGLDriverModulesTest.HiddenCaseOfTheLeakCheck")
 function(vpl_add_test_shards target)
-  math(EXPR last "${VPL_TEST_SHARDS} - 1")
+  cmake_parse_arguments(TESTS "" "SHARDS" "" ${ARGN})
+  if(NOT TESTS_SHARDS)
+    set(TESTS_SHARDS ${VPL_TEST_SHARDS})
+  endif()
+  math(EXPR last "${TESTS_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${target}/${shard} COMMAND ${target} --gtest_filter=${VPL_HEADLESS_FILTER})
-    set(environment GTEST_TOTAL_SHARDS=${VPL_TEST_SHARDS} GTEST_SHARD_INDEX=${shard}
+    set(environment GTEST_TOTAL_SHARDS=${TESTS_SHARDS} GTEST_SHARD_INDEX=${shard}
       GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=${VPL_TEST_ORDER_SEED} VPL_DATA_DIR=${VPL_DATA_OUTPUT_DIR})
     set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900
       FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\];Running 0 tests"
