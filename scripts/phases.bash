@@ -1,8 +1,8 @@
 # The phases of a test run, sourced by scripts/test (and by the check of
 # this machinery, tests/ci/check-phases): each phase within a bound, the
 # programs it runs stopped whole when they outlive it, a lane of phases
-# beside the others, and nothing left running at any end of the run, a
-# failure, SIGTERM, SIGINT or SIGHUP; and how a test program's run is
+# beside the others, and nothing left running or in the temporary folder
+# at any end of the run, a failure, SIGTERM, SIGINT or SIGHUP; and how a test program's run is
 # reported, headless or on an X display.
 
 # Every phase has a bound of its own, and the whole run one of
@@ -11,6 +11,14 @@
 # bounds are some twice what a phase takes on two busy cores, so only a
 # hang meets them.
 run_end=$((SECONDS + ${VPL_TEST_SECONDS:-4800}))
+
+# What the run and its programs put in the temporary folder goes into a
+# folder of the run's own, removed at any end of the run: SIGTERM ends
+# xvfb-run before it removes its folder and the X server's cookie in it, a
+# test program stopped inside a test leaves its folder, and a phase stopped
+# its scratch.
+run_temporary=$(mktemp -d)
+export TMPDIR=$run_temporary
 
 # Each phase prints its name and, once done, its seconds; the summary at the
 # end (also after a failure or a signal) shows where the run's time went. A
@@ -105,7 +113,6 @@ finish() {
     echo "== the X server's lane, $lane_outcome"
     cat "$waiting_log"
   fi
-  rm -f "${waiting_log:-}"
   echo "== phase times"
   cat "$phase_times"
   local unfinished outcome
@@ -118,8 +125,7 @@ finish() {
     printf '%9s  %s\n' "$outcome" "$(cat "$unfinished")"
   done
   printf '%6d s  all%s\n' "$SECONDS" "${stopped_by:+, stopped by SIG$stopped_by}"
-  rm -f "$phase_times" "$phase_times".*
-  rm -rf "$bound_supervisors" "$bound_supervisors.stopping"
+  rm -rf "$run_temporary"
 }
 trap finish EXIT
 stop_run() {
