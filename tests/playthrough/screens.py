@@ -113,6 +113,11 @@ def intro_with_pomble(window):
     return shot if shown and not cut else None
 
 
+def notice_replaced_dialog(shot):
+    """Whether the notice's OK shows where no dialog's OK does."""
+    return shows_green(shot, NOTICE_OK) and not shows_green(shot, DIALOG_OK)
+
+
 def is_pink(red, green, blue):
     return red > 190 and green < 130 and blue > 120
 
@@ -202,8 +207,8 @@ class Screens:
             creation = self.resting()
             self.program.click(EXPORT_BUTTON)
             wait_until("the export dialog", lambda: shows_green(Screenshot(), DIALOG_OK))
-            before, area, shot = self.opened("notice", lambda: self.program.click(DIALOG_OK),
-                                             SMALL_DIALOG, creation)
+            before, area, shot = self.opened("notice", self.accept_failing_export, SMALL_DIALOG,
+                                             creation)
             if not shows_green(shot, NOTICE_OK):
                 raise StepFailed("the notice shows no OK button")
             self.program.click(NOTICE_OK)
@@ -212,6 +217,16 @@ class Screens:
         finally:
             os.remove(exports)
             os.rename(kept, exports)
+
+    def accept_failing_export(self):
+        """OK on the export dialog, then the notice in its place: the dialog's
+        OK gone and the notice's own shown. The export dialog, still open
+        on a busy machine, differs from the creation screen as the notice
+        does."""
+        self.program.click(DIALOG_OK)
+        self.rest()
+        wait_until("the notice in the export dialog's place", lambda: notice_replaced_dialog(
+            Screenshot()))
 
     def step_question_and_credits(self):
         """The quit question, its credits over it, a key back to the question,
