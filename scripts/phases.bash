@@ -2,8 +2,8 @@
 # this machinery, tests/ci/check-phases): each phase within a bound, the
 # programs it runs stopped whole when they outlive it, a lane of phases
 # beside the others, and nothing left running or in the temporary folder
-# at any end of the run, a failure, SIGTERM, SIGINT or SIGHUP; and how a test program's run is
-# reported, headless or on an X display.
+# at any end of the run, a failure, SIGTERM, SIGINT or SIGHUP; and how the
+# test programs are run and reported, headless and on an X display.
 
 # Every phase has a bound of its own, and the whole run one of
 # VPL_TEST_SECONDS (80 minutes by default, within CI's 90): a phase ends by
@@ -210,8 +210,10 @@ bounded_ctest() {
     /^The following tests passed:/ { passed_list = 1; next }
     passed_list && /^\t/ { next }
     { passed_list = 0 }
+    # What CTest says only when verbose.
     /^(Internal ctest|UpdateCTestConfiguration|Constructing a list|Done constructing)/ { next }
-    /^(Updating test list|Added [0-9]+ tests to meet|Checking test dependency|test [0-9]+$|$)/ { next }
+    /^(Updating test list|Added [0-9]+ tests to meet|Checking test dependency)/ { next }
+    /^(test [0-9]+)?$/ { next }
     { print; fflush() }
     END {
       for (test in name) {
@@ -244,7 +246,6 @@ run_on_x_display() {
     return 1
   fi
 }
-
 
 # A lane of phases runs beside the others, in a process group of its own
 # that holds its shells and bounded programs; what it prints is shown when
