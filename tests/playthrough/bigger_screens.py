@@ -16,9 +16,9 @@ import tempfile
 import time
 
 import making
-from xsupport import (DATA_FILES, OPTIONS_PANEL, OTHER_OPTIONS_SHARE, PALETTE_SPOTS,
-                      PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, Program, Screenshot, StepFailed,
-                      changed_share, check, near, screen_point, wait_until)
+from xsupport import (DATA_FILES, OPTIONS_PANEL, OTHER_OPTIONS_SHARE, PALETTE_SHARE,
+                      PALETTE_SPOTS, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, Program,
+                      Screenshot, StepFailed, changed_share, check, screen_point, wait_until)
 
 STAGE_WIDTH, STAGE_HEIGHT = 800, 600
 
@@ -61,7 +61,8 @@ class BiggerScreen:
             # The button's box as the play-through reads it at 800 x 600, scaled.
             x, y, width, height = self.stage.area(
                 *screen_point(spot, (0, 0, STAGE_WIDTH, STAGE_HEIGHT)), 60, 36)
-            if not near(shot.dominant(x - width // 2, y - height // 2, width, height), colour):
+            left, top = x - width // 2, y - height // 2
+            if shot.near_share(left, top, width, height, colour) < PALETTE_SHARE:
                 return None
         return shot
 

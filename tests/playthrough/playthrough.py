@@ -21,9 +21,9 @@ import files_and_exports
 import making
 import robustness
 import screens
-from xsupport import (DATA_FILES, LOG_HEADING, LOG_NAME, PALETTE_SPOTS, PATIENCE_S,
-                      PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, Program,
-                      Screenshot, StepFailed, changed_share, check, near, screen_point,
+from xsupport import (DATA_FILES, LOG_HEADING, LOG_NAME, PALETTE_SHARE, PALETTE_SPOTS,
+                      PATIENCE_S, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON,
+                      Program, Screenshot, StepFailed, changed_share, check, screen_point,
                       visible_windows, wait_until)
 
 
@@ -74,7 +74,7 @@ class PlayThrough:
         shot = Screenshot()
         for spot, colour in PALETTE_SPOTS:
             x, y = screen_point(spot, window)
-            if not near(shot.dominant(x - 30, y - 18, 60, 36), colour):
+            if shot.near_share(x - 30, y - 18, 60, 36, colour) < PALETTE_SHARE:
                 return None
         return shot
 

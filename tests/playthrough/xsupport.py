@@ -35,6 +35,10 @@ SHAPE_AREA = (390, 290, 200, 160)
 PALETTE_SPOTS = [((-18.1, 13.5), SKY), ((-14.1, 13.5), LEAF), ((-18.1, 11.0), TANGERINE),
                  ((-14.1, 11.0), GRAPE), ((-18.1, 8.5), CHERRY), ((-14.1, 8.5), TEAL),
                  ((-16.1, 6.0), BUBBLEGUM)]
+# A palette button shows its colour on at least this share of its box: its
+# shaded fill falls into several of the levels dominant() counts and its
+# pale rim into one, so that the rim may be the commonest level.
+PALETTE_SHARE = 0.4
 # The settings folder inside the program's folder.
 CONFIG_FOLDER = "config"
 LOG_NAME = "Vantry's Plorvia 3D.log"
@@ -130,6 +134,11 @@ class Screenshot:
                 counts[key] = counts.get(key, 0) + 1
         commonest = max(counts, key=counts.get)
         return tuple(c * 16 + 8 for c in commonest)
+
+    def near_share(self, left, top, width, height, colour):
+        """Share of the pixels in the rectangle (every second) near the colour."""
+        points = [(x, y) for y in range(top, top + height, 2) for x in range(left, left + width, 2)]
+        return sum(near(self.pixel(x, y), colour) for x, y in points) / len(points)
 
     def lit_share(self, left, top, width, height):
         """Share of the pixels in the rectangle that are not near black."""
