@@ -1,3 +1,16 @@
+# The standard library's headers are most of what a source compiles (some
+# 45,000 of its 48,000 lines): with clang, each library and test program
+# parses them once, in its precompiled header, not once for each of its
+# sources. GCC loads the whole image of such a header (80 MB) for every
+# source, which takes longer than parsing what the source includes.
+set(VPL_STANDARD_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <functional> <map> <memory> <mutex> <string> <utility> <vector>)
+function(vpl_precompile_standard_headers target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} PRIVATE ${VPL_STANDARD_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # One static library per layer folder, made of every source below it, or
 # below the FOLDERS named when one folder holds two layers.
 # Layers name the layers below them in DEPENDS; nothing links upwards.
@@ -26,6 +39,7 @@ function(vpl_add_layer target)
     return()
   endif()
   add_library(${target} STATIC ${sources})
+  vpl_precompile_standard_headers(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${LAYER_DEPENDS} PRIVATE ${LAYER_SYSTEM_LIBS})
 endfunction()
@@ -51,10 +65,10 @@ function(vpl_add_layer_tests layer)
   # vpl_test_main (tests/support) runs every program headless in its own
   # temporary folder, whoever starts it.
   target_link_libraries(${target} PRIVATE vpl_${name} vpl_test_main GTest::gmock)
-  # GoogleTest's headers and the standard library's are parsed once for
-  # the program, not once for each of its hundreds of test files.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm>
-                            <cstdint> <filesystem> <functional> <map> <memory> <string> <vector>)
+  # GoogleTest's headers too are parsed once for the program, not once for
+  # each of its hundreds of test files.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+                            ${VPL_STANDARD_HEADERS})
   vpl_add_test_shards(${target})
 endfunction()
 
