@@ -10,6 +10,16 @@ function(vpl_precompile_standard_headers target)
     target_precompile_headers(${target} PRIVATE ${VPL_STANDARD_HEADERS} ${ARGN})
   endif()
 endfunction()
+# Programs of one source each, compiled alike (the fuzzers), share the
+# first one's; first names the variable that holds it.
+function(vpl_share_standard_headers target first)
+  if(${first})
+    target_precompile_headers(${target} REUSE_FROM ${${first}})
+  else()
+    vpl_precompile_standard_headers(${target})
+    set(${first} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
 
 # One static library per layer folder, made of every source below it, or
 # below the FOLDERS named when one folder holds two layers.
@@ -44,12 +54,25 @@ function(vpl_add_layer target)
   target_link_libraries(${target} PUBLIC ${LAYER_DEPENDS} PRIVATE ${LAYER_SYSTEM_LIBS})
 endfunction()
 
+# Test support that the programs of several layers share (a stage, data
+# fixtures, temporary folders) is compiled once, as a library of its own
+# that those programs link; the program of its own folder leaves it out.
+function(vpl_add_test_support target)
+  cmake_parse_arguments(SUPPORT "" "" "SOURCES;DEPENDS" ${ARGN})
+  list(TRANSFORM SUPPORT_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  add_library(${target} STATIC ${SUPPORT_SOURCES})
+  target_link_libraries(${target} PUBLIC ${SUPPORT_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY VPL_TEST_SUPPORT_SOURCES ${SUPPORT_SOURCES})
+endfunction()
+
 # One test program per layer, made of every test source in tests/<layer>;
 # a layer in a subfolder (app/objects) is the library vpl_app_objects. The
 # tests find the data files the build made through VPL_DATA_DIR.
 function(vpl_add_layer_tests layer)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  get_property(support GLOBAL PROPERTY VPL_TEST_SUPPORT_SOURCES)
+  list(REMOVE_ITEM sources ${support})
   if(VPL_TSAN)
     vpl_keep_thread_tests(sources)
   endif()
