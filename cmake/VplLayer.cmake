@@ -1,8 +1,9 @@
 # The standard library's headers are most of what a source compiles (some
-# 45,000 of its 48,000 lines): with clang, each library and test program
-# parses them once, in its precompiled header, not once for each of its
-# sources. GCC loads the whole image of such a header (80 MB) for every
-# source, which takes longer than parsing what the source includes.
+# 45,000 of its 48,000 lines): where clang compiles (the test builds), each
+# library parses them once, in its precompiled header, not once for each
+# of its sources, as the test programs do. GCC loads the whole image of such a header (80 MB) for every
+# source, which takes longer than parsing what the source includes; so the
+# program's build, with GCC, still shows a source that forgets a header.
 set(VPL_STANDARD_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <filesystem> <functional> <map> <memory> <mutex> <string> <utility> <vector>)
 function(vpl_precompile_standard_headers target)
