@@ -1,3 +1,27 @@
+# The standard library's headers are most of what a source compiles (some
+# 45,000 of its 48,000 lines): where clang compiles (the test builds), each
+# library parses them once, in its precompiled header, not once for each
+# of its sources, as the test programs do. GCC loads the whole image of such a header (80 MB) for every
+# source, which takes longer than parsing what the source includes; so the
+# program's build, with GCC, still shows a source that forgets a header.
+set(VPL_STANDARD_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <functional> <map> <memory> <mutex> <string> <utility> <vector>)
+function(vpl_precompile_standard_headers target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} PRIVATE ${VPL_STANDARD_HEADERS} ${ARGN})
+  endif()
+endfunction()
+# Programs of one source each, compiled alike (the fuzzers), share the
+# first one's; first names the variable that holds it.
+function(vpl_share_standard_headers target first)
+  if(${first})
+    target_precompile_headers(${target} REUSE_FROM ${${first}})
+  else()
+    vpl_precompile_standard_headers(${target})
+    set(${first} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # One static library per layer folder, made of every source below it, or
 # below the FOLDERS named when one folder holds two layers.
 # Layers name the layers below them in DEPENDS; nothing links upwards.
@@ -26,8 +50,20 @@ function(vpl_add_layer target)
     return()
   endif()
   add_library(${target} STATIC ${sources})
+  vpl_precompile_standard_headers(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${LAYER_DEPENDS} PRIVATE ${LAYER_SYSTEM_LIBS})
+endfunction()
+
+# Test support that the programs of several layers share (a stage, data
+# fixtures, temporary folders) is compiled once, as a library of its own
+# that those programs link; the program of its own folder leaves it out.
+function(vpl_add_test_support target)
+  cmake_parse_arguments(SUPPORT "" "" "SOURCES;DEPENDS" ${ARGN})
+  list(TRANSFORM SUPPORT_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  add_library(${target} STATIC ${SUPPORT_SOURCES})
+  target_link_libraries(${target} PUBLIC ${SUPPORT_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY VPL_TEST_SUPPORT_SOURCES ${SUPPORT_SOURCES})
 endfunction()
 
 # One test program per layer, made of every test source in tests/<layer>;
@@ -36,6 +72,8 @@ endfunction()
 function(vpl_add_layer_tests layer)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  get_property(support GLOBAL PROPERTY VPL_TEST_SUPPORT_SOURCES)
+  list(REMOVE_ITEM sources ${support})
   if(VPL_TSAN)
     vpl_keep_thread_tests(sources)
   endif()
@@ -51,10 +89,10 @@ function(vpl_add_layer_tests layer)
   # vpl_test_main (tests/support) runs every program headless in its own
   # temporary folder, whoever starts it.
   target_link_libraries(${target} PRIVATE vpl_${name} vpl_test_main GTest::gmock)
-  # GoogleTest's headers and the standard library's are parsed once for
-  # the program, not once for each of its hundreds of test files.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm>
-                            <cstdint> <filesystem> <functional> <map> <memory> <string> <vector>)
+  # GoogleTest's headers too are parsed once for the program, not once for
+  # each of its hundreds of test files.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+                            ${VPL_STANDARD_HEADERS})
   vpl_add_test_shards(${target})
 endfunction()
 

@@ -6,7 +6,7 @@
 
 AFScrollBarControl::AFScrollBarControl(AFWindow* owner, const RECT& rect, bool vertical,
                                        UUCallback* callback)
-    : AFControl(owner), mVertical(vertical ? 1 : 0), mCallback(callback) {
+    : AFControl(owner), mCallback(callback) {
   CreateControlWindow("SCROLLBAR", nullptr, (vertical ? SBS_VERT : SBS_HORZ) | SBS_RIGHTALIGN,
                       rect);
 }

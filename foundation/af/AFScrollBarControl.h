@@ -33,7 +33,6 @@ class AFScrollBarControl : public AFControl {
  private:
   void MoveTo(int16_t position);
 
-  int32_t mVertical;
   UUCallback* mCallback;
   int16_t mLineStep = 1;
   int16_t mTotal = 0;
