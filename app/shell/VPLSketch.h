@@ -38,17 +38,32 @@ struct VPLSketchHeader {
   int16_t mBytesPerPixel = 0;
 };
 
+// The thumbnail every sketch the program writes holds.
 constexpr int32_t kVPLSketchThumbnailSize = 256;
+constexpr int32_t kVPLSketchThumbnailBytesPerPixel = 4;
 constexpr int32_t kVPLSketchHeaderSize = 21;
 constexpr char kVPLSketchSignature[] = "VPL3Dv1.0";
 constexpr uint32_t kVPLSketchSignatureSize = sizeof kVPLSketchSignature;
 
-// Reads and checks the header: the signature exactly (case and NUL), W
-// and H at least 1, B from 1 to 4, and the thumbnail inside the file;
-// the stream is left at the first thumbnail row.
-bool VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketchHeader& header);
-// Whether the 10 bytes at offset 4 of the file are the signature; the
-// creation time before them, when asked for, in the same read.
+// How far a sketch file's header can be trusted.
+enum class VPLSketchHeaderState {
+  // Not a sketch, or one whose thumbnail does not fit in the file.
+  kRefused,
+  // A sketch whose signature was damaged: its thumbnail and record stand
+  // where the header places them, but a read of it is never whole.
+  kDamaged,
+  kSound,
+};
+
+// Reads and checks the header: W and H at least 1, B from 1 to 4 and the
+// thumbnail inside the file. It is sound with the signature exactly (case
+// and NUL), and damaged when the signature differs in a few bytes or
+// stands beside the flag and thumbnail sizes the program writes; foreign
+// files match neither. The stream is left at the first thumbnail row.
+VPLSketchHeaderState VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketchHeader& header);
+// Whether the file is listed as a sketch: the 10 bytes at offset 4 are the
+// signature, or its header reads as a damaged sketch's; the creation time,
+// when asked for, in the same read.
 bool VPLIsSketchFile(const UUDirectory& directory, const char* name,
                      int32_t* creationTime = nullptr);
 // Whether a name found in a folder is a kept copy of a sketch: "<sketch's

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 using sketch_test::ReadHostFile;
 using sketch_test::SketchBytes;
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string kSignature("VPL3Dv1.0\0", 10);
 constexpr size_t kBlankSketchSize = 262165;
+constexpr uint32_t kStrangerSeed = 7;
 
 class VPLSketchbookTest : public ::testing::Test {
  protected:
@@ -71,14 +73,26 @@ TEST_F(VPLSketchbookTest, FiftySketchesAreTheLimit) {
   EXPECT_EQ(book.GetSketchCount(), 50);
 }
 
+// A sketch whose signature was damaged is listed, to open with what it
+// holds; the family's own files, of a sketch's size too, are not.
 TEST_F(VPLSketchbookTest, OnlySketchesAreListedOldestFirst) {
   PutSketch("b", 30);
   PutSketch("a", 20);
+  WriteHostFile(BookPath("c"), SketchBytes(40, std::string("VPL3Dv1.1\0", 10), 0, 256, 256, 4,
+                                           kBlankSketchSize - kVPLSketchHeaderSize));
   WriteHostFile(BookPath("notes.txt"), {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
+  std::mt19937 bytes(kStrangerSeed);
+  std::vector<uint8_t> noise(kBlankSketchSize);
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>(bytes());
+  WriteHostFile(BookPath("noise.raw"), noise);
+  std::vector<uint8_t> photo = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F',
+                                0,    1,    1,    0,    0, 1,    0,   1,   0,   0};
+  photo.resize(kBlankSketchSize, 0x5A);
+  WriteHostFile(BookPath("photo.jpg"), photo);
   PutIndex(0);
   VPLSketchbook book(Book());
   ASSERT_TRUE(book.Load(false));
-  EXPECT_EQ(Names(book), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Names(book), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(VPLSketchbookTest, RemovingMovesTheCurrentSketch) {
