@@ -47,11 +47,28 @@ bool SizesMakeSense(const VPLSketchHeader& header, int64_t bytesLeft) {
   return int64_t{header.mWidth} * header.mHeight * header.mBytesPerPixel <= bytesLeft;
 }
 
+bool HasProgramSizes(const VPLSketchHeader& header) {
+  return header.mWidth == kVPLSketchThumbnailSize && header.mHeight == kVPLSketchThumbnailSize &&
+         header.mBytesPerPixel == kVPLSketchThumbnailBytesPerPixel;
+}
+
 // Whether the flag and the thumbnail sizes are those the program writes.
 bool IsProgramLayout(const VPLSketchHeader& header, uint8_t flag) {
-  return flag <= 1 && header.mWidth == kVPLSketchThumbnailSize &&
-         header.mHeight == kVPLSketchThumbnailSize &&
-         header.mBytesPerPixel == kVPLSketchThumbnailBytesPerPixel;
+  return flag <= 1 && HasProgramSizes(header);
+}
+
+// Every sketch the program writes holds a thumbnail of its own size: sizes
+// that say otherwise in a file long enough for one were damaged, and the
+// thumbnail and the record stand where the program wrote them. True when
+// the header takes the program's sizes.
+bool TakeProgramSizes(VPLSketchHeader& header, int64_t bytesLeft) {
+  constexpr int64_t kProgramThumbnailBytes =
+      int64_t{kVPLSketchThumbnailSize} * kVPLSketchThumbnailSize * kVPLSketchThumbnailBytesPerPixel;
+  if (HasProgramSizes(header) || bytesLeft < kProgramThumbnailBytes) return false;
+  header.mWidth = kVPLSketchThumbnailSize;
+  header.mHeight = kVPLSketchThumbnailSize;
+  header.mBytesPerPixel = kVPLSketchThumbnailBytesPerPixel;
+  return true;
 }
 
 int64_t ThumbnailBytes(const VPLSketchHeader& header) {
@@ -130,9 +147,11 @@ VPLSketchHeaderState VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketch
   if (damage > kDamagedSignatureBytes && !IsProgramLayout(read, flag)) {
     return VPLSketchHeaderState::kRefused;
   }
-  if (!SizesMakeSense(read, BytesLeft(stream))) return VPLSketchHeaderState::kRefused;
+  const int64_t bytesLeft = BytesLeft(stream);
+  const bool resized = TakeProgramSizes(read, bytesLeft);
+  if (!SizesMakeSense(read, bytesLeft)) return VPLSketchHeaderState::kRefused;
   header = read;
-  return damage == 0 ? VPLSketchHeaderState::kSound : VPLSketchHeaderState::kDamaged;
+  return damage == 0 && !resized ? VPLSketchHeaderState::kSound : VPLSketchHeaderState::kDamaged;
 }
 
 // A file cut inside its header is listed on its signature alone, so that

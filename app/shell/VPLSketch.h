@@ -49,8 +49,9 @@ constexpr uint32_t kVPLSketchSignatureSize = sizeof kVPLSketchSignature;
 enum class VPLSketchHeaderState {
   // Not a sketch, or one whose thumbnail does not fit in the file.
   kRefused,
-  // A sketch whose signature was damaged: its thumbnail and record stand
-  // where the header places them, but a read of it is never whole.
+  // A sketch whose signature or thumbnail sizes were damaged: its
+  // thumbnail and record stand where the header read places them, but a
+  // read of it is never whole.
   kDamaged,
   kSound,
 };
@@ -59,7 +60,9 @@ enum class VPLSketchHeaderState {
 // thumbnail inside the file. It is sound with the signature exactly (case
 // and NUL), and damaged when the signature differs in a few bytes or
 // stands beside the flag and thumbnail sizes the program writes; foreign
-// files match neither. The stream is left at the first thumbnail row.
+// files match neither. Sizes other than the program's in a file that can
+// hold its thumbnail were damaged too: the header then holds the program's
+// sizes. The stream is left at the first thumbnail row.
 VPLSketchHeaderState VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketchHeader& header);
 // Whether the file is listed as a sketch: the 10 bytes at offset 4 are the
 // signature, or its header reads as a damaged sketch's; the creation time,

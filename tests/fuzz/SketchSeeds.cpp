@@ -1,6 +1,7 @@
 // Writes the sketch fuzzer's seed corpus with the program's own writer: a
 // blank sketch, a sketch with a creation record, the same with one byte of
-// its signature damaged, a small thumbnail and a sketchbook index.
+// its signature or of its thumbnail's sizes damaged, a small thumbnail and
+// a sketchbook index.
 
 #include "app/shell/VPLSketch.h"
 #include "foundation/uu/UUFile.h"
@@ -62,12 +63,14 @@ int main(int argumentCount, char** arguments) {
   std::string windows = arguments[1];
   if (windows.size() < 2 || windows[1] != ':') windows = "C:" + windows;
   SmallCreation creation;
-  // A letter of the signature.
+  // A letter of the signature, and the thumbnail's height.
   constexpr size_t kSignatureLetter = 6;
+  constexpr size_t kHeightHighByte = 18;
   const bool written =
       WriteSketchSeed(windows, "blank", kVPLSketchThumbnailSize, nullptr) &&
       WriteSketchSeed(windows, "creation", kVPLSketchThumbnailSize, &creation) &&
       WriteDamagedSeed(arguments[1], "creation", "signature", kSignatureLetter, 'X') &&
+      WriteDamagedSeed(arguments[1], "creation", "sizes", kHeightHighByte, 0x7F) &&
       WriteSketchSeed(windows, "small", 4, &creation) &&
       WriteSeedFile(arguments[1], "index", {0, 0, 0, 0x5F, 2, 0, 3, 0});
   return written ? 0 : 1;

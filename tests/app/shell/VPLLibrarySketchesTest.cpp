@@ -146,6 +146,7 @@ constexpr size_t kCut = 64;
 constexpr size_t kTrailing = 1000;
 constexpr size_t kSignature = 4;
 constexpr size_t kHasCreationFlag = 14;
+constexpr size_t kThumbnailSizes = 15;
 constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
 // A group of two quads some sketches hold after the objects.
@@ -218,6 +219,19 @@ const Damage kDamages[] = {
        std::fill_n(file.begin() + kSignature, kVPLSketchSignatureSize, 0);
      },
      kObjects, true},
+    // The thumbnail's sizes damaged: the record still stands after the
+    // program's thumbnail.
+    {"ThumbnailWidthZeroed",
+     [](std::vector<uint8_t>& file, const Layout&) {
+       std::fill_n(file.begin() + kThumbnailSizes, 2, 0);
+     },
+     kObjects, true},
+    {"ThumbnailHeightHuge",
+     [](std::vector<uint8_t>& file, const Layout&) { file[kThumbnailSizes + 3] = 0x7F; }, kObjects,
+     true},
+    {"BytesPerPixelDamaged",
+     [](std::vector<uint8_t>& file, const Layout&) { file[kThumbnailSizes + 4] = 0xFF; }, kObjects,
+     true},
     {"EyeNotANumber",
      [](std::vector<uint8_t>& file, const Layout& at) { PutNotANumber(file, at.mRecord); },
      kObjects, true},

@@ -161,6 +161,35 @@ TEST_F(VPLSketchTest, ADamagedSignatureReadsTheRecordButNeverWhole) {
   }
 }
 
+// Every sketch the program writes holds its own thumbnail: one damaged byte
+// of its sizes leaves the thumbnail and the record read where they stand,
+// and the read never whole.
+TEST_F(VPLSketchTest, DamagedThumbnailSizesReadTheRecordWhereItStands) {
+  constexpr size_t kFirstSize = 15;
+  constexpr size_t kSizeBytes = 6;
+  VPLSketch sketch = MakeSketch({});
+  const auto thumbnail = PatternBitmap(kSize, kSize, 9);
+  FakeCreation written({1, 2, 3, 4});
+  ASSERT_TRUE(sketch.Write(&written, *thumbnail));
+  const std::vector<uint8_t> whole = FileBytes();
+  for (size_t at = kFirstSize; at < kFirstSize + kSizeBytes; ++at) {
+    for (const uint8_t value : {static_cast<uint8_t>(whole[at] ^ 1), uint8_t{0}, uint8_t{0xFF}}) {
+      if (value == whole[at]) continue;
+      SCOPED_TRACE(testing::Message() << "byte " << at << " = " << int{value});
+      std::vector<uint8_t> damaged = whole;
+      damaged[at] = value;
+      WriteHostFile(mScratch.HostPath("Sketch 1"), damaged);
+      FakeCreation read;
+      EXPECT_FALSE(sketch.ReadCreation(read));
+      EXPECT_EQ(read.Bytes(), written.Bytes());
+      const auto back = PatternBitmap(kSize, kSize, 0);
+      ASSERT_TRUE(sketch.ReadThumbnail(*back));
+      EXPECT_EQ(std::memcmp(back->mPixels, thumbnail->mPixels, kThumbnailBytes), 0);
+      EXPECT_TRUE(VPLIsSketchFile(mScratch.Directory(), "Sketch 1"));
+    }
+  }
+}
+
 TEST_F(VPLSketchTest, DamagedHeadersAreRefusedAndTheCreationStaysUntouched) {
   const struct {
     const char* what;
