@@ -5,6 +5,7 @@
 #include "foundation/uu/UUFile.h"
 #include "foundation/uu/UUFileSystem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -274,10 +275,31 @@ bool VPLSketch::Keep() const {
          kept.TakeFreeName(word.c_str(), name);
 }
 
-void VPLSketch::RemoveKeptCopies() const {
+std::vector<std::string> VPLSketch::KeptCopyNames() const {
   KeptCopyCollector collector(std::string(mFileName) + kKeptMark);
   UUForEachDirectoryEntry(mDirectory, collector);
-  for (const std::string& name : collector.mNames) UUDeleteFile(mDirectory, name.c_str());
+  return std::move(collector.mNames);
+}
+
+void VPLSketch::RemoveKeptCopies() const {
+  for (const std::string& name : KeptCopyNames()) UUDeleteFile(mDirectory, name.c_str());
+}
+
+bool VPLSketch::MoveKeptCopies(const UUDirectory& folder, const char* name) const {
+  std::vector<std::string> names = KeptCopyNames();
+  // Behind one mark, a shorter number is a smaller one.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  const std::string word = std::string(name) + kKeptWord;
+  bool moved = true;
+  for (const std::string& kept : names) {
+    char from[kUUPathCapacity];
+    char to[kUUPathCapacity];
+    moved = UUMakeFilePath(from, mDirectory, kept.c_str()) &&
+            VPLMoveToFreeName(from, folder, word.c_str(), to) && moved;
+  }
+  return moved;
 }
 
 bool VPLSketch::ReadThumbnail(MMBitmap& thumbnail) const {

@@ -18,6 +18,7 @@
 #include "mm/drawing/MMBitmap.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The creation as the sketch sees it: it writes and reads its own record
@@ -103,6 +104,10 @@ class VPLSketch {
   // Deletes the kept copies of the file: they go with the sketch they
   // stood for, when the family throws it away.
   void RemoveKeptCopies() const;
+  // Moves the kept copies, oldest first, beside the file now named name in
+  // folder, each under the first free "<name>.kept n"; false when one
+  // stayed.
+  bool MoveKeptCopies(const UUDirectory& folder, const char* name) const;
   // The file's bytes, whole; false when it cannot be read.
   bool ReadBytes(std::vector<uint8_t>& bytes) const;
   // The thumbnail into a bitmap of the file's width, height and bytes per
@@ -117,6 +122,9 @@ class VPLSketch {
   void Rename(const UUDirectory& directory, const char* fileName);
 
  private:
+  // The names of the file's kept copies in its folder.
+  std::vector<std::string> KeptCopyNames() const;
+
   UUDirectory mDirectory;
   char mFileName[kUUPathCapacity] = {};
   int32_t mCreationTime = 0;

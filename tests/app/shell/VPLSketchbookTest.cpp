@@ -240,6 +240,39 @@ TEST_F(VPLSketchbookLibraryTest, MoveTakesTheFirstFreeNameAndKeepsTheTime) {
   EXPECT_TRUE(library.HasCover(3));
 }
 
+// A moved sketch's kept copies go with it, oldest first under the first
+// free numbers of its new name; the old book's next sketch of the old name
+// takes none of them, and throwing that one away leaves them be.
+TEST_F(VPLSketchbookLibraryTest, MoveTakesTheKeptCopiesAlong) {
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(true));
+  VPLSketchbook* second = nullptr;
+  ASSERT_TRUE(library.NewSketchbook(3, second));
+  VPLSketchbook* current = library.GetCurrentSketchbook();
+  VPLSketch* moved = nullptr;
+  ASSERT_TRUE(current->CopySketch(current->GetSketchAt(0), moved));
+  ASSERT_STREQ(moved->GetFileName(), "Sketch 2");
+  const std::vector<uint8_t> older = {1};
+  const std::vector<uint8_t> newer = {2};
+  WriteHostFile(LibraryPath("Sketchbook 1/Sketch 2.kept 2"), older);
+  WriteHostFile(LibraryPath("Sketchbook 1/Sketch 2.kept 10"), newer);
+  WriteHostFile(LibraryPath("Sketchbook 1/Sketch 21.kept 1"), {3});
+  // The new name's first kept number is taken in the other book.
+  WriteHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 1"), {4});
+
+  ASSERT_TRUE(library.MoveSketch(moved, second));
+  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 2")), older);
+  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 3")), newer);
+  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 1")), std::vector<uint8_t>{4});
+  EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 1/Sketch 21.kept 1")));
+  VPLSketch* next = nullptr;
+  ASSERT_TRUE(current->NewSketch(next));
+  ASSERT_STREQ(next->GetFileName(), "Sketch 2");
+  ASSERT_TRUE(current->RemoveSketch(next));
+  EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 2/Sketch 2.kept 2")));
+  EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 2/Sketch 2.kept 3")));
+}
+
 TEST_F(VPLSketchbookLibraryTest, FoldersWithoutIndexGoOnlyWhenEmpty) {
   fs::create_directory(LibraryPath("empty"));
   fs::create_directory(LibraryPath("left by a save"));
