@@ -13,6 +13,8 @@ class VPLCreationUIHooks {
   // The questions the area asks.
   static constexpr int32_t kSketchbookFull = 6;
   static constexpr int32_t kNoNewSketch = 7;
+  // The sketch could not be written: the work stays in the program.
+  static constexpr int32_t kSaveFailed = 8;
 
   virtual ~VPLCreationUIHooks() = default;
 

@@ -12,6 +12,7 @@
 #include "mm3d/MM3DDisplayTreeNodeBlendShape.h"
 #include "mm3d/MM3DDisplayTreeNodeSRTTransform.h"
 #include "mm3d/MM3DModelCollection.h"
+#include "mm3d/MM3DRefusedValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,16 @@ constexpr int32_t kPartOfCode[kVPLBodyPartCount] = {kVPLHead,  kVPLLeftArm,  kVP
 // Only a damaged record brings a pose outside 0..1; it would address
 // targets the node does not have.
 float ClampPose(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+
+// A pose no slider makes (outside 0..1, or no number) is refused like any
+// other float of a damaged record, at rest in its place: clamped, it would
+// read as whole and be written back changed.
+bool ReadPartPose(UUReader& reader, float& pose) {
+  if (!reader.ReadFloats(&pose, 1)) return false;
+  if (pose >= 0.0f && pose <= 1.0f) return true;
+  pose = 0.0f;
+  return MM3DRefusedValues::Refuse(reader);
+}
 
 int32_t TargetCount(const MM3DDisplayTreeNodeIndexedBlendShapeArray& node) {
   return node.GetWeights().Count();
@@ -199,7 +210,7 @@ bool VPLPombleVisual::ReadPose(UUReader& reader) {
   for (int32_t part = 0; part < kVPLBodyPartCount; ++part) {
     float pose = 0.0f;
     bool on = false;
-    if (!reader.ReadFloats(&pose, 1)) return false;
+    if (!ReadPartPose(reader, pose)) return false;
     SetPartPose(part, pose, false);
     result = reader.ReadBooleans(&on, 1);
     if (!result) return false;

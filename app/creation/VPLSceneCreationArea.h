@@ -61,8 +61,9 @@ class VPLSceneCreationArea : public VPLSceneBase {
   static constexpr int32_t kThumbnailSize = 256;
   // A sketchbook holds at most this many sketches.
   static constexpr int32_t kSketchbookCapacity = 50;
-  // The string-list text that tells the child a sketch could not be saved.
-  static constexpr int32_t kSaveFailedText = 32;
+  // The string-list text that tells the child a sketch could not be saved
+  // and the work is still there.
+  static constexpr int16_t kSaveFailedText = 38;
   // The Enter key's code; space comes as a character with code 0.
   static constexpr int16_t kEnterKey = 6;
 

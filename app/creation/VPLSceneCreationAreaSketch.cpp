@@ -97,7 +97,7 @@ void VPLSceneCreationArea::NewSketch() {
   // The creation is saved before the new sketch is made, so a save that
   // fails leaves the book and the current sketch as they were.
   if (mCreation->IsModified() && !SaveSketch()) {
-    Ask(VPLCreationUIHooks::kNoNewSketch);
+    Ask(VPLCreationUIHooks::kSaveFailed);
     return;
   }
   const int32_t index = sketches->NewSketch();

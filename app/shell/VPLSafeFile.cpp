@@ -90,10 +90,18 @@ bool VPLSafeFile::Replace(const char* name) {
 }
 
 bool VPLSafeFile::TakeFreeName(const char* word, char* name) {
-  if (!Finish()) return false;
-  for (int32_t n = VPLFirstFreeNumber(mDirectory, word, 1, name); n > 0;
-       n = VPLFirstFreeNumber(mDirectory, word, n + 1, name)) {
-    if (MoveTo(name, 0)) return true;
+  char from[kUUPathCapacity];
+  if (!Finish() || !UUMakeFilePath(from, mDirectory, mName)) return false;
+  mNamed = VPLMoveToFreeName(from, mDirectory, word, name);
+  return mNamed;
+}
+
+bool VPLMoveToFreeName(const char* from, const UUDirectory& folder, const char* word, char* name) {
+  char to[kUUPathCapacity];
+  for (int32_t n = VPLFirstFreeNumber(folder, word, 1, name); n > 0;
+       n = VPLFirstFreeNumber(folder, word, n + 1, name)) {
+    if (!UUMakeFilePath(to, folder, name)) return false;
+    if (MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH)) return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
   }
   return false;

@@ -29,6 +29,8 @@ QuestionLook LookOf(int32_t kind) {
       return {438, 33};
     case VPL3DDialog::kFailedQuestion:
       return {438, 32};
+    case VPLCreationUIHooks::kSaveFailed:
+      return {438, VPLSceneCreationArea::kSaveFailedText};
     default:
       return {439, 28};
   }
@@ -97,6 +99,7 @@ void VPLSceneCreationUI::Answer(int32_t kind, int32_t response) {
       if (yes) Quit();
       break;
     case VPL3DDialog::kFailedQuestion:
+    case kSaveFailed:
       // The notice answers nothing: the work it speaks of is still unsaved,
       // and the next close must ask for it again.
       mPendingQuestion = kNoQuestion;
@@ -117,7 +120,7 @@ bool VPLSceneCreationUI::SaveOrSay() {
   }
   mSaveFailed = true;
   if (mArea->GetCreation() != nullptr) mArea->GetCreation()->SetModified(true);
-  AskUser(VPL3DDialog::kFailedQuestion);
+  AskUser(kSaveFailed);
   return false;
 }
 

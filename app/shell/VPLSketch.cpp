@@ -5,6 +5,7 @@
 #include "foundation/uu/UUFile.h"
 #include "foundation/uu/UUFileSystem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,10 +19,16 @@ constexpr int16_t kMaxBytesPerPixel = 4;
 constexpr char kKeptWord[] = ".kept";
 constexpr char kKeptMark[] = ".kept ";
 
-bool ReadSignature(UURandomAccessStream& stream) {
-  char bytes[kVPLSketchSignatureSize];
-  return stream.Read(bytes, kVPLSketchSignatureSize) &&
-         std::memcmp(bytes, kVPLSketchSignature, kVPLSketchSignatureSize) == 0;
+// A signature this many bytes away from the program's is still its own,
+// damaged; ten random bytes come this near in fewer than one file of 10^14.
+constexpr int32_t kDamagedSignatureBytes = 3;
+
+// How many bytes of the signature read differ from the program's.
+int32_t SignatureDamage(const char (&bytes)[kVPLSketchSignatureSize]) {
+  int32_t damage = 0;
+  for (uint32_t i = 0; i < kVPLSketchSignatureSize; ++i)
+    damage += bytes[i] != kVPLSketchSignature[i] ? 1 : 0;
+  return damage;
 }
 
 // The bytes from the current position to the end; the position stays.
@@ -39,6 +46,30 @@ bool SizesMakeSense(const VPLSketchHeader& header, int64_t bytesLeft) {
   if (header.mWidth < 1 || header.mHeight < 1) return false;
   if (header.mBytesPerPixel < 1 || header.mBytesPerPixel > kMaxBytesPerPixel) return false;
   return int64_t{header.mWidth} * header.mHeight * header.mBytesPerPixel <= bytesLeft;
+}
+
+bool HasProgramSizes(const VPLSketchHeader& header) {
+  return header.mWidth == kVPLSketchThumbnailSize && header.mHeight == kVPLSketchThumbnailSize &&
+         header.mBytesPerPixel == kVPLSketchThumbnailBytesPerPixel;
+}
+
+// Whether the flag and the thumbnail sizes are those the program writes.
+bool IsProgramLayout(const VPLSketchHeader& header, uint8_t flag) {
+  return flag <= 1 && HasProgramSizes(header);
+}
+
+// Every sketch the program writes holds a thumbnail of its own size: sizes
+// that say otherwise in a file long enough for one were damaged, and the
+// thumbnail and the record stand where the program wrote them. True when
+// the header takes the program's sizes.
+bool TakeProgramSizes(VPLSketchHeader& header, int64_t bytesLeft) {
+  constexpr int64_t kProgramThumbnailBytes =
+      int64_t{kVPLSketchThumbnailSize} * kVPLSketchThumbnailSize * kVPLSketchThumbnailBytesPerPixel;
+  if (HasProgramSizes(header) || bytesLeft < kProgramThumbnailBytes) return false;
+  header.mWidth = kVPLSketchThumbnailSize;
+  header.mHeight = kVPLSketchThumbnailSize;
+  header.mBytesPerPixel = kVPLSketchThumbnailBytesPerPixel;
+  return true;
 }
 
 int64_t ThumbnailBytes(const VPLSketchHeader& header) {
@@ -99,27 +130,46 @@ MMBitmap BitmapOver(std::vector<uint8_t>& pixels, int32_t width, int32_t height,
 
 }  // namespace
 
-bool VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketchHeader& header) {
+VPLSketchHeaderState VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketchHeader& header) {
   VPLSketchHeader read;
+  char signature[kVPLSketchSignatureSize];
   uint8_t flag = 0;
   int16_t sizes[3] = {};
   if (!stream.Seek(0, FILE_BEGIN, nullptr) || !stream.ReadInt32s(&read.mCreationTime, 1) ||
-      !ReadSignature(stream) || !stream.Read(&flag, 1) || !stream.ReadInt16s(sizes, 3)) {
-    return false;
+      !stream.Read(signature, kVPLSketchSignatureSize) || !stream.Read(&flag, 1) ||
+      !stream.ReadInt16s(sizes, 3)) {
+    return VPLSketchHeaderState::kRefused;
   }
   read.mHasCreation = flag != 0;
   read.mWidth = sizes[0];
   read.mHeight = sizes[1];
   read.mBytesPerPixel = sizes[2];
-  if (!SizesMakeSense(read, BytesLeft(stream))) return false;
+  const int32_t damage = SignatureDamage(signature);
+  if (damage > kDamagedSignatureBytes && !IsProgramLayout(read, flag)) {
+    return VPLSketchHeaderState::kRefused;
+  }
+  const int64_t bytesLeft = BytesLeft(stream);
+  const bool resized = TakeProgramSizes(read, bytesLeft);
+  if (!SizesMakeSense(read, bytesLeft)) return VPLSketchHeaderState::kRefused;
   header = read;
-  return true;
+  return damage == 0 && !resized ? VPLSketchHeaderState::kSound : VPLSketchHeaderState::kDamaged;
 }
 
+// A file cut inside its header is listed on its signature alone, so that
+// it opens as the damaged sketch it is.
 bool VPLIsSketchFile(const UUDirectory& directory, const char* name, int32_t* creationTime) {
   UUFile file(directory, name);
   int32_t time = 0;
-  if (!file.IsOpen() || !file.ReadInt32s(&time, 1) || !ReadSignature(file)) return false;
+  char signature[kVPLSketchSignatureSize];
+  if (!file.IsOpen() || !file.ReadInt32s(&time, 1) ||
+      !file.Read(signature, kVPLSketchSignatureSize)) {
+    return false;
+  }
+  VPLSketchHeader header;
+  if (SignatureDamage(signature) > 0 &&
+      VPLReadSketchHeader(file, header) == VPLSketchHeaderState::kRefused) {
+    return false;
+  }
   if (creationTime != nullptr) *creationTime = time;
   return true;
 }
@@ -166,41 +216,44 @@ bool VPLSketch::Write(VPLSketchCreation* creation, const MMBitmap& thumbnail) {
 }
 
 bool VPLSketch::WriteKeepingThumbnail(VPLSketchCreation& creation) {
-  constexpr int32_t kBlankBytesPerPixel = 4;
   std::vector<uint8_t> pixels;
   VPLSketchHeader header;
   bool held = false;
   {
     UUFile file(mDirectory, mFileName);
-    held = file.IsOpen() && VPLReadSketchHeader(file, header);
+    held = file.IsOpen() && VPLReadSketchHeader(file, header) != VPLSketchHeaderState::kRefused;
   }
   MMBitmap thumbnail =
       held ? BitmapOver(pixels, header.mWidth, header.mHeight, header.mBytesPerPixel) : MMBitmap();
   if (!held || !ReadThumbnail(thumbnail)) {
-    thumbnail =
-        BitmapOver(pixels, kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, kBlankBytesPerPixel);
+    thumbnail = BitmapOver(pixels, kVPLSketchThumbnailSize, kVPLSketchThumbnailSize,
+                           kVPLSketchThumbnailBytesPerPixel);
   }
   return Write(&creation, thumbnail);
 }
 
 // The flag alone never hides a record: one damaged byte must not open a
 // full sketch as blank and let the next save write over it. A read is
-// whole only when the flag agrees and the record ends where the file does.
+// whole only when the header is sound, the flag agrees and the record ends
+// where the file does.
 bool VPLSketch::ReadCreation(VPLSketchCreation& creation) const {
   UUFile file(mDirectory, mFileName);
   VPLSketchHeader header;
-  if (!file.IsOpen() || !VPLReadSketchHeader(file, header)) return false;
+  if (!file.IsOpen()) return false;
+  const VPLSketchHeaderState state = VPLReadSketchHeader(file, header);
+  if (state == VPLSketchHeaderState::kRefused) return false;
   const auto skip = static_cast<int32_t>(ThumbnailBytes(header));
   if (!file.Seek(skip, FILE_CURRENT, nullptr)) return false;
   if (!header.mHasCreation && BytesLeft(file) == 0) return false;
-  return creation.Read(file) && header.mHasCreation && BytesLeft(file) == 0;
+  return creation.Read(file) && state == VPLSketchHeaderState::kSound && header.mHasCreation &&
+         BytesLeft(file) == 0;
 }
 
 bool VPLSketch::IsBlank() const {
   UUFile file(mDirectory, mFileName);
   VPLSketchHeader header;
-  return file.IsOpen() && VPLReadSketchHeader(file, header) && !header.mHasCreation &&
-         BytesLeft(file) == ThumbnailBytes(header);
+  return file.IsOpen() && VPLReadSketchHeader(file, header) == VPLSketchHeaderState::kSound &&
+         !header.mHasCreation && BytesLeft(file) == ThumbnailBytes(header);
 }
 
 bool VPLSketch::ReadBytes(std::vector<uint8_t>& bytes) const {
@@ -222,16 +275,38 @@ bool VPLSketch::Keep() const {
          kept.TakeFreeName(word.c_str(), name);
 }
 
-void VPLSketch::RemoveKeptCopies() const {
+std::vector<std::string> VPLSketch::KeptCopyNames() const {
   KeptCopyCollector collector(std::string(mFileName) + kKeptMark);
   UUForEachDirectoryEntry(mDirectory, collector);
-  for (const std::string& name : collector.mNames) UUDeleteFile(mDirectory, name.c_str());
+  return std::move(collector.mNames);
+}
+
+void VPLSketch::RemoveKeptCopies() const {
+  for (const std::string& name : KeptCopyNames()) UUDeleteFile(mDirectory, name.c_str());
+}
+
+bool VPLSketch::MoveKeptCopies(const UUDirectory& folder, const char* name) const {
+  std::vector<std::string> names = KeptCopyNames();
+  // Behind one mark, a shorter number is a smaller one.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  const std::string word = std::string(name) + kKeptWord;
+  bool moved = true;
+  for (const std::string& kept : names) {
+    char from[kUUPathCapacity];
+    char to[kUUPathCapacity];
+    moved = UUMakeFilePath(from, mDirectory, kept.c_str()) &&
+            VPLMoveToFreeName(from, folder, word.c_str(), to) && moved;
+  }
+  return moved;
 }
 
 bool VPLSketch::ReadThumbnail(MMBitmap& thumbnail) const {
   UUFile file(mDirectory, mFileName);
   VPLSketchHeader header;
-  if (!file.IsOpen() || !VPLReadSketchHeader(file, header) || !Fits(header, thumbnail)) {
+  if (!file.IsOpen() || VPLReadSketchHeader(file, header) == VPLSketchHeaderState::kRefused ||
+      !Fits(header, thumbnail)) {
     return false;
   }
   const auto rowBytes = static_cast<uint32_t>(header.mWidth * header.mBytesPerPixel);

@@ -18,6 +18,7 @@
 #include "mm/drawing/MMBitmap.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The creation as the sketch sees it: it writes and reads its own record
@@ -38,17 +39,35 @@ struct VPLSketchHeader {
   int16_t mBytesPerPixel = 0;
 };
 
+// The thumbnail every sketch the program writes holds.
 constexpr int32_t kVPLSketchThumbnailSize = 256;
+constexpr int32_t kVPLSketchThumbnailBytesPerPixel = 4;
 constexpr int32_t kVPLSketchHeaderSize = 21;
 constexpr char kVPLSketchSignature[] = "VPL3Dv1.0";
 constexpr uint32_t kVPLSketchSignatureSize = sizeof kVPLSketchSignature;
 
-// Reads and checks the header: the signature exactly (case and NUL), W
-// and H at least 1, B from 1 to 4, and the thumbnail inside the file;
-// the stream is left at the first thumbnail row.
-bool VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketchHeader& header);
-// Whether the 10 bytes at offset 4 of the file are the signature; the
-// creation time before them, when asked for, in the same read.
+// How far a sketch file's header can be trusted.
+enum class VPLSketchHeaderState {
+  // Not a sketch, or one whose thumbnail does not fit in the file.
+  kRefused,
+  // A sketch whose signature or thumbnail sizes were damaged: its
+  // thumbnail and record stand where the header read places them, but a
+  // read of it is never whole.
+  kDamaged,
+  kSound,
+};
+
+// Reads and checks the header: W and H at least 1, B from 1 to 4 and the
+// thumbnail inside the file. It is sound with the signature exactly (case
+// and NUL), and damaged when the signature differs in a few bytes or
+// stands beside the flag and thumbnail sizes the program writes; foreign
+// files match neither. Sizes other than the program's in a file that can
+// hold its thumbnail were damaged too: the header then holds the program's
+// sizes. The stream is left at the first thumbnail row.
+VPLSketchHeaderState VPLReadSketchHeader(UURandomAccessStream& stream, VPLSketchHeader& header);
+// Whether the file is listed as a sketch: the 10 bytes at offset 4 are the
+// signature, or its header reads as a damaged sketch's; the creation time,
+// when asked for, in the same read.
 bool VPLIsSketchFile(const UUDirectory& directory, const char* name,
                      int32_t* creationTime = nullptr);
 // Whether a name found in a folder is a kept copy of a sketch: "<sketch's
@@ -85,6 +104,10 @@ class VPLSketch {
   // Deletes the kept copies of the file: they go with the sketch they
   // stood for, when the family throws it away.
   void RemoveKeptCopies() const;
+  // Moves the kept copies, oldest first, beside the file now named name in
+  // folder, each under the first free "<name>.kept n"; false when one
+  // stayed.
+  bool MoveKeptCopies(const UUDirectory& folder, const char* name) const;
   // The file's bytes, whole; false when it cannot be read.
   bool ReadBytes(std::vector<uint8_t>& bytes) const;
   // The thumbnail into a bitmap of the file's width, height and bytes per
@@ -99,6 +122,9 @@ class VPLSketch {
   void Rename(const UUDirectory& directory, const char* fileName);
 
  private:
+  // The names of the file's kept copies in its folder.
+  std::vector<std::string> KeptCopyNames() const;
+
   UUDirectory mDirectory;
   char mFileName[kUUPathCapacity] = {};
   int32_t mCreationTime = 0;

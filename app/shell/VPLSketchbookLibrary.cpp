@@ -179,18 +179,15 @@ bool VPLSketchbookLibrary::MoveSketch(VPLSketch*& sketch, VPLSketchbook* destina
     return false;
   }
   char from[kUUPathCapacity];
-  char to[kUUPathCapacity];
   char name[kUUPathCapacity];
-  if (!UUMakeFilePath(from, sketch->GetDirectory(), sketch->GetFileName())) return false;
   const UUDirectory& folder = destination->GetDirectory();
-  const std::string word = VPLSketchWord();
-  for (int32_t n = VPLFirstFreeNumber(folder, word.c_str(), 1, name); n > 0;
-       n = VPLFirstFreeNumber(folder, word.c_str(), n + 1, name)) {
-    if (!UUMakeFilePath(to, folder, name)) return false;
-    if (MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH)) return mCurrent->ForgetSketch(sketch);
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  if (!UUMakeFilePath(from, sketch->GetDirectory(), sketch->GetFileName()) ||
+      !VPLMoveToFreeName(from, folder, VPLSketchWord().c_str(), name)) {
+    return false;
   }
-  return false;
+  // Left under the old name, a copy would pass to the next sketch given it.
+  sketch->MoveKeptCopies(folder, name);
+  return mCurrent->ForgetSketch(sketch);
 }
 
 bool VPLSketchbookLibrary::SelectSketchbook(VPLSketchbook* position) {

@@ -25,7 +25,8 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   bool NewSketchbook(int16_t cover, VPLSketchbook*& position);
   bool RemoveSketchbook(VPLSketchbook*& position);
   // Moves the file of a sketch of the current book into another book
-  // under its first free sketch name in one rename that never replaces.
+  // under its first free sketch name in one rename that never replaces,
+  // and its kept copies after it.
   bool MoveSketch(VPLSketch*& sketch, VPLSketchbook* destination);
   bool SelectSketchbook(VPLSketchbook* position);
   bool SelectSketchbookAt(int32_t n);

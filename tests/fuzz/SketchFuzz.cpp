@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LengthPrefixedCreation creation;
   VPLSketchHeader header;
   UUFile file(directory, kFileName);
-  const bool sound = VPLReadSketchHeader(file, header);
+  const bool sound = VPLReadSketchHeader(file, header) == VPLSketchHeaderState::kSound;
   const auto beforeRecord = static_cast<size_t>(
       kVPLSketchHeaderSize + int64_t{header.mWidth} * header.mHeight * header.mBytesPerPixel);
   if (sketch.ReadCreation(creation) && (!sound || beforeRecord + creation.RecordSize() != size)) {

@@ -1,6 +1,7 @@
 // Writes the sketch fuzzer's seed corpus with the program's own writer: a
-// blank sketch, a sketch with a creation record, a small thumbnail and a
-// sketchbook index.
+// blank sketch, a sketch with a creation record, the same with one byte of
+// its signature or of its thumbnail's sizes damaged, a small thumbnail and
+// a sketchbook index.
 
 #include "app/shell/VPLSketch.h"
 #include "foundation/uu/UUFile.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,20 @@ bool WriteSketchSeed(const std::string& directory, const std::string& name, int3
   return VPLWriteSketch(file, 0x5F000000, creation, *thumbnail) && file.Close();
 }
 
+// A copy of a seed with one byte changed.
+bool WriteDamagedSeed(const std::string& directory, const std::string& from,
+                      const std::string& name, size_t offset, uint8_t byte) {
+  std::FILE* file = std::fopen((SeedDirectory(directory) + from).c_str(), "rb");
+  if (file == nullptr) return false;
+  std::vector<uint8_t> bytes;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(file);
+  if (offset >= bytes.size()) return false;
+  bytes[offset] = byte;
+  return WriteSeedFile(directory, name, bytes);
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
@@ -47,9 +63,15 @@ int main(int argumentCount, char** arguments) {
   std::string windows = arguments[1];
   if (windows.size() < 2 || windows[1] != ':') windows = "C:" + windows;
   SmallCreation creation;
-  const bool written = WriteSketchSeed(windows, "blank", kVPLSketchThumbnailSize, nullptr) &&
-                       WriteSketchSeed(windows, "creation", kVPLSketchThumbnailSize, &creation) &&
-                       WriteSketchSeed(windows, "small", 4, &creation) &&
-                       WriteSeedFile(arguments[1], "index", {0, 0, 0, 0x5F, 2, 0, 3, 0});
+  // A letter of the signature, and the thumbnail's height.
+  constexpr size_t kSignatureLetter = 6;
+  constexpr size_t kHeightHighByte = 18;
+  const bool written =
+      WriteSketchSeed(windows, "blank", kVPLSketchThumbnailSize, nullptr) &&
+      WriteSketchSeed(windows, "creation", kVPLSketchThumbnailSize, &creation) &&
+      WriteDamagedSeed(arguments[1], "creation", "signature", kSignatureLetter, 'X') &&
+      WriteDamagedSeed(arguments[1], "creation", "sizes", kHeightHighByte, 0x7F) &&
+      WriteSketchSeed(windows, "small", 4, &creation) &&
+      WriteSeedFile(arguments[1], "index", {0, 0, 0, 0x5F, 2, 0, 3, 0});
   return written ? 0 : 1;
 }

@@ -43,7 +43,7 @@ UUDirectory DirectoryOf(const fs::path& folder) {
 // Whether the sketch's header reads, and whether a creation follows it.
 bool ReadHeader(const fs::path& file, VPLSketchHeader& header) {
   UUFile stream(DirectoryOf(file.parent_path()), file.filename().c_str());
-  return stream.IsOpen() && VPLReadSketchHeader(stream, header);
+  return stream.IsOpen() && VPLReadSketchHeader(stream, header) != VPLSketchHeaderState::kRefused;
 }
 
 int Report(const fs::path& file) {

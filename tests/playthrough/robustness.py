@@ -395,8 +395,9 @@ class Robustness:
             time.sleep(0.002)
 
     def step_damaged_sketch(self):
-        """A sketch the readers refuse is skipped: the program starts without
-        it and leaves it as it is, and files that are not sketches are passed by."""
+        """A damaged sketch opens with what could be read of it and is left as
+        it is until the child changes it, and files that are not sketches are
+        passed by."""
         sketch = self.newest_sketch()
         folder = os.path.dirname(sketch)
         with open(sketch, "rb") as original:
@@ -409,6 +410,7 @@ class Robustness:
                 stranger.write(data)
         try:
             for damage, data in [("cut record", whole[:len(whole) - len(whole) // 8]),
+                                 ("bad signature", whole[:6] + bytes([whole[6] ^ 1]) + whole[7:]),
                                  ("bad sizes", whole[:15] + b"\x00\x7f\x00\x7f\x09\x00" +
                                   whole[21:])]:
                 with open(sketch, "wb") as damaged:

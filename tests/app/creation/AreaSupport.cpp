@@ -16,7 +16,7 @@ using app_fixtures::ModelId;
 using app_fixtures::TaggedRow;
 
 constexpr int32_t kRecordLimit = 16 << 20;
-constexpr int16_t kSaveFailedTag = 32;
+constexpr int16_t kSaveFailedTag = VPLSceneCreationArea::kSaveFailedText;
 
 uint32_t Model(int16_t item) { return static_cast<uint32_t>(ModelId(item)); }
 uint32_t Id(MMResourceId id) { return static_cast<uint32_t>(id); }

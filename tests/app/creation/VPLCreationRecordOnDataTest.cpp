@@ -129,6 +129,11 @@ const Damage kDamages[] = {
     {"PombleTranslationBelowTheWorld", kPombleTranslation, 13, -kFar, false, true},
     {"PombleRotationFar", kPombleRotation, 0, kFar, false, false},
     {"PombleRotationPlaceFar", kPombleRotation, 12, kFar, false, false},
+    // His first pose follows his rotation, his dance, its repeat flag and
+    // the ghost flag: 17 floats on.
+    {"PomblePoseNotANumber", kPombleRotation, 17, kNaN, false, false},
+    {"PomblePoseBelowTheSlider", kPombleRotation, 17, -5.0f, false, false},
+    {"PomblePoseFar", kPombleRotation, 17, kFar, false, false},
     {"PombleMaterialColourNotANumber", kPombleMaterial, 1, kNaN, true, false},
     {"PombleMaterialColourInfinite", kPombleMaterial, 0, kInfinite, true, false},
 };

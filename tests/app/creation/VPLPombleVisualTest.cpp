@@ -7,6 +7,7 @@
 #include "mm3d/MM3DDisplayTreeNodeIndexedMesh.h"
 #include "mm3d/MM3DDisplayTreeNodeSRTTransform.h"
 #include "mm3d/MM3DModelCollection.h"
+#include "mm3d/MM3DRefusedValues.h"
 #include "tests/app/creation/PombleSupport.h"
 #include "tests/app/support/InterfaceStage.h"
 #include "tests/mm3d/MM3DStreams.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -221,6 +223,44 @@ TEST_F(VPLPombleVisualOnDataTest, ThePoseRecordReadsBackWithoutAGhost) {
   EXPECT_EQ(PoseRecord(*copy->GetPoseVisual()), record);
   EXPECT_FALSE(copy->GetPoseVisual()->IsPartOn(kVPLLeftFoot));
   EXPECT_FLOAT_EQ(copy->GetPoseVisual()->GetPartPose(kVPLRightArm), 0.625f);
+}
+
+// A pose no slider makes fails the read, or, while a tally of refused
+// values stands, is counted and reads at rest; 0 and 1 are the slider's
+// ends.
+TEST_F(VPLPombleVisualOnDataTest, APoseBeyondTheSliderIsRefused) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  // The ghost flag, then per part its pose and on flag.
+  constexpr size_t kRightArmPose = 1 + kVPLRightArm * (sizeof(float) + 1);
+  const struct {
+    float mPose;
+    bool mRefused;
+  } cases[] = {
+      {0.0f, false},
+      {1.0f, false},
+      {std::numeric_limits<float>::quiet_NaN(), true},
+      {kInfinity, true},
+      {-kInfinity, true},
+      {-5.0f, true},
+      {1e38f, true},
+      {std::nextafter(1.0f, 2.0f), true},
+      {-std::numeric_limits<float>::denorm_min(), true},
+  };
+  const std::unique_ptr<VPLObjCreationChar> character = MakeCharacter();
+  std::vector<uint8_t> record = PoseRecord(*character->GetPoseVisual());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mPose);
+    std::memcpy(record.data() + kRightArmPose, &c.mPose, sizeof c.mPose);
+    const std::unique_ptr<VPLObjCreationChar> copy = MakeCharacter();
+    VPLPombleVisual& visual = *copy->GetPoseVisual();
+    ByteReader alone(record);
+    EXPECT_EQ(visual.ReadPose(alone), !c.mRefused);
+    const MM3DRefusedValues refused;
+    ByteReader tallied(record);
+    ASSERT_TRUE(visual.ReadPose(tallied));
+    EXPECT_EQ(refused.Count(), c.mRefused ? 1 : 0);
+    EXPECT_EQ(visual.GetPartPose(kVPLRightArm), c.mRefused ? 0.0f : c.mPose);
+  }
 }
 
 TEST_F(VPLPombleVisualOnDataTest, ASixPartPomblePosesEveryPart) {

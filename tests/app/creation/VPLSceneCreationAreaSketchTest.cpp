@@ -154,7 +154,9 @@ TEST_F(VPLSceneCreationAreaSketchTest, ANewSketchThatCannotBeMadeOrSavedChangesN
     mWorld->Screen().mQuestions.clear();
     Creation().SetModified(true);
     Area().NewSketch();
-    EXPECT_EQ(mWorld->Screen().mQuestions, std::vector<int32_t>{VPLCreationUIHooks::kNoNewSketch})
+    EXPECT_EQ(mWorld->Screen().mQuestions,
+              std::vector<int32_t>{failSave ? VPLCreationUIHooks::kSaveFailed
+                                            : VPLCreationUIHooks::kNoNewSketch})
         << failSave;
     EXPECT_EQ(Sketches().GetSketchCount(), 1) << failSave;
     EXPECT_EQ(Creation().GetUserObjects().size(), 1u) << failSave;

@@ -3,7 +3,7 @@
 // did (closed the window, pressed quit or new sketch), the answer and
 // whether the save worked, against what was saved, whether the program
 // quit and which question waits. A failed save keeps the work, says so
-// (question 7) and stops there. When the session ends nobody answers: the
+// (the failed save's notice) and stops there. When the session ends nobody answers: the
 // work is kept without a question.
 
 #include "app/creation/VPLCreation.h"
@@ -11,16 +11,19 @@
 #include "app/creation/VPLSketchTarget.h"
 #include "app/objects/VPL3DCallbackDialog.h"
 #include "app/objects/VPLServices.h"
+#include "app/objects/VPLStringList.h"
 #include "app/shell/VPLActCreation.h"
 #include "app/shell/VPLApplication.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLSceneCreationUI.h"
+#include "platform/win32/testhooks.h"
 #include "tests/app/shell/ProgramStage.h"
 #include "tests/app/support/DialogData.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -29,7 +32,7 @@ using shell_test::ProgramStage;
 using Screen = VPLSceneCreationUI;
 
 constexpr int32_t kNo = 2;
-constexpr int32_t kFailed = 7;
+constexpr int32_t kFailed = VPLCreationUIHooks::kSaveFailed;
 constexpr int32_t kNone = Screen::kNoQuestion;
 constexpr int32_t kYes = Screen::kYes;
 
@@ -225,5 +228,49 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{"SessionEndWithUnchangedWorkQuitsUnsaved", kAsk, kUntouched,
                      Trigger::kSessionEnds, kNone, 0, kWorks, 0, true, kNone}),
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.mName; });
+
+// The program's own words for a save that failed, from the built data.
+constexpr char kSaveFailedWords[] = "Cannot save here. Work is still open.";
+
+class VPLCreationSaveFailedTest : public ::testing::Test {
+ protected:
+  VPLCreationSaveFailedTest() { VPLOpenGLFirst = 1; }
+  ~VPLCreationSaveFailedTest() override {
+    VPLGetCreationServices() = VPLCreationServices();
+    VPLGetServices().mRenderToSurface = nullptr;
+    mStage.reset();
+    VPLOpenGLFirst = 0;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(mFiles.Ready());
+    VPLGetCreationServices().mSketches = &mSketches;
+    VPLGetServices().mRenderToSurface = [](MMSurface&, int32_t time, bool) {
+      return VPLSurfaceRendering{time, true};
+    };
+    mSketches.mWorks = false;
+  }
+  Screen& UI() { return *static_cast<VPLActCreation*>(mStage->Act())->GetInterface(); }
+
+  ProgramDataFiles mFiles;
+  shell_test::CreationActMaker mMaker;
+  std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
+  Sketches mSketches;
+};
+
+// Leaving the creation screen on a disk that takes no sketch says that the
+// sketch could not be saved there and that the work is still open, not
+// only that something did not work.
+TEST_F(VPLCreationSaveFailedTest, TheNoticeSaysTheWorkIsStillOpen) {
+  VPLSceneCreationArea& area = *UI().GetCreationArea();
+  area.TakeSnapshot();
+  area.GetCreation()->SetModified(true);
+  const int boxes = vpl::platform::MessageBoxCount();
+  area.Deactivate();
+  ASSERT_EQ(vpl::platform::MessageBoxCount(), boxes + 1);
+  EXPECT_EQ(vpl::platform::LastMessageBoxText(), kSaveFailedWords);
+  EXPECT_EQ(VPLStringList().GetText(VPLSceneCreationArea::kSaveFailedText),
+            std::string(kSaveFailedWords));
+  EXPECT_TRUE(area.GetCreation()->IsModified());
+}
 
 }  // namespace

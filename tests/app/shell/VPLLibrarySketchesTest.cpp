@@ -144,7 +144,9 @@ constexpr size_t kGroupCountFromEnd = 2 + 2 + 1;
 constexpr size_t kCut = 64;
 // Bytes a damaged file holds after its record.
 constexpr size_t kTrailing = 1000;
+constexpr size_t kSignature = 4;
 constexpr size_t kHasCreationFlag = 14;
+constexpr size_t kThumbnailSizes = 15;
 constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
 // A group of two quads some sketches hold after the objects.
@@ -203,6 +205,33 @@ const Damage kDamages[] = {
     {"BytesAfterTheRecord",
      [](std::vector<uint8_t>& file, const Layout&) { file.resize(file.size() + kTrailing, 0x5A); },
      kObjects, true},
+    // One byte of the signature, or the whole of it, damaged.
+    {"SignatureFirstByteZeroed",
+     [](std::vector<uint8_t>& file, const Layout&) { file[kSignature] = 0; }, kObjects, true},
+    {"SignatureByteFlipped",
+     [](std::vector<uint8_t>& file, const Layout&) { file[kSignature + 4] ^= 0x01; }, kObjects,
+     true},
+    {"SignatureNulSet",
+     [](std::vector<uint8_t>& file, const Layout&) { file[kSignature + 9] = 0xFF; }, kObjects,
+     true},
+    {"SignatureZeroed",
+     [](std::vector<uint8_t>& file, const Layout&) {
+       std::fill_n(file.begin() + kSignature, kVPLSketchSignatureSize, 0);
+     },
+     kObjects, true},
+    // The thumbnail's sizes damaged: the record still stands after the
+    // program's thumbnail.
+    {"ThumbnailWidthZeroed",
+     [](std::vector<uint8_t>& file, const Layout&) {
+       std::fill_n(file.begin() + kThumbnailSizes, 2, 0);
+     },
+     kObjects, true},
+    {"ThumbnailHeightHuge",
+     [](std::vector<uint8_t>& file, const Layout&) { file[kThumbnailSizes + 3] = 0x7F; }, kObjects,
+     true},
+    {"BytesPerPixelDamaged",
+     [](std::vector<uint8_t>& file, const Layout&) { file[kThumbnailSizes + 4] = 0xFF; }, kObjects,
+     true},
     {"EyeNotANumber",
      [](std::vector<uint8_t>& file, const Layout& at) { PutNotANumber(file, at.mRecord); },
      kObjects, true},
@@ -294,6 +323,11 @@ TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSk
   ASSERT_EQ(damaged[layout.mPombleFlag], damage.mPomble ? 1 : 0);
   damage.mPatch(damaged, layout);
   WriteHostFile(path, damaged);
+  // The file screen lists the damaged sketch, as the current one.
+  VPLSketchbook& book = *mLibrary.GetCurrentSketchbook();
+  ASSERT_TRUE(book.Load(false));
+  ASSERT_EQ(book.GetSketchCount(), 1);
+  ASSERT_NE(book.GetCurrentSketch(), nullptr);
 
   // The child opens the sketch, adds one object and leaves.
   {
@@ -313,7 +347,6 @@ TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSk
   const auto folder = std::filesystem::path(path).parent_path();
   EXPECT_EQ(ReadHostFile((folder / kept[0]).string()), damaged);
   // The file screen lists the sketch alone, and leaves the copy be.
-  VPLSketchbook& book = *mLibrary.GetCurrentSketchbook();
   ASSERT_TRUE(book.Load(false));
   EXPECT_EQ(book.GetSketchCount(), 1);
   EXPECT_EQ(KeptNames(), kept);

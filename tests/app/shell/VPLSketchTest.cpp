@@ -1,5 +1,6 @@
 #include "app/shell/VPLSketch.h"
 
+#include "foundation/uu/UUFile.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 
@@ -98,23 +99,94 @@ TEST_F(VPLSketchTest, RewriteLeavesNoTemporaryFile) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(VPLSketchTest, OnlyTheExactSignatureIsASketch) {
+// A signature a few bytes away from the program's, or any signature beside
+// the flag and thumbnail sizes the program writes, is the program's sketch
+// damaged; a foreign signature with other sizes is no sketch at all.
+TEST_F(VPLSketchTest, ANearSignatureOrTheProgramsOwnSizesMakeADamagedSketch) {
+  constexpr int16_t kOtherSize = 16;
+  const std::string kZeros(10, '\0');
+  const std::string kFiveBytesOff("vpl3dV1.0\0", 10);
   const struct {
+    const char* what;
     std::string signature;
-    bool accepted;
+    uint8_t flag;
+    int16_t size;
+    VPLSketchHeaderState state;
   } cases[] = {
-      {kSignature, true},
-      {std::string("vpl3dV1.0\0", 10), false},
-      {"VPL3Dv1.0 ", false},
-      {std::string("VPL3Dv1.1\0", 10), false},
+      {"exact", kSignature, 1, kSize, VPLSketchHeaderState::kSound},
+      {"exact, other sizes", kSignature, 7, kOtherSize, VPLSketchHeaderState::kSound},
+      {"first byte", std::string("WPL3Dv1.0\0", 10), 1, kSize, VPLSketchHeaderState::kDamaged},
+      {"the NUL", "VPL3Dv1.0\xff", 0, kSize, VPLSketchHeaderState::kDamaged},
+      {"three bytes, other sizes", std::string("VPX3Ev1.1\0", 10), 7, kOtherSize,
+       VPLSketchHeaderState::kDamaged},
+      {"five bytes", kFiveBytesOff, 1, kSize, VPLSketchHeaderState::kDamaged},
+      {"zeroed", kZeros, 0, kSize, VPLSketchHeaderState::kDamaged},
+      {"four bytes, other sizes", std::string("VPX3Ev2.2\0", 10), 1, kOtherSize,
+       VPLSketchHeaderState::kRefused},
+      {"five bytes, a flag of neither", kFiveBytesOff, 2, kSize, VPLSketchHeaderState::kRefused},
+      {"zeroed, other sizes", kZeros, 0, kOtherSize, VPLSketchHeaderState::kRefused},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto pixels = static_cast<size_t>(c.size * c.size * 4);
     VPLSketch sketch =
-        MakeSketch(SketchBytes(kTime, c.signature, 1, kSize, kSize, 4, kThumbnailBytes));
-    FakeCreation creation;
-    const auto thumbnail = PatternBitmap(kSize, kSize, 0);
-    EXPECT_EQ(VPLIsSketchFile(mScratch.Directory(), "Sketch 1"), c.accepted);
-    EXPECT_EQ(sketch.ReadThumbnail(*thumbnail), c.accepted);
+        MakeSketch(SketchBytes(kTime, c.signature, c.flag, c.size, c.size, 4, pixels));
+    const bool listed = c.state != VPLSketchHeaderState::kRefused;
+    EXPECT_EQ(VPLIsSketchFile(mScratch.Directory(), "Sketch 1"), listed);
+    UUFile file(mScratch.Directory(), "Sketch 1");
+    VPLSketchHeader header;
+    EXPECT_EQ(VPLReadSketchHeader(file, header), c.state);
+    const auto thumbnail = PatternBitmap(c.size, c.size, 0);
+    EXPECT_EQ(sketch.ReadThumbnail(*thumbnail), listed);
+  }
+}
+
+// What a damaged signature's file holds is read, and the read is never
+// whole, so that the file is kept before the part read is saved over it.
+TEST_F(VPLSketchTest, ADamagedSignatureReadsTheRecordButNeverWhole) {
+  constexpr size_t kSignatureByte = 6;
+  VPLSketch sketch = MakeSketch({});
+  const auto thumbnail = PatternBitmap(kSize, kSize, 9);
+  FakeCreation written({1, 2, 3});
+  for (VPLSketchCreation* creation :
+       {static_cast<VPLSketchCreation*>(&written), static_cast<VPLSketchCreation*>(nullptr)}) {
+    ASSERT_TRUE(sketch.Write(creation, *thumbnail));
+    std::vector<uint8_t> bytes = FileBytes();
+    bytes[kSignatureByte] ^= 1;
+    WriteHostFile(mScratch.HostPath("Sketch 1"), bytes);
+    FakeCreation read;
+    EXPECT_FALSE(sketch.ReadCreation(read));
+    EXPECT_EQ(read.Bytes(), creation != nullptr ? written.Bytes() : std::vector<uint8_t>{});
+    EXPECT_FALSE(sketch.IsBlank());
+  }
+}
+
+// Every sketch the program writes holds its own thumbnail: one damaged byte
+// of its sizes leaves the thumbnail and the record read where they stand,
+// and the read never whole.
+TEST_F(VPLSketchTest, DamagedThumbnailSizesReadTheRecordWhereItStands) {
+  constexpr size_t kFirstSize = 15;
+  constexpr size_t kSizeBytes = 6;
+  VPLSketch sketch = MakeSketch({});
+  const auto thumbnail = PatternBitmap(kSize, kSize, 9);
+  FakeCreation written({1, 2, 3, 4});
+  ASSERT_TRUE(sketch.Write(&written, *thumbnail));
+  const std::vector<uint8_t> whole = FileBytes();
+  for (size_t at = kFirstSize; at < kFirstSize + kSizeBytes; ++at) {
+    for (const uint8_t value : {static_cast<uint8_t>(whole[at] ^ 1), uint8_t{0}, uint8_t{0xFF}}) {
+      if (value == whole[at]) continue;
+      SCOPED_TRACE(testing::Message() << "byte " << at << " = " << int{value});
+      std::vector<uint8_t> damaged = whole;
+      damaged[at] = value;
+      WriteHostFile(mScratch.HostPath("Sketch 1"), damaged);
+      FakeCreation read;
+      EXPECT_FALSE(sketch.ReadCreation(read));
+      EXPECT_EQ(read.Bytes(), written.Bytes());
+      const auto back = PatternBitmap(kSize, kSize, 0);
+      ASSERT_TRUE(sketch.ReadThumbnail(*back));
+      EXPECT_EQ(std::memcmp(back->mPixels, thumbnail->mPixels, kThumbnailBytes), 0);
+      EXPECT_TRUE(VPLIsSketchFile(mScratch.Directory(), "Sketch 1"));
+    }
   }
 }
 

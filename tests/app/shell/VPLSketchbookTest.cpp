@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 using sketch_test::ReadHostFile;
 using sketch_test::SketchBytes;
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string kSignature("VPL3Dv1.0\0", 10);
 constexpr size_t kBlankSketchSize = 262165;
+constexpr uint32_t kStrangerSeed = 7;
 
 class VPLSketchbookTest : public ::testing::Test {
  protected:
@@ -71,14 +73,26 @@ TEST_F(VPLSketchbookTest, FiftySketchesAreTheLimit) {
   EXPECT_EQ(book.GetSketchCount(), 50);
 }
 
+// A sketch whose signature was damaged is listed, to open with what it
+// holds; the family's own files, of a sketch's size too, are not.
 TEST_F(VPLSketchbookTest, OnlySketchesAreListedOldestFirst) {
   PutSketch("b", 30);
   PutSketch("a", 20);
+  WriteHostFile(BookPath("c"), SketchBytes(40, std::string("VPL3Dv1.1\0", 10), 0, 256, 256, 4,
+                                           kBlankSketchSize - kVPLSketchHeaderSize));
   WriteHostFile(BookPath("notes.txt"), {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
+  std::mt19937 bytes(kStrangerSeed);
+  std::vector<uint8_t> noise(kBlankSketchSize);
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>(bytes());
+  WriteHostFile(BookPath("noise.raw"), noise);
+  std::vector<uint8_t> photo = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F',
+                                0,    1,    1,    0,    0, 1,    0,   1,   0,   0};
+  photo.resize(kBlankSketchSize, 0x5A);
+  WriteHostFile(BookPath("photo.jpg"), photo);
   PutIndex(0);
   VPLSketchbook book(Book());
   ASSERT_TRUE(book.Load(false));
-  EXPECT_EQ(Names(book), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Names(book), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(VPLSketchbookTest, RemovingMovesTheCurrentSketch) {
@@ -224,6 +238,39 @@ TEST_F(VPLSketchbookLibraryTest, MoveTakesTheFirstFreeNameAndKeepsTheTime) {
   EXPECT_EQ(current->GetSketchCount(), 1);
   EXPECT_EQ(second->GetSketchCount(), 3);
   EXPECT_TRUE(library.HasCover(3));
+}
+
+// A moved sketch's kept copies go with it, oldest first under the first
+// free numbers of its new name; the old book's next sketch of the old name
+// takes none of them, and throwing that one away leaves them be.
+TEST_F(VPLSketchbookLibraryTest, MoveTakesTheKeptCopiesAlong) {
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(true));
+  VPLSketchbook* second = nullptr;
+  ASSERT_TRUE(library.NewSketchbook(3, second));
+  VPLSketchbook* current = library.GetCurrentSketchbook();
+  VPLSketch* moved = nullptr;
+  ASSERT_TRUE(current->CopySketch(current->GetSketchAt(0), moved));
+  ASSERT_STREQ(moved->GetFileName(), "Sketch 2");
+  const std::vector<uint8_t> older = {1};
+  const std::vector<uint8_t> newer = {2};
+  WriteHostFile(LibraryPath("Sketchbook 1/Sketch 2.kept 2"), older);
+  WriteHostFile(LibraryPath("Sketchbook 1/Sketch 2.kept 10"), newer);
+  WriteHostFile(LibraryPath("Sketchbook 1/Sketch 21.kept 1"), {3});
+  // The new name's first kept number is taken in the other book.
+  WriteHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 1"), {4});
+
+  ASSERT_TRUE(library.MoveSketch(moved, second));
+  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 2")), older);
+  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 3")), newer);
+  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 1")), std::vector<uint8_t>{4});
+  EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 1/Sketch 21.kept 1")));
+  VPLSketch* next = nullptr;
+  ASSERT_TRUE(current->NewSketch(next));
+  ASSERT_STREQ(next->GetFileName(), "Sketch 2");
+  ASSERT_TRUE(current->RemoveSketch(next));
+  EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 2/Sketch 2.kept 2")));
+  EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 2/Sketch 2.kept 3")));
 }
 
 TEST_F(VPLSketchbookLibraryTest, FoldersWithoutIndexGoOnlyWhenEmpty) {
