@@ -150,14 +150,14 @@ TEST_F(VPLPictureImportTest, OtherNamesAndMissingFilesGiveNothing) {
 }
 
 // A camera's photo is too large for the memory pool whole: it is decoded
-// at the smallest scale that still covers the target.
+// at the smallest scale that still covers its fit in the target.
 TEST_F(VPLPictureImportTest, LargePhotoIsDecodedReducedAndStillFits) {
   SaveJpeg("camera.jpg", 2048, 1536);
   char path[kUUPathCapacity];
   ASSERT_TRUE(UUMakeFilePath(path, mScratch.Directory(), "camera.jpg"));
   UUOwned<MMBitmapWithPixels> reduced(VPLReadJpegFileToFit(path, UUPoint{128, 128}));
   ASSERT_TRUE(reduced);
-  EXPECT_EQ(reduced->mRect, UURect(0, 0, 256, 192));
+  EXPECT_EQ(reduced->mRect, UURect(0, 0, 128, 96));
   UUOwned<MMSurface> surface = Load("camera.jpg", UURect(0, 0, 128, 128));
   ASSERT_TRUE(surface);
   EXPECT_EQ(surface->GetRect(), UURect(0, 0, 128, 96));
