@@ -91,5 +91,7 @@ bool VPLCheckBmpFile(const uint8_t* bytes, size_t size, VPLBmpShape& shape) {
   }
   shape.mSize = UUPoint{static_cast<int32_t>(header.width), static_cast<int32_t>(rows)};
   shape.mPixelOffset = static_cast<uint32_t>(offset);
+  shape.mTopDown = header.height < 0;
+  shape.mRunLength = header.compression == kRle8 || header.compression == kRle4;
   return true;
 }

@@ -11,6 +11,8 @@
 struct VPLBmpShape {
   UUPoint mSize;          // width and rows, both positive
   uint32_t mPixelOffset;  // from the file's start
+  bool mTopDown;          // the first row stored is the top one
+  bool mRunLength;        // the rows are one run-length stream
 };
 
 // False for a file without "BM", with a header of another size than 12,

@@ -110,18 +110,27 @@ TEST_F(VPLPictureImportTest, EveryKindOfBmpIsReadAtItsOwnSize) {
   }
 }
 
+// At its own size, and folded band by band where it is at least twice its
+// fit each way.
 TEST_F(VPLPictureImportTest, TopDownRowsKeepTheirTopRowOnTop) {
-  const BmpFixture topDown = bmp_fixtures::DirectFile("topdown.bmp", 24, 5, -3);
-  const BmpFixture bottomUp = bmp_fixtures::DirectFile("bottomup.bmp", 24, 5, 3);
-  Write(topDown);
-  Write(bottomUp);
-  UUOwned<MMSurface> a = Load(topDown.mName);
-  UUOwned<MMSurface> b = Load(bottomUp.mName);
-  ASSERT_TRUE(a && b);
-  for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 5; ++x) {
-      EXPECT_EQ(SurfacePixel(*a, x, y) & kOpaqueMask, SurfacePixel(*b, x, y) & kOpaqueMask);
+  for (const UUPoint size : {UUPoint{5, 3}, UUPoint{1024, 512}}) {
+    SCOPED_TRACE(std::to_string(size.mX) + " x " + std::to_string(size.mY));
+    const BmpFixture topDown = bmp_fixtures::DirectFile("topdown.bmp", 24, size.mX, -size.mY);
+    const BmpFixture bottomUp = bmp_fixtures::DirectFile("bottomup.bmp", 24, size.mX, size.mY);
+    Write(topDown);
+    Write(bottomUp);
+    UUOwned<MMSurface> a = Load(topDown.mName);
+    UUOwned<MMSurface> b = Load(bottomUp.mName);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->GetRect(), b->GetRect());
+    int mismatches = 0;
+    for (int y = 0; y < a->GetRect().GetHeight(); ++y) {
+      for (int x = 0; x < a->GetRect().GetWidth(); ++x) {
+        mismatches +=
+            (SurfacePixel(*a, x, y) & kOpaqueMask) != (SurfacePixel(*b, x, y) & kOpaqueMask);
+      }
     }
+    EXPECT_EQ(mismatches, 0);
   }
 }
 
