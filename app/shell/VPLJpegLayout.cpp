@@ -50,7 +50,7 @@ constexpr WorkRates kArithmeticRates{.mBlock = 300, .mUnit = 300, .mByte = 130, 
 // and walking that memory costs more than the DC scans themselves); on
 // each pixel it gives; on each byte of the file read; on each byte outside
 // the scans that the library walks over, and on each marker it meets there.
-constexpr uint64_t kHeldBlockWork = 800;
+constexpr uint64_t kHeldBlockWork = 1000;
 constexpr uint64_t kPixelWork = 10;
 constexpr uint64_t kReadByteWork = 12;
 constexpr uint64_t kOtherByteWork = 5;

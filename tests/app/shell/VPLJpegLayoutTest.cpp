@@ -185,21 +185,21 @@ TEST_F(VPLJpegLayoutTest, TheWeighingTakesThePromisedPhotosAndRefusesTheCostlyKi
   const jpeg_test::JpegCoding arithmetic{.arithmetic = true, .quality = 100};
   constexpr size_t kArithmeticBytes = 300;
   constexpr size_t kStrayBytes = 4 * 1024 * 1024;
-  const Bytes largestProgressive = CameraPhoto(progressive, 6708, 4472);
+  const Bytes largestProgressive = CameraPhoto(progressive, 6124, 4082);
   const struct {
     std::string what;
     Bytes bytes;
     bool taken;
   } cases[] = {
       {"baseline 60 MP", CameraPhoto(baseline, 9486, 6324), true},
-      {"progressive 4:2:0 30 MP", largestProgressive, true},
+      {"progressive 4:2:0 25 MP", largestProgressive, true},
       {"progressive 4:2:0 40 MP", CameraPhoto(progressive, 7746, 5164), false},
-      {"progressive 4:4:4 15 MP", CameraPhoto(fullColour, 4743, 3162), true},
+      {"progressive 4:4:4 12 MP", CameraPhoto(fullColour, 4243, 2828), true},
       {"progressive 4:4:4 24 MP", CameraPhoto(fullColour, 6000, 4000), false},
       {"baseline in a scan per colour 50 MP", CameraPhoto(scanPerColour, 8660, 5774), false},
       {"grey arithmetic claiming 6000 x 6000",
        WithScanCut(Claiming(Written(arithmetic, 1), 6000, 6000), kArithmeticBytes), false},
-      {"stray bytes before the progressive 30 MP", WithStrayBytes(largestProgressive, kStrayBytes),
+      {"stray bytes before the progressive 25 MP", WithStrayBytes(largestProgressive, kStrayBytes),
        false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
