@@ -1,6 +1,6 @@
 // A camera's photo in the Textures folder (gradients and grain, quality 90),
 // baseline (in one scan or in a scan per colour), progressive 4:2:0 and
-// progressive 4:4:4, of 15 to 300 million pixels; the hostile files of the
+// progressive 4:4:4, of 12 to 300 million pixels; the hostile files of the
 // JPEG fuzzer's corpus and the longest file the reader takes of tiny
 // markers or stray bytes before a small photo; and the largest BMPs: read to fit
 // the chooser's 128 x 128 cell with the program's own memory pool current,
@@ -119,10 +119,10 @@ BENCHMARK(BM_PhotoReadToFitTheCell)
     ->Args({300, 0, 0, 0})
     ->Args({50, 0, 0, 1})
     ->Args({24, 1, 0, 0})
-    ->Args({30, 1, 0, 0})
+    ->Args({25, 1, 0, 0})
     ->Args({40, 1, 0, 0})
     ->Args({55, 1, 0, 0})
-    ->Args({15, 1, 1, 0})
+    ->Args({12, 1, 1, 0})
     ->Args({24, 1, 1, 0})
     ->Args({29, 1, 1, 0})
     ->ArgNames({"megapixels", "progressive", "full_colour", "scan_per_colour"})
