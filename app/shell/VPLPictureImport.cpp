@@ -112,15 +112,18 @@ int32_t ChooseFold(const UUPoint& size, const UURect& fitted) {
   return std::max(1, std::min(size.mX / fitted.GetWidth(), size.mY / fitted.GetHeight()));
 }
 
-// Each fold x fold square of the band becomes one pixel of the row; the
-// columns left over at the right are dropped.
-void FoldBand(const MMBitmap& band, int32_t fold, int32_t width, uint8_t* out) {
+// Each fold x fold square of the rows (rowAt(y) for y from 0 to fold, of
+// pixelBytes a pixel in blue, green, red order) becomes one pixel of the
+// row; the columns left over at the right are dropped.
+template <typename RowAt>
+void FoldRows(RowAt rowAt, int pixelBytes, int32_t fold, int32_t width, uint8_t* out) {
   const uint64_t area = uint64_t{static_cast<uint32_t>(fold)} * static_cast<uint32_t>(fold);
+  const ptrdiff_t span = static_cast<ptrdiff_t>(fold) * pixelBytes;
   for (int32_t x = 0; x < width; ++x, out += 4) {
     uint64_t sums[3] = {};
     for (int32_t y = 0; y < fold; ++y) {
-      const uint8_t* in = band.GetPixelAddress(x * fold, y);
-      for (int32_t i = 0; i < fold; ++i, in += 4) {
+      const uint8_t* in = rowAt(y) + x * span;
+      for (int32_t i = 0; i < fold; ++i, in += pixelBytes) {
         for (int c = 0; c < 3; ++c) sums[c] += in[c];
       }
     }
@@ -129,25 +132,61 @@ void FoldBand(const MMBitmap& band, int32_t fold, int32_t width, uint8_t* out) {
   }
 }
 
-// The picture decoded a band of fold rows at a time, each band folded into
-// a row of the small picture as it comes: a large picture is never held
-// whole, nor averaged pixel by pixel at its own size. The rows left over at
-// the bottom are dropped.
+// Plain rows are folded straight from the file's bytes; the platform
+// decodes any other form a band of fold rows at a time.
+class RowFolder {
+ public:
+  RowFolder(const uint8_t* bytes, const VPLBmpShape& shape, int32_t fold)
+      : mBytes(bytes), mShape(shape), mFold(fold) {
+    if (shape.mPlainPixelBytes == 0) mBand = MakeSurface(UURect(0, 0, shape.mSize.mX, fold));
+  }
+  bool IsReady() const { return mShape.mPlainPixelBytes != 0 || mBand.Get() != nullptr; }
+
+  // The rows from first folded into out, width pixels.
+  void Fold(int32_t first, int32_t width, uint8_t* out) {
+    if (mShape.mPlainPixelBytes != 0) {
+      FoldRows([&](int32_t y) { return StoredRow(first + y); }, mShape.mPlainPixelBytes, mFold,
+               width, out);
+      return;
+    }
+    Decode(*mBand, mBytes, mShape, first, mFold);
+    mBand->BeginDraw();
+    MMBitmap band;
+    if (mBand->GetImageDescription(band)) {
+      FoldRows([&](int32_t y) { return band.GetPixelAddress(0, y); }, 4, mFold, width, out);
+    }
+    mBand->EndDraw();
+  }
+
+ private:
+  // The row y counted from the top, where the file stores it.
+  const uint8_t* StoredRow(int32_t y) const {
+    const int32_t stored = mShape.mTopDown ? y : mShape.mSize.mY - 1 - y;
+    const ptrdiff_t stride =
+        (static_cast<ptrdiff_t>(mShape.mSize.mX) * mShape.mPlainPixelBytes * 8 + 31) / 32 * 4;
+    return mBytes + mShape.mPixelOffset + stored * stride;
+  }
+
+  const uint8_t* mBytes;
+  const VPLBmpShape& mShape;
+  int32_t mFold;
+  UUOwned<MMSurface> mBand;
+};
+
+// The picture folded a row of the small picture at a time as it is
+// decoded: a large picture is never held whole, nor averaged pixel by
+// pixel at its own size. The rows left over at the bottom are dropped.
 UUOwned<MMSurface> DecodeFolded(const uint8_t* bytes, const VPLBmpShape& shape, int32_t fold) {
   const int32_t width = shape.mSize.mX / fold;
   const int32_t height = shape.mSize.mY / fold;
   UUOwned<MMSurface> folded = MakeSurface(UURect(0, 0, width, height));
-  UUOwned<MMSurface> band = MakeSurface(UURect(0, 0, shape.mSize.mX, fold));
-  if (folded.Get() == nullptr || band.Get() == nullptr) return {};
+  RowFolder folder(bytes, shape, fold);
+  if (folded.Get() == nullptr || !folder.IsReady()) return {};
   folded->BeginDraw();
   MMBitmap out;
   const bool ready = folded->GetImageDescription(out);
   for (int32_t row = 0; ready && row < height; ++row) {
-    Decode(*band, bytes, shape, row * fold, fold);
-    band->BeginDraw();
-    MMBitmap in;
-    if (band->GetImageDescription(in)) FoldBand(in, fold, width, out.GetPixelAddress(0, row));
-    band->EndDraw();
+    folder.Fold(row * fold, width, out.GetPixelAddress(0, row));
   }
   folded->EndDraw();
   return ready ? std::move(folded) : UUOwned<MMSurface>();

@@ -110,27 +110,31 @@ TEST_F(VPLPictureImportTest, EveryKindOfBmpIsReadAtItsOwnSize) {
   }
 }
 
-// At its own size, and folded band by band where it is at least twice its
-// fit each way.
+// At its own size, and folded where it is at least twice its fit each way:
+// straight from the file's rows of 24 bits, through the platform's decoding
+// a band at a time for 16.
 TEST_F(VPLPictureImportTest, TopDownRowsKeepTheirTopRowOnTop) {
-  for (const UUPoint size : {UUPoint{5, 3}, UUPoint{1024, 512}}) {
-    SCOPED_TRACE(std::to_string(size.mX) + " x " + std::to_string(size.mY));
-    const BmpFixture topDown = bmp_fixtures::DirectFile("topdown.bmp", 24, size.mX, -size.mY);
-    const BmpFixture bottomUp = bmp_fixtures::DirectFile("bottomup.bmp", 24, size.mX, size.mY);
-    Write(topDown);
-    Write(bottomUp);
-    UUOwned<MMSurface> a = Load(topDown.mName);
-    UUOwned<MMSurface> b = Load(bottomUp.mName);
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(a->GetRect(), b->GetRect());
-    int mismatches = 0;
-    for (int y = 0; y < a->GetRect().GetHeight(); ++y) {
-      for (int x = 0; x < a->GetRect().GetWidth(); ++x) {
-        mismatches +=
-            (SurfacePixel(*a, x, y) & kOpaqueMask) != (SurfacePixel(*b, x, y) & kOpaqueMask);
+  for (const int bits : {24, 16}) {
+    for (const UUPoint size : {UUPoint{5, 3}, UUPoint{1024, 512}}) {
+      SCOPED_TRACE(std::to_string(size.mX) + " x " + std::to_string(size.mY) + " of " +
+                   std::to_string(bits) + " bits");
+      const BmpFixture topDown = bmp_fixtures::DirectFile("topdown.bmp", bits, size.mX, -size.mY);
+      const BmpFixture bottomUp = bmp_fixtures::DirectFile("bottomup.bmp", bits, size.mX, size.mY);
+      Write(topDown);
+      Write(bottomUp);
+      UUOwned<MMSurface> a = Load(topDown.mName);
+      UUOwned<MMSurface> b = Load(bottomUp.mName);
+      ASSERT_TRUE(a && b);
+      ASSERT_EQ(a->GetRect(), b->GetRect());
+      int mismatches = 0;
+      for (int y = 0; y < a->GetRect().GetHeight(); ++y) {
+        for (int x = 0; x < a->GetRect().GetWidth(); ++x) {
+          mismatches +=
+              (SurfacePixel(*a, x, y) & kOpaqueMask) != (SurfacePixel(*b, x, y) & kOpaqueMask);
+        }
       }
+      EXPECT_EQ(mismatches, 0);
     }
-    EXPECT_EQ(mismatches, 0);
   }
 }
 
