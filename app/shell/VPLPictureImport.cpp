@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -114,20 +115,24 @@ int32_t ChooseFold(const UUPoint& size, const UURect& fitted) {
 
 // Each fold x fold square of the rows (rowAt(y) for y from 0 to fold, of
 // pixelBytes a pixel in blue, green, red order) becomes one pixel of the
-// row; the columns left over at the right are dropped.
+// row; the columns left over at the right are dropped. The rows are summed
+// one after another, as they lie in memory.
 template <typename RowAt>
 void FoldRows(RowAt rowAt, int pixelBytes, int32_t fold, int32_t width, uint8_t* out) {
-  const uint64_t area = uint64_t{static_cast<uint32_t>(fold)} * static_cast<uint32_t>(fold);
-  const ptrdiff_t span = static_cast<ptrdiff_t>(fold) * pixelBytes;
-  for (int32_t x = 0; x < width; ++x, out += 4) {
-    uint64_t sums[3] = {};
-    for (int32_t y = 0; y < fold; ++y) {
-      const uint8_t* in = rowAt(y) + x * span;
+  std::vector<uint64_t> sums(3 * static_cast<size_t>(width));
+  for (int32_t y = 0; y < fold; ++y) {
+    const uint8_t* in = rowAt(y);
+    uint64_t* sum = sums.data();
+    for (int32_t x = 0; x < width; ++x, sum += 3) {
       for (int32_t i = 0; i < fold; ++i, in += pixelBytes) {
-        for (int c = 0; c < 3; ++c) sums[c] += in[c];
+        for (int c = 0; c < 3; ++c) sum[c] += in[c];
       }
     }
-    for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(sums[c] / area);
+  }
+  const uint64_t area = uint64_t{static_cast<uint32_t>(fold)} * static_cast<uint32_t>(fold);
+  for (size_t n = 0; n < sums.size(); n += 3, out += 4) {
+    for (int c = 0; c < 3; ++c)
+      out[c] = static_cast<uint8_t>(sums[n + static_cast<size_t>(c)] / area);
     out[3] = 0;
   }
 }
