@@ -1,6 +1,8 @@
 // A camera's photo in the Textures folder (gradients and grain, quality 90),
-// baseline, progressive 4:2:0 and progressive 4:4:4, of 24 to 300 million
-// pixels, and the hostile files of the JPEG fuzzer's corpus: read to fit
+// baseline (in one scan or in a scan per colour), progressive 4:2:0 and
+// progressive 4:4:4, of 12 to 300 million pixels; the hostile files of the
+// JPEG fuzzer's corpus and the longest file the reader takes of tiny
+// markers or stray bytes before a small photo; and the largest BMPs: read to fit
 // the chooser's 128 x 128 cell with the program's own memory pool current,
 // as the program reads them, against the floor of a 24 million pixel
 // baseline photo read in the same loop (the counter "ratio"). A file the
@@ -17,14 +19,18 @@
 #include "tests/app/shell/JpegTestFiles.h"
 #include "tests/app/shell/ProgramPool.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/BmpFixtures.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,24 +51,36 @@ struct PhotoKind {
   int64_t megapixels;
   bool progressive;
   bool fullColour;
+  bool scanPerColour = false;
 };
 constexpr PhotoKind kFloorPhoto{.megapixels = 24, .progressive = false, .fullColour = false};
+
+std::vector<jpeg_scan_info> ScansOf(const PhotoKind& kind) {
+  if (!kind.scanPerColour) return {};
+  std::vector<jpeg_scan_info> scans;
+  for (int c = 0; c < 3; ++c) {
+    scans.push_back({.comps_in_scan = 1, .component_index = {c}, .Ss = 0, .Se = DCTSIZE2 - 1});
+  }
+  return scans;
+}
 
 // Colour gradients across the photo under a sensor's grain.
 void WritePhoto(const std::string& hostPath, const PhotoKind& kind) {
   const PhotoSides sides = SidesOf(kind.megapixels);
   uint32_t noise = 1;
-  jpeg_test::WriteRawJpeg(
-      hostPath, sides.width, sides.height, 3, JCS_RGB,
-      [&](int x, int y, int c) {
-        noise = noise * 1664525u + 1013904223u;
-        const int grain = static_cast<int>((noise >> 24) % kGrain) - kGrain / 2;
-        const int ramp = c == 0   ? 255 * x / sides.width
-                         : c == 1 ? 255 * y / sides.height
-                                  : 128 + (x - y) % 64;
-        return std::clamp(ramp + grain, 0, 255);
-      },
-      {.progressive = kind.progressive, .quality = 90, .fullColour = kind.fullColour});
+  jpeg_test::WriteRawJpeg(hostPath, sides.width, sides.height, 3, JCS_RGB,
+                          [&](int x, int y, int c) {
+                            noise = noise * 1664525u + 1013904223u;
+                            const int grain = static_cast<int>((noise >> 24) % kGrain) - kGrain / 2;
+                            const int ramp = c == 0   ? 255 * x / sides.width
+                                             : c == 1 ? 255 * y / sides.height
+                                                      : 128 + (x - y) % 64;
+                            return std::clamp(ramp + grain, 0, 255);
+                          },
+                          {.scans = ScansOf(kind),
+                           .progressive = kind.progressive,
+                           .quality = 90,
+                           .fullColour = kind.fullColour});
 }
 
 const char* const kFloor = "floor.jpg";
@@ -90,17 +108,24 @@ void BM_PhotoReadToFitTheCell(benchmark::State& state) {
   WritePhoto(scratch.Host(kFloor), kFloorPhoto);
   WritePhoto(scratch.Host(kPhoto), {.megapixels = state.range(0),
                                     .progressive = state.range(1) != 0,
-                                    .fullColour = state.range(2) != 0});
+                                    .fullColour = state.range(2) != 0,
+                                    .scanPerColour = state.range(3) != 0});
   ReportAgainstTheFloor(state, scratch, scratch.Directory(), kPhoto);
 }
 BENCHMARK(BM_PhotoReadToFitTheCell)
-    ->Args({24, 0, 0})
-    ->Args({100, 0, 0})
-    ->Args({300, 0, 0})
-    ->Args({24, 1, 0})
-    ->Args({50, 1, 0})
-    ->Args({48, 1, 1})
-    ->ArgNames({"megapixels", "progressive", "full_colour"})
+    ->Args({24, 0, 0, 0})
+    ->Args({60, 0, 0, 0})
+    ->Args({100, 0, 0, 0})
+    ->Args({300, 0, 0, 0})
+    ->Args({50, 0, 0, 1})
+    ->Args({24, 1, 0, 0})
+    ->Args({25, 1, 0, 0})
+    ->Args({40, 1, 0, 0})
+    ->Args({55, 1, 0, 0})
+    ->Args({12, 1, 1, 0})
+    ->Args({24, 1, 1, 0})
+    ->Args({29, 1, 1, 0})
+    ->ArgNames({"megapixels", "progressive", "full_colour", "scan_per_colour"})
     ->Unit(benchmark::kMillisecond);
 
 // The fuzzer's hostile files, each decided from its markers.
@@ -122,6 +147,62 @@ BENCHMARK_CAPTURE(BM_HostileFileIsDecided, large_arithmetic_claim,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HostileFileIsDecided, huge_progressive_claim,
                   "claims-a-huge-progressive-picture.jpg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostileFileIsDecided, every_arithmetic_coefficient,
+                  "decodes-every-coefficient-past-its-arithmetic-codes.jpg")
+    ->Unit(benchmark::kMillisecond);
+
+// The longest file the reader takes: a small photo with the pattern
+// repeated after its start marker up to 32 MiB, tiny empty segments or
+// stray bytes each before a marker that stands alone, each of which the
+// library warns of.
+constexpr size_t kLongestJpegFile = 32 * 1024 * 1024;
+void WritePaddedPhoto(const std::string& hostPath, const std::vector<uint8_t>& pattern) {
+  const std::string small = hostPath + ".small";
+  WritePhoto(small, {.megapixels = 1, .progressive = false, .fullColour = false});
+  std::ifstream in(small, std::ios::binary);
+  const std::vector<uint8_t> photo{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> bytes(photo.begin(), photo.begin() + 2);
+  while (bytes.size() + pattern.size() + photo.size() <= kLongestJpegFile) {
+    bytes.insert(bytes.end(), pattern.begin(), pattern.end());
+  }
+  bytes.insert(bytes.end(), photo.begin() + 2, photo.end());
+  std::ofstream(hostPath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+void BM_PaddedPhotoIsDecided(benchmark::State& state, std::vector<uint8_t> pattern) {
+  const shell_test::ShellScripts extensions;
+  BenchScratch scratch("photo");
+  WritePhoto(scratch.Host(kFloor), kFloorPhoto);
+  WritePaddedPhoto(scratch.Host(kPhoto), pattern);
+  ReportAgainstTheFloor(state, scratch, scratch.Directory(), kPhoto);
+}
+BENCHMARK_CAPTURE(BM_PaddedPhotoIsDecided, empty_segments, std::vector<uint8_t>{0xFF, 0xFE, 0, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaddedPhotoIsDecided, stray_bytes, std::vector<uint8_t>{0x00, 0xFF, 0x01})
+    ->Unit(benchmark::kMillisecond);
+
+// The largest BMPs: 4096 x 4096 of 32 bits, and 16384 x 1024 of 24 and 32.
+void BM_BmpReadToFitTheCell(benchmark::State& state) {
+  const shell_test::ShellScripts extensions;
+  BenchScratch scratch("photo");
+  WritePhoto(scratch.Host(kFloor), kFloorPhoto);
+  const bmp_fixtures::BmpFixture bmp =
+      bmp_fixtures::DirectFile("picture.bmp", static_cast<int>(state.range(2)),
+                               static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  std::ofstream(scratch.Host(bmp.mName), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp.mBytes.data()),
+             static_cast<std::streamsize>(bmp.mBytes.size()));
+  ReportAgainstTheFloor(state, scratch, scratch.Directory(), bmp.mName.c_str());
+}
+BENCHMARK(BM_BmpReadToFitTheCell)
+    ->Args({4096, 4096, 32})
+    ->Args({16384, 1024, 24})
+    ->Args({16384, 1024, 32})
+    ->ArgNames({"width", "height", "bits"})
     ->Unit(benchmark::kMillisecond);
 
 // Each return of the chooser to the photo draws its cell again.

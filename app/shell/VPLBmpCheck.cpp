@@ -9,6 +9,7 @@ constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kV4HeaderSize = 108;
 constexpr uint32_t kV5HeaderSize = 124;
+constexpr uint32_t kNoCompression = 0;
 constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
@@ -91,5 +92,10 @@ bool VPLCheckBmpFile(const uint8_t* bytes, size_t size, VPLBmpShape& shape) {
   }
   shape.mSize = UUPoint{static_cast<int32_t>(header.width), static_cast<int32_t>(rows)};
   shape.mPixelOffset = static_cast<uint32_t>(offset);
+  shape.mTopDown = header.height < 0;
+  shape.mRunLength = header.compression == kRle8 || header.compression == kRle4;
+  const bool plain =
+      header.compression == kNoCompression && (header.bits == 24 || header.bits == 32);
+  shape.mPlainPixelBytes = plain ? static_cast<int>(header.bits / 8) : 0;
   return true;
 }

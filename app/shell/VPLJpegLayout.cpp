@@ -31,20 +31,30 @@ constexpr uint32_t kBlockSide = 8;
 constexpr uint64_t kCoefficientBytes = 64 * 2;
 constexpr unsigned kDcOnlyScale = 8;
 
-// What the library spends, in nanoseconds of a busy family computer, on
-// each block a scan passes over and on each byte it decodes, by coding; on
-// each block it holds until the last scan (taking, clearing and walking
-// that memory costs more than the DC scans themselves); and on each pixel
-// it gives.
+// What a busy family computer spends, in nanoseconds, by coding: on each
+// block a scan passes over, on each unit it decodes (an MCU, or a block
+// alone when the scan holds one component: a unit of one block costs about
+// twice a block of a larger one), on each coded byte, and, with arithmetic
+// codes, on each coefficient of the scan's band, which zeros past the end
+// of the data can all decode, a few bytes making a picture's worth.
 struct WorkRates {
   uint64_t mBlock;
+  uint64_t mUnit;
   uint64_t mByte;
+  uint64_t mCoefficient;
 };
-constexpr WorkRates kSequentialRates{.mBlock = 25, .mByte = 25};
-constexpr WorkRates kProgressiveRates{.mBlock = 150, .mByte = 40};
-constexpr WorkRates kArithmeticRates{.mBlock = 300, .mByte = 130};
-constexpr uint64_t kHeldBlockWork = 800;
+constexpr WorkRates kSequentialRates{.mBlock = 25, .mUnit = 25, .mByte = 25, .mCoefficient = 0};
+constexpr WorkRates kProgressiveRates{.mBlock = 150, .mUnit = 150, .mByte = 40, .mCoefficient = 0};
+constexpr WorkRates kArithmeticRates{.mBlock = 300, .mUnit = 300, .mByte = 130, .mCoefficient = 45};
+// On each block the library holds until the last scan (taking, clearing
+// and walking that memory costs more than the DC scans themselves); on
+// each pixel it gives; on each byte of the file read; on each byte outside
+// the scans that the library walks over, and on each marker it meets there.
+constexpr uint64_t kHeldBlockWork = 1000;
 constexpr uint64_t kPixelWork = 10;
+constexpr uint64_t kReadByteWork = 12;
+constexpr uint64_t kOtherByteWork = 5;
+constexpr uint64_t kMarkerWork = 10;
 
 uint16_t BigEndian16(const uint8_t* bytes) {
   return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
@@ -92,6 +102,9 @@ bool VPLJpegLayout::Read(const uint8_t* bytes, size_t size) {
   while (!mEnded) {
     if (!ReadSegment(bytes, size, at)) return false;
   }
+  mFileBytes = size;
+  mOtherBytes = at;
+  for (int n = 0; n < mScanCount; ++n) mOtherBytes -= mScans[n].mEnd - mScans[n].mBegin;
   return mScanCount > 0;
 }
 
@@ -104,6 +117,7 @@ bool VPLJpegLayout::ReadSegment(const uint8_t* bytes, size_t size, size_t& at) {
   const size_t begin = at;
   const uint8_t marker = bytes[at + 1];
   at += 2;
+  ++mMarkers;
   if (marker == 0 || IsStandalone(marker)) return true;
   if (marker == kEndOfImage) return mEnded = true;
   if (marker == kStartOfImage || size - at < 2) return false;
@@ -150,7 +164,9 @@ bool VPLJpegLayout::ReadScan(const uint8_t* bytes, size_t size, size_t begin, si
   const size_t count = segment[0];
   if (count < 1 || count > kMostComponents || length != 6 + 2 * count) return false;
   VPLJpegScan& scan = mScans[mScanCount];
-  scan = {.mBegin = begin, .mFirstCoefficient = segment[1 + 2 * count]};
+  scan = {.mBegin = begin,
+          .mFirstCoefficient = segment[1 + 2 * count],
+          .mLastCoefficient = segment[2 + 2 * count]};
   for (size_t n = 0; n < count; ++n) {
     const VPLJpegComponent* first = mComponents;
     const VPLJpegComponent* end = first + mComponentCount;
@@ -159,6 +175,7 @@ bool VPLJpegLayout::ReadScan(const uint8_t* bytes, size_t size, size_t begin, si
     if (component == end) return false;
     scan.mBlocks += BlocksOf(*component);
   }
+  scan.mUnits = count == 1 ? scan.mBlocks : GetUnitCount();
   if (mScanCount == 0) mFirstScanHasEveryComponent = static_cast<int>(count) == mComponentCount;
   scan.mEnd = EndOfCodedBytes(bytes, size, at + length);
   at = scan.mEnd;
@@ -173,13 +190,17 @@ void VPLJpegLayout::ReadExif(const uint8_t* segment, size_t length) {
 // Blocks of the component over the whole frame, with the padding to whole
 // MCUs that the library decodes and holds.
 uint64_t VPLJpegLayout::BlocksOf(const VPLJpegComponent& component) const {
+  return GetUnitCount() * component.mH * component.mV;
+}
+
+// The frame's MCUs, each as many blocks of a component as it samples.
+uint64_t VPLJpegLayout::GetUnitCount() const {
   uint32_t h = 1, v = 1;
   for (int n = 0; n < mComponentCount; ++n) {
     h = std::max<uint32_t>(h, mComponents[n].mH);
     v = std::max<uint32_t>(v, mComponents[n].mV);
   }
-  return CeilDiv(mWidth, kBlockSide * h) * component.mH * CeilDiv(mHeight, kBlockSide * v) *
-         component.mV;
+  return CeilDiv(mWidth, kBlockSide * h) * CeilDiv(mHeight, kBlockSide * v);
 }
 
 bool VPLJpegLayout::HoldsAllCoefficients() const {
@@ -196,15 +217,23 @@ bool VPLJpegLayout::IsScanNeeded(int n, unsigned denominator) const {
   return !mProgressive || denominator != kDcOnlyScale || mScans[n].mFirstCoefficient == 0;
 }
 
-uint64_t VPLJpegLayout::GetDecodingWork(unsigned denominator) const {
+uint64_t VPLJpegLayout::GetScanWork(const VPLJpegScan& scan) const {
   const WorkRates rates =
       mArithmetic ? kArithmeticRates : (mProgressive ? kProgressiveRates : kSequentialRates);
-  uint64_t work = CeilDiv(mWidth, denominator) * CeilDiv(mHeight, denominator) * kPixelWork;
+  const uint64_t band = scan.mLastCoefficient >= scan.mFirstCoefficient
+                            ? uint64_t{scan.mLastCoefficient} - scan.mFirstCoefficient + 1
+                            : 1;
+  return scan.mBlocks * (rates.mBlock + band * rates.mCoefficient) + scan.mUnits * rates.mUnit +
+         (scan.mEnd - scan.mBegin) * rates.mByte;
+}
+
+uint64_t VPLJpegLayout::GetDecodingWork(unsigned denominator) const {
+  uint64_t work = CeilDiv(mWidth, denominator) * CeilDiv(mHeight, denominator) * kPixelWork +
+                  mFileBytes * kReadByteWork + mOtherBytes * kOtherByteWork +
+                  mMarkers * kMarkerWork;
   if (HoldsAllCoefficients()) work += GetCoefficientBytes() / kCoefficientBytes * kHeldBlockWork;
   for (int n = 0; n < mScanCount; ++n) {
-    if (!IsScanNeeded(n, denominator)) continue;
-    const VPLJpegScan& scan = mScans[n];
-    work += scan.mBlocks * rates.mBlock + (scan.mEnd - scan.mBegin) * rates.mByte;
+    if (IsScanNeeded(n, denominator)) work += GetScanWork(mScans[n]);
   }
   return work;
 }

@@ -35,15 +35,11 @@ constexpr uint64_t kDecodeBudget = 8 * 1024 * 1024;
 // The file's bytes and the library's memory are taken beside the pool.
 // A progressive or multi-scan picture keeps all its coefficients until its
 // last scan, two bytes a sample: a camera's 48 million pixels with full
-// colour (4:4:4) would take 275 MiB. No file longer than this decodes
-// within the time below (every coded byte costs at least 25 ns), so it is
-// refused unread. The two together stay within 384 MiB.
-constexpr uint64_t kMostFileBytes = 56 * 1024 * 1024;
+// colour (4:4:4) would take 275 MiB. No file longer than this is taken:
+// reading and decoding its coded bytes would outweigh the layout's budget,
+// so it is refused unread. The two together stay within 384 MiB.
+constexpr uint64_t kMostFileBytes = 32 * 1024 * 1024;
 constexpr long kLibraryMemory = 280L * 1024 * 1024;
-// About a second and a half of a busy family computer: the chooser shows
-// or refuses a picture within that. A camera's progressive photo of 50
-// million pixels (4:2:0) takes most of it.
-constexpr uint64_t kMostDecodingWork = 1'500'000'000;
 constexpr int kGreyComponents = 1;
 constexpr int kColourComponents = 3;
 constexpr unsigned kScales[] = {8, 4, 2};
@@ -89,14 +85,10 @@ bool LosesPictureData(int code) {
 }
 
 // Every other warning (stray bytes between markers, an unknown revision,
-// a colour transform code) is common in real photos that decode whole: it
-// goes to the debug output and the picture is read.
+// a colour transform code) is common in real photos that decode whole, and
+// is passed over: a file can hold millions of them, so none is formatted.
 void HandleWarnings(j_common_ptr info, int level) {
-  if (level >= 0) return;
-  if (LosesPictureData(info->err->msg_code)) JumpToRecovery(info);
-  char text[JMSG_LENGTH_MAX];
-  info->err->format_message(info, text);
-  OutputDebugStringA(text);
+  if (level < 0 && LosesPictureData(info->err->msg_code)) JumpToRecovery(info);
 }
 
 // The whole file on the C heap; null past kMostFileBytes.
@@ -116,14 +108,29 @@ FileBytes ReadFileBytes(const char* path, size_t& size) {
   return bytes;
 }
 
-// The largest reduction whose picture still covers the size, when the
-// whole picture is over the budget.
+// The picture's fit in the size, its proportions kept, rounded up and at
+// least a pixel each way: what a reduced or folded picture must still
+// cover. A panorama's fit in a square is a thin strip.
+UUPoint FitOf(uint64_t width, uint64_t height, const UUPoint& size) {
+  const uint64_t across = static_cast<uint64_t>(std::max(1, size.mX));
+  const uint64_t down = static_cast<uint64_t>(std::max(1, size.mY));
+  if (height * across > down * width) {
+    return {static_cast<int32_t>(std::max<uint64_t>(1, (width * down + height - 1) / height)),
+            static_cast<int32_t>(down)};
+  }
+  return {static_cast<int32_t>(across),
+          static_cast<int32_t>(std::max<uint64_t>(1, (height * across + width - 1) / width))};
+}
+
+// The largest reduction whose picture still covers the picture's fit in
+// the size, when the whole picture is over the budget.
 unsigned ChooseScale(const VPLJpegLayout& layout, const UUPoint* minimumSize) {
   const uint64_t pixels = uint64_t{layout.GetWidth()} * layout.GetHeight();
   if (minimumSize == nullptr || pixels * 4 <= kDecodeBudget) return kWholeScale;
+  const UUPoint fit = FitOf(layout.GetWidth(), layout.GetHeight(), *minimumSize);
   for (unsigned denominator : kScales) {
-    if (layout.GetWidth() / denominator >= static_cast<uint32_t>(minimumSize->mX) &&
-        layout.GetHeight() / denominator >= static_cast<uint32_t>(minimumSize->mY)) {
+    if (layout.GetWidth() / denominator >= static_cast<uint32_t>(fit.mX) &&
+        layout.GetHeight() / denominator >= static_cast<uint32_t>(fit.mY)) {
       return denominator;
     }
   }
@@ -131,7 +138,7 @@ unsigned ChooseScale(const VPLJpegLayout& layout, const UUPoint* minimumSize) {
 }
 
 bool IsAffordable(const VPLJpegLayout& layout, unsigned denominator) {
-  return layout.GetDecodingWork(denominator) <= kMostDecodingWork &&
+  return layout.GetDecodingWork(denominator) <= VPLJpegLayout::kMostDecodingWork &&
          (!layout.HoldsAllCoefficients() || layout.GetCoefficientBytes() <= kLibraryMemory);
 }
 
@@ -158,11 +165,13 @@ size_t KeepNeededScans(uint8_t* bytes, size_t size, const VPLJpegLayout& layout,
 }
 
 // How many of the reduced picture's pixels each side folds into one: as
-// many as still cover the size. 1 when the picture is decoded whole.
+// many as still cover its fit in the size. 1 when the picture is decoded
+// whole.
 int ChooseFold(const jpeg_decompress_struct& info, const UUPoint* minimumSize) {
   if (minimumSize == nullptr || info.scale_denom == kWholeScale) return 1;
-  const auto across = info.output_width / static_cast<JDIMENSION>(std::max(1, minimumSize->mX));
-  const auto down = info.output_height / static_cast<JDIMENSION>(std::max(1, minimumSize->mY));
+  const UUPoint fit = FitOf(info.output_width, info.output_height, *minimumSize);
+  const auto across = info.output_width / static_cast<JDIMENSION>(fit.mX);
+  const auto down = info.output_height / static_cast<JDIMENSION>(fit.mY);
   return static_cast<int>(std::max<JDIMENSION>(1, std::min(across, down)));
 }
 

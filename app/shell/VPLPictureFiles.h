@@ -29,14 +29,15 @@ bool VPLSaveJpegPicture(MMSurface* surface, const UUDirectory& directory, const 
 
 // The JPEG file as a 32-bit bitmap owned by the caller (rows top-down,
 // fourth byte 0), upright as its EXIF orientation says the camera was
-// held; null for a file that is missing, damaged, truncated, of other than
-// one or three components, of more than a hundred scans, whose size
-// VPLIsReadablePictureSize refuses, or whose layout says decoding it would
-// take more than about a second and a half or more than the library's
-// memory cap.
+// held; null for a file that is missing, damaged, truncated, longer than
+// 32 MiB, of other than one or three components, of more than a hundred
+// scans, whose size VPLIsReadablePictureSize refuses, or whose layout says
+// reading and decoding it would take more than about a second or more than
+// the library's memory cap.
 MMBitmapWithPixels* VPLReadJpegFile(const char* path);
 // As VPLReadJpegFile; a picture too large to decode whole is decoded at the
-// smallest of 1/2, 1/4 and 1/8 of its size that still covers minimumSize
-// (at 1/8 from its DC scans alone), and its rows are folded as they come
-// into the smallest picture that still covers minimumSize.
+// smallest of 1/2, 1/4 and 1/8 of its size that still covers its fit in
+// minimumSize, its proportions kept (at 1/8 from its DC scans alone), and
+// its rows are folded as they come into the smallest picture that still
+// covers that fit: a panorama's fit in a square cell is a thin strip.
 MMBitmapWithPixels* VPLReadJpegFileToFit(const char* path, const UUPoint& minimumSize);

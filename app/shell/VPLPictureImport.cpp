@@ -14,8 +14,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,15 +93,120 @@ FileBytes ReadWholeFile(const UUDirectory& directory, const char* fileName, size
   return bytes;
 }
 
-// The platform decodes every depth and run-length form into the surface.
-void Decode(MMSurface& surface, const uint8_t* bytes, const VPLBmpShape& shape) {
-  const UURect rect = surface.GetRect();
+// The platform decodes every depth and run-length form into the surface:
+// the count rows from the first, counted from the top, into its top rows.
+void Decode(MMSurface& surface, const uint8_t* bytes, const VPLBmpShape& shape, int32_t first,
+            int32_t count) {
+  const int32_t width = shape.mSize.mX;
+  // A bottom-up file counts its rows from the bottom.
+  const int32_t sourceY = shape.mTopDown ? first : shape.mSize.mY - first - count;
   surface.BeginDraw();
-  StretchDIBits(surface.GetDC(), rect.mLeft, rect.mTop, rect.GetWidth(), rect.GetHeight(), 0, 0,
-                shape.mSize.mX, shape.mSize.mY, bytes + shape.mPixelOffset,
-                reinterpret_cast<const BITMAPINFO*>(bytes + kFileHeaderSize), DIB_RGB_COLORS,
-                SRCCOPY);
+  StretchDIBits(
+      surface.GetDC(), 0, 0, width, count, 0, sourceY, width, count, bytes + shape.mPixelOffset,
+      reinterpret_cast<const BITMAPINFO*>(bytes + kFileHeaderSize), DIB_RGB_COLORS, SRCCOPY);
   surface.EndDraw();
+}
+
+// How many of the picture's pixels each side folds into one: as many as
+// still cover its fit.
+int32_t ChooseFold(const UUPoint& size, const UURect& fitted) {
+  return std::max(1, std::min(size.mX / fitted.GetWidth(), size.mY / fitted.GetHeight()));
+}
+
+// Each fold x fold square of the rows (rowAt(y) for y from 0 to fold, of
+// pixelBytes a pixel in blue, green, red order) becomes one pixel of the
+// row; the columns left over at the right are dropped. The rows are summed
+// one after another, as they lie in memory.
+template <typename RowAt>
+void FoldRows(RowAt rowAt, int pixelBytes, int32_t fold, int32_t width, uint8_t* out) {
+  std::vector<uint64_t> sums(3 * static_cast<size_t>(width));
+  for (int32_t y = 0; y < fold; ++y) {
+    const uint8_t* in = rowAt(y);
+    uint64_t* sum = sums.data();
+    for (int32_t x = 0; x < width; ++x, sum += 3) {
+      for (int32_t i = 0; i < fold; ++i, in += pixelBytes) {
+        for (int c = 0; c < 3; ++c) sum[c] += in[c];
+      }
+    }
+  }
+  const uint64_t area = uint64_t{static_cast<uint32_t>(fold)} * static_cast<uint32_t>(fold);
+  for (size_t n = 0; n < sums.size(); n += 3, out += 4) {
+    for (int c = 0; c < 3; ++c)
+      out[c] = static_cast<uint8_t>(sums[n + static_cast<size_t>(c)] / area);
+    out[3] = 0;
+  }
+}
+
+// Plain rows are folded straight from the file's bytes; the platform
+// decodes any other form a band of fold rows at a time.
+class RowFolder {
+ public:
+  RowFolder(const uint8_t* bytes, const VPLBmpShape& shape, int32_t fold)
+      : mBytes(bytes), mShape(shape), mFold(fold) {
+    if (shape.mPlainPixelBytes == 0) mBand = MakeSurface(UURect(0, 0, shape.mSize.mX, fold));
+  }
+  bool IsReady() const { return mShape.mPlainPixelBytes != 0 || mBand.Get() != nullptr; }
+
+  // The rows from first folded into out, width pixels.
+  void Fold(int32_t first, int32_t width, uint8_t* out) {
+    if (mShape.mPlainPixelBytes != 0) {
+      FoldRows([&](int32_t y) { return StoredRow(first + y); }, mShape.mPlainPixelBytes, mFold,
+               width, out);
+      return;
+    }
+    Decode(*mBand, mBytes, mShape, first, mFold);
+    mBand->BeginDraw();
+    MMBitmap band;
+    if (mBand->GetImageDescription(band)) {
+      FoldRows([&](int32_t y) { return band.GetPixelAddress(0, y); }, 4, mFold, width, out);
+    }
+    mBand->EndDraw();
+  }
+
+ private:
+  // The row y counted from the top, where the file stores it.
+  const uint8_t* StoredRow(int32_t y) const {
+    const int32_t stored = mShape.mTopDown ? y : mShape.mSize.mY - 1 - y;
+    const ptrdiff_t stride =
+        (static_cast<ptrdiff_t>(mShape.mSize.mX) * mShape.mPlainPixelBytes * 8 + 31) / 32 * 4;
+    return mBytes + mShape.mPixelOffset + stored * stride;
+  }
+
+  const uint8_t* mBytes;
+  const VPLBmpShape& mShape;
+  int32_t mFold;
+  UUOwned<MMSurface> mBand;
+};
+
+// The picture folded a row of the small picture at a time as it is
+// decoded: a large picture is never held whole, nor averaged pixel by
+// pixel at its own size. The rows left over at the bottom are dropped.
+UUOwned<MMSurface> DecodeFolded(const uint8_t* bytes, const VPLBmpShape& shape, int32_t fold) {
+  const int32_t width = shape.mSize.mX / fold;
+  const int32_t height = shape.mSize.mY / fold;
+  UUOwned<MMSurface> folded = MakeSurface(UURect(0, 0, width, height));
+  RowFolder folder(bytes, shape, fold);
+  if (folded.Get() == nullptr || !folder.IsReady()) return {};
+  folded->BeginDraw();
+  MMBitmap out;
+  const bool ready = folded->GetImageDescription(out);
+  for (int32_t row = 0; ready && row < height; ++row) {
+    folder.Fold(row * fold, width, out.GetPixelAddress(0, row));
+  }
+  folded->EndDraw();
+  return ready ? std::move(folded) : UUOwned<MMSurface>();
+}
+
+// The picture at its own size, or folded as it is decoded when it is at
+// least twice its fit each way; a run-length picture is one stream, decoded
+// whole.
+UUOwned<MMSurface> DecodeToCover(const uint8_t* bytes, const VPLBmpShape& shape,
+                                 const UURect& fitted) {
+  const int32_t fold = ChooseFold(shape.mSize, fitted);
+  if (fold > 1 && !shape.mRunLength) return DecodeFolded(bytes, shape, fold);
+  UUOwned<MMSurface> full = MakeSurface(UURect(0, 0, shape.mSize.mX, shape.mSize.mY));
+  if (full.Get() != nullptr) Decode(*full, bytes, shape, 0, shape.mSize.mY);
+  return full;
 }
 
 UUOwned<MMSurface> LoadBmp(const UUDirectory& directory, const char* fileName,
@@ -108,13 +217,12 @@ UUOwned<MMSurface> LoadBmp(const UUDirectory& directory, const char* fileName,
   if (bytes == nullptr || !VPLCheckBmpFile(bytes.get(), size, shape)) return {};
   UUOwned<MMSurface> fitted = MakeSurface(FittedRect(shape.mSize.mX, shape.mSize.mY, target));
   if (fitted.Get() == nullptr) return {};
-  UUOwned<MMSurface> full = MakeSurface(UURect(0, 0, shape.mSize.mX, shape.mSize.mY));
-  if (full.Get() == nullptr) return {};
-  Decode(*full, bytes.get(), shape);
-  full->BeginDraw();
+  UUOwned<MMSurface> decoded = DecodeToCover(bytes.get(), shape, fitted->GetRect());
+  if (decoded.Get() == nullptr) return {};
+  decoded->BeginDraw();
   MMBitmap image;
-  if (full->GetImageDescription(image)) DrawScaled(*fitted, image);
-  full->EndDraw();
+  if (decoded->GetImageDescription(image)) DrawScaled(*fitted, image);
+  decoded->EndDraw();
   return fitted;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -29,15 +30,77 @@ constexpr int kDcScans = 2;
 constexpr uint64_t kBlocks = 3 * 2 * 6;
 constexpr uint64_t kBytesPerBlock = 128;
 
+// A camera's photo at its usual quality: about three bits a pixel.
+constexpr uint64_t kCameraBytesPerTenPixels = 4;
+constexpr uint8_t kFrameMarkers[] = {0xC0, 0xC2, 0xC9};
+constexpr uint8_t kStartOfScan = 0xDA;
+constexpr size_t kEndMarkerBytes = 2;
+
+size_t FindMarker(const Bytes& bytes, const uint8_t* markers, size_t count, bool last) {
+  size_t found = bytes.size();
+  for (size_t n = 0; n + 1 < bytes.size(); ++n) {
+    if (bytes[n] == 0xFF && std::find(markers, markers + count, bytes[n + 1]) != markers + count) {
+      found = n;
+      if (!last) break;
+    }
+  }
+  return found;
+}
+
+// The same bytes with a frame that claims the sides.
+Bytes Claiming(Bytes bytes, int width, int height) {
+  const size_t frame = FindMarker(bytes, kFrameMarkers, std::size(kFrameMarkers), false);
+  bytes[frame + 5] = static_cast<uint8_t>(height >> 8);
+  bytes[frame + 6] = static_cast<uint8_t>(height);
+  bytes[frame + 7] = static_cast<uint8_t>(width >> 8);
+  bytes[frame + 8] = static_cast<uint8_t>(width);
+  return bytes;
+}
+
+// The last scan's coded bytes grown, with zeros, to a camera's bytes for
+// the pixels.
+Bytes WithCameraBytes(Bytes bytes, uint64_t pixels) {
+  const auto padding = static_cast<std::ptrdiff_t>(pixels * kCameraBytesPerTenPixels / 10);
+  bytes.insert(bytes.end() - kEndMarkerBytes, static_cast<size_t>(padding), 0);
+  return bytes;
+}
+
+// The last scan's coded bytes cut to the count: arithmetic codes decode on
+// past them over every block the frame claims.
+Bytes WithScanCut(Bytes bytes, size_t count) {
+  const size_t scan = FindMarker(bytes, &kStartOfScan, 1, true);
+  const size_t coded = scan + 2 + (size_t{bytes[scan + 2]} << 8 | bytes[scan + 3]);
+  bytes.resize(coded + count);
+  bytes.insert(bytes.end(), {0xFF, 0xD9});
+  return bytes;
+}
+
+// Stray bytes, each before a marker that stands alone, after the start of
+// the image.
+Bytes WithStrayBytes(Bytes bytes, size_t count) {
+  constexpr uint8_t kStrayAndMarker[] = {0x00, 0xFF, 0x01};
+  Bytes stray(count * std::size(kStrayAndMarker));
+  for (size_t n = 0; n < stray.size(); ++n)
+    stray[n] = kStrayAndMarker[n % std::size(kStrayAndMarker)];
+  bytes.insert(bytes.begin() + 2, stray.begin(), stray.end());
+  return bytes;
+}
+
 class VPLJpegLayoutTest : public ::testing::Test {
  protected:
-  Bytes Photo(bool progressive) {
+  Bytes Written(const jpeg_test::JpegCoding& coding, int components = 3) {
     const std::string path = mScratch.HostPath("p.jpg");
-    jpeg_test::WriteRawJpeg(path, kWidth, kHeight, 3, JCS_RGB,
-                            [](int x, int y, int c) { return x * 5 + y * 3 + c; },
-                            {.progressive = progressive, .quality = 90});
+    jpeg_test::WriteRawJpeg(
+        path, kWidth, kHeight, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB,
+        [](int x, int y, int c) { return (x * 37 + y * 91 + c * 53) % 256; }, coding);
     std::ifstream file(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  Bytes Photo(bool progressive) { return Written({.progressive = progressive, .quality = 90}); }
+  // A photo of the coding and the sides as the layout weighs it.
+  Bytes CameraPhoto(const jpeg_test::JpegCoding& coding, int width, int height) {
+    return WithCameraBytes(Claiming(Written(coding), width, height),
+                           uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height));
   }
   static bool Read(VPLJpegLayout& layout, const Bytes& bytes) {
     return layout.Read(bytes.data(), bytes.size());
@@ -101,6 +164,48 @@ TEST_F(VPLJpegLayoutTest, AFileWhoseMarkersDoNotHoldIsRefused) {
     SCOPED_TRACE(c.what);
     VPLJpegLayout layout;
     EXPECT_FALSE(Read(layout, c.bytes));
+  }
+}
+
+// The weighing takes the photos the README promises and refuses, before
+// anything is decoded, the kinds that hold the chooser for longer than its
+// budget on a busy machine: progressive photos past the promise, a
+// baseline photo in a scan per colour, a few hundred bytes of arithmetic
+// codes claiming a picture, and stray bytes before a photo the budget
+// takes alone.
+TEST_F(VPLJpegLayoutTest, TheWeighingTakesThePromisedPhotosAndRefusesTheCostlyKinds) {
+  const jpeg_test::JpegCoding baseline{.quality = 90};
+  const jpeg_test::JpegCoding progressive{.progressive = true, .quality = 90};
+  const jpeg_test::JpegCoding fullColour{.progressive = true, .quality = 90, .fullColour = true};
+  const jpeg_test::JpegCoding scanPerColour{
+      .scans = {{.comps_in_scan = 1, .component_index = {0}, .Ss = 0, .Se = DCTSIZE2 - 1},
+                {.comps_in_scan = 1, .component_index = {1}, .Ss = 0, .Se = DCTSIZE2 - 1},
+                {.comps_in_scan = 1, .component_index = {2}, .Ss = 0, .Se = DCTSIZE2 - 1}},
+      .quality = 90};
+  const jpeg_test::JpegCoding arithmetic{.arithmetic = true, .quality = 100};
+  constexpr size_t kArithmeticBytes = 300;
+  constexpr size_t kStrayBytes = 4 * 1024 * 1024;
+  const Bytes largestProgressive = CameraPhoto(progressive, 6124, 4082);
+  const struct {
+    std::string what;
+    Bytes bytes;
+    bool taken;
+  } cases[] = {
+      {"baseline 60 MP", CameraPhoto(baseline, 9486, 6324), true},
+      {"progressive 4:2:0 25 MP", largestProgressive, true},
+      {"progressive 4:2:0 40 MP", CameraPhoto(progressive, 7746, 5164), false},
+      {"progressive 4:4:4 12 MP", CameraPhoto(fullColour, 4243, 2828), true},
+      {"progressive 4:4:4 24 MP", CameraPhoto(fullColour, 6000, 4000), false},
+      {"baseline in a scan per colour 50 MP", CameraPhoto(scanPerColour, 8660, 5774), false},
+      {"grey arithmetic claiming 6000 x 6000",
+       WithScanCut(Claiming(Written(arithmetic, 1), 6000, 6000), kArithmeticBytes), false},
+      {"stray bytes before the progressive 25 MP", WithStrayBytes(largestProgressive, kStrayBytes),
+       false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VPLJpegLayout layout;
+    ASSERT_TRUE(Read(layout, c.bytes));
+    EXPECT_EQ(layout.GetDecodingWork(kEighth) <= VPLJpegLayout::kMostDecodingWork, c.taken);
   }
 }
 

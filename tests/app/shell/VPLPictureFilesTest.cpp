@@ -322,9 +322,10 @@ TEST_F(VPLPictureFilesTest, JpegDecodedLargerThanTheLargestPictureIsRefused) {
   static_assert(int64_t{kSquareSide} * kSquareSide == kVPLLargestPicturePixels);
   static_assert(int64_t{kWideSide} * (kWideRows + 1) > kVPLLargestPicturePixels);
   const UURect kRefused;
-  // The reduced 513 x 512 in folds of 16, and 4096 x 65 in folds of 2.
+  // The reduced 513 x 512 in folds of 16, and 4095 x 64, whose fit in the
+  // square is a strip of 32 x 1, in folds of 64.
   const UURect kFoldedSquare(0, 0, kSmallFit.mX, kSmallFit.mY);
-  const UURect kFoldedWide(0, 0, 2048, kSmallFit.mY);
+  const UURect kFoldedWide(0, 0, 63, 1);
   const struct {
     int width;
     int height;
@@ -352,12 +353,13 @@ TEST_F(VPLPictureFilesTest, JpegDecodedLargerThanTheLargestPictureIsRefused) {
 
 // A camera's photo, baseline or progressive, of more pixels than the
 // largest picture is read to fit at an eighth of its sides, folded into the
-// smallest picture that covers the size, its colours kept.
+// smallest picture that covers its fit in the size, its colours kept.
 TEST_F(VPLPictureFilesTest, CameraPhotoLargerThanTheLargestPictureIsReadReduced) {
   constexpr int kPhotoWidth = 4800;
   constexpr int kPhotoHeight = 3600;
   constexpr int kReduction = 8;
-  constexpr int kFold = kPhotoHeight / kReduction / kSmallFit.mY;
+  constexpr int kFitHeight = kSmallFit.mX * kPhotoHeight / kPhotoWidth;
+  constexpr int kFold = kPhotoHeight / kReduction / kFitHeight;
   constexpr uint8_t kLeastRed = 200;
   static_assert(int64_t{kPhotoWidth} * kPhotoHeight > kVPLLargestPicturePixels);
   for (const bool progressive : {false, true}) {
@@ -396,12 +398,13 @@ JpegCoding ArithmeticCoding(bool progressive) {
 }
 
 // A progressive picture keeps all its coefficients until its last scan: it
-// is read while they fit the library's memory and refused when they do not.
+// is read while they fit the library's memory and its time, and refused
+// when they do not.
 // A baseline picture, held a few rows at a time, is refused when decoding
 // it would take too long: an arithmetic-coded one of 65500 x 65500 decodes
 // on past its few bytes over every block it claims.
 TEST_F(VPLPictureFilesTest, JpegIsReadWhileWhatItsDecodingHoldsFits) {
-  constexpr int kFittingSide = 8192;
+  constexpr int kFittingSide = 4096;
   constexpr int kOverflowingSide = 13000;
   constexpr int kLargestSide = 65500;
   const UURect kRefused;
@@ -469,6 +472,23 @@ TEST_F(VPLPictureFilesTest, JpegWhoseScansWouldHoldTheChooserIsRefusedBeforeDeco
         ReadInAChild(std::string(VPL_JPEG_CORPUS_DIR) + "/" + name, kChooserCell);
     EXPECT_TRUE(read.refused);
     EXPECT_LT(read.growthKiB, kMostGrowthKiB);
+  }
+}
+
+// A JPEG file longer than the reader ever takes is refused before it is
+// read, whatever it holds: a small picture with zeros after its end marker
+// (a sparse file) is read up to the longest file, and one byte longer is
+// refused without the memory its bytes would take.
+TEST_F(VPLPictureFilesTest, JpegLongerThanTheLongestFileIsRefusedUnread) {
+  constexpr uintmax_t kLongestFile = 32 * 1024 * 1024;
+  constexpr long kUnreadGrowthKiB = kLongestFile / 1024 / 2;
+  for (const auto& [length, read] : {std::pair{kLongestFile, true}, {kLongestFile + 1, false}}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    WriteGreyJpeg(Host("p.jpg"), kSmallSide, kSmallSide);
+    std::filesystem::resize_file(Host("p.jpg"), length);
+    const ForkedRead forked = ReadInAChild(Path("p.jpg"), kSmallFit);
+    EXPECT_EQ(forked.refused, !read);
+    if (!read) EXPECT_LT(forked.growthKiB, kUnreadGrowthKiB);
   }
 }
 

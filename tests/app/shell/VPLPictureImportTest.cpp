@@ -110,17 +110,30 @@ TEST_F(VPLPictureImportTest, EveryKindOfBmpIsReadAtItsOwnSize) {
   }
 }
 
+// At its own size, and folded where it is at least twice its fit each way:
+// straight from the file's rows of 24 bits, through the platform's decoding
+// a band at a time for 16.
 TEST_F(VPLPictureImportTest, TopDownRowsKeepTheirTopRowOnTop) {
-  const BmpFixture topDown = bmp_fixtures::DirectFile("topdown.bmp", 24, 5, -3);
-  const BmpFixture bottomUp = bmp_fixtures::DirectFile("bottomup.bmp", 24, 5, 3);
-  Write(topDown);
-  Write(bottomUp);
-  UUOwned<MMSurface> a = Load(topDown.mName);
-  UUOwned<MMSurface> b = Load(bottomUp.mName);
-  ASSERT_TRUE(a && b);
-  for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 5; ++x) {
-      EXPECT_EQ(SurfacePixel(*a, x, y) & kOpaqueMask, SurfacePixel(*b, x, y) & kOpaqueMask);
+  for (const int bits : {24, 16}) {
+    for (const UUPoint size : {UUPoint{5, 3}, UUPoint{1024, 512}}) {
+      SCOPED_TRACE(std::to_string(size.mX) + " x " + std::to_string(size.mY) + " of " +
+                   std::to_string(bits) + " bits");
+      const BmpFixture topDown = bmp_fixtures::DirectFile("topdown.bmp", bits, size.mX, -size.mY);
+      const BmpFixture bottomUp = bmp_fixtures::DirectFile("bottomup.bmp", bits, size.mX, size.mY);
+      Write(topDown);
+      Write(bottomUp);
+      UUOwned<MMSurface> a = Load(topDown.mName);
+      UUOwned<MMSurface> b = Load(bottomUp.mName);
+      ASSERT_TRUE(a && b);
+      ASSERT_EQ(a->GetRect(), b->GetRect());
+      int mismatches = 0;
+      for (int y = 0; y < a->GetRect().GetHeight(); ++y) {
+        for (int x = 0; x < a->GetRect().GetWidth(); ++x) {
+          mismatches +=
+              (SurfacePixel(*a, x, y) & kOpaqueMask) != (SurfacePixel(*b, x, y) & kOpaqueMask);
+        }
+      }
+      EXPECT_EQ(mismatches, 0);
     }
   }
 }
@@ -150,14 +163,14 @@ TEST_F(VPLPictureImportTest, OtherNamesAndMissingFilesGiveNothing) {
 }
 
 // A camera's photo is too large for the memory pool whole: it is decoded
-// at the smallest scale that still covers the target.
+// at the smallest scale that still covers its fit in the target.
 TEST_F(VPLPictureImportTest, LargePhotoIsDecodedReducedAndStillFits) {
   SaveJpeg("camera.jpg", 2048, 1536);
   char path[kUUPathCapacity];
   ASSERT_TRUE(UUMakeFilePath(path, mScratch.Directory(), "camera.jpg"));
   UUOwned<MMBitmapWithPixels> reduced(VPLReadJpegFileToFit(path, UUPoint{128, 128}));
   ASSERT_TRUE(reduced);
-  EXPECT_EQ(reduced->mRect, UURect(0, 0, 256, 192));
+  EXPECT_EQ(reduced->mRect, UURect(0, 0, 128, 96));
   UUOwned<MMSurface> surface = Load("camera.jpg", UURect(0, 0, 128, 128));
   ASSERT_TRUE(surface);
   EXPECT_EQ(surface->GetRect(), UURect(0, 0, 128, 96));

@@ -195,4 +195,23 @@ TEST(VPLUserTextureTest, LargeBmpsShowWithTheProgramsPool) {
   }
 }
 
+// A panorama of 32000 x 140, whose fit in a cell is a strip of 128 x 1, is
+// read reduced and folded to that strip with the program's own pool, which
+// cannot hold it whole.
+TEST(VPLUserTextureTest, AWidePanoramaShowsWithTheProgramsPool) {
+  constexpr int32_t kCellSide = 128;
+  constexpr int kPanoramaWidth = 32000;
+  constexpr int kPanoramaHeight = 140;
+  constexpr int kGrey = 128;
+  const shell_test::ShellScripts extensions;
+  ScratchDirectory scratch;
+  jpeg_test::WriteRawJpeg(scratch.HostPath(kPicture), kPanoramaWidth, kPanoramaHeight, 1,
+                          JCS_GRAYSCALE, [](int, int, int) { return kGrey; });
+  const ProgramPool pool;
+  const VPLUserTexture texture(scratch.Directory(), kPicture);
+  UUOwned<MMSurface> cell(
+      WinMMCreateOffscreenSurface(32, UURect(0, 0, kCellSide, kCellSide), AFPalette()));
+  EXPECT_TRUE(texture.Draw(cell.Get()));
+}
+
 }  // namespace
