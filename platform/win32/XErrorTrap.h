@@ -16,15 +16,18 @@
 // and the first request serial it watches. Requests other threads send
 // through XCB on the same connection (the GL library's) wait for the trap
 // too, and those sent before it are counted before its first serial. Each
-// error goes to the traps whose requests it answers; the rest go on to the
-// handler that was in place before ours.
+// error goes to the traps whose requests it answers. The rest, which no one
+// waits for, are told to the program's report (ProgramStart.h), and the
+// program goes on: Xlib's default handler, which would end the process,
+// never has them. A broken connection ends the process after the save
+// without the display (ForcedEnd.h), never at Xlib's word alone.
 
 #include "platform/win32/XConnectionLock.h"
 
 namespace vpl::platform {
 
-// Main thread, before anything opens an X connection; later calls change
-// nothing.
+// Main thread, before anything opens an X connection: the handlers of
+// failed requests and of a broken connection. Later calls change nothing.
 void InstallXErrorHandler();
 // Tests: the next InstallXErrorHandler installs ours again, in front of
 // whatever is in place then, as the process's first call does.

@@ -21,9 +21,6 @@
 #include <cstring>
 #include <optional>
 
-// Last: Xlib's macros (None, Status) would rename what the others declare.
-#include <X11/Xlib.h>
-
 namespace vpl::platform {
 namespace {
 
@@ -187,15 +184,6 @@ void MeetTheConnection() {
   if (DesktopXDisplay() != nullptr) OpenOpenGLLibrary();
 }
 
-// Xlib ends the process when the connection to the server breaks (a
-// server that dies or is killed): the program keeps the child's work and
-// says so first.
-int EndWithLostDisplay(_XDisplay*) {
-  const char* name = Named("DISPLAY");
-  EndWithoutTheDisplay(std::string("The display \"") + (name ? name : "") +
-                       "\" was lost: its server went away");
-}
-
 // A server that answers the probe and then stops (in the moment before
 // SDL's open, or at a later request of the start) leaves Xlib waiting for
 // ever: the start ends as one that never answered.
@@ -210,7 +198,6 @@ bool OpenVideoAndMeetTheConnection() {
     gFailure = FailureText();
     return false;
   }
-  XSetIOErrorHandler(EndWithLostDisplay);
   MeetTheConnection();
   return true;
 }
