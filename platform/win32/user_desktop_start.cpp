@@ -12,6 +12,7 @@
 #include "platform/win32/kernel.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -114,6 +115,39 @@ bool StartVideo() {
 
 enum class VideoTry { kOpened, kAgain, kEnd };
 
+// Standard error goes nowhere while this lives: Xlib prints a refusing
+// server's own words there, as long and with whatever bytes it sent, where
+// the program says why in a clean line of its own.
+class QuietStandardError {
+ public:
+  QuietStandardError() : mSaved(dup(STDERR_FILENO)) {
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::fflush(stderr);
+    if (nowhere >= 0) {
+      dup2(nowhere, STDERR_FILENO);
+      close(nowhere);
+    }
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (mSaved < 0) return;
+    dup2(mSaved, STDERR_FILENO);
+    close(mSaved);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int mSaved;
+};
+
+// A display that refused the probe is tried once by SDL, quietly.
+bool StartVideoAfter(XDisplayAnswer answer) {
+  if (answer != XDisplayAnswer::kRefused) return StartVideo();
+  const QuietStandardError quiet;
+  return StartVideo();
+}
+
 // Xlib waits with no limit on a display that takes the connection and
 // never answers: the probe asks it first, looking for the server within
 // what is left of the time to reach it and then giving it its own time to
@@ -134,7 +168,7 @@ VideoTry TryToOpenVideo(Uint32 elapsedMs) {
     SDL_SetError("it did not answer within %u seconds", kAnswerPatienceMs / 1000);
     return VideoTry::kEnd;
   }
-  if (StartVideo()) return VideoTry::kOpened;
+  if (StartVideoAfter(answer)) return VideoTry::kOpened;
   if (answer != XDisplayAnswer::kRefused) return VideoTry::kAgain;
   SDL_SetError("it refused the connection: %s", probe->Reason().c_str());
   return VideoTry::kEnd;

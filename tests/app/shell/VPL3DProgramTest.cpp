@@ -1101,8 +1101,9 @@ TEST(VPL3DProgramTest, ARefusedAuthorizationEndsTheStartWithTheServersWordOnXDis
   const std::string failure = display.Failure("it refused the connection: ") + serverWord;
   const std::string errors = ReadFile(folder.ErrorOutput());
   EXPECT_NE(errors.find(failure), std::string::npos) << errors;
-  // The program's word, and Xlib's for the one try it is given.
-  EXPECT_LE(CountOf(errors, serverWord), 2u) << errors;
+  // The program's word alone: Xlib's, at the one try it is given, is not
+  // the terminal's.
+  EXPECT_EQ(CountOf(errors, serverWord), 1u) << errors;
   EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);
 }
 
