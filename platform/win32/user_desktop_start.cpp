@@ -36,6 +36,9 @@ constexpr Uint32 kAnswerPatienceMs = 5000;
 // The whole start on the display (the open with its tries, a first window,
 // the GL driver's load) ends within this, however the server answers.
 constexpr std::chrono::seconds kStartPatience{15};
+// Why a display named could not be opened when nothing answered there, in
+// the program's words rather than a library's.
+constexpr char kNoServer[] = "no display server answers there";
 
 std::atomic<bool> gEventTakenOffMainThread{false};
 std::string gFailure;  // main thread only
@@ -76,7 +79,7 @@ bool OpenedAsAsked() {
                                               std::strcmp(driver, "dummy") == 0);
   if (!headless || AskedFor(driver)) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_SetError("no display server answers there");
+  SDL_SetError(kNoServer);
   return false;
 }
 
@@ -169,6 +172,8 @@ VideoTry TryToOpenVideo(Uint32 elapsedMs) {
     return VideoTry::kEnd;
   }
   if (StartVideoAfter(answer)) return VideoTry::kOpened;
+  // SDL's own words for a server the probe found nowhere name only itself.
+  if (probe && answer == XDisplayAnswer::kUnknown) SDL_SetError(kNoServer);
   if (answer != XDisplayAnswer::kRefused) return VideoTry::kAgain;
   SDL_SetError("it refused the connection: %s", probe->Reason().c_str());
   return VideoTry::kEnd;

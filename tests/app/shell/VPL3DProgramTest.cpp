@@ -466,7 +466,8 @@ TEST(VPL3DProgramTest, ADisplayThatCannotBeOpenedEndsTheStartWithItsName) {
   const ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
   for (const NoDisplayCase& c :
        {NoDisplayCase{nullptr, "Cannot open a display: DISPLAY is not set"},
-        NoDisplayCase{":987", "Cannot open the display \":987\""}}) {
+        NoDisplayCase{":987",
+                      "Cannot open the display \":987\": no display server answers there"}}) {
     SCOPED_TRACE(c.failure);
     ProgramFolder folder("nodisplay");
     const ScopedVariable display("DISPLAY", c.display);
