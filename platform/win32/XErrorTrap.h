@@ -21,6 +21,18 @@
 // program goes on: Xlib's default handler, which would end the process,
 // never has them. A broken connection ends the process after the save
 // without the display (ForcedEnd.h), never at Xlib's word alone.
+//
+// A hazard no trap can guard against by itself: another thread's request
+// through XCB that waits for an open trap waits inside XCB, with the
+// connection's socket on its way back from Xlib; a request the trap's own
+// thread then sends through XCB (a GL call that speaks XCB, inside the
+// trap) waits for that socket, and the two threads wait for each other for
+// ever. The guard is the rule above: every thread of ours holds the
+// connection around each library call that may touch it, so that it waits
+// in the connection's lock, outside XCB, while a trap is open, and the
+// trap's own requests go out. A library's thread of its own, which sends
+// through XCB without that lock, is not guarded: the GL libraries the
+// program uses start none that touch the connection.
 
 #include "platform/win32/XConnectionLock.h"
 

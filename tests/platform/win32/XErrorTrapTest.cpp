@@ -377,6 +377,42 @@ TEST_F(XErrorTrapTest, AnotherThreadsXcbRequestWaitsForAnOpenTrapOnXDisplay) {
   }
 }
 
+// Another thread's library call holds the connection, as each of ours
+// does, while this thread's trap is open: it waits in the connection's
+// lock, not inside XCB, so a request the trap's own thread sends through
+// XCB (and waits for) goes out and is answered, and the other thread's
+// then follows.
+TEST_F(XErrorTrapTest, TheTrapsOwnXcbRequestGoesOutWhileAnotherThreadWaitsOnXDisplay) {
+  xcb_connection_t* connection = XGetXCBConnection(mDisplay);
+  std::atomic<bool> open = false;
+  std::atomic<bool> othersDone = false;
+  std::thread other;
+  {
+    XErrorTrap trap(mDisplay);
+    other = std::thread([&] {
+      EXPECT_TRUE(WaitUntil([&] { return open.load(); }));
+      const XConnectionLock hold(mDisplay);
+      xcb_no_operation(connection);
+      xcb_flush(connection);
+      othersDone = true;
+    });
+    open = true;
+    EndUnless(WaitUntil([] { return XConnectionWaitersForTest() > 0; }),
+              "the other thread to wait for the connection");
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_input_focus_reply_t* focus =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), &error);
+    EXPECT_NE(focus, nullptr);
+    EXPECT_EQ(error, nullptr);
+    std::free(focus);
+    std::free(error);
+    EXPECT_FALSE(othersDone.load());
+    EXPECT_FALSE(trap.Caught());
+  }
+  other.join();
+  EXPECT_TRUE(othersDone.load());
+}
+
 // The program's save without the display, as it answers when it saved.
 UnsavedWork SaveAsTheProgramWould() {
   std::fputs("saved from memory\n", stderr);
