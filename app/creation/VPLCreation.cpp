@@ -96,11 +96,11 @@ bool VPLCreation::AddObject(VPLObjCreation* object) {
   switch (object->GetType()) {
     case kVPLObjCreationUser:
       mUserObjects.push_back(object);
-      mModified = true;
+      MarkChanged();
       break;
     case kVPLObjCreationGroup:
       mGroups.push_back(object);
-      mModified = true;
+      MarkChanged();
       break;
     default:
       if (mCharacter != nullptr) break;
@@ -154,7 +154,7 @@ bool VPLCreation::RemoveObject(VPLObjCreation* object) {
     if (wasCurrent && !mGroups.empty()) mCurrentGroup = mGroups.back();
   }
   UpdateBounds();
-  mModified = true;
+  MarkChanged();
   return true;
 }
 
@@ -251,6 +251,11 @@ void VPLCreation::Clear() {
   NewWorkBuffer(kWorkBufferSize);
 }
 
+void VPLCreation::MarkChanged() {
+  mModified = true;
+  ++mChangeCount;
+}
+
 void VPLCreation::ClearModified() {
   Clear();
   mModified = false;
@@ -258,23 +263,23 @@ void VPLCreation::ClearModified() {
 
 void VPLCreation::ClearAsModified() {
   Clear();
-  mModified = true;
+  MarkChanged();
 }
 
 void VPLCreation::SetGround(bool on) {
-  if (on != mGround) mModified = true;
+  if (on != mGround) MarkChanged();
   mGround = on;
 }
 
 void VPLCreation::SetBackground(int16_t index) {
-  if (index != mBackground) mModified = true;
+  if (index != mBackground) MarkChanged();
   mBackground = index;
 }
 
 template <typename Move>
 void VPLCreation::MoveCamera(Move move) {
   move(*mCamera);
-  mModified = true;
+  MarkChanged();
 }
 
 void VPLCreation::OrbitCameraNegative(float angle) {

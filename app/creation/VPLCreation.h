@@ -124,6 +124,10 @@ class VPLCreation {
   const VPLBoundingVolume* GetBounds() const { return mBounds.get(); }
   bool IsModified() const { return mModified; }
   void SetModified(bool modified) { mModified = modified; }
+  // The changes made through the creation itself (the camera, the ground,
+  // the background, objects added or removed), counted so that a copy of
+  // its record knows it fell behind; its objects' own changes are not.
+  uint32_t GetChangeCount() const { return mChangeCount; }
   bool GetGround() const { return mGround; }
   int16_t GetBackground() const { return mBackground; }
   // Another background is a change like any other.
@@ -181,12 +185,14 @@ class VPLCreation {
   UURefCount<MM3DModel> LoadCharacterModel() const;
   template <typename Move>
   void MoveCamera(Move move);
+  void MarkChanged();
 
   bool mDefaultGround = false;
   bool mGround = false;
   int16_t mDefaultBackground = 0;
   int16_t mBackground = 0;
   bool mModified = false;
+  uint32_t mChangeCount = 0;
   // Whether the last read kept everything its record held.
   bool mReadWhole = true;
   std::unique_ptr<VPLBoundingBox> mBounds;

@@ -234,8 +234,10 @@ class VPLSceneCreationArea : public VPLSceneBase {
   int32_t mPathValue = kNoPathValue;
   uint32_t mFreehandMode = 0;
   bool mToolTookInput = false;
-  // The child changed the creation since its last copy was held.
+  // The child changed the creation since its last copy was held, and the
+  // creation's own count of its changes then.
   bool mChangedSinceHeld = false;
+  uint32_t mHeldChangeCount = 0;
   std::unique_ptr<WinHUD> mHUD;
   std::unique_ptr<UUCallback> mFrameBegin;
   std::unique_ptr<UUCallback> mFrameEnd;

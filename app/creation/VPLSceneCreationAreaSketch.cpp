@@ -79,9 +79,13 @@ bool VPLSceneCreationArea::SaveSketch() {
 
 // Once the input that changed the creation is handled, the change is
 // whole: the store keeps a copy of it for a save that cannot ask the
-// stage (see VPLSketchTarget::HoldUnsaved).
+// stage (see VPLSketchTarget::HoldUnsaved). The camera's pads change the
+// creation itself, with no input of the area's.
 void VPLSceneCreationArea::HoldUnsaved() {
-  if (!std::exchange(mChangedSinceHeld, false) || !mCreation->IsModified()) return;
+  const bool inputChanged = std::exchange(mChangedSinceHeld, false);
+  const uint32_t changes = mCreation->GetChangeCount();
+  const bool creationChanged = std::exchange(mHeldChangeCount, changes) != changes;
+  if (!(inputChanged || creationChanged) || !mCreation->IsModified()) return;
   if (VPLSketchTarget* sketches = VPLGetCreationServices().mSketches) {
     sketches->HoldUnsaved(*mCreation);
   }

@@ -102,7 +102,7 @@ void WriteToLog(const char* text, bool anew) {
   if (anew ? log.Open(folder) : log.OpenToAdd(folder)) log.WriteLine(text);
 }
 
-void LogTheLostDisplay(const char* text) { WriteToLog(text, false); }
+void AddToTheLog(const char* text) { WriteToLog(text, false); }
 
 // An end without the display still keeps the child's last change.
 vpl::platform::UnsavedWork SaveTheUnsavedSketch() {
@@ -123,7 +123,7 @@ vpl::platform::UnsavedWork SaveTheUnsavedSketch() {
 // this step; the console's request thread, started before it, touches none.
 bool OpensItsDisplay() {
   std::string failure;
-  vpl::platform::WhenDisplayLost(LogTheLostDisplay);
+  vpl::platform::ReportTo(AddToTheLog);
   vpl::platform::SaveWithoutTheDisplay(SaveTheUnsavedSketch);
   if (vpl::platform::StartDisplayOnMainThread(failure)) return true;
   VPLShowTextAlert(failure.c_str(), nullptr);

@@ -32,4 +32,25 @@ class LockDescriptor {
 // signal's default action again, and does not block it.
 void DefaultInForkedChildren(int signal);
 
+// A library call that forks a helper and waits for it to end (SDL shows a
+// message box so): while the watch lives, the helper its thread forks is
+// known, so that the end of the program can end it and let the call
+// return. A few calls at once are watched; more are not.
+class HelperWatch {
+ public:
+  HelperWatch();
+  ~HelperWatch();
+  HelperWatch(const HelperWatch&) = delete;
+  HelperWatch& operator=(const HelperWatch&) = delete;
+
+ private:
+  int mSlot;
+};
+
+// From any thread, as the program ends: every watched helper is killed,
+// also one forked meanwhile or later.
+void EndWatchedHelpers();
+// Tests: how many watched helpers are running.
+int WatchedHelpersForTest();
+
 }  // namespace vpl::platform

@@ -2,8 +2,9 @@
 // The order in which the program meets its display, on its main thread,
 // before any other thread that touches X runs (the console's request
 // thread is already there, but touches no X):
-// 1. the platform's X error handler is installed, before anything opens an
-//    X connection, so that no later swap of handlers can lose an error;
+// 1. the platform's X error handlers are installed, before anything opens
+//    an X connection, so that no later swap of handlers can lose an error
+//    and no error or broken connection ends the process at Xlib's word;
 // 2. the display is opened, within a few seconds however it answers: a
 //    display that never answers or refuses us and says why ends the start
 //    (it is asked first over a socket of our own, on a thread that touches
@@ -27,12 +28,16 @@ namespace vpl::platform {
 // always starts.
 bool StartDisplayOnMainThread(std::string& failure);
 
-// Before the start: told, on whichever thread meets it, that the display's
-// server went away, or stopped answering while the start met it, or that a
-// request to end (a logout, SIGTERM) found the program still running when
-// its grace was over, as a program stuck on a server that stopped
-// answering would be; the process then ends with status 1.
-void WhenDisplayLost(void (*report)(const char* text));
+// Before the start: the program's report (its log), told from whichever
+// thread meets it what the platform has to say beside standard error:
+// - that an X request failed where no one waited for its answer (a
+//   request the program or a library sent on its own): the program goes on;
+// - that the display's server went away, or stopped answering while the
+//   start met it, or that a request to end (a logout, SIGTERM) found the
+//   program still running when its grace was over, as a program stuck on
+//   a server that stopped answering would be; the process then ends with
+//   status 1.
+void ReportTo(void (*report)(const char* text));
 
 // Before the start: the save that runs first on those ends. It keeps the
 // child's work from what the program holds in memory, on whichever thread

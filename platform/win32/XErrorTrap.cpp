@@ -1,7 +1,13 @@
 #include "platform/win32/XErrorTrap.h"
 
+#include "platform/win32/ForcedEnd.h"
+#include "platform/win32/ProgramReport.h"
+#include "platform/win32/XErrorText.h"
+
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Xlib's macros (None, Bool, Status...) must not reach the headers above.
@@ -17,47 +23,74 @@ struct Watch {
   int* errors;
 };
 
+// A request that fails at every frame would fill the log: the first ones
+// are told, and then that the rest are not.
+constexpr int kToldErrors = 20;
+
 std::mutex gTrapsMutex;
 std::vector<Watch> gWatches;
-// The handler ours replaced: errors no trap asked for go on to it.
-XErrorHandler gOuterHandler = nullptr;
 bool gInstalled = false;
+std::atomic<int> gUnaskedErrors{0};
 
 bool Answers(const Watch& watch, const XErrorEvent& error) {
   return watch.display == error.display && error.serial >= watch.firstSerial;
 }
 
+// A request no trap watched failed: one the program or a library sent
+// without waiting for its answer, such as a picture put on a window the
+// server had changed meanwhile. The request did nothing, and the program
+// goes on.
+void TellUnasked(Display* display, const XErrorEvent& error) {
+  const int number = ++gUnaskedErrors;
+  if (number > kToldErrors) return;
+  std::string text = XFailureText(display, {.error = error.error_code,
+                                            .major = error.request_code,
+                                            .minor = error.minor_code,
+                                            .resource = error.resourceid});
+  text += "; the program goes on";
+  if (number == kToldErrors) text += " (later failed requests are not told)";
+  TellTheReport(text);
+}
+
 int OnXError(Display* display, XErrorEvent* error) {
-  XErrorHandler outer = nullptr;
+  bool taken = false;
   {
     std::lock_guard lock(gTrapsMutex);
-    bool taken = false;
     for (const Watch& watch : gWatches) {
       if (!Answers(watch, *error)) continue;
       ++*watch.errors;
       taken = true;
     }
-    if (!taken) outer = gOuterHandler;
   }
-  return outer != nullptr ? outer(display, error) : 0;
+  if (!taken) TellUnasked(display, *error);
+  return 0;
+}
+
+// The connection broke (its server died or was killed): nothing more can
+// be asked of the display, and Xlib ends the process once this returns.
+// The child's work is kept first, and the end said.
+int EndWithTheLostConnection(Display* display) {
+  EndWithoutTheDisplay(std::string("The display \"") + DisplayString(display) +
+                       "\" was lost: its server went away");
 }
 
 }  // namespace
 
-// Once SDL's video is up, its handler is in front of ours and passes every
-// error on to it: ours put in front again would pass the errors no trap
-// owns back to SDL's, and they to ours, for ever.
+// Neither handler passes anything on: Xlib's own would end the process.
+// SDL's video puts a handler of its own in front of ours, which passes
+// every error on to ours; a later call leaves it there.
 void InstallXErrorHandler() {
   std::lock_guard lock(gTrapsMutex);
   if (gInstalled) return;
   gInstalled = true;
-  const XErrorHandler previous = XSetErrorHandler(OnXError);
-  if (previous != OnXError) gOuterHandler = previous;
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(EndWithTheLostConnection);
 }
 
 void ForgetXErrorHandlerForTest() {
   std::lock_guard lock(gTrapsMutex);
   gInstalled = false;
+  gUnaskedErrors = 0;
 }
 
 // Errors of requests made before the trap are not its own, whenever they

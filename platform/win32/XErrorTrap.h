@@ -16,15 +16,30 @@
 // and the first request serial it watches. Requests other threads send
 // through XCB on the same connection (the GL library's) wait for the trap
 // too, and those sent before it are counted before its first serial. Each
-// error goes to the traps whose requests it answers; the rest go on to the
-// handler that was in place before ours.
+// error goes to the traps whose requests it answers. The rest, which no one
+// waits for, are told to the program's report (ProgramStart.h), and the
+// program goes on: Xlib's default handler, which would end the process,
+// never has them. A broken connection ends the process after the save
+// without the display (ForcedEnd.h), never at Xlib's word alone.
+//
+// A hazard no trap can guard against by itself: another thread's request
+// through XCB that waits for an open trap waits inside XCB, with the
+// connection's socket on its way back from Xlib; a request the trap's own
+// thread then sends through XCB (a GL call that speaks XCB, inside the
+// trap) waits for that socket, and the two threads wait for each other for
+// ever. The guard is the rule above: every thread of ours holds the
+// connection around each library call that may touch it, so that it waits
+// in the connection's lock, outside XCB, while a trap is open, and the
+// trap's own requests go out. A library's thread of its own, which sends
+// through XCB without that lock, is not guarded: the GL libraries the
+// program uses start none that touch the connection.
 
 #include "platform/win32/XConnectionLock.h"
 
 namespace vpl::platform {
 
-// Main thread, before anything opens an X connection; later calls change
-// nothing.
+// Main thread, before anything opens an X connection: the handlers of
+// failed requests and of a broken connection. Later calls change nothing.
 void InstallXErrorHandler();
 // Tests: the next InstallXErrorHandler installs ours again, in front of
 // whatever is in place then, as the process's first call does.

@@ -4,6 +4,7 @@
 // take locks and post messages as any thread does. Only the first request is
 // heard: a session manager sends SIGTERM and SIGHUP at once, a person presses
 // Ctrl+C twice, and neither may cut short the save the first one started.
+// A request taken closes the message boxes (MessageBoxEnd.h).
 // A program still running when its grace is over is ended after its save
 // without the display (ForcedEnd.h).
 // A process forked from the program takes the signals' default actions
@@ -12,6 +13,7 @@
 #include "platform/win32/EndGrace.h"
 #include "platform/win32/ForcedEnd.h"
 #include "platform/win32/ForkedChildren.h"
+#include "platform/win32/MessageBoxEnd.h"
 #include "platform/win32/TestSwitches.h"
 #include "platform/win32/kernel.h"
 
@@ -113,6 +115,7 @@ void WatchRequests() {
   if (signal == 0) return;
   IgnoreFurtherRequests();
   if (!AnyHandlerTakes(EventOf(signal))) EndAsSignalled(signal);
+  vpl::platform::CloseMessageBoxesToEnd();
   const std::chrono::seconds grace = EndGrace();
   std::this_thread::sleep_for(grace);
   EndAfterTheGrace(signal, grace);

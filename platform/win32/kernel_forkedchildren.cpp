@@ -12,13 +12,18 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <fstream>
 #include <mutex>
+#include <new>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -35,6 +40,54 @@ Bits gLockDescriptors[kDescriptorWords];
 // Bit n - 1 stands for signal n.
 Bits gDefaultSignals;
 std::atomic<pid_t> gForkingProcess;
+
+// The watched helpers' ids, in memory the helpers share with the program,
+// since only a helper knows its id before the call that forked it returns.
+constexpr int kHelperSlots = 8;
+constexpr pid_t kFreeSlot = 0;
+constexpr pid_t kClaimedSlot = -1;
+struct SharedHelpers {
+  std::atomic<bool> ending;
+  std::atomic<pid_t> helpers[kHelperSlots];
+};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+std::atomic<SharedHelpers*> gShared{nullptr};
+thread_local int tHelperSlot = -1;
+
+SharedHelpers* Shared() {
+  static SharedHelpers* const shared = [] {
+    void* page = mmap(nullptr, sizeof(SharedHelpers), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    auto* made = page != MAP_FAILED ? new (page) SharedHelpers{} : nullptr;
+    gShared.store(made);
+    return made;
+  }();
+  return shared;
+}
+
+// The process's parent, from its status line; 0 when it is gone.
+pid_t ParentOf(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos) return 0;
+  std::istringstream fields(line.substr(nameEnd + 1));
+  char state = 0;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return parent;
+}
+
+// The id goes before the look at the end, and the end's mark before its
+// look at the ids: a helper forked as the program ends is killed by one
+// side or the other.
+void TellTheWatch() {
+  SharedHelpers* shared = gShared.load();
+  if (shared == nullptr || tHelperSlot < 0) return;
+  shared->helpers[tHelperSlot].store(getpid());
+  if (shared->ending.load()) raise(SIGKILL);
+}
 
 void RememberForkingProcess() { gForkingProcess.store(getpid()); }
 
@@ -67,6 +120,7 @@ void DefaultTheSignals() {
 }
 
 void LeaveTheProgramBehind() {
+  TellTheWatch();
   EndWithTheForkingProcess();
   CloseLockDescriptors();
   DefaultTheSignals();
@@ -99,6 +153,44 @@ void LockDescriptor::Reset(int descriptor) {
   if (!Tracked(descriptor)) return;
   WatchForks();
   WordOf(descriptor).fetch_or(BitOf(descriptor));
+}
+
+HelperWatch::HelperWatch() : mSlot(-1) {
+  SharedHelpers* shared = Shared();
+  if (shared == nullptr) return;
+  WatchForks();
+  for (int slot = 0; slot < kHelperSlots && mSlot < 0; ++slot) {
+    pid_t free = kFreeSlot;
+    if (shared->helpers[slot].compare_exchange_strong(free, kClaimedSlot)) mSlot = slot;
+  }
+  tHelperSlot = mSlot;
+}
+
+HelperWatch::~HelperWatch() {
+  tHelperSlot = -1;
+  if (mSlot >= 0) Shared()->helpers[mSlot].store(kFreeSlot);
+}
+
+// The call that forked a helper reaps it a moment before its watch lets
+// the slot go: an id given to another process meanwhile is not ours.
+void EndWatchedHelpers() {
+  SharedHelpers* shared = Shared();
+  if (shared == nullptr) return;
+  shared->ending.store(true);
+  for (const std::atomic<pid_t>& slot : shared->helpers) {
+    const pid_t helper = slot.load();
+    if (helper > 0 && ParentOf(helper) == getpid()) kill(helper, SIGKILL);
+  }
+}
+
+int WatchedHelpersForTest() {
+  SharedHelpers* shared = Shared();
+  if (shared == nullptr) return 0;
+  int running = 0;
+  for (const std::atomic<pid_t>& slot : shared->helpers) {
+    if (slot.load() > 0) ++running;
+  }
+  return running;
 }
 
 void DefaultInForkedChildren(int signal) {

@@ -12,6 +12,7 @@
 #include "platform/win32/kernel.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,9 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-
-// Last: Xlib's macros (None, Status) would rename what the others declare.
-#include <X11/Xlib.h>
 
 namespace vpl::platform {
 namespace {
@@ -38,6 +36,9 @@ constexpr Uint32 kAnswerPatienceMs = 5000;
 // The whole start on the display (the open with its tries, a first window,
 // the GL driver's load) ends within this, however the server answers.
 constexpr std::chrono::seconds kStartPatience{15};
+// Why a display named could not be opened when nothing answered there, in
+// the program's words rather than a library's.
+constexpr char kNoServer[] = "no display server answers there";
 
 std::atomic<bool> gEventTakenOffMainThread{false};
 std::string gFailure;  // main thread only
@@ -78,7 +79,7 @@ bool OpenedAsAsked() {
                                               std::strcmp(driver, "dummy") == 0);
   if (!headless || AskedFor(driver)) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_SetError("no display server answers there");
+  SDL_SetError(kNoServer);
   return false;
 }
 
@@ -117,6 +118,39 @@ bool StartVideo() {
 
 enum class VideoTry { kOpened, kAgain, kEnd };
 
+// Standard error goes nowhere while this lives: Xlib prints a refusing
+// server's own words there, as long and with whatever bytes it sent, where
+// the program says why in a clean line of its own.
+class QuietStandardError {
+ public:
+  QuietStandardError() : mSaved(dup(STDERR_FILENO)) {
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::fflush(stderr);
+    if (nowhere >= 0) {
+      dup2(nowhere, STDERR_FILENO);
+      close(nowhere);
+    }
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (mSaved < 0) return;
+    dup2(mSaved, STDERR_FILENO);
+    close(mSaved);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int mSaved;
+};
+
+// A display that refused the probe is tried once by SDL, quietly.
+bool StartVideoAfter(XDisplayAnswer answer) {
+  if (answer != XDisplayAnswer::kRefused) return StartVideo();
+  const QuietStandardError quiet;
+  return StartVideo();
+}
+
 // Xlib waits with no limit on a display that takes the connection and
 // never answers: the probe asks it first, looking for the server within
 // what is left of the time to reach it and then giving it its own time to
@@ -137,7 +171,9 @@ VideoTry TryToOpenVideo(Uint32 elapsedMs) {
     SDL_SetError("it did not answer within %u seconds", kAnswerPatienceMs / 1000);
     return VideoTry::kEnd;
   }
-  if (StartVideo()) return VideoTry::kOpened;
+  if (StartVideoAfter(answer)) return VideoTry::kOpened;
+  // SDL's own words for a server the probe found nowhere name only itself.
+  if (probe && answer == XDisplayAnswer::kUnknown) SDL_SetError(kNoServer);
   if (answer != XDisplayAnswer::kRefused) return VideoTry::kAgain;
   SDL_SetError("it refused the connection: %s", probe->Reason().c_str());
   return VideoTry::kEnd;
@@ -187,15 +223,6 @@ void MeetTheConnection() {
   if (DesktopXDisplay() != nullptr) OpenOpenGLLibrary();
 }
 
-// Xlib ends the process when the connection to the server breaks (a
-// server that dies or is killed): the program keeps the child's work and
-// says so first.
-int EndWithLostDisplay(_XDisplay*) {
-  const char* name = Named("DISPLAY");
-  EndWithoutTheDisplay(std::string("The display \"") + (name ? name : "") +
-                       "\" was lost: its server went away");
-}
-
 // A server that answers the probe and then stops (in the moment before
 // SDL's open, or at a later request of the start) leaves Xlib waiting for
 // ever: the start ends as one that never answered.
@@ -210,7 +237,6 @@ bool OpenVideoAndMeetTheConnection() {
     gFailure = FailureText();
     return false;
   }
-  XSetIOErrorHandler(EndWithLostDisplay);
   MeetTheConnection();
   return true;
 }

@@ -22,6 +22,8 @@ struct RecordedMode {
 
 std::mutex gModeMutex;
 RecordedMode gMode;
+// The last size granted, kept when the registry's mode returns.
+RecordedMode gGranted;
 
 // The desktop starts with the arrow.
 std::atomic<HCURSOR> gCursor{reinterpret_cast<HCURSOR>(IDC_ARROW)};
@@ -112,16 +114,24 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
   if (mode->dmSize < sizeof(DEVMODEA)) return DISP_CHANGE_BADMODE;
   if ((flags & ~CDS_FULLSCREEN) != 0) return DISP_CHANGE_BADFLAGS;
   const DWORD needed = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-  const SIZE screen = ScreenSizeForModeSwitch();
   if ((mode->dmFields & needed) != needed || !IsSupportedDepth(mode->dmBitsPerPel) ||
-      mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0 ||
-      mode->dmPelsWidth > static_cast<DWORD>(screen.cx) ||
-      mode->dmPelsHeight > static_cast<DWORD>(screen.cy)) {
+      mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0) {
     return DISP_CHANGE_BADMODE;
   }
+  const SIZE screen = ScreenSizeForModeSwitch();
+  const bool fits = mode->dmPelsWidth <= static_cast<DWORD>(screen.cx) &&
+                    mode->dmPelsHeight <= static_cast<DWORD>(screen.cy);
+  const RecordedMode asked{(flags & CDS_FULLSCREEN) != 0, static_cast<LONG>(mode->dmPelsWidth),
+                           static_cast<LONG>(mode->dmPelsHeight)};
   std::lock_guard lock(gModeMutex);
-  gMode = RecordedMode{(flags & CDS_FULLSCREEN) != 0, static_cast<LONG>(mode->dmPelsWidth),
-                       static_cast<LONG>(mode->dmPelsHeight)};
+  // Nothing is switched: a size granted once stays granted when the screen
+  // shrinks meanwhile (as the intro's mode goes back and the creation
+  // screen's comes), and its picture shows scaled to the screen as at any
+  // other size. Only a size never granted must fit.
+  const bool granted = gGranted.width == asked.width && gGranted.height == asked.height;
+  if (!fits && !granted) return DISP_CHANGE_BADMODE;
+  gMode = asked;
+  gGranted = asked;
   return DISP_CHANGE_SUCCESSFUL;
 }
 

@@ -2,6 +2,8 @@
 // display exists, otherwise an answer a test can script.
 
 #include "platform/win32/Desktop.h"
+#include "platform/win32/ForkedChildren.h"
+#include "platform/win32/MessageBoxEnd.h"
 #include "platform/win32/TestSwitches.h"
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
@@ -18,6 +20,7 @@
 namespace {
 
 std::mutex gBoxMutex;
+std::atomic<bool> gClosedToEnd{false};
 int gScriptedAnswer = 0;
 int gBoxCount = 0;
 std::string gLastCaption;
@@ -85,6 +88,11 @@ int ShowSdlBox(const char* text, const char* caption, UINT type) {
 
 namespace vpl::platform {
 
+void CloseMessageBoxesToEnd() {
+  gClosedToEnd = true;
+  EndWatchedHelpers();
+}
+
 void SetMessageBoxAnswer(int answer) {
   std::lock_guard lock(gBoxMutex);
   gScriptedAnswer = answer;
@@ -122,9 +130,14 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   // told stays on record wherever the program was started from.
   std::fprintf(stderr, "[%s] %s\n", caption, text);
   std::fflush(stderr);
-  if (DisplayExists()) {
-    if (int answer = ShowSdlBox(text, caption, type)) return answer;
+  // SDL shows the box in a helper it forks, and waits for it.
+  if (DisplayExists() && !gClosedToEnd) {
+    const vpl::platform::HelperWatch watch;
+    const int answer = ShowSdlBox(text, caption, type);
+    if (answer != 0 && !gClosedToEnd) return answer;
   }
+  // The escape button is the last.
+  if (gClosedToEnd) return ButtonsOf(type).back().id;
   // A box that cannot be shown answers 0, as on Windows: a caller never
   // takes it for a person's answer. Tests script the person's answer.
   return scripted;

@@ -466,7 +466,8 @@ TEST(VPL3DProgramTest, ADisplayThatCannotBeOpenedEndsTheStartWithItsName) {
   const ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
   for (const NoDisplayCase& c :
        {NoDisplayCase{nullptr, "Cannot open a display: DISPLAY is not set"},
-        NoDisplayCase{":987", "Cannot open the display \":987\""}}) {
+        NoDisplayCase{":987",
+                      "Cannot open the display \":987\": no display server answers there"}}) {
     SCOPED_TRACE(c.failure);
     ProgramFolder folder("nodisplay");
     const ScopedVariable display("DISPLAY", c.display);
@@ -1101,8 +1102,9 @@ TEST(VPL3DProgramTest, ARefusedAuthorizationEndsTheStartWithTheServersWordOnXDis
   const std::string failure = display.Failure("it refused the connection: ") + serverWord;
   const std::string errors = ReadFile(folder.ErrorOutput());
   EXPECT_NE(errors.find(failure), std::string::npos) << errors;
-  // The program's word, and Xlib's for the one try it is given.
-  EXPECT_LE(CountOf(errors, serverWord), 2u) << errors;
+  // The program's word alone: Xlib's, at the one try it is given, is not
+  // the terminal's.
+  EXPECT_EQ(CountOf(errors, serverWord), 1u) << errors;
   EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);
 }
 

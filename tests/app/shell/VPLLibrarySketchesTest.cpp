@@ -120,6 +120,43 @@ TEST_F(VPLLibrarySketchesTest, AHeldChangeIsSavedWithoutTheStageBesideTheFilesTh
   EXPECT_EQ(RecordOf(NewWorld()->Creation()), record);
 }
 
+// Changes the child makes without a tool: the camera's pads and its home
+// button, another background, the ground.
+struct CreationChange {
+  const char* name;
+  std::function<void(VPLSceneCreationArea&)> make;
+};
+
+// After a change held at a tick, the camera turns (or the background or the
+// ground changes): the next tick holds that too, and the save made without
+// the stage writes the creation as it last stood, its record the file's
+// last bytes.
+TEST_F(VPLLibrarySketchesTest, TheLastTurnOfTheCameraIsSavedWithoutTheStage) {
+  const CreationChange changes[] = {
+      {"a turn", [](VPLSceneCreationArea& area) { area.GetCreation()->OrbitCameraPositive(0.5f); }},
+      {"the home button", [](VPLSceneCreationArea& area) { area.ResetCamera(); }},
+      {"another background", [](VPLSceneCreationArea& area) { area.NextBackground(); }},
+      {"the ground", [](VPLSceneCreationArea& area) { area.ToggleGround(); }},
+  };
+  VPLUnsavedSketch::Forget();
+  const std::unique_ptr<AreaWorld> world = NewWorld();
+  int32_t clock = 0;
+  for (const CreationChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    world->Area().TakeSnapshot();
+    world->AddQuad(kPlace);
+    world->Area().GetCreation()->OrbitCameraNegative(0.25f);
+    world->Area().Tick(++clock);
+    change.make(world->Area());
+    world->Area().Tick(++clock);
+    const std::vector<uint8_t> record = RecordOf(world->Creation());
+    EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kSaved);
+    const std::vector<uint8_t> file = ReadHostFile(SketchPath());
+    ASSERT_GE(file.size(), record.size());
+    EXPECT_TRUE(std::equal(record.rbegin(), record.rend(), file.rbegin()));
+  }
+}
+
 // Once the program's own save has stored the change, an end without the
 // stage finds nothing left to save.
 TEST_F(VPLLibrarySketchesTest, AChangeSavedAsTheProgramSavesLeavesNothingHeld) {

@@ -5,8 +5,10 @@
 // request runs in a process of its own.
 
 #include "platform/win32/EndGrace.h"
+#include "platform/win32/ForkedChildren.h"
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/kernel.h"
+#include "platform/win32/user.h"
 #include "tests/support/BoundedWait.h"
 
 #include <signal.h>
@@ -14,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,6 +109,27 @@ bool Ignored(int signal) {
   WaitForTheEnd();
 }
 
+// A box with a display to show it on, up on a thread of its own when a
+// request to end comes: the process ends with the box's answer, or with
+// kBoxStayed when the box is still up after the bound.
+constexpr int kBoxStayed = 70;
+
+[[noreturn]] void RequestWhileABoxIsUp(int signal) {
+  unsetenv("VPL3D_TEST");
+  SetConsoleCtrlHandler(Take, TRUE);
+  std::atomic<int> answer = -1;
+  std::thread boxing([&answer] {
+    answer = MessageBoxA(nullptr, "A question", "A box", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+  });
+  boxing.detach();
+  if (!vpl::test::WaitUntil([] { return vpl::platform::WatchedHelpersForTest() > 0; })) {
+    std::_Exit(kBoxStayed);
+  }
+  raise(signal);
+  const bool answered = vpl::test::WaitUntil([&answer] { return answer.load() >= 0; });
+  std::_Exit(answered ? answer.load() : kBoxStayed);
+}
+
 class KernelConsoleTest : public ::testing::Test {
  protected:
   // The test program runs threads: each process starts anew.
@@ -149,6 +174,14 @@ TEST_F(KernelConsoleTest, AProcessThatTookARequestAndNeverEndsIsSavedAndEndedAft
               "saved from memory.*did not end within 5 seconds of the request to end it "
               "\\(signal 1\\); the work was saved");
   vpl::platform::SaveWithoutTheDisplay(nullptr);
+}
+
+// A logout while a message box is up: the box closes as its escape button
+// would, well within the grace, and the thread that showed it goes on to
+// the program's own end.
+TEST_F(KernelConsoleTest, ARequestTakenClosesTheBoxThatIsUpOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
+  EXPECT_EXIT(RequestWhileABoxIsUp(SIGTERM), ::testing::ExitedWithCode(IDCANCEL), "");
 }
 
 // A test may ask for a longer grace, never a shorter one: a value that is

@@ -1,5 +1,7 @@
 #include "platform/win32/XErrorTrap.h"
 
+#include "platform/win32/ProgramStart.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/BoundedWait.h"
@@ -10,18 +12,24 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 // Last: Xlib's macros would rename what the others declare.
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <xcb/xcb.h>
 
 using vpl::platform::ForgetXErrorHandlerForTest;
 using vpl::platform::InstallXErrorHandler;
+using vpl::platform::ReportTo;
+using vpl::platform::SaveWithoutTheDisplay;
+using vpl::platform::UnsavedWork;
 using vpl::platform::XConnectionLock;
 using vpl::platform::XConnectionWaitersForTest;
 using vpl::platform::XErrorTrap;
@@ -37,12 +45,33 @@ constexpr int kOpenTries = 200;
 // No window has this id: a request on it fails with BadWindow.
 constexpr ::Window kNoWindow = 0x1;
 
+// No segment of shared memory has this id.
+constexpr ShmSeg kNoSegment = 0x1;
+// A process that went on after an error: no other end gives this status.
+constexpr int kWentOn = 42;
+constexpr int kForcedEnd = 1;
+
+// The handler in place before ours: no error may reach it.
 int gOutsideErrors = 0;
 int gTemporaryErrors = 0;
 
 int CountOutside(Display*, XErrorEvent*) {
   ++gOutsideErrors;
   return 0;
+}
+
+// The program's report: the lines it was told.
+std::mutex gToldMutex;
+int gTold = 0;
+
+void CountTold(const char*) {
+  std::lock_guard lock(gToldMutex);
+  ++gTold;
+}
+
+int Told() {
+  std::lock_guard lock(gToldMutex);
+  return gTold;
 }
 
 // A library's handler for the length of one of its own calls.
@@ -104,6 +133,8 @@ class XErrorTrapTest : public ::testing::Test {
     gOutsideErrors = 0;
     gTemporaryErrors = 0;
     gPassedOnBySdl = 0;
+    gTold = 0;
+    ReportTo(CountTold);
     mPrevious = XSetErrorHandler(CountOutside);
     ForgetXErrorHandlerForTest();
     InstallXErrorHandler();
@@ -113,6 +144,8 @@ class XErrorTrapTest : public ::testing::Test {
     if (mDisplay == nullptr) return;
     XSync(mDisplay, False);
     XSetErrorHandler(mPrevious);
+    ReportTo(nullptr);
+    EXPECT_EQ(gOutsideErrors, 0);
   }
 
   // A request the server refuses, sent without waiting for its answer.
@@ -139,10 +172,10 @@ TEST_F(XErrorTrapTest, CatchesARefusedRequestAndPassesOnTheRestOnXDisplay) {
     FailARequest();
     EXPECT_TRUE(trap.Caught());
   }
-  EXPECT_EQ(gOutsideErrors, 0);
+  EXPECT_EQ(Told(), 0);
   FailARequest();
   XSync(mDisplay, False);
-  EXPECT_EQ(gOutsideErrors, 1);
+  EXPECT_EQ(Told(), 1);
   EXPECT_EQ(CurrentHandler(), mInstalled);
 }
 
@@ -168,7 +201,7 @@ TEST_F(XErrorTrapTest, ARefusalReachesItsTrapWhateverTheMainThreadSwapsOnXDispla
   trapping.join();
   EXPECT_TRUE(caught);
   EXPECT_EQ(gTemporaryErrors, 0);
-  EXPECT_EQ(gOutsideErrors, 0);
+  EXPECT_EQ(Told(), 0);
   EXPECT_EQ(CurrentHandler(), mInstalled);
 }
 
@@ -177,7 +210,7 @@ TEST_F(XErrorTrapTest, AnErrorLeftUnaskedIsStillTheTrapsOnXDisplay) {
     XErrorTrap trap(mDisplay);
     FailARequest();
   }
-  EXPECT_EQ(gOutsideErrors, 0);
+  EXPECT_EQ(Told(), 0);
 }
 
 TEST_F(XErrorTrapTest, GoodRequestsAndEarlierErrorsAreNotCaughtOnXDisplay) {
@@ -185,7 +218,7 @@ TEST_F(XErrorTrapTest, GoodRequestsAndEarlierErrorsAreNotCaughtOnXDisplay) {
   XErrorTrap trap(mDisplay);
   XMapWindow(mDisplay, DefaultRootWindow(mDisplay));
   EXPECT_FALSE(trap.Caught());
-  EXPECT_EQ(gOutsideErrors, 1);
+  EXPECT_EQ(Told(), 1);
 }
 
 TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorOnXDisplay) {
@@ -201,7 +234,7 @@ TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorOnXDisplay) {
     }
     EXPECT_TRUE(outer.Caught());
   }
-  EXPECT_EQ(gOutsideErrors, 0);
+  EXPECT_EQ(Told(), 0);
 }
 
 // Once SDL's video has put its handler in front of ours, installing ours
@@ -213,7 +246,7 @@ TEST_F(XErrorTrapTest, ALaterInstallChangesNothingOnXDisplay) {
   FailARequest();
   XSync(mDisplay, False);
   EXPECT_EQ(gPassedOnBySdl, 1);
-  EXPECT_EQ(gOutsideErrors, 1);
+  EXPECT_EQ(Told(), 1);
 }
 
 // A thread's trap is open, with only good requests, when another thread
@@ -223,7 +256,7 @@ TEST_F(XErrorTrapTest, ALaterInstallChangesNothingOnXDisplay) {
 TEST_F(XErrorTrapTest, AnotherThreadsRefusalWaitsForAnOpenTrapOnXDisplay) {
   for (const bool ownTrap : {true, false}) {
     SCOPED_TRACE(ownTrap ? "in a trap of its own" : "outside any trap");
-    gOutsideErrors = 0;
+    gTold = 0;
     std::atomic<bool> open = false;
     std::atomic<bool> refused = false;
     bool firstCaught = true;
@@ -249,7 +282,7 @@ TEST_F(XErrorTrapTest, AnotherThreadsRefusalWaitsForAnOpenTrapOnXDisplay) {
     trapping.join();
     EXPECT_FALSE(firstCaught);
     EXPECT_EQ(ownCaught, ownTrap);
-    EXPECT_EQ(gOutsideErrors, ownTrap ? 0 : 1);
+    EXPECT_EQ(Told(), ownTrap ? 0 : 1);
   }
 }
 
@@ -301,7 +334,7 @@ TEST_F(XErrorTrapTest, AnEarlierXcbRequestsRefusalIsNotTheTrapsOnXDisplay) {
     EXPECT_FALSE(trap.Caught());
   }
   XSync(mDisplay, False);
-  EXPECT_EQ(gOutsideErrors, 1);
+  EXPECT_EQ(Told(), 1);
 }
 
 // Another thread's request through XCB while this thread's trap is open;
@@ -328,7 +361,7 @@ void XErrorTrapTest::XcbRequestWhileATrapIsOpen(bool trapsRequestFirst) {
   XSync(mDisplay, False);
   EXPECT_FALSE(sentWhileOpen);
   EXPECT_FALSE(caught);
-  EXPECT_EQ(gOutsideErrors, 1);
+  EXPECT_EQ(Told(), 1);
 }
 
 // The stage's GL library sends requests through XCB on the shared
@@ -338,10 +371,111 @@ void XErrorTrapTest::XcbRequestWhileATrapIsOpen(bool trapsRequestFirst) {
 TEST_F(XErrorTrapTest, AnotherThreadsXcbRequestWaitsForAnOpenTrapOnXDisplay) {
   for (const bool trapsRequestFirst : {false, true}) {
     SCOPED_TRACE(trapsRequestFirst ? "after the trap's request" : "before the trap's request");
-    gOutsideErrors = 0;
+    gTold = 0;
     xcb_no_operation(XGetXCBConnection(mDisplay));
     XcbRequestWhileATrapIsOpen(trapsRequestFirst);
   }
+}
+
+// Another thread's library call holds the connection, as each of ours
+// does, while this thread's trap is open: it waits in the connection's
+// lock, not inside XCB, so a request the trap's own thread sends through
+// XCB (and waits for) goes out and is answered, and the other thread's
+// then follows.
+TEST_F(XErrorTrapTest, TheTrapsOwnXcbRequestGoesOutWhileAnotherThreadWaitsOnXDisplay) {
+  xcb_connection_t* connection = XGetXCBConnection(mDisplay);
+  std::atomic<bool> open = false;
+  std::atomic<bool> othersDone = false;
+  std::thread other;
+  {
+    XErrorTrap trap(mDisplay);
+    other = std::thread([&] {
+      EXPECT_TRUE(WaitUntil([&] { return open.load(); }));
+      const XConnectionLock hold(mDisplay);
+      xcb_no_operation(connection);
+      xcb_flush(connection);
+      othersDone = true;
+    });
+    open = true;
+    EndUnless(WaitUntil([] { return XConnectionWaitersForTest() > 0; }),
+              "the other thread to wait for the connection");
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_input_focus_reply_t* focus =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), &error);
+    EXPECT_NE(focus, nullptr);
+    EXPECT_EQ(error, nullptr);
+    std::free(focus);
+    std::free(error);
+    EXPECT_FALSE(othersDone.load());
+    EXPECT_FALSE(trap.Caught());
+  }
+  other.join();
+  EXPECT_TRUE(othersDone.load());
+}
+
+// The program's save without the display, as it answers when it saved.
+UnsavedWork SaveAsTheProgramWould() {
+  std::fputs("saved from memory\n", stderr);
+  return UnsavedWork::kSaved;
+}
+
+struct UnaskedCase {
+  const char* request;
+  std::function<void(Display*)> fail;
+  const char* told;
+};
+
+// A request of the program's or a library's that no trap watches fails,
+// with Xlib's default handler, which ends the process, behind ours as at
+// the program's start: the error is told with its request, named as Xlib
+// names it, and the process goes on.
+TEST_F(XErrorTrapTest, AnUnaskedErrorIsToldWithItsRequestAndTheProcessGoesOnOnXDisplay) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const UnaskedCase cases[] = {
+      {.request = "a core request",
+       .fail = [](Display* display) { XUnmapWindow(display, kNoWindow); },
+       .told = "The X request X_UnmapWindow \\(10\\.0\\) failed: BadWindow \\(invalid "
+               "Window parameter\\), on resource 0x1; the program goes on"},
+      {.request = "an extension's request",
+       .fail =
+           [](Display* display) {
+             XShmSegmentInfo segment{};
+             segment.shmseg = kNoSegment;
+             if (XShmQueryExtension(display)) XShmDetach(display, &segment);
+           },
+       .told = "The X request MIT-SHM X_ShmDetach \\([0-9]+\\.2\\) failed: BadShmSeg "
+               "\\(invalid shared segment parameter\\), on resource 0x1; the program goes on"},
+  };
+  for (const UnaskedCase& c : cases) {
+    SCOPED_TRACE(c.request);
+    EXPECT_EXIT(
+        {
+          XSetErrorHandler(nullptr);
+          ForgetXErrorHandlerForTest();
+          InstallXErrorHandler();
+          c.fail(mDisplay);
+          XSync(mDisplay, False);
+          _exit(kWentOn);
+        },
+        ::testing::ExitedWithCode(kWentOn), c.told);
+  }
+}
+
+// A connection that breaks under the program (its server died): the
+// program's save without the display runs first, then the process ends
+// with status 1 and says that the work was saved.
+TEST_F(XErrorTrapTest, ABrokenConnectionSavesTheWorkThenEndsWithItsWordOnXDisplay) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SaveWithoutTheDisplay(SaveAsTheProgramWould);
+        shutdown(ConnectionNumber(mDisplay), SHUT_RDWR);
+        XSync(mDisplay, False);
+        _exit(kWentOn);
+      },
+      ::testing::ExitedWithCode(kForcedEnd),
+      "saved from memory\n.*The display \".*\" was lost: its server went away; the work "
+      "was saved");
 }
 
 }  // namespace
