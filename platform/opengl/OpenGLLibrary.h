@@ -54,7 +54,9 @@ const OpenGLHelperCalls* HelperCalls();
 
 // Copies the part of the window's back buffer (rows from the bottom) to the
 // screen, the rest of the window unchanged; the window's context is
-// current. False, copying nothing, where the GL library cannot.
-bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part);
+// current and the buffer was drawn for the size. False, the screen
+// unchanged, where the GL library cannot copy a part, or where the window
+// as the X server has it no longer has that size.
+bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part, SIZE drawn);
 
 }  // namespace vpl::platform

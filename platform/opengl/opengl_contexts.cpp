@@ -234,7 +234,7 @@ bool ShowPart(Context& context) {
   gl.glBindFramebuffer(kDrawFramebuffer, 0);
   gl.glBlitFramebuffer(part.x, part.y, part.x + part.w, part.y + part.h, part.x, part.y,
                        part.x + part.w, part.y + part.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  const bool copied = CopyWindowPart(context.window, part);
+  const bool copied = CopyWindowPart(context.window, part, shown);
   gl.glBindFramebuffer(kFramebuffer, context.framebuffer);
   return copied;
 }
