@@ -23,7 +23,7 @@ FARPROC LookUpOpenGLFunction(const char* name);
 void ReleaseEndingThreadsContext();
 
 // The framebuffer-object and read-back calls behind bitmap contexts, and
-// the blit and clear that show a window's picture scaled.
+// the blit, scissor and clear that show a window's picture scaled.
 struct OpenGLHelperCalls {
   void (*glGenFramebuffers)(GLsizei, GLuint*);
   void (*glBindFramebuffer)(GLenum, GLuint);
@@ -44,6 +44,8 @@ struct OpenGLHelperCalls {
   void (*glColorMask)(GLboolean, GLboolean, GLboolean, GLboolean);
   void (*glGetBooleanv)(GLenum, GLboolean*);
   void (*glGetFloatv)(GLenum, GLfloat*);
+  void (*glGetIntegerv)(GLenum, GLint*);
+  void (*glScissor)(GLint, GLint, GLsizei, GLsizei);
   GLboolean (*glIsEnabled)(GLenum);
   void (*glEnable)(GLenum);
   void (*glDisable)(GLenum);
