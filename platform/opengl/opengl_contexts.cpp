@@ -249,6 +249,7 @@ void BlitScaled(const Context& context, const SDL_Rect& area) {
   gl.glBindFramebuffer(kFramebuffer, context.framebuffer);
 }
 
+// The whole picture, black about it.
 void ShowScaled(const Context& context) {
   const OpenGLHelperCalls& gl = *HelperCalls();
   gl.glBindFramebuffer(kDrawFramebuffer, 0);
@@ -287,6 +288,7 @@ bool ShowPart(Context& context) {
   if (part.w <= 0 || part.h <= 0 || !context.scaled || !KeptItsSize(context, shown)) return false;
   const SDL_Rect area = AreaFromBottom(context, shown);
   const SDL_Rect onWindow = PartInArea(context, part, area);
+  if (onWindow.w <= 0 || onWindow.h <= 0) return false;
   {
     const ScissorTo scissor(*HelperCalls(), onWindow);
     BlitScaled(context, area);
