@@ -5,7 +5,11 @@
 // screen draws nothing at rest, so the goal is about 1. The same with each
 // tool of the palette chosen: a tool whose options spin a preview draws
 // its part alone at its own rate (the counters frames and part_frames, a
-// second of the stage's time), which costs little more.
+// second of the stage's time), which costs little more. Each at the
+// program's own size and shown at 1920 x 1080, the picture scaled; the
+// counter wake_ups is the context switches of the process's threads a
+// second of the stage's time: a thread that wakes with nothing to do
+// shows there.
 
 #include "app/creation/VPLCreation.h"
 #include "app/creation/VPLObjButtonTool.h"
@@ -15,13 +19,17 @@
 #include "app/shell/VPLSceneCreationUI.h"
 #include "mm3d/MM3DModelCollection.h"
 #include "mm3d/MM3DRenderer.h"
+#include "platform/win32/testhooks.h"
 #include "tests/app/shell/ProgramStage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -35,6 +43,21 @@ constexpr float kBlockSpacing = 6.0f;
 constexpr int32_t kPasses = 60;
 constexpr int32_t kPassStep = 17;
 const UUPoint kMeadow{450, 300};
+// The window's size on a family's usual screen.
+constexpr SIZE kWideScreen{1920, 1080};
+
+// The context switches, voluntary or not, of every thread of the process.
+int64_t ContextSwitches() {
+  int64_t switches = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.find("ctxt_switches:") == std::string::npos) continue;
+      switches += std::atoll(line.c_str() + line.find(':') + 1);
+    }
+  }
+  return switches;
+}
 
 // The processor seconds of so many idle passes, each a pass later.
 double SecondsOfPasses(ProgramStage& stage, int32_t& time) {
@@ -82,7 +105,8 @@ void ChooseTool(ProgramStage& stage, size_t tool) {
   stage.Move(kMeadow);
 }
 
-void RestWith(benchmark::State& state, const std::function<void(ProgramStage&)>& setUp) {
+void RestWith(benchmark::State& state, const std::function<void(ProgramStage&)>& setUp,
+              bool wideScreen = false) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("VPL_DATA_DIR", VPL_DEFAULT_DATA_DIR, 0);
   shell_test::ProgramDataFiles files;
@@ -91,6 +115,7 @@ void RestWith(benchmark::State& state, const std::function<void(ProgramStage&)>&
   const double floor = Floor(maker);
   ProgramStage stage(&maker, 1);
   FillTheMeadow(stage);
+  if (wideScreen) vpl::platform::ShowAtSize(stage.Stage().GetWindow()->GetHandle(), kWideScreen);
   setUp(stage);
   int32_t time = stage.Now();
   SecondsOfPasses(stage, time);
@@ -98,12 +123,15 @@ void RestWith(benchmark::State& state, const std::function<void(ProgramStage&)>&
   const int32_t frames = statistics.mFrames;
   const int32_t parts = statistics.mPartFrames;
   double measured = 0;
+  const int64_t switches = ContextSwitches();
   for (auto _ : state) measured += SecondsOfPasses(stage, time);
+  const int64_t wakeUps = ContextSwitches() - switches;
   const auto seconds = static_cast<double>(state.iterations());
   state.counters["ratio"] = measured / seconds / floor;
   state.counters["core_fraction"] = measured / seconds / (kPasses * kPassStep / 1000.0);
   state.counters["frames"] = (statistics.mFrames - frames) / seconds;
   state.counters["part_frames"] = (statistics.mPartFrames - parts) / seconds;
+  state.counters["wake_ups"] = static_cast<double>(wakeUps) / seconds;
 }
 
 void BM_RestingCreationScreenOverAnEmpty2DAct(benchmark::State& state) {
@@ -112,13 +140,15 @@ void BM_RestingCreationScreenOverAnEmpty2DAct(benchmark::State& state) {
 BENCHMARK(BM_RestingCreationScreenOverAnEmpty2DAct)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The palette's tools in their order: select, freehand, tube, shapes, fill,
-// magnet and Pomble.
+// magnet and Pomble; the window at the program's size (0) or wide (1).
 void BM_RestingCreationScreenWithTheToolChosen(benchmark::State& state) {
   const auto tool = static_cast<size_t>(state.range(0));
-  RestWith(state, [tool](ProgramStage& stage) { ChooseTool(stage, tool); });
+  RestWith(
+      state, [tool](ProgramStage& stage) { ChooseTool(stage, tool); }, state.range(1) != 0);
 }
 BENCHMARK(BM_RestingCreationScreenWithTheToolChosen)
-    ->DenseRange(0, VPLSceneCreationUI::kToolButtonCount - 1)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, VPLSceneCreationUI::kToolButtonCount - 1, 1),
+                   {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -23,7 +23,7 @@ FARPROC LookUpOpenGLFunction(const char* name);
 void ReleaseEndingThreadsContext();
 
 // The framebuffer-object and read-back calls behind bitmap contexts, and
-// the blit and clear that show a window's picture scaled.
+// the blit, scissor and clear that show a window's picture scaled.
 struct OpenGLHelperCalls {
   void (*glGenFramebuffers)(GLsizei, GLuint*);
   void (*glBindFramebuffer)(GLenum, GLuint);
@@ -44,6 +44,8 @@ struct OpenGLHelperCalls {
   void (*glColorMask)(GLboolean, GLboolean, GLboolean, GLboolean);
   void (*glGetBooleanv)(GLenum, GLboolean*);
   void (*glGetFloatv)(GLenum, GLfloat*);
+  void (*glGetIntegerv)(GLenum, GLint*);
+  void (*glScissor)(GLint, GLint, GLsizei, GLsizei);
   GLboolean (*glIsEnabled)(GLenum);
   void (*glEnable)(GLenum);
   void (*glDisable)(GLenum);
@@ -54,7 +56,9 @@ const OpenGLHelperCalls* HelperCalls();
 
 // Copies the part of the window's back buffer (rows from the bottom) to the
 // screen, the rest of the window unchanged; the window's context is
-// current. False, copying nothing, where the GL library cannot.
-bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part);
+// current and the buffer was drawn for the size. False, the screen
+// unchanged, where the GL library cannot copy a part, or where the window
+// as the X server has it no longer has that size.
+bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part, SIZE drawn);
 
 }  // namespace vpl::platform

@@ -24,10 +24,12 @@
 #include <EGL/eglext.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace vpl::platform {
@@ -43,6 +45,7 @@ constexpr GLenum kBgra = 0x80E1;
 constexpr GLenum kPackAlignment = 0x0D05;
 constexpr GLenum kReadFramebuffer = 0x8CA8;
 constexpr GLenum kDrawFramebuffer = 0x8CA9;
+constexpr GLenum kScissorBox = 0x0C10;
 constexpr GLenum kScissorTest = 0x0C11;
 constexpr GLenum kColorClearValue = 0x0C22;
 constexpr GLenum kColorWritemask = 0x0C23;
@@ -204,39 +207,93 @@ class BlackClear {
   GLfloat mColour[4] = {};
 };
 
+// Draws within the rectangle alone, whatever the caller's scissor, which is
+// given back afterwards.
+class ScissorTo {
+ public:
+  ScissorTo(const OpenGLHelperCalls& gl, const SDL_Rect& rect) : mGl(gl) {
+    mEnabled = gl.glIsEnabled(kScissorTest);
+    gl.glGetIntegerv(kScissorBox, mBox);
+    gl.glEnable(kScissorTest);
+    gl.glScissor(rect.x, rect.y, rect.w, rect.h);
+  }
+  ~ScissorTo() {
+    mGl.glScissor(mBox[0], mBox[1], mBox[2], mBox[3]);
+    if (mEnabled == GL_FALSE) mGl.glDisable(kScissorTest);
+  }
+  ScissorTo(const ScissorTo&) = delete;
+  ScissorTo& operator=(const ScissorTo&) = delete;
+
+ private:
+  const OpenGLHelperCalls& mGl;
+  GLboolean mEnabled = GL_FALSE;
+  GLint mBox[4] = {};
+};
+
+// Where the window of the size shows the framebuffer's picture: the
+// largest area of its proportions, in GL's rows from the bottom.
+SDL_Rect AreaFromBottom(const Context& context, SIZE shown) {
+  SDL_Rect area = ScaledArea(SIZE{context.width, context.height}, shown);
+  area.y = shown.cy - area.y - area.h;
+  return area;
+}
+
 // The framebuffer's picture onto the window's back buffer, scaled into the
-// largest area of its proportions; GL counts rows from the bottom.
-void ShowScaled(const Context& context) {
+// area; within the scissor alone where one is on.
+void BlitScaled(const Context& context, const SDL_Rect& area) {
   const OpenGLHelperCalls& gl = *HelperCalls();
-  const SIZE shown = DrawableSize(context);
-  const SDL_Rect area = ScaledArea(SIZE{context.width, context.height}, shown);
   gl.glBindFramebuffer(kReadFramebuffer, context.framebuffer);
   gl.glBindFramebuffer(kDrawFramebuffer, 0);
-  {
-    const BlackClear clear(gl);
-    gl.glBlitFramebuffer(0, 0, context.width, context.height, area.x, shown.cy - area.y - area.h,
-                         area.x + area.w, shown.cy - area.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  }
+  gl.glBlitFramebuffer(0, 0, context.width, context.height, area.x, area.y, area.x + area.w,
+                       area.y + area.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   gl.glBindFramebuffer(kFramebuffer, context.framebuffer);
 }
 
-// The framebuffer's part alone onto the window and the screen, where the
-// window shows the framebuffer's size and the GL library can copy a part.
-// The hint is taken whatever comes of it.
+// The whole picture, black about it.
+void ShowScaled(const Context& context) {
+  const OpenGLHelperCalls& gl = *HelperCalls();
+  gl.glBindFramebuffer(kDrawFramebuffer, 0);
+  const BlackClear clear(gl);
+  BlitScaled(context, AreaFromBottom(context, DrawableSize(context)));
+}
+
+// The pixels of the area that show the framebuffer's part: every pixel
+// whose filtered sample reaches into it, found from the part widened by a
+// pixel of the framebuffer each way. Rows from the bottom.
+SDL_Rect PartInArea(const Context& context, const SDL_Rect& part, const SDL_Rect& area) {
+  const auto scaled = [](int from, int to, int64_t size, int64_t shownSize, int origin) {
+    const int64_t first = std::max(from - 1, 0) * shownSize / size;
+    const int64_t last = (std::min<int64_t>(to + 1, size) * shownSize + size - 1) / size;
+    return std::pair{origin + static_cast<int>(first), static_cast<int>(last - first)};
+  };
+  const auto [x, w] = scaled(part.x, part.x + part.w, context.width, area.w, area.x);
+  const auto [y, h] = scaled(part.y, part.y + part.h, context.height, area.h, area.y);
+  return SDL_Rect{x, y, w, h};
+}
+
+// Whether the window still shows the size of the last frame shown, which
+// the GL library's buffers took.
+bool KeptItsSize(const Context& context, SIZE shown) {
+  return shown.cx == context.shown.cx && shown.cy == context.shown.cy &&
+         DesktopWindowChanges() == context.shownChanges;
+}
+
+// The framebuffer's part alone onto the window and the screen, scaled as
+// the whole picture is, where the window kept its size and the GL library
+// can copy a part. The hint is taken whatever comes of it.
 bool ShowPart(Context& context) {
   const SDL_Rect part = context.swapHint;
   context.swapHint = SDL_Rect{};
-  if (part.w <= 0 || part.h <= 0 || !context.scaled) return false;
   const SIZE shown = DrawableSize(context);
-  if (shown.cx != context.width || shown.cy != context.height) return false;
-  const OpenGLHelperCalls& gl = *HelperCalls();
-  gl.glBindFramebuffer(kReadFramebuffer, context.framebuffer);
-  gl.glBindFramebuffer(kDrawFramebuffer, 0);
-  gl.glBlitFramebuffer(part.x, part.y, part.x + part.w, part.y + part.h, part.x, part.y,
-                       part.x + part.w, part.y + part.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  const bool copied = CopyWindowPart(context.window, part);
-  gl.glBindFramebuffer(kFramebuffer, context.framebuffer);
-  return copied;
+  if (part.w <= 0 || part.h <= 0 || !context.scaled || !KeptItsSize(context, shown)) return false;
+  const SDL_Rect area = AreaFromBottom(context, shown);
+  const SDL_Rect onWindow = PartInArea(context, part, area);
+  if (onWindow.w <= 0 || onWindow.h <= 0) return false;
+  {
+    const ScissorTo scissor(*HelperCalls(), onWindow);
+    BlitScaled(context, area);
+  }
+  return CopyWindowPart(context.window, onWindow, shown);
 }
 
 bool MakeCurrent(Context& context) {

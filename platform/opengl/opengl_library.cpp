@@ -172,8 +172,9 @@ bool LoadHelperCalls(OpenGLHelperCalls& calls) {
          LookUpInto(calls.glColorMask, "glColorMask") &&
          LookUpInto(calls.glGetBooleanv, "glGetBooleanv") &&
          LookUpInto(calls.glGetFloatv, "glGetFloatv") &&
-         LookUpInto(calls.glIsEnabled, "glIsEnabled") && LookUpInto(calls.glEnable, "glEnable") &&
-         LookUpInto(calls.glDisable, "glDisable");
+         LookUpInto(calls.glGetIntegerv, "glGetIntegerv") &&
+         LookUpInto(calls.glScissor, "glScissor") && LookUpInto(calls.glIsEnabled, "glIsEnabled") &&
+         LookUpInto(calls.glEnable, "glEnable") && LookUpInto(calls.glDisable, "glDisable");
 }
 
 }  // namespace

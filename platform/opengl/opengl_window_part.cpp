@@ -3,9 +3,18 @@
 // swap would send the whole window, most of the cost of a small change on
 // a machine that draws in software. Through EGL (no display, a Wayland
 // desktop) there is no such copy, and the caller swaps the whole.
+//
+// The GL library places the part by the window's height as it last asked
+// the server, while the program drew for the size it last heard of.
+// Another client (a window manager) may give the window another size at
+// any moment, before the program hears of it; the part then lands off the
+// window's buffer, which the server refuses with an error no caller
+// expects. So the part is copied only where the server's window still has
+// the size drawn for; the caller shows the whole frame otherwise, and
+// where the window is gone meanwhile.
 
 #include "platform/opengl/OpenGLLibrary.h"
-#include "platform/win32/XConnectionLock.h"
+#include "platform/win32/XErrorTrap.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -49,9 +58,22 @@ bool OffersCopy(const SubBufferCalls& calls, Display* display) {
   return extensions != nullptr && std::strstr(extensions, "GLX_MESA_copy_sub_buffer") != nullptr;
 }
 
+// Whether the server's window has the size.
+bool HasSizeOnServer(Display* display, ::Window window, SIZE size) {
+  ::Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  return XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) != 0 &&
+         static_cast<LONG>(width) == size.cx && static_cast<LONG>(height) == size.cy;
+}
+
 }  // namespace
 
-bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part) {
+bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part, SIZE drawn) {
   const SubBufferCalls* calls = Calls();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -61,11 +83,12 @@ bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part) {
     return false;
   }
   Display* display = info.info.x11.display;
-  const XConnectionLock hold(display);
+  const ::Window shown = info.info.x11.window;
+  XErrorTrap trap(display);
   static const bool offered = OffersCopy(*calls, display);
-  if (!offered) return false;
-  calls->glXCopySubBufferMESA(display, info.info.x11.window, part.x, part.y, part.w, part.h);
-  return true;
+  if (!offered || !HasSizeOnServer(display, shown, drawn) || trap.Caught()) return false;
+  calls->glXCopySubBufferMESA(display, shown, part.x, part.y, part.w, part.h);
+  return !trap.Caught();
 }
 
 }  // namespace vpl::platform

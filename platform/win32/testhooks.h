@@ -78,6 +78,10 @@ enum class DesktopEvent {
 };
 // data1 and data2: the new position of Moved, the new size of Resized.
 void InjectDesktopEvent(HWND topLevel, DesktopEvent kind, int data1, int data2);
+// Main thread only: the desktop shows the top-level window at the size, as
+// a screen of that size shows a full-screen window; its client keeps its
+// own.
+void ShowAtSize(HWND topLevel, SIZE size);
 // A pixel of a window's client area as 0x00RRGGBB.
 uint32_t WindowPixelAt(HWND window, POINT clientPoint);
 

@@ -849,6 +849,13 @@ void InjectDesktopEvent(HWND topLevel, DesktopEvent kind, int data1, int data2) 
   SDL_PushEvent(&event);
 }
 
+void ShowAtSize(HWND topLevel, SIZE size) {
+  SDL_Window* shown = DesktopSdlWindow(topLevel);
+  if (shown == nullptr) return;
+  SDL_SetWindowFullscreen(shown, 0);
+  SDL_SetWindowSize(shown, size.cx, size.cy);
+}
+
 uint32_t WindowPixelAt(HWND window, POINT clientPoint) {
   WindowDrawTarget target;
   if (!GetWindowDrawTarget(window, target)) return 0;

@@ -19,6 +19,7 @@
 #include "mm3d/MM3DRenderer.h"
 #include "platform/win32/testhooks.h"
 #include "tests/app/shell/ProgramStage.h"
+#include "tests/app/shell/XDesktopActions.h"
 
 #include <gtest/gtest.h>
 
@@ -371,33 +372,46 @@ class PreviewPartTest : public ToolAtRestTest {
   // Pixels on edges that a viewport cut to the part may round otherwise (a
   // part drawn anywhere else differs in thousands).
   static constexpr size_t kRoundedPixels = 32;
+  // Steps enough for the preview to turn well away from where the whole
+  // frame showed it; a part too small for its turns leaves a trail.
   static constexpr int32_t kSteps = 8;
+
+  // Passes until the preview drew this many more parts, at most those of
+  // the steps' time; whether it did.
+  bool Steps(int32_t count) {
+    const int32_t partsDue = Statistics().mPartFrames + count;
+    for (int32_t pass = 0; pass < count * 1000 / kPassStep && Statistics().mPartFrames < partsDue;
+         ++pass) {
+      Passes(1);
+    }
+    return Statistics().mPartFrames == partsDue;
+  }
+  // A whole frame drawn at once: a pass is shorter than a step, so the
+  // preview stands as the last part showed it.
+  bool WholeFrame() {
+    Act().Invalidate(Stage().GetRect());
+    return Passes(1) == 1;
+  }
+  static size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += a[i] != b[i] ? 1 : 0;
+    return differing;
+  }
 };
 
 TEST_P(PreviewPartTest, ShowsWhatAWholeFrameDraws) {
   ASSERT_TRUE(mFiles.Ready());
   ChooseTool();
-  // Steps enough for the preview to turn well away from where the whole
-  // frame showed it; a part too small for its turns leaves a trail.
-  const int32_t partsDue = Statistics().mPartFrames + kSteps;
-  for (int32_t pass = 0; pass < kSteps * 1000 / kPassStep && Statistics().mPartFrames < partsDue;
-       ++pass) {
-    Passes(1);
-  }
-  ASSERT_EQ(Statistics().mPartFrames, partsDue);
+  ASSERT_TRUE(Steps(kSteps));
   const std::vector<uint32_t> parts = LastFrame();
   const int32_t partPolygons = Statistics().mLastPolygons;
-  Act().Invalidate(Stage().GetRect());
-  // A pass is shorter than a step: the preview stands as the part showed it.
-  ASSERT_EQ(Passes(1), 1);
+  ASSERT_TRUE(WholeFrame());
   const std::vector<uint32_t> whole = LastFrame();
   // The step left out what lies wholly outside its part, such as the
   // palette's other buttons.
   EXPECT_LT(2 * partPolygons, Statistics().mLastPolygons);
   ASSERT_EQ(parts.size(), whole.size());
-  size_t differing = 0;
-  for (size_t i = 0; i < parts.size(); ++i) differing += parts[i] != whole[i] ? 1 : 0;
-  EXPECT_LE(differing, kRoundedPixels);
+  EXPECT_LE(Differing(parts, whole), kRoundedPixels);
 }
 
 const ToolAtRest kPreviewTools[] = {
@@ -408,6 +422,71 @@ const ToolAtRest kPreviewTools[] = {
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, PreviewPartTest,
                          ::testing::Combine(::testing::ValuesIn(kPreviewTools), ::testing::Bool()),
+                         ToolOnDriverName);
+
+// On a real X display the preview's parts reach the screen where a whole
+// frame puts its picture, at the window's own size or scaled to another,
+// whatever size another client gives the window between two steps, before
+// the program hears of it: the step that finds the window no longer of the
+// size it drew for shows the whole frame. The screen is read whole: a
+// window larger than it shows only in part, but the palette's previews lie
+// in that part.
+class PreviewPartOnXTest : public PreviewPartTest {
+ public:
+  static constexpr SIZE kLower{800, 300};
+  static constexpr SIZE kWideScreen{1920, 1080};
+  // A pixel of the stage rounded otherwise touches at most 3 × 3 pixels of
+  // a screen that shows the stage at most twice its size.
+  static constexpr size_t kRoundedOnScreen = kRoundedPixels * 9;
+
+  unsigned long XWindow() { return vpl::platform::DesktopXWindow(Window()); }
+  // Another client gives the window the size, and the preview steps once
+  // before the program hears of it; then its steps go on, with a whole
+  // frame at the end. How many pixels of the screen the last part showed
+  // otherwise than the whole frame.
+  size_t ShownOtherwiseAfterResizing(SIZE size) {
+    if (!Steps(1)) return SIZE_MAX;
+    mDesktop.Resize(XWindow(), size.cx, size.cy);
+    const bool stepped = Steps(1);
+    shell_test::LetTheProgramHear();
+    if (!stepped || !Steps(kSteps)) return SIZE_MAX;
+    const std::vector<uint32_t> parts = mDesktop.ScreenPicture();
+    if (!WholeFrame()) return SIZE_MAX;
+    const std::vector<uint32_t> whole = mDesktop.ScreenPicture();
+    return parts.empty() || parts.size() != whole.size() ? SIZE_MAX : Differing(parts, whole);
+  }
+
+  shell_test::XDesktopActions mDesktop;
+};
+
+class PreviewOnAWideScreenTest : public PreviewPartOnXTest {};
+
+TEST_P(PreviewOnAWideScreenTest, ShowsWhatAWholeFrameShowsOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs scripts/test's X display";
+  ASSERT_TRUE(mFiles.Ready());
+  ASSERT_TRUE(mDesktop.IsOpen());
+  ChooseTool();
+  EXPECT_LE(ShownOtherwiseAfterResizing(kWideScreen), kRoundedOnScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, PreviewOnAWideScreenTest,
+                         ::testing::Combine(::testing::ValuesIn(kPreviewTools), ::testing::Bool()),
+                         ToolOnDriverName);
+
+class PreviewInALowerWindowTest : public PreviewPartOnXTest {};
+
+TEST_P(PreviewInALowerWindowTest, ShowsWhatAWholeFrameShowsOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs scripts/test's X display";
+  ASSERT_TRUE(mFiles.Ready());
+  ASSERT_TRUE(mDesktop.IsOpen());
+  ChooseTool();
+  EXPECT_LE(ShownOtherwiseAfterResizing(kLower), kRoundedOnScreen);
+}
+
+const ToolAtRest kShapesTool[] = {{"Shapes", VPLSceneCreationUI::ToolButton{3}, true}};
+
+INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, PreviewInALowerWindowTest,
+                         ::testing::Combine(::testing::ValuesIn(kShapesTool), ::testing::Bool()),
                          ToolOnDriverName);
 
 // The file screen rests whatever tool was chosen last on the creation

@@ -1,5 +1,7 @@
 #include "tests/app/shell/XDesktopActions.h"
 
+#include "platform/win32/Desktop.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
@@ -85,6 +87,11 @@ bool ShowMode(Display* display, XDesktopActions::ScreenSetting& setting, RRMode 
 
 }  // namespace
 
+void LetTheProgramHear() {
+  XSync(vpl::platform::DesktopXDisplay(), False);
+  vpl::platform::PumpDesktop();
+}
+
 XDesktopActions::XDesktopActions() : mDisplay(XOpenDisplay(nullptr)) {}
 
 XDesktopActions::~XDesktopActions() {
@@ -145,15 +152,33 @@ void XDesktopActions::MovePointer(POINT to) {
 }
 
 uint32_t XDesktopActions::ScreenPixel(POINT at) {
+  const std::vector<uint32_t> pixels = ScreenPixels(at, 1, 1);
+  return pixels.empty() ? 0 : pixels.front();
+}
+
+std::vector<uint32_t> XDesktopActions::ScreenPicture() {
+  XSync(vpl::platform::DesktopXDisplay(), False);
+  const int screen = DefaultScreen(mDisplay);
+  return ScreenPixels(POINT{0, 0}, DisplayWidth(mDisplay, screen), DisplayHeight(mDisplay, screen));
+}
+
+std::vector<uint32_t> XDesktopActions::ScreenPixels(POINT at, int width, int height) {
   XImage* image =
-      XGetImage(mDisplay, DefaultRootWindow(mDisplay), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
-  if (image == nullptr) return 0;
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  const uint32_t colour =
-      static_cast<uint32_t>((pixel & image->red_mask) >> 16 << 16 |
-                            (pixel & image->green_mask) >> 8 << 8 | (pixel & image->blue_mask));
+      XGetImage(mDisplay, DefaultRootWindow(mDisplay), at.x, at.y, static_cast<unsigned>(width),
+                static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<uint32_t> pixels;
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      pixels.push_back(static_cast<uint32_t>((pixel & image->red_mask) >> 16 << 16 |
+                                             (pixel & image->green_mask) >> 8 << 8 |
+                                             (pixel & image->blue_mask)));
+    }
+  }
   XDestroyImage(image);
-  return colour;
+  return pixels;
 }
 
 bool XDesktopActions::ResizeScreen(int width, int height) {

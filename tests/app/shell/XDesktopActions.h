@@ -10,10 +10,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct _XDisplay;
 
 namespace shell_test {
+
+// Main thread: the program's own connection answered and its events
+// taken, so that the program knows what the server did before.
+void LetTheProgramHear();
 
 class XDesktopActions {
  public:
@@ -33,6 +38,10 @@ class XDesktopActions {
   void Uncover();
   // What the screen shows at the point, 0x00RRGGBB.
   uint32_t ScreenPixel(POINT at);
+  // What the whole screen shows once the server took what the program's
+  // own connection sent, 0x00RRGGBB, top row first; empty when the server
+  // gives no picture.
+  std::vector<uint32_t> ScreenPicture();
   // The window taken off the screen and put back, as a minimise and a
   // restore do; false when the server did not take it off.
   bool HideAndShow(unsigned long window);
@@ -50,6 +59,8 @@ class XDesktopActions {
   void RestoreScreen();
 
  private:
+  std::vector<uint32_t> ScreenPixels(POINT at, int width, int height);
+
   _XDisplay* mDisplay;
   unsigned long mCover = 0;
   std::unique_ptr<ScreenSetting> mSavedScreen;
