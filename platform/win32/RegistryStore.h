@@ -114,7 +114,9 @@ class RegistryFile {
   };
   static Identity IdentityOf(const struct stat& info);
   void Load();
-  // Writes what the store was found to be to standard error.
+  // Writes what the store was found to be to standard error, once for
+  // each version of the file: a damaged store is read again at every
+  // change until one is saved.
   void Report(const char* finding);
   std::string PathOf(const char* name) const;
 
@@ -122,6 +124,8 @@ class RegistryFile {
   RegistryTree mTree;
   bool mLoaded = false;
   Identity mIdentity;
+  // The version of the store last reported.
+  Identity mReported;
   // The store could not be read: it is left as it is.
   bool mUnreadable = false;
   // The bytes of a damaged store, copied aside before it is replaced.

@@ -186,6 +186,8 @@ void RegistryFile::Load() {
 }
 
 void RegistryFile::Report(const char* finding) {
+  if (mReported == mIdentity) return;
+  mReported = mIdentity;
   std::fprintf(stderr, "vpl3d: the registry store %s %s\n", PathOf(kStoreName).c_str(), finding);
 }
 

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -283,6 +287,68 @@ TEST_F(DamagedRegistryFileTest, AStoreLongerThanAnyIsDamagedAndNotRead) {
   ASSERT_EQ(truncate(StoreFile().c_str(), kTwoGiB), 0);
   EXPECT_EQ(ReadDword("Kept", "value"), kBackedUp);
   ExpectAChangeMakesASoundStore();
+}
+
+// Standard error goes to a file while it lives.
+class StandardErrorCapture {
+ public:
+  explicit StandardErrorCapture(fs::path file) : mFile(std::move(file)) {
+    std::fflush(stderr);
+    mSaved = dup(STDERR_FILENO);
+    const int capture = open(mFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(capture, STDERR_FILENO);
+    close(capture);
+  }
+  ~StandardErrorCapture() { Stop(); }
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+  // What was written, once the capture is stopped.
+  std::string Stop() {
+    if (mSaved >= 0) {
+      std::fflush(stderr);
+      dup2(mSaved, STDERR_FILENO);
+      close(mSaved);
+      mSaved = -1;
+    }
+    std::ifstream in(mFile);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path mFile;
+  int mSaved = -1;
+};
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A store found damaged, or not readable at all, is read again at each
+// change and each look after one, yet its line is written once in a run.
+TEST_F(DamagedRegistryFileTest, WhatTheStoreIsFoundToBeIsSaidOnce) {
+  constexpr int kLooks = 5;
+  std::vector<char> flipped = StoreBytes();
+  flipped[flipped.size() / 2] ^= 0x10;
+  const std::function<void()> damages[] = {[&] { WriteStore(flipped); },
+                                           [&] {
+                                             fs::remove(StoreFile());
+                                             fs::create_directory(StoreFile());
+                                           }};
+  for (const auto& damage : damages) {
+    damage();
+    RestartRegistryStore();
+    StandardErrorCapture capture(mConfig / "stderr");
+    for (int look = 0; look < kLooks; ++look) {
+      HKEY key = nullptr;
+      RegCreateKeyExA(HKEY_CURRENT_USER, "Kept", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr);
+      RegCloseKey(key);
+      ReadDword("Kept", "value");
+    }
+    EXPECT_EQ(CountOf(capture.Stop(), "registry store"), 1u);
+  }
 }
 
 // Keys 512 levels deep are the most the store holds; a tree far deeper is
