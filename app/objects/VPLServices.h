@@ -27,8 +27,9 @@ class VPLUserTextureList {
   // The texture of a picture file, the name compared without case; -1 when
   // the picture is gone.
   virtual int32_t FindTextureId(const char* /*name*/) const { return -1; }
-  // The textures of pictures whose file changed since it was read are made
-  // again from the file at their next drawing.
+  // The textures of pictures whose file changed since they were listed or
+  // last renewed are made again from the file at their next drawing, on
+  // every 3D device that holds them.
   virtual void RenewChangedPictures(MM3DDriverTextureMap& /*textures*/) const {}
 };
 

@@ -58,7 +58,7 @@ bool VPLTextureCollectionFromFile::GetTextureFileName(MMResourceId id, char* fil
 void VPLTextureCollectionFromFile::RenewChangedPictures(MM3DDriverTextureMap& textures) const {
   for (int16_t i = 0; i < GetEntryCount(); ++i) {
     const VPLUserTexture* picture = PictureOf(i);
-    if (picture != nullptr && picture->IsChanged()) textures.ReleaseTexture(GetTextureId(i));
+    if (picture != nullptr && picture->TakeChange()) textures.ReleaseTexture(GetTextureId(i));
   }
 }
 

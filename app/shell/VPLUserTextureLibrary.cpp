@@ -23,6 +23,7 @@ VPLUserTexture::VPLUserTexture(const UUDirectory& directory, const char* fileNam
   mDirectory.Assign(directory);
   const size_t length = strnlen(fileName, kUUPathCapacity - 1);
   std::memcpy(mFileName, fileName, length);
+  mRenewedStamp = CurrentStamp();
 }
 
 std::optional<UUFileStamp> VPLUserTexture::CurrentStamp() const {
@@ -31,7 +32,12 @@ std::optional<UUFileStamp> VPLUserTexture::CurrentStamp() const {
   return stamp;
 }
 
-bool VPLUserTexture::IsChanged() const { return mRead && CurrentStamp() != mReadStamp; }
+bool VPLUserTexture::TakeChange() const {
+  const std::optional<UUFileStamp> stamp = CurrentStamp();
+  if (stamp == mRenewedStamp) return false;
+  mRenewedStamp = stamp;
+  return true;
+}
 
 MMSurface* VPLUserTexture::FitPicture(const UURect& target) const {
   const std::optional<UUFileStamp> stamp = CurrentStamp();

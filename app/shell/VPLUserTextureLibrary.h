@@ -27,9 +27,13 @@ class VPLUserTexture {
   // file may take longer.
   bool Draw(MMSurface* surface) const;
   const char* GetFileName() const { return mFileName; }
-  // Whether the file was read and has changed, come or gone since: a
-  // picture replaced in the folder while the program runs.
-  bool IsChanged() const;
+  // Whether the file has changed, come or gone since it was listed or
+  // since the last answer of true: a picture replaced in the folder while
+  // the program runs, whose textures every 3D device is then to make
+  // again. Each device keeps its own, and the device that draws the new
+  // picture first reads it for all; so what was read says nothing of what
+  // the others hold.
+  bool TakeChange() const;
 
  private:
   // The file's version now; none when it cannot be found.
@@ -45,6 +49,8 @@ class VPLUserTexture {
   mutable std::optional<UUFileStamp> mReadStamp;
   mutable UURect mReadTarget;
   mutable UUOwned<MMSurface> mPicture;
+  // The version of the file when the devices' textures were last renewed.
+  mutable std::optional<UUFileStamp> mRenewedStamp;
 };
 
 class VPLUserTextureLibrary : public UUDirectoryEntryProcessor {

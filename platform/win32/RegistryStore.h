@@ -10,11 +10,13 @@
 // every byte before it and of itself. Numbers are little-endian. Version 1
 // stores, written before the end record existed, hold records to the end.
 //
-// A file whose end record or check is missing or wrong is damaged. The
-// store keeps a second complete copy, "registry.backup", read in place of a
-// damaged store; without a sound copy the store is read as far as its
-// records are sound. A damaged store is copied to "registry.damaged" before
-// it is next replaced.
+// A file whose end record or check is missing or wrong is damaged, and so
+// is one longer than any store (which is then not read) and a pipe, a
+// device or a socket in the store's place. The store keeps a second
+// complete copy, "registry.backup", read in place of a damaged store;
+// without a sound copy the store is read as far as its records are sound.
+// A damaged store that was read is copied to "registry.damaged" before it
+// is next replaced.
 
 #include <sys/stat.h>
 
@@ -29,6 +31,11 @@ namespace vpl::platform {
 // Windows keeps key paths to 512 levels; a deeper key is refused, and a
 // store holding one is damaged.
 constexpr size_t kMaxRegistryKeyDepth = 512;
+
+// The program keeps a few dozen numbers in its store, under a kilobyte; a
+// value may hold up to 1 MiB. A store holds a few of the largest values
+// and is read at once; a tree that would need more is not written.
+constexpr size_t kMaxRegistryStoreBytes = size_t{4} << 20;
 
 // Orders names without regard to ASCII case.
 struct RegistryNameLess {
@@ -62,7 +69,8 @@ struct RegistryTree {
 
 // The bytes of a tree and the tree of bytes; reading stops at the first
 // unsound record and sets damaged. Encoding answers no bytes for a tree the
-// file cannot hold (a name or path over 65535 bytes, a value over 1 MiB).
+// file cannot hold (a name or path over 65535 bytes, a value over 1 MiB,
+// more than kMaxRegistryStoreBytes in all).
 std::vector<uint8_t> EncodeRegistry(const RegistryTree& tree);
 RegistryTree DecodeRegistry(const std::vector<uint8_t>& bytes, bool& damaged);
 
@@ -106,12 +114,18 @@ class RegistryFile {
   };
   static Identity IdentityOf(const struct stat& info);
   void Load();
+  // Writes what the store was found to be to standard error, once for
+  // each version of the file: a damaged store is read again at every
+  // change until one is saved.
+  void Report(const char* finding);
   std::string PathOf(const char* name) const;
 
   std::string mDirectory;
   RegistryTree mTree;
   bool mLoaded = false;
   Identity mIdentity;
+  // The version of the store last reported.
+  Identity mReported;
   // The store could not be read: it is left as it is.
   bool mUnreadable = false;
   // The bytes of a damaged store, copied aside before it is replaced.

@@ -5,6 +5,7 @@
 #include "platform/win32/FileSteps.h"
 #include "platform/win32/KernelObject.h"
 #include "platform/win32/PathMapping.h"
+#include "platform/win32/RegularFile.h"
 #include "platform/win32/testhooks.h"
 
 #include <fcntl.h>
@@ -71,7 +72,7 @@ DWORD InjectedReadError(int descriptor) {
 int OpenFlags(DWORD access, DWORD disposition) {
   const bool reads = (access & GENERIC_READ) != 0;
   const bool writes = (access & GENERIC_WRITE) != 0;
-  int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
+  int flags = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
   switch (disposition) {
     case CREATE_NEW:
       return flags | O_CREAT | O_EXCL;
@@ -130,17 +131,14 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, void*, DWORD disp
   if (hostPath.empty()) return Fail(ERROR_PATH_NOT_FOUND);
   const int flags = OpenFlags(access, disposition);
   if (flags < 0) return Fail(ERROR_INVALID_PARAMETER);
-  int descriptor;
-  do {
-    descriptor = open(hostPath.c_str(), flags, 0666);
-  } while (descriptor < 0 && errno == EINTR);
+  // A folder, like anything else that is not a regular file, is refused
+  // with ERROR_ACCESS_DENIED.
+  const int descriptor = OpenRegularFile(hostPath, flags, 0666);
   if (descriptor < 0) {
     if (errno == ENOENT && !ParentExists(hostPath)) return Fail(ERROR_PATH_NOT_FOUND);
     return Fail(Win32ErrorFromErrno(errno));
   }
   auto file = std::make_shared<File>(descriptor);
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (const DWORD refused = file->Share().Take(descriptor, access, shareMode)) return Fail(refused);
   const bool empties = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
   if (empties && ftruncate(descriptor, 0) != 0) return Fail(Win32ErrorFromErrno(errno));

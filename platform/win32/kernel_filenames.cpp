@@ -6,6 +6,7 @@
 #include "platform/win32/FileSteps.h"
 #include "platform/win32/KernelObject.h"
 #include "platform/win32/PathMapping.h"
+#include "platform/win32/RegularFile.h"
 #include "platform/win32/kernel.h"
 
 #include <dirent.h>
@@ -139,10 +140,13 @@ class FileSearch final : public KernelObject {
   std::vector<std::string> mHostNames;
 };
 
+// Searches find only what a Windows folder holds, files and folders: a
+// pipe, a device or a socket is passed over, as no open would take it.
 bool FillFindData(const std::string& hostPath, const std::string& ansiName,
                   WIN32_FIND_DATAA& data) {
   struct stat info;
   if (stat(hostPath.c_str(), &info) != 0 || ansiName.size() >= MAX_PATH) return false;
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return false;
   data = WIN32_FIND_DATAA{};
   data.dwFileAttributes = AttributesOf(hostPath, info);
   data.ftCreationTime = FileTimeOf(info.st_ctim);
@@ -230,6 +234,23 @@ bool FlushFoldersOf(const std::string& from, const std::string& to) {
   return FlushFolder(toFolder) && (fromFolder == toFolder || FlushFolder(fromFolder));
 }
 
+// open's flags for a C library mode: "r", "w" or "a", then "b" and "+" in
+// either order; -1 for any other.
+int StreamOpenFlags(const char* mode) {
+  const bool updates = std::strchr(mode, '+') != nullptr;
+  const int writes = updates ? O_RDWR : O_WRONLY;
+  switch (mode[0]) {
+    case 'r':
+      return updates ? O_RDWR : O_RDONLY;
+    case 'w':
+      return writes | O_CREAT | O_TRUNC;
+    case 'a':
+      return writes | O_CREAT | O_APPEND;
+    default:
+      return -1;
+  }
+}
+
 }  // namespace
 
 DWORD GetFileAttributesA(LPCSTR path) {
@@ -272,8 +293,13 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, 0); }
 
 std::FILE* _fsopen(const char* path, const char* mode, int) {
   const std::string host = MapOrFail(path);
-  if (host.empty() || mode == nullptr) return nullptr;
-  return std::fopen(host.c_str(), mode);
+  const int flags = mode != nullptr ? StreamOpenFlags(mode) : -1;
+  if (host.empty() || flags < 0) return nullptr;
+  const int descriptor = OpenRegularFile(host, flags, 0666);
+  if (descriptor < 0) return nullptr;
+  std::FILE* stream = fdopen(descriptor, mode);
+  if (stream == nullptr) close(descriptor);
+  return stream;
 }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {

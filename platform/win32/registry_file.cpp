@@ -3,6 +3,7 @@
 // acknowledged change survives a crash, a power cut or a damaged byte.
 
 #include "platform/win32/RegistryStore.h"
+#include "platform/win32/RegularFile.h"
 #include "platform/win32/testhooks.h"
 
 #include <dirent.h>
@@ -33,26 +34,43 @@ void Probe() {
   if (gSaveProbe != nullptr) gSaveProbe(gSaveStep++);
 }
 
-enum class ReadResult { Read, Missing, Failed };
+enum class ReadResult { Read, Missing, Failed, Damaged };
+
+// A pipe, a device or a socket in the store's place is no store of ours,
+// and is damaged; a folder, or a file this user may not read, is left as it
+// is.
+bool IsNeitherFileNorFolder(const struct stat& info) {
+  return info.st_mode != 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
 
 // The whole file, read with plain system calls so that a read error is an
-// answer, not an exception.
+// answer, not an exception. A file longer than any store is damaged and is
+// not read at all.
 ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, struct stat& info) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-  bool sound = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   bytes.clear();
-  uint8_t buffer[65536];
-  while (sound) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+  const int fd = OpenRegularFile(path, O_RDONLY, 0, &info);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    return IsNeitherFileNorFolder(info) ? ReadResult::Damaged : ReadResult::Failed;
+  }
+  if (info.st_size > static_cast<off_t>(kMaxRegistryStoreBytes)) {
+    close(fd);
+    return ReadResult::Damaged;
+  }
+  bytes.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  bool sound = true;
+  while (done < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       sound = n == 0;
       break;
     }
-    bytes.insert(bytes.end(), buffer, buffer + n);
+    done += static_cast<size_t>(n);
   }
   close(fd);
+  bytes.resize(done);
   return sound ? ReadResult::Read : ReadResult::Failed;
 }
 
@@ -150,13 +168,12 @@ void RegistryFile::Load() {
   if (result == ReadResult::Missing) return;
   mIdentity = IdentityOf(info);
   if (result == ReadResult::Failed) {
-    std::fprintf(stderr, "vpl3d: the registry store %s cannot be read; it is left as it is\n",
-                 PathOf(kStoreName).c_str());
+    Report("cannot be read; it is left as it is");
     mUnreadable = true;
     return;
   }
-  bool damaged = false;
-  mTree = DecodeRegistry(bytes, damaged);
+  bool damaged = result == ReadResult::Damaged;
+  if (!damaged) mTree = DecodeRegistry(bytes, damaged);
   if (!damaged) return;
   std::vector<uint8_t> backupBytes;
   bool backupDamaged = true;
@@ -164,9 +181,14 @@ void RegistryFile::Load() {
   if (ReadWholeFile(PathOf(kBackupName), backupBytes, info) == ReadResult::Read)
     backup = DecodeRegistry(backupBytes, backupDamaged);
   if (!backupDamaged) mTree = std::move(backup);
-  std::fprintf(stderr, "vpl3d: the registry store %s is damaged; %s is used\n",
-               PathOf(kStoreName).c_str(), backupDamaged ? "its sound part" : "its backup");
+  Report(backupDamaged ? "is damaged; its sound part is used" : "is damaged; its backup is used");
   mDamagedBytes = std::move(bytes);
+}
+
+void RegistryFile::Report(const char* finding) {
+  if (mReported == mIdentity) return;
+  mReported = mIdentity;
+  std::fprintf(stderr, "vpl3d: the registry store %s %s\n", PathOf(kStoreName).c_str(), finding);
 }
 
 RegistryFile::ChangeLock::ChangeLock(RegistryFile& file) : mFd(-1) {

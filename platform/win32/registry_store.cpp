@@ -217,7 +217,8 @@ std::vector<uint8_t> EncodeRegistry(const RegistryTree& tree) {
     EncodeRoot(out, root, tree.mRoots[root]);
   out.U8(kEndRecord);
   out.U32(Crc32(out.mBytes.data(), out.mBytes.size()));
-  return out.mFits ? std::move(out.mBytes) : std::vector<uint8_t>();
+  const bool fits = out.mFits && out.mBytes.size() <= kMaxRegistryStoreBytes;
+  return fits ? std::move(out.mBytes) : std::vector<uint8_t>();
 }
 
 RegistryTree DecodeRegistry(const std::vector<uint8_t>& bytes, bool& damaged) {

@@ -88,9 +88,25 @@ int32_t Thousandths(double value) {
   return static_cast<int32_t>(std::lround(value * kVectorDivisor));
 }
 
-// The number a field gives, or each component of the vector it gives,
-// within the range of what it stands for; the names a field may give
-// instead are checked where they are made.
+// A value given as its two 16-bit halves, low first: a size or a place of
+// two numbers in one field.
+int32_t Halves(const SourceTable& source, const toml::node& node, const std::string& path) {
+  const toml::array* halves = node.as_array();
+  if (halves == nullptr || halves->size() != 2) {
+    throw BuildError(source.WhereAt(path) + " must be 2 numbers");
+  }
+  uint32_t value = 0;
+  for (size_t i = 0; i < 2; ++i) {
+    const auto half =
+        static_cast<int32_t>(source.NumberAt((*halves)[i], ElementPath(path, i), kInt16Field));
+    value |= (static_cast<uint32_t>(half) & 0xFFFF) << (16 * i);
+  }
+  return static_cast<int32_t>(value);
+}
+
+// The number a field gives, or its two halves make, or each component of
+// the vector it gives, within the range of what it stands for; the names a
+// field may give instead are checked where they are made.
 void RequireGivenInRange(const SourceTable& source, const toml::node& node, const std::string& path,
                          const NumberRange& range) {
   if (node.is_number()) {
@@ -98,6 +114,10 @@ void RequireGivenInRange(const SourceTable& source, const toml::node& node, cons
     return;
   }
   const toml::table* field = node.as_table();
+  if (const toml::node* halves = field != nullptr ? field->get("halves") : nullptr) {
+    source.RequireInRange(Halves(source, *halves, path + ".halves"), path, range);
+    return;
+  }
   const toml::node* vector = field != nullptr ? field->get("vector") : nullptr;
   const toml::array* components = vector != nullptr ? vector->as_array() : nullptr;
   if (components == nullptr) return;
@@ -186,32 +206,22 @@ ScriptCompiler::Row ScriptCompiler::CompileRow(const SourceTable& source, const 
   const ScriptRowLayout& layout = ScriptRowLayouts()[static_cast<size_t>(table.mLayout)];
   const size_t fields = layout.mFields.size();
   const bool tagged = table.mLayout == kLayoutTag;
-  // A tagged row may give its value as two 16-bit halves.
-  const size_t most = tagged ? fields + 1 : fields;
-  if (row == nullptr || row->size() > most) {
-    throw BuildError(source.WhereAt(path) + ": a row needs at most " + std::to_string(most) +
-                     " fields");
+  // A field too many would be read as none of the row's own.
+  if (row == nullptr || row->size() > fields) {
+    throw BuildError(source.WhereAt(path) + ": a row needs at most " + std::to_string(fields) +
+                     " fields" + (row != nullptr ? ", not " + std::to_string(row->size()) : ""));
   }
   if (row->size() < layout.mFieldsNeeded) {
     throw BuildError(source.WhereAt(path) + ": a row needs its " +
                      std::to_string(layout.mFieldsNeeded) + " fields, not " +
                      std::to_string(row->size()));
   }
-  const bool halves = row->size() == fields + 1;
   Row values;
   for (size_t f = 0; f < row->size(); ++f) {
-    const NumberRange& range = halves && f > 0 ? kInt16Field : layout.mFields[f].mRange;
     const std::string at = ElementPath(path, f);
-    const NumberRange* meaning =
-        tagged && f == 1 && !halves ? FindTagRange(script, values[0]) : nullptr;
+    const NumberRange* meaning = tagged && f == 1 ? FindTagRange(script, values[0]) : nullptr;
     if (meaning != nullptr) RequireGivenInRange(source, (*row)[f], at, *meaning);
-    values.push_back(Value(source, (*row)[f], at, range, table));
-  }
-  if (halves) {
-    values = {values[0], static_cast<int32_t>((static_cast<uint32_t>(values[1]) & 0xFFFF) |
-                                              static_cast<uint32_t>(values[2]) << 16)};
-    const NumberRange* meaning = FindTagRange(script, values[0]);
-    if (meaning != nullptr) source.RequireInRange(values[1], ElementPath(path, 1), *meaning);
+    values.push_back(Value(source, (*row)[f], at, layout.mFields[f].mRange, table));
   }
   values.resize(fields);
   if (table.mLayout == kLayoutAnim) RequireFramesForward(source, path, values);
@@ -358,6 +368,8 @@ int32_t ScriptCompiler::Value(const SourceTable& source, const toml::node& node,
   int32_t result = 0;
   if (kind == "vector") {
     result = VectorReference(source, value, path + "." + kind, kThousandths);
+  } else if (kind == "halves") {
+    result = Halves(source, value, path + "." + kind);
   } else if (kind == "def" || kind == "group" || kind == "table") {
     result = Reference(SubTable(Compile(field.Table(kind), kind, std::string()), kind));
   } else if (const auto name = value.value<std::string>()) {
@@ -441,11 +453,20 @@ void ScriptCompiler::RequireSideBySide(const TablesSideBySide& pair) const {
   if (read == nullptr || by == nullptr) return;
   const int32_t held = CountRows(*read, pair.mRead.mTag);
   const int32_t items = CountRows(*by, pair.mBy.mTag);
-  if (held == items * pair.mRowsPerItem) return;
-  throw BuildError(read->mWhere + ": " + RowsKey(read->mGroup, pair.mRead.mTag) + " holds " +
-                   RowsText(held, pair.mRead.mTag) + ", but the " + RowsText(items, pair.mBy.mTag) +
-                   " of " + pair.mBy.mTable + " need " + std::to_string(items * pair.mRowsPerItem) +
-                   ": the program reads them side by side");
+  const int32_t needed = items * pair.mRowsPerItem;
+  if (held == needed) return;
+  // The message names the table that is short.
+  const auto shortOne = [](const Table& table, const CountedRows& rows, int32_t count,
+                           const CountedRows& other, int32_t otherCount, int32_t otherNeed) {
+    return BuildError(table.mWhere + ": " + RowsKey(table.mGroup, rows.mTag) + " holds " +
+                      RowsText(count, rows.mTag) + ", but the " + RowsText(otherCount, other.mTag) +
+                      " of " + other.mTable + " need " + std::to_string(otherNeed) +
+                      ": the program reads them side by side");
+  };
+  if (held > needed && held % pair.mRowsPerItem == 0) {
+    throw shortOne(*by, pair.mBy, items, pair.mRead, held, held / pair.mRowsPerItem);
+  }
+  throw shortOne(*read, pair.mRead, held, pair.mBy, items, needed);
 }
 
 void ScriptCompiler::RequireFixedCount(const TableOfFixedCount& fixed) const {

@@ -5,6 +5,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/NamedPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,22 @@ TEST_F(VPLSketchbookTest, OnlySketchesAreListedOldestFirst) {
   VPLSketchbook book(Book());
   ASSERT_TRUE(book.Load(false));
   EXPECT_EQ(Names(book), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// Named pipes in a book, as a sketch and as the book's index, would hold
+// its opening for good: they are passed over, and the sketches listed.
+TEST_F(VPLSketchbookTest, NamedPipesInABookAreNotWaitedOn) {
+  PutSketch("b", 30);
+  PutSketch("a", 20);
+  const std::vector<fs::path> pipes = {BookPath("Sketch 3"), BookPath("SketchbookIcon")};
+  for (const fs::path& pipe : pipes) ASSERT_TRUE(vpl::test::MakeNamedPipe(pipe));
+  std::vector<std::string> names;
+  EXPECT_TRUE(vpl::test::EndsWithoutAWriter(pipes, [&] {
+    VPLSketchbook book(Book());
+    EXPECT_TRUE(book.Load(false));
+    names = Names(book);
+  }));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(VPLSketchbookTest, RemovingMovesTheCurrentSketch) {

@@ -2,11 +2,16 @@
 
 #include "app/shell/VPLPictureFiles.h"
 #include "app/shell/VPLPictureImport.h"
+#include "mm3d/MM3DDriverTextureMap.h"
+#include "mm3d/MM3DDriverTextureStrategy.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/mm3d/drivers/RecordingDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -17,8 +22,9 @@ constexpr MMResourceId kSecond = 1 << 16 | 1;
 
 class VPLTextureCollectionFromFileTest : public ::testing::Test {
  protected:
-  void SavePicture(int32_t type, const char* name, int32_t width, int32_t height) {
-    UUOwned<MMSurface> picture = shell_test::PatternSurface(width, height, 5);
+  void SavePicture(int32_t type, const char* name, int32_t width, int32_t height,
+                   int32_t seed = 5) {
+    UUOwned<MMSurface> picture = shell_test::PatternSurface(width, height, seed);
     ASSERT_TRUE(VPLSavePicture(type, picture.Get(), mScratch.Directory(), name));
   }
   // The entry drawn as the renderer draws it, on a surface of its size.
@@ -94,6 +100,46 @@ TEST_F(VPLTextureCollectionFromFileTest, PictureThatCannotBeLoadedDrawsNothing) 
       WinMMCreateOffscreenSurface(32, UURect(0, 0, kSide, kSide), AFPalette()));
   EXPECT_FALSE(mCollection.DrawEntry(0, surface.Get()));
   EXPECT_FALSE(mCollection.DrawEntry(1, surface.Get()));
+}
+
+// The screen's device and the device of pictures (the file screen's
+// thumbnail, an export) each hold their own texture of a picture. The
+// picture is replaced, and the device of pictures draws it first: at the
+// chooser's next showing the screen's texture is made again, from the new
+// file, and so is the other's.
+TEST_F(VPLTextureCollectionFromFileTest, EveryDeviceRenewsAReplacedPicture) {
+  constexpr int32_t kPictureSide = 16;
+  constexpr int32_t kNewSeed = 9;
+  SavePicture(kVPLPictureBmp, "p.bmp", kPictureSide, kPictureSide);
+  ASSERT_TRUE(mCollection.Load(mScratch.Directory()));
+  const MM3DDeviceMode mode(32, 32, 2, 0, 1);
+  RecordingDriver screen(mode);
+  RecordingDriver pictures(mode);
+  MM3DStandardDriverTextureStrategy strategy;
+  MM3DDriverTextureMap textures;
+  textures.SetDriver(&screen, &strategy);
+  MM3DTextureHandle handle = textures.GetHandle(kFirst, {0, 0, 0});
+  handle.GetDriverTexture();
+
+  SavePicture(kVPLPictureBmp, "p.bmp", kPictureSide, kPictureSide, kNewSeed);
+  const auto written = std::filesystem::last_write_time(mScratch.HostPath("p.bmp"));
+  std::filesystem::last_write_time(mScratch.HostPath("p.bmp"), written + std::chrono::seconds(2));
+  textures.SwitchDriver(&pictures);
+  handle.GetDriverTexture();
+  textures.SwitchDriver(&screen);
+  ASSERT_EQ(pictures.mTextures.mFirstTexels.size(), 1u);
+  const uint32_t newTexel = pictures.mTextures.mFirstTexels.back();
+  ASSERT_NE(newTexel, screen.mTextures.mFirstTexels.back());
+
+  mCollection.RenewChangedPictures(textures);
+  handle.GetDriverTexture();
+  ASSERT_EQ(screen.mTextures.mFirstTexels.size(), 2u);
+  EXPECT_EQ(screen.mTextures.mFirstTexels.back(), newTexel);
+  textures.SwitchDriver(&pictures);
+  handle.GetDriverTexture();
+  EXPECT_EQ(pictures.mTextures.mFirstTexels.size(), 2u);
+  handle.Release();
+  textures.SetDriver(nullptr, nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/BmpFixtures.h"
+#include "tests/support/NamedPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,34 @@ TEST(VPLUserTextureTest, AWidePanoramaShowsWithTheProgramsPool) {
   UUOwned<MMSurface> cell(
       WinMMCreateOffscreenSurface(32, UURect(0, 0, kCellSide, kCellSide), AFPalette()));
   EXPECT_TRUE(texture.Draw(cell.Get()));
+}
+
+// Named pipes among the pictures, whose open would wait for a writer: the
+// chooser lists the pictures alone, and a pipe named to be drawn is
+// refused at once, so no tool waits on it.
+TEST(VPLUserTextureTest, NamedPipesInTheFolderAreNeitherListedNorWaitedOn) {
+  constexpr int32_t kCellSide = 16;
+  const shell_test::ShellScripts extensions;
+  ScratchDirectory scratch;
+  const bmp_fixtures::BmpFixture picture = bmp_fixtures::DirectFile("picture.bmp", 24, 4, 4);
+  std::ofstream(scratch.HostPath(picture.mName), std::ios::binary)
+      .write(reinterpret_cast<const char*>(picture.mBytes.data()),
+             static_cast<std::streamsize>(picture.mBytes.size()));
+  const char* const pipes[] = {"pipe.bmp", "pipe.jpg"};
+  for (const char* pipe : pipes) ASSERT_TRUE(vpl::test::MakeNamedPipe(scratch.HostPath(pipe)));
+  VPLUserTextureLibrary library(scratch.Directory());
+  ASSERT_TRUE(library.Scan());
+  EXPECT_EQ(library.GetCount(), 1);
+  EXPECT_EQ(library.FindByName(picture.mName.c_str()), 0);
+  for (const char* pipe : pipes) {
+    bool drawn = true;
+    EXPECT_TRUE(vpl::test::EndsWithoutAWriter({scratch.HostPath(pipe)}, [&] {
+      UUOwned<MMSurface> cell(
+          WinMMCreateOffscreenSurface(32, UURect(0, 0, kCellSide, kCellSide), AFPalette()));
+      drawn = VPLUserTexture(scratch.Directory(), pipe).Draw(cell.Get());
+    })) << pipe;
+    EXPECT_FALSE(drawn) << pipe;
+  }
 }
 
 }  // namespace

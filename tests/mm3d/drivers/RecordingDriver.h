@@ -4,7 +4,10 @@
 // the driver contract.
 
 #include "mm3d/drivers/MM3DDriver.h"
+#include "mm3d/drivers/MM3DDriverTextureImage.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,12 @@ class RecordingTextureCollection : public MM3DDriverTextureCollection {
   explicit RecordingTextureCollection(int32_t slotCount) : MM3DDriverTextureCollection(slotCount) {}
 
   bool LoadImage(int32_t slot, const MM3DDriverTextureFormat&,
-                 const MM3DDriverTextureImage&) override {
+                 const MM3DDriverTextureImage& image) override {
     mLoaded.push_back(slot);
+    uint32_t texel = 0;
+    if (image.HasPixels())
+      std::memcpy(&texel, image.GetPixels(), static_cast<size_t>(image.BytesPerPixel()));
+    mFirstTexels.push_back(texel);
     return slot >= mFirstAccepted;
   }
   void FreeSlot(int32_t slot) override { mFreed.push_back(slot); }
@@ -24,6 +31,8 @@ class RecordingTextureCollection : public MM3DDriverTextureCollection {
   static constexpr int32_t kNone = -1;
   int32_t mFirstAccepted = 0;  // LoadImage refuses the slots below
   std::vector<int32_t> mLoaded;
+  // The bytes of the first texel of each image loaded, in their order.
+  std::vector<uint32_t> mFirstTexels;
   std::vector<int32_t> mFreed;
   std::vector<int32_t> mSelections;
 };

@@ -1,6 +1,7 @@
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/testhooks.h"
+#include "tests/support/NamedPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -214,6 +216,70 @@ TEST_F(FileNamesTest, RunTimeStreamsOpenWindowsPaths) {
   EXPECT_STREQ(text, "12");
   std::fclose(file);
   EXPECT_EQ(_fsopen((mWindows + "Missing\\x").c_str(), "wb", _SH_DENYNO), nullptr);
+}
+
+// Each mode makes, empties or keeps the file as the C library does.
+TEST_F(FileNamesTest, RunTimeStreamsHonourTheirModes) {
+  struct Case {
+    const char* mode;
+    const char* written;
+    const char* after;
+  };
+  const Case cases[] = {{"wb", "w", "w"}, {"ab", "a", "12a"}, {"r+b", "r", "r2"}, {"w+", "", ""}};
+  for (const Case& c : cases) {
+    std::ofstream(mHost / "abc", std::ios::trunc) << "12";
+    std::FILE* file = _fsopen((mWindows + "ABC").c_str(), c.mode, _SH_DENYNO);
+    ASSERT_NE(file, nullptr) << c.mode;
+    std::fputs(c.written, file);
+    std::fclose(file);
+    std::ifstream in(mHost / "abc");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.after) << c.mode;
+  }
+  EXPECT_EQ(_fsopen((mWindows + "abc").c_str(), "q", _SH_DENYNO), nullptr);
+  std::FILE* made = _fsopen((mWindows + "made").c_str(), "wb", _SH_DENYNO);
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  EXPECT_TRUE(fs::is_regular_file(mHost / "made"));
+}
+
+// A Windows folder holds files and folders alone: a named pipe among them
+// is not listed, by a pattern or by its own name.
+TEST_F(FileNamesTest, SearchesPassOverWhatIsNeitherFileNorFolder) {
+  ASSERT_TRUE(vpl::test::MakeNamedPipe(mHost / "pipe.bmp"));
+  using Names = std::set<std::string>;
+  EXPECT_EQ(Find("*.*"), (Names{".", "..", "Read.Me", "readme", "a.txt", "b.TXT", "abc", "Sub"}));
+  EXPECT_EQ(Find("pipe.bmp"), Names{});
+}
+
+// Every way of opening a file refuses a named pipe at once, as it refuses
+// a folder, whether it would read, write or make the file.
+TEST_F(FileNamesTest, OnlyRegularFilesOpenAndNoOpenWaits) {
+  const fs::path pipe = mHost / "pipe.bmp";
+  ASSERT_TRUE(vpl::test::MakeNamedPipe(pipe));
+  const std::string name = mWindows + "pipe.bmp";
+  struct Open {
+    DWORD access;
+    DWORD disposition;
+  };
+  const Open opens[] = {{GENERIC_READ, OPEN_EXISTING},
+                        {GENERIC_WRITE, CREATE_ALWAYS},
+                        {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS}};
+  const bool ended = vpl::test::EndsWithoutAWriter({pipe}, [&] {
+    for (const Open& open : opens) {
+      const HANDLE file =
+          CreateFileA(name.c_str(), open.access, 0, nullptr, open.disposition, 0, nullptr);
+      EXPECT_EQ(file, INVALID_HANDLE_VALUE) << open.access;
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << open.access;
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    for (const char* mode : {"rb", "wb"}) {
+      std::FILE* stream = _fsopen(name.c_str(), mode, _SH_DENYNO);
+      EXPECT_EQ(stream, nullptr) << mode;
+      if (stream != nullptr) std::fclose(stream);
+    }
+  });
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(FileNamesTest, MovingWithoutReplaceRefusesATakenNameAndKeepsBothFiles) {

@@ -3,13 +3,19 @@
 
 #include "platform/win32/RegistryStore.h"
 #include "tests/platform/win32/RegistryFixture.h"
+#include "tests/support/NamedPipe.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -212,6 +218,137 @@ TEST_F(RegistryFileTest, AStoreThatCannotBeReadIsLeftAsItIs) {
                             nullptr),
             ERROR_WRITE_FAULT);
   EXPECT_TRUE(fs::is_directory(StoreFile() / "inside"));
+}
+
+// The values the store and its backup hold: "Kept\value" = 1.
+class DamagedRegistryFileTest : public RegistryFileTest {
+ protected:
+  static constexpr DWORD kBackedUp = 1;
+  void SetUp() override {
+    RegistryFileTest::SetUp();
+    HKEY key = Create("Kept");
+    ASSERT_EQ(SetDword(key, "value", kBackedUp), ERROR_SUCCESS);
+    RegCloseKey(key);
+    RestartRegistryStore();
+  }
+  // A later change is kept in a sound store in place of the damaged one.
+  void ExpectAChangeMakesASoundStore() {
+    HKEY key = Create("Kept");
+    EXPECT_EQ(SetDword(key, "later", 2), ERROR_SUCCESS);
+    RegCloseKey(key);
+    RestartRegistryStore();
+    EXPECT_TRUE(fs::is_regular_file(StoreFile()));
+    EXPECT_EQ(ReadDword("Kept", "value"), kBackedUp);
+    EXPECT_EQ(ReadDword("Kept", "later"), 2u);
+  }
+};
+
+// A named pipe in the store's place is no store: it is passed over at
+// once, and the backup's values are read.
+TEST_F(DamagedRegistryFileTest, APipeInTheStoresPlaceGivesWayToTheBackup) {
+  fs::remove(StoreFile());
+  ASSERT_TRUE(vpl::test::MakeNamedPipe(StoreFile()));
+  std::optional<DWORD> value;
+  EXPECT_TRUE(
+      vpl::test::EndsWithoutAWriter({StoreFile()}, [&] { value = ReadDword("Kept", "value"); }));
+  EXPECT_EQ(value, kBackedUp);
+  ExpectAChangeMakesASoundStore();
+}
+
+// The bytes of an unsealed store (read to its end, without a check) just
+// longer than any store, whose last value would be read if it were read.
+std::vector<char> UnsealedStorePastTheBound() {
+  std::vector<char> bytes = {'V', 'P', 'L', 'R', 'E', 'G', 1, 0, 1, 0, 4, 0, 'K', 'e', 'p', 't'};
+  const auto value = [&](const std::string& name, uint32_t type, uint32_t length, char fill) {
+    bytes.insert(bytes.end(), {2, static_cast<char>(name.size()), 0});
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    for (const uint32_t field : {type, length}) {
+      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(field >> (8 * i)));
+    }
+    bytes.insert(bytes.end(), length, fill);
+  };
+  constexpr uint32_t kFiller = 1u << 20;
+  for (int i = 0; bytes.size() <= vpl::platform::kMaxRegistryStoreBytes; ++i)
+    value("filler" + std::to_string(i), REG_BINARY, kFiller, 0);
+  value("value", REG_DWORD, 4, 9);
+  return bytes;
+}
+
+// A store longer than any the program writes is damaged and not read:
+// the backup's values stand. The file just past the bound comes first, so
+// that a reader without the bound fails there, before it reads gigabytes.
+TEST_F(DamagedRegistryFileTest, AStoreLongerThanAnyIsDamagedAndNotRead) {
+  WriteStore(UnsealedStorePastTheBound());
+  ASSERT_EQ(ReadDword("Kept", "value"), kBackedUp) << "the store past the bound was read";
+  RestartRegistryStore();
+  const std::vector<char> sound = StoreBytes("registry.backup");
+  WriteStore(sound);
+  constexpr off_t kTwoGiB = off_t{2} << 30;
+  ASSERT_EQ(truncate(StoreFile().c_str(), kTwoGiB), 0);
+  EXPECT_EQ(ReadDword("Kept", "value"), kBackedUp);
+  ExpectAChangeMakesASoundStore();
+}
+
+// Standard error goes to a file while it lives.
+class StandardErrorCapture {
+ public:
+  explicit StandardErrorCapture(fs::path file) : mFile(std::move(file)) {
+    std::fflush(stderr);
+    mSaved = dup(STDERR_FILENO);
+    const int capture = open(mFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(capture, STDERR_FILENO);
+    close(capture);
+  }
+  ~StandardErrorCapture() { Stop(); }
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+  // What was written, once the capture is stopped.
+  std::string Stop() {
+    if (mSaved >= 0) {
+      std::fflush(stderr);
+      dup2(mSaved, STDERR_FILENO);
+      close(mSaved);
+      mSaved = -1;
+    }
+    std::ifstream in(mFile);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path mFile;
+  int mSaved = -1;
+};
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A store found damaged, or not readable at all, is read again at each
+// change and each look after one, yet its line is written once in a run.
+TEST_F(DamagedRegistryFileTest, WhatTheStoreIsFoundToBeIsSaidOnce) {
+  constexpr int kLooks = 5;
+  std::vector<char> flipped = StoreBytes();
+  flipped[flipped.size() / 2] ^= 0x10;
+  const std::function<void()> damages[] = {[&] { WriteStore(flipped); },
+                                           [&] {
+                                             fs::remove(StoreFile());
+                                             fs::create_directory(StoreFile());
+                                           }};
+  for (const auto& damage : damages) {
+    damage();
+    RestartRegistryStore();
+    StandardErrorCapture capture(mConfig / "stderr");
+    for (int look = 0; look < kLooks; ++look) {
+      HKEY key = nullptr;
+      RegCreateKeyExA(HKEY_CURRENT_USER, "Kept", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr);
+      RegCloseKey(key);
+      ReadDword("Kept", "value");
+    }
+    EXPECT_EQ(CountOf(capture.Stop(), "registry store"), 1u);
+  }
 }
 
 // Keys 512 levels deep are the most the store holds; a tree far deeper is

@@ -121,6 +121,29 @@ TEST_F(RegistryTest, ValuesTheStoreCannotHoldAreRefused) {
   EXPECT_FALSE(fs::exists(Store().string() + ".damaged"));
 }
 
+// A few of the largest values fit; the one that would make the store
+// longer than any store is read is refused, and the store stays sound.
+TEST_F(RegistryTest, TheStoreNeverGrowsPastWhatIsRead) {
+  constexpr size_t kLargestValue = size_t{1} << 20;
+  constexpr size_t kMostTries = vpl::platform::kMaxRegistryStoreBytes / kLargestValue + 1;
+  HKEY key = Create("Large");
+  SetDword(key, "kept", 5);
+  const std::vector<BYTE> largest(kLargestValue, 0xCD);
+  size_t fitted = 0;
+  while (fitted < kMostTries &&
+         RegSetValueExA(key, ("value" + std::to_string(fitted)).c_str(), 0, REG_BINARY,
+                        largest.data(), static_cast<DWORD>(largest.size())) == ERROR_SUCCESS) {
+    ++fitted;
+  }
+  RegCloseKey(key);
+  EXPECT_GE(fitted, 1u);
+  EXPECT_LT(fitted, kMostTries);
+  EXPECT_LE(fs::file_size(Store()), vpl::platform::kMaxRegistryStoreBytes);
+  RestartRegistryStore();
+  EXPECT_EQ(ReadDword("Large", "kept"), 5u);
+  EXPECT_FALSE(fs::exists(Store().string() + ".damaged"));
+}
+
 // A text whose size leaves out its terminator is kept with one: a buffer
 // the size of the text alone is then one byte short.
 TEST_F(RegistryTest, ATextSetWithoutItsTerminatorIsKeptWithOne) {
