@@ -207,7 +207,7 @@ class OpenGLLeakCheckTest : public ::testing::TestWithParam<LeakCheckCase> {};
 // while GL was up, and nothing besides: the driver is still loaded when it looks,
 // so a block the driver keeps for itself is still the driver's, not a
 // leak whose stack no line can name.
-TEST_P(OpenGLLeakCheckTest, ReportsOurLeaksAndNoneOfTheDriver) {
+TEST_P(OpenGLLeakCheckTest, ReportsOurLeaksAndNoneOfTheDriverUnderTheLeakChecker) {
   if (!kLeakChecked) GTEST_SKIP() << "needs the leak checker";
   const ChildRun run = RunHiddenCase(GetParam().name);
   EXPECT_THAT(run.errors, Not(HasSubstr(kUnloaded)));
