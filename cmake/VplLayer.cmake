@@ -112,6 +112,11 @@ endfunction()
 set(VPL_TEST_SHARDS 6)
 set(VPL_TEST_ORDER_SEED 7)
 set(VPL_HEADLESS_FILTER "-*OnXDisplay*:*Demo*:OpenGLDriverModulesTest.HiddenCaseOfTheLeakCheck")
+# A case that only the sanitizer's leak checker can judge (named
+# UnderTheLeakChecker) runs only in the sanitizer's build.
+if(NOT VPL_SANITIZE)
+  string(APPEND VPL_HEADLESS_FILTER ":*UnderTheLeakChecker*")
+endif()
 function(vpl_add_test_shards target)
   cmake_parse_arguments(TESTS "" "SHARDS" "" ${ARGN})
   if(NOT TESTS_SHARDS)

@@ -58,6 +58,8 @@ class MessageQueue {
 
   // Drops queued messages of a destroyed window.
   void ForgetWindow(HWND window);
+  // Drops every posted and input message and a quit not yet taken.
+  void Empty();
 
  private:
   struct Timer {

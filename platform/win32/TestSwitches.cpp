@@ -1,33 +1,21 @@
-// The test switches, read only where the build was made for tests.
+// The test switches, read only through the reader a test program sets.
 
 #include "platform/win32/TestSwitches.h"
 
-#include <cstdlib>
+#include <atomic>
 
 namespace vpl::platform {
+namespace {
 
-const char* TestSwitchName(TestSwitch which) {
-  switch (which) {
-    case TestSwitch::kEndGrace:
-      return "VPL3D_END_GRACE_S";
-    case TestSwitch::kHeadless:
-      return "VPL3D_TEST";
-    case TestSwitch::kStartSteps:
-      return "VPL3D_START_STEPS";
-    case TestSwitch::kRefusedVideoStarts:
-      return "VPL3D_REFUSED_VIDEO_STARTS";
-    case TestSwitch::kMissingModules:
-      return "VPL3D_MISSING_MODULES";
-    case TestSwitch::kPrintFile:
-      return "VPL3D_PRINT_FILE";
-  }
-  return "";
+std::atomic<TestSwitchReader> gReader{nullptr};
+
+}  // namespace
+
+const char* ReadTestSwitch(TestSwitch which) {
+  const TestSwitchReader reader = gReader.load();
+  return reader != nullptr ? reader(which) : nullptr;
 }
 
-#ifdef VPL_TEST_SWITCHES
-const char* ReadTestSwitch(TestSwitch which) { return std::getenv(TestSwitchName(which)); }
-#else
-const char* ReadTestSwitch(TestSwitch) { return nullptr; }
-#endif
+TestSwitchReader SetTestSwitchReader(TestSwitchReader reader) { return gReader.exchange(reader); }
 
 }  // namespace vpl::platform

@@ -1,9 +1,10 @@
 #pragma once
 // The switches that let a test run the program where a person could not
 // (a printer that is a file, a display that refuses, a module that is
-// missing). They are read from the environment only in the test builds
-// (VPL_TEST_SWITCHES): the program a family runs never reads them, so a
-// parent's environment cannot change what it does.
+// missing). They are read only through a reader that a test program sets
+// before its main (tests/support/TestSwitchesFromEnvironment.cpp): the
+// program a family runs is linked with none, so no build of it, and no
+// parent's environment, can change what it does.
 
 namespace vpl::platform {
 
@@ -27,10 +28,14 @@ inline constexpr TestSwitch kTestSwitches[] = {
     TestSwitch::kRefusedVideoStarts, TestSwitch::kMissingModules, TestSwitch::kPrintFile,
 };
 
-// The environment variable that sets the switch.
-const char* TestSwitchName(TestSwitch which);
-// The switch's value; null when it is not set, and always in a build
-// without the test switches.
+// Answers a switch's value, null when it is not set.
+using TestSwitchReader = const char* (*)(TestSwitch which);
+
+// The switch's value through the reader; null when it is not set, and
+// always while no reader is set.
 const char* ReadTestSwitch(TestSwitch which);
+// The switches are read through this reader from now on; null sets none.
+// Answers the reader set before.
+TestSwitchReader SetTestSwitchReader(TestSwitchReader reader);
 
 }  // namespace vpl::platform

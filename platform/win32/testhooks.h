@@ -90,6 +90,11 @@ uint32_t WindowPixelAt(HWND window, POINT clientPoint);
 void SetPrinterResolutions(const std::vector<POINT>& resolutions);
 void ResetPrinterResolutions();
 
+// Drops every message posted to the calling thread, its input and a quit
+// it was asked for, so that a test begins with the empty queue of a new
+// run whatever the test before it left queued.
+void EmptyMessageQueue();
+
 // Forgets the registry held in memory and every open key, so that the next
 // registry call reads the store file again, as a new run of the program
 // would (tests point $XDG_CONFIG_HOME at a directory of their own first).

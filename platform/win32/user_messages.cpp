@@ -3,6 +3,7 @@
 #include "platform/win32/Desktop.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WindowManager.h"
+#include "platform/win32/testhooks.h"
 #include "platform/win32/winmm.h"
 
 #include <algorithm>
@@ -272,6 +273,19 @@ void MessageQueue::ForgetWindow(HWND window) {
   std::erase_if(mPosted, ofWindow);
   std::erase_if(mInput, ofWindow);
   KillTimersOf(window);
+}
+
+void MessageQueue::Empty() {
+  mPosted.clear();
+  mInput.clear();
+  mQuitPosted = false;
+  mNewMessages = false;
+}
+
+void EmptyMessageQueue() {
+  auto queue = CurrentQueue();
+  std::lock_guard lock(WaitMutex());
+  queue->Empty();
 }
 
 std::shared_ptr<MessageQueue> CurrentQueue() {

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Plays the real program through as a person would.
 
-Starts the real vpl3d in a fresh folder of its own (the program keeps its
+Starts the real vpl3d (vpl3d-test, the program with the reader of the test
+switches) in a fresh folder of its own (the program keeps its
 user folders beside itself), drives it with real X input through xdotool,
 reads the screen with xwd and the files it writes, and checks each step.
 Run it under an X server of 800 x 600 (xvfb-run): playthrough.py <folder of
-vpl3d and its data files> <folder for screenshots>. The folder gets the
+vpl3d-test and its data files> <folder for screenshots>. The folder gets the
 pictures the README shows (intro, creation-screen, a-block), the pictures of
 every screen and, when a step fails, that step's picture.
 """
@@ -32,7 +33,10 @@ class PlayThrough:
         self.output_folder = output_folder
         self.program_folder = program_folder
         self.home = tempfile.mkdtemp(prefix="vpl3d-play-")
-        for name in ["vpl3d", *DATA_FILES]:
+        # The program with the reader of the test switches, under the
+        # program's own name: the print goes to a file (VPL3D_PRINT_FILE).
+        shutil.copy2(os.path.join(program_folder, "vpl3d-test"), os.path.join(self.home, "vpl3d"))
+        for name in DATA_FILES:
             shutil.copy2(os.path.join(program_folder, name), self.home)
         self.program = Program(self.home)
         self.kept = {}

@@ -2,10 +2,10 @@
 // however it is started (by ctest, by hand, beside other runs): the
 // drivers not chosen by the caller are the headless ones. Each test begins
 // as a new run of the program would: with the environment the process
-// began with, a registry read afresh, and every file a test writes in the
-// temporary directory, the user's configuration, data and runtime folders
-// landing in folders of that test's own, within a folder of this process
-// removed at the end.
+// began with, a registry read afresh, an empty message queue, and every
+// file a test writes in the temporary directory, the user's configuration,
+// data and runtime folders landing in folders of that test's own, within a
+// folder of this process removed at the end.
 
 #include "platform/win32/testhooks.h"
 
@@ -72,7 +72,8 @@ void RestoreEnvironment(const Environment& start) {
 }
 
 // Each test begins as the first of the process did: what one test leaves
-// behind never meets the next one the program runs. The folders stay
+// behind (a variable, a file, a registry value, a message still queued)
+// never meets the next one the program runs. The folders stay
 // until the process's goes, since a thread a test left may still finish a
 // write.
 class FreshStartForEachTest : public testing::EmptyTestEventListener {
@@ -83,6 +84,7 @@ class FreshStartForEachTest : public testing::EmptyTestEventListener {
     RestoreEnvironment(mStart);
     MakeOwnTempFolder(mProcessFolder);
     vpl::platform::RestartRegistryStore();
+    vpl::platform::EmptyMessageQueue();
   }
 
  private:

@@ -572,6 +572,20 @@ class VPLCreationPathPointOnDataTest : public OnDataFixture<PathCase> {
       EXPECT_LE(std::fabs(place.mY), VPLObjCreation::kWorldRadius) << object->GetType();
     }
   }
+  // The record with the x of its path's last point far beyond the world,
+  // but finite; empty when the path is not found in it.
+  static std::vector<uint8_t> WithFarLastPoint(std::vector<uint8_t> bytes,
+                                               const std::vector<uint8_t>& path) {
+    const auto found = std::search(bytes.begin(), bytes.end(), path.begin(), path.end());
+    if (found == bytes.end()) return {};
+    std::memcpy(&*found + kLastPointAfterPath, &kBeyondAll, sizeof kBeyondAll);
+    return bytes;
+  }
+  static VPLObjCreation& Follower(VPLCreation& creation, OnPath what) {
+    if (what == OnPath::kObject) return *creation.GetUserObjects().at(0);
+    if (what == OnPath::kGroup) return *creation.GetGroups().at(0);
+    return *creation.FindCharacter();
+  }
 };
 
 // A last point far beyond the world, but finite, reads: the object must
@@ -580,10 +594,8 @@ TEST_P(VPLCreationPathPointOnDataTest, AFarLastPointLeavesEveryPlaceWithinTheWor
   const OnPath what = GetParam().mWhat;
   const auto source = MakeCreation();
   const std::vector<uint8_t> path = Fill(*source, what);
-  std::vector<uint8_t> bytes = Write(*source);
-  const auto found = std::search(bytes.begin(), bytes.end(), path.begin(), path.end());
-  ASSERT_NE(found, bytes.end());
-  std::memcpy(&*found + kLastPointAfterPath, &kBeyondAll, sizeof kBeyondAll);
+  const std::vector<uint8_t> bytes = WithFarLastPoint(Write(*source), path);
+  ASSERT_FALSE(bytes.empty());
 
   const auto read = MakeCreation();
   EXPECT_TRUE(Read(*read, bytes));
@@ -593,6 +605,53 @@ TEST_P(VPLCreationPathPointOnDataTest, AFarLastPointLeavesEveryPlaceWithinTheWor
   ASSERT_TRUE(Read(*saved, Write(*read)));
   Tick(*saved);
   ExpectWithinTheWorld(*saved);
+}
+
+// The far last point stands for the path's point at the time into its
+// run, so the follower steps along its path from where it was written, as
+// it does from the record as written, rather than leaping towards the
+// world's edge.
+TEST_P(VPLCreationPathPointOnDataTest, AFarLastPointLeavesTheFollowerWhereItsPathTakesIt) {
+  const OnPath what = GetParam().mWhat;
+  const auto source = MakeCreation();
+  const std::vector<uint8_t> path = Fill(*source, what);
+  const std::vector<uint8_t> written = Write(*source);
+  const std::vector<uint8_t> far = WithFarLastPoint(written, path);
+  ASSERT_FALSE(far.empty());
+
+  const auto asWritten = MakeCreation();
+  ASSERT_TRUE(Read(*asWritten, written));
+  const auto withFar = MakeCreation();
+  EXPECT_TRUE(Read(*withFar, far));
+  Tick(*asWritten);
+  Tick(*withFar);
+  // Far less than a leap, more than the path moves while both are read.
+  constexpr float kNear = 1.0f;
+  const MM3DVector expected = Follower(*asWritten, what).GetWorldPosition();
+  const MM3DVector place = Follower(*withFar, what).GetWorldPosition();
+  EXPECT_NEAR(place.mX, expected.mX, kNear);
+  EXPECT_NEAR(place.mY, expected.mY, kNear);
+  EXPECT_NEAR(place.mZ, expected.mZ, kNear);
+}
+
+// Whatever the path and the place, no step of it carries its follower out
+// of the world: set at the world's edge on each side in turn, the follower
+// stays within it, though on one side at least the path's first steps lead
+// outwards.
+TEST_P(VPLCreationPathPointOnDataTest, AStepAtTheWorldsEdgeStaysWithinTheWorld) {
+  const OnPath what = GetParam().mWhat;
+  constexpr float kEdge = VPLObjCreation::kWorldRadius;
+  const std::pair<float, float> kSides[] = {
+      {kEdge, 0.0f}, {-kEdge, 0.0f}, {0.0f, kEdge}, {0.0f, -kEdge}};
+  for (const auto& [x, z] : kSides) {
+    const auto creation = MakeCreation();
+    Fill(*creation, what);
+    VPLObjCreation& follower = Follower(*creation, what);
+    follower.SetLocation(MM3DVector(x, follower.GetWorldPosition().mY, z, 1.0f));
+    Tick(*creation);
+    const MM3DVector place = follower.GetWorldPosition();
+    EXPECT_LE(std::hypot(place.mX, place.mZ), kEdge * 1.0001f) << "from " << x << ", " << z;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VPLCreationPathPointOnDataTest, ::testing::ValuesIn(kPathCases),

@@ -59,8 +59,9 @@ TEST(AFMemoryPoolTest, BlocksFromThePoolGoBackToItWhateverIsGlobal) {
 }
 
 // Only the leak checker of the sanitizer build can see a block the heap
-// kept after the pool went; elsewhere the test is skipped, not passed.
-TEST(AFMemoryPoolTest, DestroyingThePoolFreesWhatIsLeftInIt) {
+// kept after the pool went; elsewhere the test is skipped, not passed, and
+// the other builds' runs leave it out by its name.
+TEST(AFMemoryPoolTest, DestroyingThePoolFreesWhatIsLeftInItUnderTheLeakChecker) {
 #ifndef VPL_LEAK_CHECKED
   GTEST_SKIP() << "meaningful only under the leak checker of the sanitizer build";
 #endif

@@ -41,10 +41,14 @@ class AFPrintableTest : public testing::Test {
   void SetUp() override { vpl::platform::SetPrinterResolutions({POINT{kTestDpi, kTestDpi}}); }
   void TearDown() override { vpl::platform::ResetPrinterResolutions(); }
 
-  PrintedPage PrintOne(AFPrintable* item) {
+  // A print that did not end on a page stops the test before it reads the
+  // page's pixels.
+  void PrintOne(AFPrintable* item, PrintedPage& page) {
     OnePageSession session([item](UUList<AFPrintable*>& items) { items.PushBack(item); });
-    EXPECT_EQ(session.Print("Item"), AFPrintSessionBase::kPrintDone);
-    return mFile.Rasterise(1, kTestDpi);
+    ASSERT_EQ(session.Print("Item"), AFPrintSessionBase::kPrintDone);
+    page = mFile.Rasterise(1, kTestDpi);
+    ASSERT_GT(page.width, 0);
+    ASSERT_GT(page.height, 0);
   }
 
   // Whether any pixel of the rectangle is darker than mid-grey.
@@ -61,7 +65,9 @@ class AFPrintableTest : public testing::Test {
 };
 
 TEST_F(AFPrintableTest, BoxFillsItsRectangle) {
-  const PrintedPage page = PrintOne(new AFPrintableBox(UURect(100, 100, 200, 150), kBlueColor));
+  PrintedPage page;
+  ASSERT_NO_FATAL_FAILURE(
+      PrintOne(new AFPrintableBox(UURect(100, 100, 200, 150), kBlueColor), page));
   EXPECT_TRUE(page.Shows(101, 101, kBlue));
   EXPECT_TRUE(page.Shows(198, 148, kBlue));
   EXPECT_TRUE(page.Shows(202, 125, kWhite));
@@ -70,8 +76,9 @@ TEST_F(AFPrintableTest, BoxFillsItsRectangle) {
 
 TEST_F(AFPrintableTest, FrameKeepsItsPenInsideAndLeavesTheMiddleEmpty) {
   constexpr int16_t kPen = 8;
-  const PrintedPage page =
-      PrintOne(new AFPrintableFrame(UURect(300, 100, 400, 200), kRedColor, kPen));
+  PrintedPage page;
+  ASSERT_NO_FATAL_FAILURE(
+      PrintOne(new AFPrintableFrame(UURect(300, 100, 400, 200), kRedColor, kPen), page));
   EXPECT_TRUE(page.Shows(301, 150, kRed));
   EXPECT_TRUE(page.Shows(300 + kPen - 2, 150, kRed));
   EXPECT_TRUE(page.Shows(398, 150, kRed));
@@ -84,8 +91,9 @@ TEST_F(AFPrintableTest, FrameKeepsItsPenInsideAndLeavesTheMiddleEmpty) {
 TEST_F(AFPrintableTest, TextStandsOnItsBaseline) {
   constexpr int32_t kHeight = 40;
   const UUPoint baseline{100, 400};
-  const PrintedPage page =
-      PrintOne(new AFPrintableText(baseline, "HH", "DejaVu Sans", kHeight, kBlackColor));
+  PrintedPage page;
+  ASSERT_NO_FATAL_FAILURE(
+      PrintOne(new AFPrintableText(baseline, "HH", "DejaVu Sans", kHeight, kBlackColor), page));
   const int32_t right = baseline.mX + 2 * kHeight;
   EXPECT_TRUE(AnyInk(page, UURect(baseline.mX, baseline.mY - kHeight / 2, right, baseline.mY)));
   EXPECT_FALSE(AnyInk(page, UURect(baseline.mX, baseline.mY + 2, right, baseline.mY + kHeight)));

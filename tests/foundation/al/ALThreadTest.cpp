@@ -1,4 +1,5 @@
 #include "foundation/al/ALThread.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ TEST(ALThreadTest, UserThreadStartsSuspendedRunsAndFinishes) {
   EXPECT_EQ(thread.Start(), 1u);  // the previous suspend count
   EXPECT_EQ(thread.GetState(), kALThreadRunning);
   SetEvent(thread.mRelease);
+  vpl::test::EndUnless(
+      vpl::test::WaitUntil([&thread] { return thread.GetState() == kALThreadFinished; }),
+      "the released thread to finish");
   EXPECT_EQ(thread.WaitForExit(), WAIT_OBJECT_0);
 
   EXPECT_EQ(thread.GetState(), kALThreadFinished);

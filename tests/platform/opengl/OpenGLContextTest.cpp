@@ -375,11 +375,8 @@ TEST_F(OpenGLContextTest, ThreadSwitchesBetweenWindowAndBitmapContexts) {
 // while the main thread, which owns the desktop, runs its message loop.
 struct StageWork {
   HWND window;
-  DWORD mainThread;
   bool drawn = false;
 };
-
-constexpr UINT kStageDone = WM_APP + 1;
 
 DWORD DrawOnStageThread(LPVOID parameter) {
   auto* work = static_cast<StageWork*>(parameter);
@@ -393,19 +390,16 @@ DWORD DrawOnStageThread(LPVOID parameter) {
     if (context != nullptr) wglDeleteContext(context);
   }
   ReleaseDC(work->window, dc);
-  PostThreadMessageA(work->mainThread, kStageDone, 0, 0);
   return 0;
 }
 
 TEST_F(OpenGLContextTest, AnotherThreadDrawsIntoTheWindow) {
-  StageWork work{mWindow, GetCurrentThreadId()};
+  StageWork work{mWindow};
   HANDLE stage = CreateThread(nullptr, 0, &DrawOnStageThread, &work, 0, nullptr);
   ASSERT_NE(stage, nullptr);
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) && message.message != kStageDone) {
-    DispatchMessageA(&message);
-  }
-  EXPECT_EQ(WaitForSingleObject(stage, 10000), WAIT_OBJECT_0);
+  // The main thread handles what the stage's thread asks of the window
+  // until that thread has drawn and ended.
+  vpl::test::EndUnless(vpl::test::PumpUntilSet(stage), "the stage's thread to draw and end");
   CloseHandle(stage);
   EXPECT_TRUE(work.drawn);
   EXPECT_FALSE(ShownThroughOpenGL());

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gnu/libc-version.h>
 #include <link.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -206,7 +207,7 @@ class OpenGLLeakCheckTest : public ::testing::TestWithParam<LeakCheckCase> {};
 // while GL was up, and nothing besides: the driver is still loaded when it looks,
 // so a block the driver keeps for itself is still the driver's, not a
 // leak whose stack no line can name.
-TEST_P(OpenGLLeakCheckTest, ReportsOurLeaksAndNoneOfTheDriver) {
+TEST_P(OpenGLLeakCheckTest, ReportsOurLeaksAndNoneOfTheDriverUnderTheLeakChecker) {
   if (!kLeakChecked) GTEST_SKIP() << "needs the leak checker";
   const ChildRun run = RunHiddenCase(GetParam().name);
   EXPECT_THAT(run.errors, Not(HasSubstr(kUnloaded)));
@@ -227,11 +228,28 @@ INSTANTIATE_TEST_SUITE_P(GLUp, OpenGLLeakCheckTest,
                                            LeakCheckCase{kLeaking, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A copy, in the test's own folder, of a small module beside the C
+// library: a module kept stays loaded for the life of the process, so each
+// run of the test needs modules that no run before it loaded.
+std::string FreshModule(const char* systemModule, const char* copyName) {
+  Dl_info library{};
+  if (dladdr(reinterpret_cast<void*>(&gnu_get_libc_version), &library) == 0) return {};
+  const std::filesystem::path copy = std::filesystem::temp_directory_path() / copyName;
+  std::error_code error;
+  std::filesystem::copy_file(std::filesystem::path(library.dli_fname).parent_path() / systemModule,
+                             copy, error);
+  return error ? std::string() : copy.string();
+}
+
 // A module loaded before the call stays loaded when its last handle is
 // closed; one loaded after it is unloaded as usual.
 TEST(OpenGLDriverModulesTest, ModulesLoadedBeforeStayLoaded) {
-  constexpr char kKept[] = "libanl.so.1";
-  constexpr char kNotKept[] = "libutil.so.1";
+  const std::string keptPath = FreshModule("libanl.so.1", "kept.so");
+  const std::string notKeptPath = FreshModule("libutil.so.1", "not-kept.so");
+  ASSERT_FALSE(keptPath.empty());
+  ASSERT_FALSE(notKeptPath.empty());
+  const char* const kKept = keptPath.c_str();
+  const char* const kNotKept = notKeptPath.c_str();
   ASSERT_EQ(dlopen(kKept, RTLD_LAZY | RTLD_NOLOAD), nullptr) << "already loaded";
   ASSERT_EQ(dlopen(kNotKept, RTLD_LAZY | RTLD_NOLOAD), nullptr) << "already loaded";
   void* kept = dlopen(kKept, RTLD_LAZY);

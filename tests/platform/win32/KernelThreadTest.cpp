@@ -74,15 +74,6 @@ DWORD SetWakeEvent(LPVOID) {
   return 0;
 }
 
-TEST(KernelThreadTest, AnotherThreadWakesAnInfiniteWait) {
-  gWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  HANDLE thread = CreateThread(nullptr, 0, SetWakeEvent, nullptr, 0, nullptr);
-  EXPECT_EQ(WaitForSingleObject(gWake, INFINITE), WAIT_OBJECT_0);
-  EXPECT_EQ(WaitForSingleObject(thread, kGenerous), WAIT_OBJECT_0);
-  CloseHandle(thread);
-  CloseHandle(gWake);
-}
-
 // A waiting thread, on objects made signalled one by one.
 struct Waiter {
   Waiter(std::vector<HANDLE> waitedOn, BOOL all)
@@ -106,6 +97,24 @@ void JoinWoken(Waiter& waiter) {
   vpl::test::EndUnless(vpl::test::WaitUntil([&] { return waiter.answer != WAIT_FAILED; }),
                        "a woken wait to end");
   waiter.thread.join();
+}
+
+// The infinite wait sleeps on its own thread, so that a wake that never
+// comes fails the test instead of hanging it.
+TEST(KernelThreadTest, AnotherThreadWakesAnInfiniteWait) {
+  gWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  const size_t sleeping = vpl::platform::SleepingObjectWaits();
+  std::atomic<DWORD> answer{WAIT_FAILED};
+  std::thread waiter([&answer] { answer = WaitForSingleObject(gWake, INFINITE); });
+  AwaitSleepingWaits(sleeping + 1);
+  HANDLE thread = CreateThread(nullptr, 0, SetWakeEvent, nullptr, 0, nullptr);
+  vpl::test::EndUnless(vpl::test::WaitUntil([&answer] { return answer != WAIT_FAILED; }),
+                       "the infinite wait to wake");
+  waiter.join();
+  EXPECT_EQ(answer, WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(thread, kGenerous), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  CloseHandle(gWake);
 }
 
 // Setting an event wakes the waits on it, a wait on several objects on any

@@ -3,6 +3,7 @@
 
 #include "platform/win32/RegistryStore.h"
 #include "tests/platform/win32/RegistryFixture.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/NamedPipe.h"
 
 #include <fcntl.h>
@@ -37,10 +38,22 @@ class RegistryFileTest : public RegistryFixture {
     }
     return child;
   }
-  static int WaitFor(pid_t child) {
+  // The child's wait status, if it has ended.
+  static bool Ended(pid_t child, int& status) { return waitpid(child, &status, WNOHANG) == child; }
+  // A child still running at the bound fails the test, naming what it
+  // was to do, and is killed, so that the test ends instead of hanging.
+  static int Stop(pid_t child, const char* what) {
+    ADD_FAILURE() << "still waiting for " << what << " after " << vpl::test::kWaitBound.count()
+                  << " seconds";
+    kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    return status;
+  }
+  static int WaitFor(pid_t child, const char* what) {
+    int status = 0;
+    if (!vpl::test::WaitUntil([&] { return Ended(child, status); })) status = Stop(child, what);
     return status;
   }
 };
@@ -63,18 +76,19 @@ TEST_F(RegistryFileTest, TwoWriterProcessesLoseNoChange) {
     });
   }
   DWORD seen[2] = {0, 0};
-  int running = 2;
+  bool ended[2] = {false, false};
   int status[2] = {0, 0};
-  while (running > 0) {
+  const bool bothEnded = vpl::test::WaitUntil([&] {
     for (int i = 0; i < 2; ++i) {
       const std::optional<DWORD> count = ReadDword("Shared", kNames[i]);
       EXPECT_GE(count.value_or(0), seen[i]) << kNames[i];
       seen[i] = count.value_or(0);
-      if (writers[i] != 0 && waitpid(writers[i], &status[i], WNOHANG) == writers[i]) {
-        writers[i] = 0;
-        --running;
-      }
+      ended[i] = ended[i] || Ended(writers[i], status[i]);
     }
+    return ended[0] && ended[1];
+  });
+  for (int i = 0; !bothEnded && i < 2; ++i) {
+    if (!ended[i]) status[i] = Stop(writers[i], "a writer process to end");
   }
   RestartRegistryStore();
   for (int i = 0; i < 2; ++i) {
@@ -119,12 +133,14 @@ TEST_F(RegistryFileTest, AKillAtAnyPointOfASaveLosesNoAcknowledgedValue) {
       WriteStore(bytes);
 
       gKillAtStep = step;
-      const int status = WaitFor(Spawn([] {
-        vpl::platform::SetRegistrySaveProbe(KillAtStep);
-        HKEY reopened = nullptr;
-        RegOpenKeyExA(HKEY_CURRENT_USER, "Kept", 0, KEY_ALL_ACCESS, &reopened);
-        _exit(SetDword(reopened, "value", kNext) == ERROR_SUCCESS ? 0 : 1);
-      }));
+      const int status =
+          WaitFor(Spawn([] {
+                    vpl::platform::SetRegistrySaveProbe(KillAtStep);
+                    HKEY reopened = nullptr;
+                    RegOpenKeyExA(HKEY_CURRENT_USER, "Kept", 0, KEY_ALL_ACCESS, &reopened);
+                    _exit(SetDword(reopened, "value", kNext) == ERROR_SUCCESS ? 0 : 1);
+                  }),
+                  "the writer's save to end or be killed");
       finished = WIFEXITED(status);
       EXPECT_TRUE(finished ? WEXITSTATUS(status) == 0 : WTERMSIG(status) == SIGKILL);
 

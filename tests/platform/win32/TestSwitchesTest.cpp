@@ -1,9 +1,9 @@
-// The test switches are read where the build was made for tests, and
-// nowhere else. This file is built twice: into the platform's tests, and
-// into vpl_shipped_switches_tests beside the switches' module as the
-// program a family runs has it (VPL_EXPECT_TEST_SWITCHES=0).
+// The test switches are read through the reader a test program sets, from
+// the environment, and not at all without one, as in the program a family
+// runs, which holds no reader (scripts/check-switches looks at it).
 
 #include "platform/win32/TestSwitches.h"
+#include "tests/support/TestSwitchesFromEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +13,35 @@
 namespace {
 
 using vpl::platform::ReadTestSwitch;
-using vpl::platform::TestSwitchName;
+using vpl::platform::SetTestSwitchReader;
+using vpl::test::TestSwitchName;
 
-constexpr bool kSwitchesRead = VPL_EXPECT_TEST_SWITCHES;
 // Values that would change the most: no grace to save, a display that
 // refuses every start, no OpenGL, the printer a file.
 constexpr const char* kHostileValue = "0";
 
-TEST(TestSwitchesTest, EverySwitchSetInTheEnvironmentIsReadOnlyInATestBuild) {
+TEST(TestSwitchesTest, EverySwitchIsReadFromItsOwnVariable) {
   for (const vpl::platform::TestSwitch which : vpl::platform::kTestSwitches) {
     const std::string name = TestSwitchName(which);
     SCOPED_TRACE(name);
     ASSERT_EQ(name.rfind("VPL3D_", 0), 0u);
     setenv(name.c_str(), kHostileValue, 1);
-    const char* read = ReadTestSwitch(which);
-    EXPECT_EQ(read != nullptr, kSwitchesRead);
-    if (read != nullptr) EXPECT_STREQ(read, kHostileValue);
+    EXPECT_STREQ(ReadTestSwitch(which), kHostileValue);
     unsetenv(name.c_str());
     EXPECT_EQ(ReadTestSwitch(which), nullptr);
   }
+}
+
+TEST(TestSwitchesTest, WithoutAReaderNoSwitchIsRead) {
+  for (const vpl::platform::TestSwitch which : vpl::platform::kTestSwitches) {
+    setenv(TestSwitchName(which), kHostileValue, 1);
+  }
+  const vpl::platform::TestSwitchReader reader = SetTestSwitchReader(nullptr);
+  ASSERT_NE(reader, nullptr) << "the test programs read the switches";
+  for (const vpl::platform::TestSwitch which : vpl::platform::kTestSwitches) {
+    EXPECT_EQ(ReadTestSwitch(which), nullptr) << TestSwitchName(which);
+  }
+  SetTestSwitchReader(reader);
 }
 
 }  // namespace

@@ -534,8 +534,9 @@ TEST_F(UserWindowsTest, CrossThreadSendsRunInsideTheWaitingCallers) {
   vpl::test::EndUnless(vpl::test::PumpUntil([&] { return IsWindowVisible(main) != FALSE; }),
                        "the stage to show the main window");
   // The close handshake: asked again until the control agrees.
-  while (SendMessageA(gControl, kCloseRequest, 0, 0) == 0) {
-  }
+  vpl::test::EndUnless(
+      vpl::test::WaitUntil([] { return SendMessageA(gControl, kCloseRequest, 0, 0) != 0; }),
+      "the control to agree to close");
   vpl::test::EndUnless(vpl::test::PumpUntil([&] { return stageDone.load(); }),
                        "the stage's thread to end");
   stage.join();
@@ -944,13 +945,8 @@ TEST_F(UserWindowsTest, ClosingFromTheDesktopDestroysThroughTheDefaultProcedure)
   HWND top = Keep(MakeTopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   DrainMessages();
   vpl::platform::InjectDesktopEvent(top, DesktopEvent::Close, 0, 0);
-  // The desktop is pumped before the marker comes out of the queue.
-  PostThreadMessageA(GetCurrentThreadId(), WM_USER, 0, 0);
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) && message.message != WM_USER) {
-    DispatchMessageA(&message);
-  }
-  EXPECT_FALSE(IsWindow(top));
+  vpl::test::EndUnless(vpl::test::PumpUntil([top] { return IsWindow(top) == FALSE; }),
+                       "the desktop's close to destroy the window");
   auto messages = MessagesOf(top);
   auto close = std::find(messages.begin(), messages.end(), WM_SYSCOMMAND);
   ASSERT_NE(close, messages.end());
