@@ -75,14 +75,16 @@ Bytes WithScanCut(Bytes bytes, size_t count) {
   return bytes;
 }
 
-// Stray bytes, each before a marker that stands alone, after the start of
-// the image.
-Bytes WithStrayBytes(Bytes bytes, size_t count) {
-  constexpr uint8_t kStrayAndMarker[] = {0x00, 0xFF, 0x01};
-  Bytes stray(count * std::size(kStrayAndMarker));
-  for (size_t n = 0; n < stray.size(); ++n)
-    stray[n] = kStrayAndMarker[n % std::size(kStrayAndMarker)];
-  bytes.insert(bytes.begin() + 2, stray.begin(), stray.end());
+// Stray bytes, each before a marker that stands alone; and a marker that
+// stands alone.
+const Bytes kStrayByteAndMarker = {0x00, 0xFF, 0x01};
+const Bytes kLoneMarker = {0xFF, 0x01};
+
+// The bytes repeated count times after the start of the image.
+Bytes WithRepeated(Bytes bytes, const Bytes& repeated, size_t count) {
+  Bytes run(count * repeated.size());
+  for (size_t n = 0; n < run.size(); ++n) run[n] = repeated[n % repeated.size()];
+  bytes.insert(bytes.begin() + 2, run.begin(), run.end());
   return bytes;
 }
 
@@ -199,8 +201,43 @@ TEST_F(VPLJpegLayoutTest, TheWeighingTakesThePromisedPhotosAndRefusesTheCostlyKi
       {"baseline in a scan per colour 50 MP", CameraPhoto(scanPerColour, 8660, 5774), false},
       {"grey arithmetic claiming 6000 x 6000",
        WithScanCut(Claiming(Written(arithmetic, 1), 6000, 6000), kArithmeticBytes), false},
-      {"stray bytes before the progressive 25 MP", WithStrayBytes(largestProgressive, kStrayBytes),
-       false}};
+      {"stray bytes before the progressive 25 MP",
+       WithRepeated(largestProgressive, kStrayByteAndMarker, kStrayBytes), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VPLJpegLayout layout;
+    ASSERT_TRUE(Read(layout, c.bytes));
+    EXPECT_EQ(layout.GetDecodingWork(kEighth) <= VPLJpegLayout::kMostDecodingWork, c.taken);
+  }
+}
+
+// At the budget's edge each of two charges decides alone: the markers
+// standing alone before a photo the budget takes, each walked over at a
+// cost of its own besides its two bytes; and a progressive photo's DC
+// scans each of one colour, where each block is a unit of its own and
+// costs about twice a block of a unit of many.
+TEST_F(VPLJpegLayoutTest, EachChargeDecidesAFileAtTheBudgetsEdge) {
+  const jpeg_test::JpegCoding progressive{.progressive = true, .quality = 90};
+  jpeg_test::JpegCoding dcPerColour = progressive;
+  for (int colour = 0; colour < 3; ++colour) {
+    dcPerColour.scans.push_back(
+        {.comps_in_scan = 1, .component_index = {colour}, .Ss = 0, .Se = 0});
+  }
+  for (int colour = 0; colour < 3; ++colour) {
+    dcPerColour.scans.push_back(
+        {.comps_in_scan = 1, .component_index = {colour}, .Ss = 1, .Se = DCTSIZE2 - 1});
+  }
+  constexpr size_t kLoneMarkers = 8 * 1024 * 1024;
+  const Bytes photo = CameraPhoto(progressive, 5240, 3493);
+  const struct {
+    std::string what;
+    Bytes bytes;
+    bool taken;
+  } cases[] = {{"progressive 4:2:0 18 MP", photo, true},
+               {"8 Mi markers standing alone before it",
+                WithRepeated(photo, kLoneMarker, kLoneMarkers), false},
+               {"progressive 4:2:0 29 MP, a DC scan per colour",
+                CameraPhoto(dcPerColour, 6596, 4397), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     VPLJpegLayout layout;
