@@ -237,7 +237,10 @@ bool FlushFoldersOf(const std::string& from, const std::string& to) {
 // open's flags for a C library mode: "r", "w" or "a", then "b" and "+" in
 // either order; -1 for any other.
 int StreamOpenFlags(const char* mode) {
-  const bool updates = std::strchr(mode, '+') != nullptr;
+  const std::string_view rest = mode[0] != '\0' ? mode + 1 : "";
+  const bool updates = rest.find('+') != std::string_view::npos;
+  const bool binary = rest.find('b') != std::string_view::npos;
+  if (rest.size() != size_t{updates} + size_t{binary}) return -1;
   const int writes = updates ? O_RDWR : O_WRONLY;
   switch (mode[0]) {
     case 'r':

@@ -218,28 +218,45 @@ TEST_F(FileNamesTest, RunTimeStreamsOpenWindowsPaths) {
   EXPECT_EQ(_fsopen((mWindows + "Missing\\x").c_str(), "wb", _SH_DENYNO), nullptr);
 }
 
-// Each mode makes, empties or keeps the file as the C library does.
+// Each mode opens for the access it names, and makes, empties, appends to
+// or keeps the file as the C library does; a mode of anything else opens
+// and makes nothing.
 TEST_F(FileNamesTest, RunTimeStreamsHonourTheirModes) {
+  constexpr int kRefused = -1;
   struct Case {
     const char* mode;
-    const char* written;
-    const char* after;
+    int access;
+    const char* after;  // "12" with "x" written at once
+    bool makesAMissingFile;
   };
-  const Case cases[] = {{"wb", "w", "w"}, {"ab", "a", "12a"}, {"r+b", "r", "r2"}, {"w+", "", ""}};
+  const Case cases[] = {
+      {"r", O_RDONLY, "12", false},  {"rb", O_RDONLY, "12", false},  {"r+", O_RDWR, "x2", false},
+      {"r+b", O_RDWR, "x2", false},  {"rb+", O_RDWR, "x2", false},   {"w", O_WRONLY, "x", true},
+      {"wb", O_WRONLY, "x", true},   {"w+", O_RDWR, "x", true},      {"w+b", O_RDWR, "x", true},
+      {"a", O_WRONLY, "12x", true},  {"ab", O_WRONLY, "12x", true},  {"a+", O_RDWR, "12x", true},
+      {"ab+", O_RDWR, "12x", true},  {"", kRefused, "12", false},    {"q", kRefused, "12", false},
+      {"rw", kRefused, "12", false}, {"r++", kRefused, "12", false}, {"wbb", kRefused, "12", false},
+      {"+w", kRefused, "12", false}, {"ax", kRefused, "12", false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
     std::ofstream(mHost / "abc", std::ios::trunc) << "12";
     std::FILE* file = _fsopen((mWindows + "ABC").c_str(), c.mode, _SH_DENYNO);
-    ASSERT_NE(file, nullptr) << c.mode;
-    std::fputs(c.written, file);
-    std::fclose(file);
+    if (c.access == kRefused) {
+      EXPECT_EQ(file, nullptr);
+    } else {
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(fcntl(fileno(file), F_GETFL) & O_ACCMODE, c.access);
+      std::fputs("x", file);
+      std::fclose(file);
+    }
     std::ifstream in(mHost / "abc");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.after) << c.mode;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.after);
+    std::FILE* made = _fsopen((mWindows + "made").c_str(), c.mode, _SH_DENYNO);
+    EXPECT_EQ(made != nullptr, c.makesAMissingFile);
+    if (made != nullptr) std::fclose(made);
+    EXPECT_EQ(fs::is_regular_file(mHost / "made"), c.makesAMissingFile);
+    fs::remove(mHost / "made");
   }
-  EXPECT_EQ(_fsopen((mWindows + "abc").c_str(), "q", _SH_DENYNO), nullptr);
-  std::FILE* made = _fsopen((mWindows + "made").c_str(), "wb", _SH_DENYNO);
-  ASSERT_NE(made, nullptr);
-  std::fclose(made);
-  EXPECT_TRUE(fs::is_regular_file(mHost / "made"));
 }
 
 // A Windows folder holds files and folders alone: a named pipe among them
