@@ -14,10 +14,12 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
@@ -77,6 +79,23 @@ pid_t ParentOf(pid_t process) {
   pid_t parent = 0;
   fields >> state >> parent;
   return parent;
+}
+
+// Kills the process if it is this one's child. Its pidfd, taken before the
+// look at its parent, stands for that one process for good: when the
+// helper is reaped between the look and the kill and its id given to
+// another process, the kill reaches no one. Without pidfds the id is
+// killed, which leaves that moment open.
+void KillIfOurs(pid_t process) {
+  const int handle = static_cast<int>(syscall(SYS_pidfd_open, process, 0));
+  if (handle < 0 && errno == ESRCH) return;
+  const bool ours = ParentOf(process) == getpid();
+  if (handle < 0) {
+    if (ours) kill(process, SIGKILL);
+    return;
+  }
+  if (ours) syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+  close(handle);
 }
 
 // The id goes before the look at the end, and the end's mark before its
@@ -179,7 +198,7 @@ void EndWatchedHelpers() {
   shared->ending.store(true);
   for (const std::atomic<pid_t>& slot : shared->helpers) {
     const pid_t helper = slot.load();
-    if (helper > 0 && ParentOf(helper) == getpid()) kill(helper, SIGKILL);
+    if (helper > 0) KillIfOurs(helper);
   }
 }
 

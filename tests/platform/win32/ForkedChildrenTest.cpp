@@ -2,6 +2,7 @@
 // message box: it holds none of the program's locks, ends on the requests
 // the program handles, and ends when the program is killed.
 
+#include "platform/win32/ForkedChildren.h"
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/kernel.h"
 #include "tests/support/BoundedWait.h"
@@ -69,17 +70,28 @@ void KillWatched(int watch) {
   close(watch);
 }
 
-// True when the helper, a child, sent the signal, ends by it; one that
-// does not end is killed.
-bool EndsBy(pid_t helper, int signal) {
-  const int watch = WatchOf(helper);
-  kill(helper, signal);
+// The child's wait status once it ends after the signal, or after none
+// (0); -1 when it does not end, and it is killed.
+int StatusAfter(pid_t child, int signal) {
+  const int watch = WatchOf(child);
+  if (signal != 0) kill(child, signal);
   const bool ended = Ends(watch);
   KillWatched(watch);
   int status = 0;
-  waitpid(helper, &status, 0);
-  return ended && WIFSIGNALED(status) && WTERMSIG(status) == signal;
+  waitpid(child, &status, 0);
+  return ended ? status : -1;
 }
+
+// The signal the child ended by once sent this one: an earlier one that
+// ended it, or this one; 0 when it ended otherwise or did not end.
+int SignalEndedBy(pid_t child, int signal) {
+  const int status = StatusAfter(child, signal);
+  return status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// True when the helper, a child, sent the signal, ends by it; one that
+// does not end is killed.
+bool EndsBy(pid_t helper, int signal) { return SignalEndedBy(helper, signal) == signal; }
 
 // A process of its own standing for the program: it runs `prepare` and
 // forks a helper, and waits. Whatever is left of either is killed at the
@@ -153,6 +165,41 @@ void Ending() {
   prepare();
   const pid_t helper = ForkWaitingHelper(kEndsWithItsParent);
   std::_Exit(EndsBy(helper, signal) ? kHelperEnded : kHelperLived);
+}
+
+// The program ends while a watched helper's fork recorded a process: the
+// helper itself, or a process the helper forked in its turn, not the
+// program's child. The signal that process ended by once sent SIGUSR1
+// after the end is the exit code.
+enum class Recorded { kHelper, kHelpersChild };
+
+// The helper's child, told on one pipe, and its ending signal once the
+// other pipe says the program's end is behind it.
+[[noreturn]] void ForkAChildAndReport(int told, int ended) {
+  const pid_t child = ForkWaitingHelper(kEndsWithItsParent);
+  (void)!write(told, &child, sizeof child);
+  char byte = 0;
+  (void)!read(ended, &byte, 1);
+  std::_Exit(SignalEndedBy(child, SIGUSR1));
+}
+
+[[noreturn]] void EndWhileRecorded(Recorded recorded) {
+  const vpl::platform::HelperWatch watch;
+  if (recorded == Recorded::kHelper) {
+    const pid_t helper = ForkWaitingHelper(kEndsWithItsParent);
+    vpl::platform::EndWatchedHelpers();
+    std::_Exit(SignalEndedBy(helper, SIGUSR1));
+  }
+  int told[2], ended[2];
+  if (pipe(told) != 0 || pipe(ended) != 0) std::_Exit(0);
+  const pid_t helper = fork();
+  if (helper == 0) ForkAChildAndReport(told[1], ended[0]);
+  pid_t child = -1;
+  (void)!read(told[0], &child, sizeof child);
+  vpl::platform::EndWatchedHelpers();
+  (void)!write(ended[1], "e", 1);
+  const int status = StatusAfter(helper, 0);
+  std::_Exit(status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 0);
 }
 
 class ForkedChildrenTest : public ::testing::Test {
@@ -231,6 +278,13 @@ TEST_F(ForkedChildrenTest, AForkedChildEndsWhenTheProgramIsKilled) {
   EXPECT_NE(again[0], nullptr);
   EXPECT_NE(again[1], nullptr);
   Release(again);
+}
+
+// The end kills the helper the program forked, and leaves alone a
+// recorded process that is not the program's child.
+TEST_F(ForkedChildrenTest, TheEndKillsTheWatchedHelperAndNoOtherProcess) {
+  EXPECT_EXIT(EndWhileRecorded(Recorded::kHelper), ::testing::ExitedWithCode(SIGKILL), "");
+  EXPECT_EXIT(EndWhileRecorded(Recorded::kHelpersChild), ::testing::ExitedWithCode(SIGUSR1), "");
 }
 
 }  // namespace
