@@ -1,18 +1,24 @@
 // Cursor files: the icon and cursor directory with its device-independent
 // pictures, and the animated-cursor container around them.
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/win32/CursorFile.h"
+#include "platform/win32/ErrnoMapping.h"
 #include "platform/win32/PathMapping.h"
+#include "platform/win32/RegularFile.h"
 
 namespace vpl::platform {
 namespace {
@@ -189,6 +195,31 @@ FileCursors& TheFileCursors() {
   return *cursors;
 }
 
+// The file's bytes, from a regular file alone and with an open that never
+// waits; false with the error set, the open's or ERROR_INVALID_DATA for a
+// file longer than any cursor, which is not read.
+bool ReadCursorBytes(const std::string& hostPath, std::vector<uint8_t>& bytes) {
+  struct stat status {};
+  const int descriptor = OpenRegularFile(hostPath, O_RDONLY, 0, &status);
+  if (descriptor < 0) {
+    SetLastErrorFromErrno();
+    return false;
+  }
+  const bool fits = status.st_size <= static_cast<off_t>(kLargestFile);
+  bytes.resize(fits ? static_cast<size_t>(status.st_size) : 0);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = read(descriptor, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    done += static_cast<size_t>(count);
+  }
+  close(descriptor);
+  bytes.resize(done);
+  if (!fits) SetLastError(ERROR_INVALID_DATA);
+  return fits;
+}
+
 }  // namespace
 
 bool ReadCursorFile(const std::vector<uint8_t>& bytes, CursorImage& image) {
@@ -246,19 +277,10 @@ bool FileCursorImage(HCURSOR cursor, CursorImage& image) {
 using namespace vpl::platform;
 
 HCURSOR LoadCursorFromFileA(LPCSTR fileName) {
-  std::ifstream in(ToHostPath(fileName), std::ios::binary);
-  if (!in) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
-  }
   std::vector<uint8_t> bytes;
-  char buffer[4096];
-  while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    if (bytes.size() > kLargestFile) break;
-  }
+  if (!ReadCursorBytes(ToHostPath(fileName), bytes)) return nullptr;
   auto image = std::make_unique<CursorImage>();
-  if (bytes.size() > kLargestFile || !ReadCursorFile(bytes, *image)) {
+  if (!ReadCursorFile(bytes, *image)) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/win32/CursorFile.h"
 #include "platform/win32/user.h"
+#include "tests/support/NamedPipe.h"
 
 namespace {
 
@@ -145,6 +147,23 @@ TEST(CursorFileTest, LoadingMakesACursorUntilItIsDestroyed) {
   std::remove(path.c_str());
   EXPECT_EQ(LoadCursorFromFileA(path.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// A named pipe or a folder where a cursor file lies is refused at once, as
+// every other file the program reads.
+TEST(CursorFileTest, OnlyARegularFileLoadsAndNoOpenWaits) {
+  const std::filesystem::path folder = ::testing::TempDir();
+  const std::filesystem::path pipe = folder / "pipe.cur";
+  ASSERT_TRUE(vpl::test::MakeNamedPipe(pipe));
+  std::filesystem::create_directory(folder / "folder.cur");
+  const bool ended = vpl::test::EndsWithoutAWriter({pipe}, [&] {
+    for (const char* name : {"pipe.cur", "folder.cur"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(LoadCursorFromFileA((folder / name).c_str()), nullptr);
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+  });
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace
