@@ -117,11 +117,9 @@ LRESULT ReplyingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND gReplyingWindow = nullptr;
-DWORD gWindowThread = 0;
 DWORD SendToReplyingWindow(LPVOID) {
   const LRESULT answer = SendMessageA(gReplyingWindow, WM_USER + 9, 0, 0);
   SetEvent(gSenderWentOn);
-  PostThreadMessageA(gWindowThread, WM_USER + 10, 0, 0);
   return static_cast<DWORD>(answer);
 }
 
@@ -136,14 +134,9 @@ TEST(UserMessageQueueTest, ReplyMessageReleasesTheSenderBeforeTheHandlingEnds) {
   ASSERT_NE(gReplyingWindow, nullptr);
   EXPECT_FALSE(ReplyMessage(1));  // nothing was sent to this thread
   gSenderWentOn = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  gWindowThread = GetCurrentThreadId();
   HANDLE sender = CreateThread(nullptr, 0, SendToReplyingWindow, nullptr, 0, nullptr);
-  MSG message{};
-  // Waiting for a message also handles the one the sender sends.
-  while (GetMessageA(&message, nullptr, 0, 0) && message.message != WM_USER + 10) {
-  }
-  vpl::test::EndUnless(WaitForSingleObject(sender, vpl::test::kWaitBoundMs) == WAIT_OBJECT_0,
-                       "the sender the window replied to");
+  // Handling this thread's messages also handles the one the sender sends.
+  vpl::test::EndUnless(vpl::test::PumpUntilSet(sender), "the sender the window replied to");
   DWORD answer = 0;
   GetExitCodeThread(sender, &answer);
   EXPECT_EQ(answer, 42u);
