@@ -103,13 +103,13 @@ std::ostream& operator<<(std::ostream& out, const CutTable& cut) { return out <<
 
 const CutTable kCutTables[] = {
     {"backdrops", 2, "backdrops holds 2 rows for the 3 of grounds"},
-    {"grounds", 2, "backdrops holds 3 rows for the 2 of grounds"},
-    {"path.items", 4, "paths holds 5 rows for the 4 of path.items"},
+    {"grounds", 2, "grounds holds 2 rows for the 3 of backdrops"},
+    {"path.items", 4, "path.items holds 4 rows for the 5 of paths"},
     {"paths", 9, "paths holds 4 rows for the 5 of paths"},
     {"paths.reverse", 4, "paths.reverse holds 4 rows for the 5 of paths"},
     {"catalogue.1", 7, "catalogue.1 holds 7 rows for the 8 of primitive.items.1"},
     {"catalogue.2", 5, "catalogue.2 holds 5 rows for the 6 of primitive.items.2"},
-    {"profile.items", 2, "profiles holds 15 rows for the 2 of profile.items"},
+    {"profile.items", 2, "profile.items holds 2 rows for the 15 of profiles"},
     {"profiles", 29, "profiles holds 14 rows for the 15 of profiles"},
     {"magnet.reach", 4, "magnet.reach holds 4 rows for the 5 of size.selector"},
     {"print.layouts.1", 1, "print.layouts.1 holds 1 rows for the 2 of print.modes"},

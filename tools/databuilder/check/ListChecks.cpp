@@ -5,6 +5,8 @@
 #include "tools/databuilder/check/ContentCheck.h"
 #include "tools/databuilder/check/ScriptView.h"
 
+#include <string>
+
 namespace content_check {
 
 namespace {
@@ -92,6 +94,20 @@ void DefinitionsHoldTogether(const ScriptView& scripts, Findings& findings) {
   }
 }
 
+// Names first the table that is short: the one counted by, when the other
+// holds whole items past its count; else the one read.
+std::string SideBySideFinding(const databuilder::TablesSideBySide& pair, int32_t held,
+                              int32_t items) {
+  const auto finding = [](const char* table, int32_t count, const char* other, int32_t otherCount) {
+    return std::string(table) + " holds " + std::to_string(count) + " rows for the " +
+           std::to_string(otherCount) + " of " + other;
+  };
+  if (held > items * pair.mRowsPerItem && held % pair.mRowsPerItem == 0) {
+    return finding(pair.mBy.mTable, items, pair.mRead.mTable, held);
+  }
+  return finding(pair.mRead.mTable, held, pair.mBy.mTable, items);
+}
+
 }  // namespace
 
 Findings CheckAlignedLists(const std::filesystem::path& folder,
@@ -103,8 +119,7 @@ Findings CheckAlignedLists(const std::filesystem::path& folder,
     const int32_t held = CountedRows(scripts, manifest, pair.mRead);
     const int32_t items = CountedRows(scripts, manifest, pair.mBy);
     if (held != items * pair.mRowsPerItem || held == 0) {
-      findings.push_back(std::string(pair.mRead.mTable) + " holds " + std::to_string(held) +
-                         " rows for the " + std::to_string(items) + " of " + pair.mBy.mTable);
+      findings.push_back(SideBySideFinding(pair, held, items));
     }
   }
   for (const databuilder::TableOfFixedCount& fixed : databuilder::TablesOfFixedCount()) {
