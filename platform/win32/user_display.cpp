@@ -8,6 +8,7 @@
 
 #include "platform/win32/CursorFile.h"
 #include "platform/win32/Desktop.h"
+#include "platform/win32/DesktopWait.h"
 #include "platform/win32/DisplayState.h"
 #include "platform/win32/WindowPixels.h"
 
@@ -135,6 +136,11 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
   return DISP_CHANGE_SUCCESSFUL;
 }
 
-HCURSOR SetCursor(HCURSOR cursor) { return gCursor.exchange(cursor); }
+// The desktop shows the cursor at its next pump, which it wakes for.
+HCURSOR SetCursor(HCURSOR cursor) {
+  const HCURSOR previous = gCursor.exchange(cursor);
+  if (previous != cursor) WakeDesktop();
+  return previous;
+}
 
 HCURSOR GetCursor() { return gCursor.load(); }
