@@ -22,6 +22,7 @@ constexpr UINT kEndTheWait = WM_USER + 40;
 // Longer than any bound of the test's own: a sleep no one woke fails the
 // test that waits for it.
 constexpr auto kSleepCap = 2 * vpl::test::kWaitBound;
+constexpr DWORD kTakeWakeUpsMs = 1;
 
 LRESULT QuietProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
@@ -52,6 +53,11 @@ class DesktopWaitTest : public ::testing::Test {
   // The main thread waits for a message with nothing due; another thread
   // acts once it sleeps. Answers how the wait ended.
   DWORD WaitWhileAnotherThread(const std::function<void()>& act) {
+    // A wake-up earlier work left (a thread's end notifies) is taken first,
+    // with no other thread to make another: the wait's sleeps are woken by
+    // the act alone.
+    vpl::test::DrainMessages();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, kTakeWakeUpsMs, QS_ALLINPUT);
     const uint64_t sleeps = DesktopSleepsForTest();
     std::thread other([&] {
       if (vpl::test::WaitUntil([&] { return DesktopSleepsForTest() > sleeps; })) act();
@@ -59,6 +65,8 @@ class DesktopWaitTest : public ::testing::Test {
     const auto bound = static_cast<DWORD>(
         std::chrono::duration_cast<std::chrono::milliseconds>(kSleepCap).count());
     const DWORD result = MsgWaitForMultipleObjects(0, nullptr, FALSE, bound, QS_ALLINPUT);
+    // Nothing but the wait's own end bounds the sleep.
+    EXPECT_GT(LastDesktopSleepAllowedForTest(), vpl::test::kWaitBound);
     vpl::test::DrainMessages();
     other.join();
     return result;
@@ -105,8 +113,6 @@ TEST_F(DesktopWaitTest, AnotherThreadsChangeWakesTheMainThreadAndNothingElseDoes
     bool acted = false;
     EXPECT_EQ(WaitWhileAnotherThread([&] { acted = c.act(); }), WAIT_OBJECT_0);
     EXPECT_TRUE(acted);
-    // Nothing but the wait's own end bounds the sleep.
-    EXPECT_GT(LastDesktopSleepAllowedForTest(), vpl::test::kWaitBound);
   }
   SetCursor(arrow);
 }
