@@ -17,12 +17,13 @@
 namespace vpl::platform {
 namespace {
 
-// SDL does some of its work only from its pump: it keeps the screen saver
-// away every 30 seconds, and the events its own threads queue (a sound
-// device come or gone) wake no one. A sleep ends at the latest after this,
-// once a second, which costs nothing at rest and leaves neither waiting
-// long.
-constexpr auto kLongestSleep = std::chrono::milliseconds(1000);
+// SDL does some of its work only from its pump, on a clock of its own: it
+// may pass on a loss of the keyboard's focus only from a pump at least
+// 200 ms after the display told it, keeps the screen saver away every 30 s,
+// and the events its own threads queue (a sound device come or gone) wake
+// no one. A sleep ends at the latest after this, four times a second, so
+// that a focus change still arrives about as soon as the display sends it.
+constexpr auto kLongestSleep = std::chrono::milliseconds(250);
 
 std::atomic<WaitClock::duration> gSleepCap{kLongestSleep};
 std::atomic<uint64_t> gSleeps{0};
