@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -86,10 +87,48 @@ bool WokeForAChange(DWORD mainThread, const std::function<void()>& change) {
   return woke;
 }
 
+// A thread with a top-level window of its own, which it changes when told.
+// It is told through the standard library's atomics, which wake no one: only
+// the change itself may wake the main thread.
+class WindowOwner {
+ public:
+  enum Change { kNone, kTitle, kDestroy, kEnd };
+  WindowOwner() : mThread([this] { Run(); }) {
+    vpl::test::WaitUntil([&] { return mReady.load(); });
+  }
+  ~WindowOwner() {
+    Make(kEnd);
+    mThread.join();
+  }
+  // True once the thread has made the change.
+  bool Make(Change change) {
+    mChange = change;
+    return vpl::test::WaitUntil([&] { return mChange.load() == kNone; });
+  }
+
+ private:
+  void Run() {
+    HWND window = CreateWindowExA(0, "DesktopWaitClass", "", WS_POPUP, 0, 0, 40, 40, nullptr,
+                                  nullptr, nullptr, nullptr);
+    mReady = true;
+    for (Change change = kNone; change != kEnd;) {
+      while ((change = mChange.load()) == kNone) std::this_thread::yield();
+      if (change == kTitle) SetWindowTextA(window, "Titled");
+      if (change == kDestroy) DestroyWindow(window);
+      mChange = kNone;
+    }
+  }
+
+  std::atomic<bool> mReady = false;
+  std::atomic<Change> mChange = kNone;
+  std::thread mThread;
+};
+
 TEST_F(DesktopWaitTest, AnotherThreadsChangeWakesTheMainThreadAndNothingElseDoes) {
   const DWORD mainThread = GetCurrentThreadId();
   HWND window = mWindow;
   const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  WindowOwner owner;
   struct Case {
     const char* name;
     std::function<bool()> act;
@@ -107,6 +146,10 @@ TEST_F(DesktopWaitTest, AnotherThreadsChangeWakesTheMainThreadAndNothingElseDoes
        }},
       {"the cursor changed",
        [&] { return WokeForAChange(mainThread, [] { SetCursor(nullptr); }); }},
+      {"its own window titled",
+       [&] { return WokeForAChange(mainThread, [&] { owner.Make(WindowOwner::kTitle); }); }},
+      {"its own window destroyed",
+       [&] { return WokeForAChange(mainThread, [&] { owner.Make(WindowOwner::kDestroy); }); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
