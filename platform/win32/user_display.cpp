@@ -106,7 +106,9 @@ POINT ScaledToClient(POINT point, SIZE shown, SIZE client) {
 
 using namespace vpl::platform;
 
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+namespace {
+
+LONG RecordDisplayMode(const DEVMODEA* mode, DWORD flags) {
   if (mode == nullptr) {
     std::lock_guard lock(gModeMutex);
     gMode = RecordedMode{};
@@ -134,6 +136,16 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
   gMode = asked;
   gGranted = asked;
   return DISP_CHANGE_SUCCESSFUL;
+}
+
+}  // namespace
+
+// The desktop shows a window of the mode's size full screen, or no longer,
+// at its next pump, which it wakes for.
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+  const LONG result = RecordDisplayMode(mode, flags);
+  if (result == DISP_CHANGE_SUCCESSFUL) WakeDesktop();
+  return result;
 }
 
 // The desktop shows the cursor at its next pump, which it wakes for.

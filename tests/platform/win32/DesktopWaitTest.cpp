@@ -146,6 +146,8 @@ TEST_F(DesktopWaitTest, AnotherThreadsChangeWakesTheMainThreadAndNothingElseDoes
        }},
       {"the cursor changed",
        [&] { return WokeForAChange(mainThread, [] { SetCursor(nullptr); }); }},
+      {"the display mode changed",
+       [&] { return WokeForAChange(mainThread, [] { ChangeDisplaySettingsA(nullptr, 0); }); }},
       {"its own window titled",
        [&] { return WokeForAChange(mainThread, [&] { owner.Make(WindowOwner::kTitle); }); }},
       {"its own window destroyed",
