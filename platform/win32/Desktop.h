@@ -30,8 +30,8 @@ const std::string& DesktopFailure();
 // Any thread: the desktop's start failed, so nothing can be shown.
 bool DesktopUnavailable();
 // True once the desktop has been started (the main thread's first
-// top-level window); the main thread's message waits then wake regularly to
-// pump it.
+// top-level window); the main thread's message waits then sleep on it
+// (DesktopWait.h) and pump it whenever they wake.
 bool DesktopStarted();
 // Asked when the first top-level window is made, on whichever thread.
 void RequestDesktop();

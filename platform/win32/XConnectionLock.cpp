@@ -1,5 +1,8 @@
 #include "platform/win32/XConnectionLock.h"
 
+#include "platform/win32/Desktop.h"
+#include "platform/win32/DesktopWait.h"
+
 #include <atomic>
 
 // Xlib's macros (None, Bool, Status...) must not reach the headers above.
@@ -21,8 +24,14 @@ XConnectionLock::XConnectionLock(_XDisplay* display) : mDisplay(display) {
   if (void (*hook)() = gHeldHook.load()) hook();
 }
 
+// A thread of ours that waited here for an answer may have read the
+// desktop's events meanwhile: they wait in the queue, and the connection no
+// longer wakes the main thread for them.
 XConnectionLock::~XConnectionLock() {
-  if (mDisplay != nullptr) XUnlockDisplay(mDisplay);
+  if (mDisplay == nullptr) return;
+  const bool eventsRead = !IsMainThread() && XEventsQueued(mDisplay, QueuedAfterReading) > 0;
+  XUnlockDisplay(mDisplay);
+  if (eventsRead) WakeDesktop();
 }
 
 int XConnectionWaitersForTest() { return gWaiters.load(); }

@@ -1,6 +1,7 @@
 // Device contexts: memory ones, the ones windows draw through, and their
 // selected objects and drawing state.
 #include "platform/win32/Desktop.h"
+#include "platform/win32/DesktopWait.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/GdiRaster.h"
 #include "platform/win32/GdiTarget.h"
@@ -85,12 +86,13 @@ HGDIOBJ SelectInto(std::shared_ptr<T>& slot, std::shared_ptr<T> next) {
 }
 
 // Locks a window's pixels for one drawing call; the desktop shows them at
-// its next pump.
+// its next pump, which it wakes for.
 std::shared_ptr<void> HoldWindowPixels(const std::shared_ptr<WindowPixels>& pixels) {
   pixels->mutex.lock();
   return std::shared_ptr<void>(pixels.get(), [pixels](void*) {
     pixels->changed = true;
     pixels->mutex.unlock();
+    WakeDesktop();
   });
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/win32/KernelObject.h"
 
+#include "platform/win32/DesktopWait.h"
+
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -47,7 +49,10 @@ std::condition_variable& WaitCondition() {
   return *condition;
 }
 
-void NotifyWaiters() { WaitCondition().notify_all(); }
+void NotifyWaiters() {
+  WaitCondition().notify_all();
+  WakeDesktop();
+}
 
 namespace {
 

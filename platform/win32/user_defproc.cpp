@@ -1,5 +1,6 @@
 // The default window procedure and the system colours it paints with.
 
+#include "platform/win32/DesktopWait.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/gdi.h"
 
@@ -28,11 +29,15 @@ LRESULT CopyText(HWND window, WPARAM size, LPARAM buffer) {
   return static_cast<LRESULT>(length);
 }
 
+// A top-level window's title is the desktop's to show, at its next pump.
 LRESULT StoreText(HWND window, LPARAM text) {
-  std::lock_guard lock(WaitMutex());
-  WindowRecord* record = FindWindowRecord(window);
-  if (record == nullptr) return FALSE;
-  record->text = text ? reinterpret_cast<const char*>(text) : "";
+  {
+    std::lock_guard lock(WaitMutex());
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return FALSE;
+    record->text = text ? reinterpret_cast<const char*>(text) : "";
+  }
+  WakeDesktop();
   return TRUE;
 }
 

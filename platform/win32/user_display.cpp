@@ -8,6 +8,7 @@
 
 #include "platform/win32/CursorFile.h"
 #include "platform/win32/Desktop.h"
+#include "platform/win32/DesktopWait.h"
 #include "platform/win32/DisplayState.h"
 #include "platform/win32/WindowPixels.h"
 
@@ -105,7 +106,9 @@ POINT ScaledToClient(POINT point, SIZE shown, SIZE client) {
 
 using namespace vpl::platform;
 
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+namespace {
+
+LONG RecordDisplayMode(const DEVMODEA* mode, DWORD flags) {
   if (mode == nullptr) {
     std::lock_guard lock(gModeMutex);
     gMode = RecordedMode{};
@@ -135,6 +138,21 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
   return DISP_CHANGE_SUCCESSFUL;
 }
 
-HCURSOR SetCursor(HCURSOR cursor) { return gCursor.exchange(cursor); }
+}  // namespace
+
+// The desktop shows a window of the mode's size full screen, or no longer,
+// at its next pump, which it wakes for.
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+  const LONG result = RecordDisplayMode(mode, flags);
+  if (result == DISP_CHANGE_SUCCESSFUL) WakeDesktop();
+  return result;
+}
+
+// The desktop shows the cursor at its next pump, which it wakes for.
+HCURSOR SetCursor(HCURSOR cursor) {
+  const HCURSOR previous = gCursor.exchange(cursor);
+  if (previous != cursor) WakeDesktop();
+  return previous;
+}
 
 HCURSOR GetCursor() { return gCursor.load(); }

@@ -1,6 +1,7 @@
 // Per-thread message queues and the message calls over them.
 
 #include "platform/win32/Desktop.h"
+#include "platform/win32/DesktopWait.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/testhooks.h"
@@ -43,8 +44,6 @@ thread_local QueueHolder tQueue;
 thread_local DWORD tMessageTime = 0;
 thread_local POINT tMessagePoint{0, 0};
 
-// The main thread's waits wake at this interval to pump the desktop.
-constexpr auto kDesktopPumpInterval = std::chrono::milliseconds(10);
 constexpr UINT kMinimumTimerPeriod = 10;
 // Timers without a window get numbers from here up, far above the small
 // numbers callers pick for their windows' timers.
@@ -84,20 +83,16 @@ bool TakeNext(MessageQueue& queue, MSG& message, HWND window, UINT filterMin, UI
   return found;
 }
 
-WaitClock::time_point NextWake(const MessageQueue& queue) {
-  WaitClock::time_point wake = queue.NextTimerDue();
-  if (IsMainThread() && DesktopStarted()) {
-    wake = std::min(wake, WaitClock::now() + kDesktopPumpInterval);
+// The main thread keeps the desktop going: once it is up, the thread sleeps
+// on it, and the display's events wake it as well as other threads' changes.
+void WaitForWork(std::unique_lock<std::mutex>& lock, WaitClock::time_point deadline) {
+  if (!IsMainThread() || !DesktopStarted()) {
+    WaitUntil(lock, deadline);
+    return;
   }
-  return wake;
-}
-
-// A thread waiting for the answer to a message it sent wakes for nothing
-// but that answer and the messages sent to it, except the main thread,
-// which also keeps the desktop going.
-WaitClock::time_point SendWaitWake() {
-  if (IsMainThread() && DesktopStarted()) return WaitClock::now() + kDesktopPumpInterval;
-  return WaitClock::time_point::max();
+  lock.unlock();
+  WaitOnDesktop(deadline);
+  lock.lock();
 }
 
 void PumpIfMainThread() {
@@ -167,7 +162,7 @@ bool WaitForNewMessage(WaitClock::time_point deadline) {
     const auto now = WaitClock::now();
     if (now >= queue->NextTimerDue()) return true;
     if (now >= deadline) return false;
-    WaitUntil(lock, std::min(NextWake(*queue), deadline));
+    WaitForWork(lock, std::min(queue->NextTimerDue(), deadline));
   }
 }
 
@@ -328,7 +323,9 @@ LRESULT CallOnThread(DWORD threadId, std::function<LRESULT()> call, bool wait) {
   if (!wait) return 1;
   while (!sent->done) {
     if (RunOneSent(*mine, lock)) continue;
-    WaitUntil(lock, SendWaitWake());
+    // A thread waiting for the answer to a message it sent wakes for nothing
+    // but that answer and the messages sent to it.
+    WaitForWork(lock, WaitClock::time_point::max());
     // Only the main thread takes the desktop's events: while it waits for an
     // answer, a box the other thread shows must still see its clicks.
     if (!sent->done && IsMainThread() && DesktopStarted()) {
@@ -375,7 +372,7 @@ BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
     std::unique_lock lock(WaitMutex());
     RunSentMessages(*queue, lock);
     if (TakeNext(*queue, *message, window, filterMin, filterMax, true)) break;
-    WaitUntil(lock, NextWake(*queue));
+    WaitForWork(lock, queue->NextTimerDue());
   }
   return message->message == WM_QUIT ? FALSE : TRUE;
 }

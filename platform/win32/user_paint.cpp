@@ -1,6 +1,7 @@
 // Invalid areas, WM_PAINT, and device contexts onto a window's pixels.
 
 #include "platform/win32/Desktop.h"
+#include "platform/win32/DesktopWait.h"
 #include "platform/win32/GdiTarget.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WindowManager.h"
@@ -105,8 +106,11 @@ bool GetWindowDrawTarget(HWND window, WindowDrawTarget& target) {
 }
 
 void MarkWindowPixelsChanged(WindowPixels& pixels) {
-  std::lock_guard pixelLock(pixels.mutex);
-  pixels.changed = true;
+  {
+    std::lock_guard pixelLock(pixels.mutex);
+    pixels.changed = true;
+  }
+  WakeDesktop();
 }
 
 void InvalidateLocked(WindowRecord& window, const RECT* rect, bool erase) {

@@ -2,6 +2,7 @@
 // values, properties, texts and the window order.
 
 #include "platform/win32/Desktop.h"
+#include "platform/win32/DesktopWait.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/SystemControls.h"
 #include "platform/win32/WindowManager.h"
@@ -183,6 +184,7 @@ void DestroyTree(HWND handle) {
   }
   SendMessageA(handle, WM_NCDESTROY, 0, 0);
   RemoveRecord(handle);
+  WakeDesktop();
 }
 
 RECT InitialRect(DWORD style, int x, int y, int width, int height) {

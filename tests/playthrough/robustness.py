@@ -45,9 +45,14 @@ TERMINATION_REQUESTS = ((signal.SIGTERM,), (signal.SIGTERM, signal.SIGHUP),
 VALUE_RECORD, NUMBER_TYPE = 2, 4
 AUTOSAVE_OFF = (bytes([VALUE_RECORD]) + struct.pack("<H", len(b"AutoSave")) + b"AutoSave" +
                 struct.pack("<III", NUMBER_TYPE, 4, 0))
-# The creation screen at rest draws nothing; its load is that of the idle
-# passes alone.
+# The creation screen at rest draws nothing; a block spinning draws its
+# frames, which take far more of a core than this.
 IDLE_LOAD_LIMIT = 0.10
+# At rest a thread sleeps until its next event or deadline: the times the
+# program's threads go to sleep a second are counted, which a busy machine
+# leaves as they are, where it raises the load. A thread that wakes on a
+# clock every 10 ms alone makes 100.
+REST_WAKE_UP_LIMIT = 100
 
 
 def steps(play):
@@ -95,6 +100,19 @@ def cpu_seconds(pid, thread=None):
     with open(path) as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def sleeps(pid):
+    """The times the process's threads have gone to sleep, each to be woken."""
+    total = 0
+    for thread in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{thread}/status") as status:
+                total += sum(int(line.split()[1]) for line in status
+                             if line.startswith("voluntary_ctxt_switches:"))
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total
 
 
 def thread_names(pid):
@@ -270,18 +288,21 @@ class Robustness:
     # The steps.
 
     def load(self, what):
-        """The program's load on one core over three seconds, reported."""
+        """The program's load on one core over three seconds and its threads'
+        wake-ups a second, reported."""
         pid = self.program.process.pid
         threads = thread_names(pid)
-        began, used = time.monotonic(), cpu_seconds(pid)
+        began, used, slept = time.monotonic(), cpu_seconds(pid), sleeps(pid)
         each = {thread: cpu_seconds(pid, thread) for thread in threads}
         time.sleep(3.0)
         seconds = time.monotonic() - began
         load = (cpu_seconds(pid) - used) / seconds
+        wake_ups = (sleeps(pid) - slept) / seconds
         busiest = sorted(((cpu_seconds(pid, t) - each[t]) / seconds, threads[t]) for t in threads)
-        print(f"  {what}: {100 * load:.1f}% of one core (busiest threads: " +
+        print(f"  {what}: {100 * load:.1f}% of one core, {wake_ups:.0f} wake-ups a second "
+              "(busiest threads: " +
               ", ".join(f"{name} {100 * share:.0f}%" for share, name in busiest[-3:]) + ")")
-        return load
+        return load, wake_ups
 
     def spin_the_block(self, maker):
         """A rotate drag released while turning leaves the saved block spinning."""
@@ -292,21 +313,22 @@ class Robustness:
         maker.rest()
 
     def step_idle_and_memory(self):
-        """The creation screen with the pointer resting: its load on one core at
-        rest and with one block spinning, and its resident size with the
+        """The creation screen with the pointer resting: its wake-ups at rest, its
+        load with one block spinning, and its resident size with the
         creation made before read back. The select tool is chosen first: the
         primitive tool's preview spins. The spin is undone afterwards."""
         maker = making.Making(self.play)
         maker.tool(making.SELECT_TOOL)
         self.program.move(*RESTING_POINTER)
         time.sleep(1.0)
-        load = self.load("at rest")
+        _, wake_ups = self.load("at rest")
         print(f"  resident {resident_mib(self.program.process.pid):.0f} MiB")
-        check(load < IDLE_LOAD_LIMIT, f"the resting creation screen keeps {100 * load:.0f}% busy")
+        check(wake_ups < REST_WAKE_UP_LIMIT,
+              f"the resting creation screen wakes {wake_ups:.0f} times a second")
         # A round block spinning about its upright looks the same in every
         # frame: that its frames are drawn shows in the load, far above rest.
         self.spin_the_block(maker)
-        spinning = self.load("one block spinning")
+        spinning, _ = self.load("one block spinning")
         check(spinning > IDLE_LOAD_LIMIT, "the spinning block's frames are not drawn")
         self.program.click(UNDO_BUTTON)
         self.program.move(*RESTING_POINTER)

@@ -1,6 +1,9 @@
 // Windows and messages: classes, creation, procedures, properties, painting,
 // timers, focus, queues across threads and desktop input.
 
+#include "platform/win32/Desktop.h"
+#include "platform/win32/DesktopWait.h"
+#include "platform/win32/XConnectionLock.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
@@ -863,6 +866,57 @@ TEST_F(UserWindowsTest, AWindowTheProgramMappedAgainFollowsTheDesktopOnXDisplay)
   EXPECT_TRUE(vpl::test::PumpUntil([&] { return IsIconic(top) != FALSE; }));
   other.Map();
   EXPECT_TRUE(vpl::test::PumpUntil([&] { return IsIconic(top) == FALSE; }));
+}
+
+// A click the display sends wakes the main thread asleep with nothing due:
+// read by its own wait, or by another thread of ours that waited for an
+// answer on the connection just before the main thread went to sleep.
+XClicks* gClicker = nullptr;
+std::atomic<bool> gReadByAnotherThread = false;
+
+void ClickReadByAnotherThread() {
+  if (!gReadByAnotherThread.exchange(false)) return;
+  std::thread reader([] {
+    gClicker->Click(POINT{30, 30}, vpl::test::LonePressTime());
+    _XDisplay* display = vpl::platform::DesktopXDisplay();
+    const vpl::platform::XConnectionLock hold(display);
+    XSync(display, False);
+  });
+  reader.join();
+}
+
+TEST_F(UserWindowsTest, AClickWakesTheMainThreadWhoeverReadItOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs scripts/test's X display";
+  HWND top = Keep(MakeTopLevel(WS_POPUP | WS_VISIBLE));
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return vpl::platform::DesktopXWindow(top) != 0; }));
+  XClicks clicks(vpl::platform::DesktopXWindow(top));
+  ASSERT_TRUE(clicks.IsOpen());
+  gClicker = &clicks;
+  constexpr auto kSleepCap = 2 * vpl::test::kWaitBound;
+  vpl::platform::SetDesktopSleepCapForTest(kSleepCap);
+  vpl::platform::SetBeforeDesktopSleepHookForTest(ClickReadByAnotherThread);
+  for (const bool readByAnotherThread : {false, true}) {
+    SCOPED_TRACE(readByAnotherThread ? "read by another thread" : "read by the main thread");
+    DrainMessages();
+    ClearLog();
+    gReadByAnotherThread = readByAnotherThread;
+    const uint64_t sleeps = vpl::platform::DesktopSleepsForTest();
+    const uint64_t runOut = vpl::platform::DesktopSleepsRunOutForTest();
+    std::thread clicker([&] {
+      if (readByAnotherThread) return;
+      if (vpl::test::WaitUntil([&] { return vpl::platform::DesktopSleepsForTest() > sleeps; })) {
+        clicks.Click(POINT{30, 30}, vpl::test::LonePressTime());
+      }
+    });
+    const auto bound = static_cast<DWORD>(kSleepCap.count() * 1000);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, bound, QS_ALLINPUT), WAIT_OBJECT_0);
+    clicker.join();
+    DrainMessages();
+    EXPECT_EQ(PressesOf(top).size(), 1u);
+    EXPECT_EQ(vpl::platform::DesktopSleepsRunOutForTest(), runOut);
+  }
+  vpl::platform::SetBeforeDesktopSleepHookForTest(nullptr);
+  vpl::platform::SetDesktopSleepCapForTest(std::chrono::milliseconds(0));
 }
 
 TEST_F(UserWindowsTest, DesktopInputBecomesMessagesOfTheWindowUnderIt) {
