@@ -6,10 +6,12 @@
 // tool of the palette chosen: a tool whose options spin a preview draws
 // its part alone at its own rate (the counters frames and part_frames, a
 // second of the stage's time), which costs little more. Each at the
-// program's own size and shown at 1920 x 1080, the picture scaled; the
-// counter wake_ups is the context switches of the process's threads a
-// second of the stage's time: a thread that wakes with nothing to do
-// shows there.
+// program's own size and shown at 1920 x 1080 and 3840 x 2160, the
+// picture scaled; the counter wake_ups is the context switches of the
+// process's threads a second of the stage's time: a thread that wakes with
+// nothing to do shows there. Run on an X display (SDL_VIDEODRIVER=x11
+// under xvfb-run) to weigh the part's way to the screen too: without one
+// the window's frames are swapped whole.
 
 #include "app/creation/VPLCreation.h"
 #include "app/creation/VPLObjButtonTool.h"
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -43,8 +46,12 @@ constexpr float kBlockSpacing = 6.0f;
 constexpr int32_t kPasses = 60;
 constexpr int32_t kPassStep = 17;
 const UUPoint kMeadow{450, 300};
-// The window's size on a family's usual screen.
-constexpr SIZE kWideScreen{1920, 1080};
+// The window's size: the program's own, on a family's usual screen, and on
+// the largest screens.
+constexpr SIZE kShownSizes[] = {{800, 600}, {1920, 1080}, {3840, 2160}};
+// The palette's tools whose options spin a preview: tube, shapes and fill.
+constexpr int64_t kFirstPreviewTool = 2;
+constexpr int64_t kLastPreviewTool = 4;
 
 // The context switches, voluntary or not, of every thread of the process.
 int64_t ContextSwitches() {
@@ -106,7 +113,7 @@ void ChooseTool(ProgramStage& stage, size_t tool) {
 }
 
 void RestWith(benchmark::State& state, const std::function<void(ProgramStage&)>& setUp,
-              bool wideScreen = false) {
+              SIZE shown = kShownSizes[0]) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("VPL_DATA_DIR", VPL_DEFAULT_DATA_DIR, 0);
   shell_test::ProgramDataFiles files;
@@ -115,7 +122,7 @@ void RestWith(benchmark::State& state, const std::function<void(ProgramStage&)>&
   const double floor = Floor(maker);
   ProgramStage stage(&maker, 1);
   FillTheMeadow(stage);
-  if (wideScreen) vpl::platform::ShowAtSize(stage.Stage().GetWindow()->GetHandle(), kWideScreen);
+  vpl::platform::ShowAtSize(stage.Stage().GetWindow()->GetHandle(), shown);
   setUp(stage);
   int32_t time = stage.Now();
   SecondsOfPasses(stage, time);
@@ -140,16 +147,52 @@ void BM_RestingCreationScreenOverAnEmpty2DAct(benchmark::State& state) {
 BENCHMARK(BM_RestingCreationScreenOverAnEmpty2DAct)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The palette's tools in their order: select, freehand, tube, shapes, fill,
-// magnet and Pomble; the window at the program's size (0) or wide (1).
+// magnet and Pomble; the window at one of the shown sizes.
 void BM_RestingCreationScreenWithTheToolChosen(benchmark::State& state) {
   const auto tool = static_cast<size_t>(state.range(0));
   RestWith(
-      state, [tool](ProgramStage& stage) { ChooseTool(stage, tool); }, state.range(1) != 0);
+      state, [tool](ProgramStage& stage) { ChooseTool(stage, tool); }, kShownSizes[state.range(1)]);
 }
 BENCHMARK(BM_RestingCreationScreenWithTheToolChosen)
     ->ArgsProduct({benchmark::CreateDenseRange(0, VPLSceneCreationUI::kToolButtonCount - 1, 1),
-                   {0, 1}})
+                   benchmark::CreateDenseRange(0, std::size(kShownSizes) - 1, 1)})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// A preview's steps with the window shown at a screen's size over the same
+// steps at the program's own size, alternately on one stage so that both
+// see the same machine, as the counter "ratio" of the process's processor
+// time. Only the part's pixels grow with the screen, so the goal is near 1.
+// Each size is given a second of passes to settle before its steps count:
+// the first frame at a new size is whole.
+void BM_PreviewStepsShownScaledOverAtTheProgramsSize(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("VPL_DATA_DIR", VPL_DEFAULT_DATA_DIR, 0);
+  shell_test::ProgramDataFiles files;
+  shell_test::CreationActMaker maker;
+  if (!files.Ready()) return state.SkipWithError("no data files");
+  ProgramStage stage(&maker, 1);
+  FillTheMeadow(stage);
+  ChooseTool(stage, static_cast<size_t>(state.range(0)));
+  const HWND window = stage.Stage().GetWindow()->GetHandle();
+  int32_t time = stage.Now();
+  const auto stepsAt = [&](SIZE size) {
+    vpl::platform::ShowAtSize(window, size);
+    SecondsOfPasses(stage, time);
+    return SecondsOfPasses(stage, time);
+  };
+  double own = 0;
+  double scaled = 0;
+  for (auto _ : state) {
+    own += stepsAt(kShownSizes[0]);
+    scaled += stepsAt(kShownSizes[state.range(1)]);
+  }
+  state.counters["ratio"] = scaled / own;
+}
+BENCHMARK(BM_PreviewStepsShownScaledOverAtTheProgramsSize)
+    ->ArgsProduct({benchmark::CreateDenseRange(kFirstPreviewTool, kLastPreviewTool, 1),
+                   benchmark::CreateDenseRange(1, std::size(kShownSizes) - 1, 1)})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/opengl/OpenGLDriverModules.h"
 #include "platform/opengl/OpenGLLibrary.h"
+#include "platform/opengl/OpenGLScaledPart.h"
 #include "platform/opengl/OpenGLTargets.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/DisplayState.h"
@@ -257,18 +258,12 @@ void ShowScaled(const Context& context) {
   BlitScaled(context, AreaFromBottom(context, DrawableSize(context)));
 }
 
-// The pixels of the area that show the framebuffer's part: every pixel
-// whose filtered sample reaches into it, found from the part widened by a
-// pixel of the framebuffer each way. Rows from the bottom.
+// The pixels of the area that show the framebuffer's part. Rows from the
+// bottom.
 SDL_Rect PartInArea(const Context& context, const SDL_Rect& part, const SDL_Rect& area) {
-  const auto scaled = [](int from, int to, int64_t size, int64_t shownSize, int origin) {
-    const int64_t first = std::max(from - 1, 0) * shownSize / size;
-    const int64_t last = (std::min<int64_t>(to + 1, size) * shownSize + size - 1) / size;
-    return std::pair{origin + static_cast<int>(first), static_cast<int>(last - first)};
-  };
-  const auto [x, w] = scaled(part.x, part.x + part.w, context.width, area.w, area.x);
-  const auto [y, h] = scaled(part.y, part.y + part.h, context.height, area.h, area.y);
-  return SDL_Rect{x, y, w, h};
+  const PixelRun x = ShownRun({part.x, part.w}, context.width, {area.x, area.w});
+  const PixelRun y = ShownRun({part.y, part.h}, context.height, {area.y, area.h});
+  return SDL_Rect{x.first, y.first, x.count, y.count};
 }
 
 // Whether the window still shows the size of the last frame shown, which

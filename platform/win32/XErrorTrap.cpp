@@ -74,6 +74,17 @@ int EndWithTheLostConnection(Display* display) {
                        "\" was lost: its server went away");
 }
 
+// Waits until the server has answered every request made so far, unless it
+// has already: each wait is a round trip that puts the thread to sleep, and
+// a caller that just waited for an answer (the size of a window, say, or a
+// library's own sync) has every error it can have. The flush first takes
+// the connection back from XCB, which brings Xlib's count of the requests
+// sent through it up to date.
+void SyncUnlessAnswered(Display* display) {
+  XFlush(display);
+  if (LastKnownRequestProcessed(display) + 1 != NextRequest(display)) XSync(display, False);
+}
+
 }  // namespace
 
 // Neither handler passes anything on: Xlib's own would end the process.
@@ -114,7 +125,7 @@ XErrorTrap::XErrorTrap(_XDisplay* display) : mHold(display), mDisplay(display) {
 XErrorTrap::~XErrorTrap() {
   if (mDisplay == nullptr) return;
   // The answers to the trap's own requests come while it still listens.
-  XSync(mDisplay, False);
+  SyncUnlessAnswered(mDisplay);
   std::lock_guard lock(gTrapsMutex);
   gWatches.erase(std::find_if(gWatches.begin(), gWatches.end(),
                               [this](const Watch& watch) { return watch.errors == &mErrors; }));
@@ -122,7 +133,7 @@ XErrorTrap::~XErrorTrap() {
 
 bool XErrorTrap::Caught() {
   if (mDisplay == nullptr) return false;
-  XSync(mDisplay, False);
+  SyncUnlessAnswered(mDisplay);
   std::lock_guard lock(gTrapsMutex);
   return mErrors != 0;
 }

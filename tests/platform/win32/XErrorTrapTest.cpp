@@ -237,6 +237,37 @@ TEST_F(XErrorTrapTest, NestedTrapsBothSeeTheErrorOnXDisplay) {
   EXPECT_EQ(Told(), 0);
 }
 
+// Once the server has answered every request of a trap (a reply waited
+// for, or a library's own sync), the trap asks it nothing more, neither to
+// tell what it caught nor as it closes: each question is a round trip that
+// puts the thread to sleep, several on every frame a preview shows.
+TEST_F(XErrorTrapTest, AsksNothingMoreOnceEveryRequestIsAnsweredOnXDisplay) {
+  struct Case {
+    const char* mName;
+    std::function<void(Display*)> mRequest;
+    bool mRefused;
+  };
+  const Case cases[] = {
+      {"a refusal", [](Display* display) { XUnmapWindow(display, kNoWindow); }, true},
+      {"a good request", [](Display* display) { XMapWindow(display, DefaultRootWindow(display)); },
+       false},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.mName);
+    unsigned long next = 0;
+    {
+      XErrorTrap trap(mDisplay);
+      each.mRequest(mDisplay);
+      XSync(mDisplay, False);
+      next = NextRequest(mDisplay);
+      EXPECT_EQ(trap.Caught(), each.mRefused);
+      EXPECT_EQ(NextRequest(mDisplay), next);
+    }
+    EXPECT_EQ(NextRequest(mDisplay), next);
+  }
+  EXPECT_EQ(Told(), 0);
+}
+
 // Once SDL's video has put its handler in front of ours, installing ours
 // again would make an error no trap owns go round between the two.
 TEST_F(XErrorTrapTest, ALaterInstallChangesNothingOnXDisplay) {
