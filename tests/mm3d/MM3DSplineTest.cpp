@@ -300,19 +300,20 @@ TEST(MM3DSplineTest, ReadingAClosedNurbsRepeatsTheLastKnot) {
 // Keys and tangents within the floats' range whose sums or distances lie
 // past it: the curve they make could be written but never read again.
 TEST(MM3DSplineTest, ABezierRecordWhoseCurveLeavesTheFloatsFailsTheRead) {
-  constexpr float kFar = 3e38f;
+  constexpr float kPastTheRange = 3e38f;
   struct Case {
     const char* mName;
     float mSecondKeyX;
     float mTangentX;
   };
-  for (const Case& c : {Case{"a tangent past the range", 0.0f, kFar},
-                        Case{"keys a distance past the range apart", -kFar, 0.0f}}) {
+  for (const Case& c : {Case{"a tangent past the range", 0.0f, kPastTheRange},
+                        Case{"keys a distance past the range apart", -kPastTheRange, 0.0f}}) {
     std::vector<uint8_t> bytes;
     AppendInt32(bytes, kMM3DBezierSpline);
     bytes.push_back(0);
     AppendInt32(bytes, 2);
-    for (float f : {kFar, 0.f, 0.f, 1.f, c.mSecondKeyX, 0.f, 0.f, 1.f}) AppendFloat(bytes, f);
+    for (float f : {kPastTheRange, 0.f, 0.f, 1.f, c.mSecondKeyX, 0.f, 0.f, 1.f})
+      AppendFloat(bytes, f);
     for (float f : {0.f, 0.f, 0.f, 0.f, c.mTangentX, 0.f, 0.f, 0.f}) AppendFloat(bytes, f);
     for (int i = 0; i < 8; ++i) AppendFloat(bytes, 0.f);
     UUOwned<MM3DSpline> spline;
