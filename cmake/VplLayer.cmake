@@ -61,9 +61,14 @@ endfunction()
 # source is written to share its batch (no two define the same name), and
 # a batch is made of whichever files its size takes, so the size can change.
 set(VPL_TEST_BATCH_SIZE 8 CACHE STRING "Test sources compiled as one")
+# Only clang's builds batch for now: the ThreadSanitizer build keeps a
+# different set of files, which still clash, and GCC warns of every fixture
+# of an anonymous namespace that a batch includes.
 function(vpl_compile_in_batches target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                        UNITY_BUILD_BATCH_SIZE ${VPL_TEST_BATCH_SIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT VPL_TSAN)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${VPL_TEST_BATCH_SIZE})
+  endif()
 endfunction()
 
 # Test support that the programs of several layers share (a stage, data
