@@ -55,6 +55,22 @@ function(vpl_add_layer target)
   target_link_libraries(${target} PUBLIC ${LAYER_DEPENDS} PRIVATE ${LAYER_SYSTEM_LIBS})
 endfunction()
 
+# The test programs are compiled a batch of sources at a time, each batch
+# one source that includes them: the headers the files share are then
+# compiled once for the batch rather than once for each file. Every test
+# source is written to share its batch (no two define the same name), and
+# a batch is made of whichever files its size takes, so the size can change.
+set(VPL_TEST_BATCH_SIZE 8 CACHE STRING "Test sources compiled as one")
+# Only clang's builds batch for now: the ThreadSanitizer build keeps a
+# different set of files, which still clash, and GCC warns of every fixture
+# of an anonymous namespace that a batch includes.
+function(vpl_compile_in_batches target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT VPL_TSAN)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${VPL_TEST_BATCH_SIZE})
+  endif()
+endfunction()
+
 # Test support that the programs of several layers share (a stage, data
 # fixtures, temporary folders) is compiled once, as a library of its own
 # that those programs link; the program of its own folder leaves it out.
@@ -62,6 +78,7 @@ function(vpl_add_test_support target)
   cmake_parse_arguments(SUPPORT "" "" "SOURCES;DEPENDS" ${ARGN})
   list(TRANSFORM SUPPORT_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_library(${target} STATIC ${SUPPORT_SOURCES})
+  vpl_compile_in_batches(${target})
   target_link_libraries(${target} PUBLIC ${SUPPORT_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY VPL_TEST_SUPPORT_SOURCES ${SUPPORT_SOURCES})
 endfunction()
@@ -83,6 +100,7 @@ function(vpl_add_layer_tests layer)
   string(REPLACE "/" "_" name ${layer})
   set(target vpl_${name}_tests)
   add_executable(${target} ${sources})
+  vpl_compile_in_batches(${target})
   if(VPL_TSAN)
     set_property(GLOBAL APPEND PROPERTY VPL_THREAD_TEST_PROGRAMS ${target})
   endif()

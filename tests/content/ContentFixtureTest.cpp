@@ -21,7 +21,7 @@ namespace {
 
 using content_fixtures::TestFolder;
 
-struct SourceEdit {
+struct RuleBreakingEdit {
   const char* mRule;  // what the first finding must name
   const char* mFile;  // below data/scripts
   const char* mFind;
@@ -29,9 +29,11 @@ struct SourceEdit {
   size_t mFindings = 1;  // how many findings the edit makes
 };
 
-std::ostream& operator<<(std::ostream& out, const SourceEdit& edit) { return out << edit.mRule; }
+std::ostream& operator<<(std::ostream& out, const RuleBreakingEdit& edit) {
+  return out << edit.mRule;
+}
 
-const SourceEdit kBrokenGuards[] = {
+const RuleBreakingEdit kBrokenGuards[] = {
     {"script 1 row 0 must hold 0", "startup.toml", R"([{ film = "film.hello" }],)",
      R"([{ film = "film.build" }],)"},
     {"credit page 1 must start with a zero gap", "credits.toml", R"([2, { script = "no.model" }],)",
@@ -49,7 +51,7 @@ scale = [1, 1, 1])"},
     {"specular power must be 1", "startup.toml", "[23, 1],", "[23, 40],"},
 };
 
-const SourceEdit kBrokenToolTables[] = {
+const RuleBreakingEdit kBrokenToolTables[] = {
     {"script 481 tag 0 must be a sound id", "area.toml", R"([0, { sound = "spin.loop" }])",
      R"([0, { list = "spin.loop" }])"},
     {"script 487 (align) has no sound at tag 4", "toolsounds.toml", R"([4, { list = "snap" }], )",
@@ -69,7 +71,7 @@ std::string ReadText(const std::filesystem::path& path) {
 
 // A copy of the sources with one edit made, and the script file built
 // from it.
-std::filesystem::path BuildEdited(const TestFolder& folder, const SourceEdit& edit) {
+std::filesystem::path BuildEdited(const TestFolder& folder, const RuleBreakingEdit& edit) {
   const std::filesystem::path data = folder.Get() / "data";
   std::filesystem::copy(content_fixtures::SourceDirectory(), data,
                         std::filesystem::copy_options::recursive);
@@ -85,7 +87,7 @@ std::filesystem::path BuildEdited(const TestFolder& folder, const SourceEdit& ed
   return out;
 }
 
-void ExpectNamed(const content_check::Findings& findings, const SourceEdit& edit) {
+void ExpectNamed(const content_check::Findings& findings, const RuleBreakingEdit& edit) {
   ASSERT_FALSE(findings.empty());
   EXPECT_NE(findings.front().find(edit.mRule), std::string::npos) << findings.front();
   EXPECT_EQ(findings.size(), edit.mFindings);
@@ -130,7 +132,7 @@ TEST_P(CutTableTest, TheCheckNamesTheTablesReadSideBySide) {
 
 INSTANTIATE_TEST_SUITE_P(EachPair, CutTableTest, ::testing::ValuesIn(kCutTables));
 
-class BrokenGuardTest : public ::testing::TestWithParam<SourceEdit> {};
+class BrokenGuardTest : public ::testing::TestWithParam<RuleBreakingEdit> {};
 
 TEST_P(BrokenGuardTest, TheCheckNamesTheBrokenGuard) {
   const TestFolder folder;
@@ -139,7 +141,7 @@ TEST_P(BrokenGuardTest, TheCheckNamesTheBrokenGuard) {
 
 INSTANTIATE_TEST_SUITE_P(EachGuard, BrokenGuardTest, ::testing::ValuesIn(kBrokenGuards));
 
-class BrokenToolTableTest : public ::testing::TestWithParam<SourceEdit> {};
+class BrokenToolTableTest : public ::testing::TestWithParam<RuleBreakingEdit> {};
 
 TEST_P(BrokenToolTableTest, TheCheckNamesTheTableReadOtherwiseByItsCode) {
   const TestFolder folder;

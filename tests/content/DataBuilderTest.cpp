@@ -446,7 +446,7 @@ TEST(DataBuilderTest, ADefaultOfANewCreationOutsideWhatItPicksFromStopsTheBuild)
   }
 }
 
-struct SourceEdit {
+struct RefusedSourceEdit {
   const char* mCase;
   const char* mFile;  // below data/scripts
   const char* mFind;
@@ -454,11 +454,13 @@ struct SourceEdit {
   const char* mMessage;  // what the error must say
 };
 
-std::ostream& operator<<(std::ostream& out, const SourceEdit& edit) { return out << edit.mCase; }
+std::ostream& operator<<(std::ostream& out, const RefusedSourceEdit& edit) {
+  return out << edit.mCase;
+}
 
 // Each pair of the real sources' tables that the program reads side by
 // side, broken once: the builder names the table read by the other's count.
-const SourceEdit kBrokenPairs[] = {
+const RefusedSourceEdit kBrokenPairs[] = {
     {"Backdrops", "area.toml", R"(, [0, { model = "sky.snow" }])", "",
      "area.toml: backdrops: rows holds 2 rows of tag 0, but the 3 rows of tag 0 of grounds need 3"},
     {"Paths", "area.toml", R"([0, { model = "path.zigzag" }],)", "",
@@ -490,7 +492,7 @@ const SourceEdit kBrokenPairs[] = {
      "print.modes need 3"},
 };
 
-class BrokenPairTest : public ::testing::TestWithParam<SourceEdit> {};
+class BrokenPairTest : public ::testing::TestWithParam<RefusedSourceEdit> {};
 
 TEST_P(BrokenPairTest, StopsTheBuildNamingTheFileTheTableAndWhatItIsReadBy) {
   const TestFolder folder;

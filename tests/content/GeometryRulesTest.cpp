@@ -29,7 +29,8 @@ struct BrokenModel {
 };
 
 // One broken model per rule.
-UURefCount<MM3DModel> Broken(const std::string& symbol, MM3DDriverTextureMap& textures) {
+UURefCount<MM3DModel> BrokenGeometryModel(const std::string& symbol,
+                                          MM3DDriverTextureMap& textures) {
   ModelBuilder builder(textures);
   if (symbol == "path.circle") {
     builder.AddPath({{0, 0, 0}, {5, 0, 0}, {5, 0, 5}}, false);
@@ -59,12 +60,12 @@ class BrokenGeometryTest : public testing::TestWithParam<BrokenModel> {};
 
 TEST_P(BrokenGeometryTest, TheCheckNamesTheRule) {
   MM3DDriverTextureMap textures;
-  UURefCount<MM3DModel> model = Broken(GetParam().symbol, textures);
+  UURefCount<MM3DModel> model = BrokenGeometryModel(GetParam().symbol, textures);
   content_fixtures::ExpectFirstFindingSays(
       content_check::CheckProgramGeometry(*model, GetParam().symbol), GetParam().says);
 }
 
-const BrokenModel kBroken[] = {
+const BrokenModel kBrokenGeometries[] = {
     {"path.circle", "does not end where it starts"},
     {"primitive.ball", "longer than 0.25"},
     {"profile.round.2", "wide"},
@@ -73,7 +74,7 @@ const BrokenModel kBroken[] = {
     {"camera.area", "rig's limits"},
 };
 
-INSTANTIATE_TEST_SUITE_P(EachRule, BrokenGeometryTest, testing::ValuesIn(kBroken),
+INSTANTIATE_TEST_SUITE_P(EachRule, BrokenGeometryTest, testing::ValuesIn(kBrokenGeometries),
                          [](const testing::TestParamInfo<BrokenModel>& test) {
                            std::string name = test.param.symbol;
                            for (char& c : name) c = c == '.' ? '_' : c;

@@ -32,7 +32,7 @@ struct BrokenSolid {
 
 Mesh Ball() { return databuilder::Sphere(1.0f, 12, 6, true); }
 
-UURefCount<MM3DModel> Broken(const std::string& name, MM3DDriverTextureMap& textures) {
+UURefCount<MM3DModel> BrokenSolidModel(const std::string& name, MM3DDriverTextureMap& textures) {
   ModelBuilder builder(textures);
   Mesh mesh = Ball();
   if (name == "gap") {
@@ -59,12 +59,12 @@ class BrokenSolidTest : public testing::TestWithParam<BrokenSolid> {};
 
 TEST_P(BrokenSolidTest, TheCheckNamesTheFault) {
   MM3DDriverTextureMap textures;
-  UURefCount<MM3DModel> model = Broken(GetParam().name, textures);
+  UURefCount<MM3DModel> model = BrokenSolidModel(GetParam().name, textures);
   content_fixtures::ExpectFirstFindingSays(
       content_check::CheckSolidRules(*model, GetParam().symbol), GetParam().says);
 }
 
-const BrokenSolid kBroken[] = {
+const BrokenSolid kBrokenSolids[] = {
     {"gap", "primitive.ball", "open edges"},
     {"inward", "primitive.ball", "face inward"},
     {"unlike_normals", "primitive.ball", "against their normals"},
@@ -72,7 +72,7 @@ const BrokenSolid kBroken[] = {
     {"profile_facing_x", "profile.round.2", "inside out"},
 };
 
-INSTANTIATE_TEST_SUITE_P(EachFault, BrokenSolidTest, testing::ValuesIn(kBroken),
+INSTANTIATE_TEST_SUITE_P(EachFault, BrokenSolidTest, testing::ValuesIn(kBrokenSolids),
                          [](const testing::TestParamInfo<BrokenSolid>& test) {
                            return std::string(test.param.name);
                          });

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr float kRadiansPerUnit = 6.2831855f / 4096.0f;
-constexpr float kQuarterTurn = 1024 * kRadiansPerUnit;
+constexpr float kAngleFunctionCurvesQuarterTurn = 1024 * kRadiansPerUnit;
 
 MM3DIntervalCountAngleFunctionCurve IntervalCurve(
     float start, float duration, std::initializer_list<MM3DIntervalAngleKey> keys) {
@@ -30,8 +30,8 @@ TEST(MM3DAngleFunctionCurvesTest, IntervalCountEndsAndMiddle) {
   MM3DIntervalCountAngleFunctionCurve curve = IntervalCurve(2, 1, {{0, 0}, {4, 1024}});
   EXPECT_EQ(curve.Evaluate(2.0f), 0.0f);
   EXPECT_EQ(curve.Evaluate(1.0f), 0.0f);
-  EXPECT_EQ(curve.Evaluate(3.0f), kQuarterTurn);
-  EXPECT_EQ(curve.Evaluate(9.0f), kQuarterTurn);
+  EXPECT_EQ(curve.Evaluate(3.0f), kAngleFunctionCurvesQuarterTurn);
+  EXPECT_EQ(curve.Evaluate(9.0f), kAngleFunctionCurvesQuarterTurn);
   EXPECT_EQ(curve.Evaluate(2.5f), 512 * kRadiansPerUnit);
   EXPECT_NEAR(curve.Evaluate(2.5f), 0.7853982f, 1e-6f);
   EXPECT_EQ(curve.EvaluateFixed(4096 * 5 / 2), 512);
@@ -109,10 +109,10 @@ TEST(MM3DAngleFunctionCurvesTest, EmptyCurvesAnswerZero) {
 TEST(MM3DAngleFunctionCurvesTest, AngleConversions) {
   EXPECT_EQ(MM3DAngleToShort(100.0f), 32767);
   EXPECT_EQ(MM3DAngleToShort(-100.0f), -32768);
-  EXPECT_EQ(MM3DAngleToShort(kQuarterTurn), 1024);
-  EXPECT_EQ(MM3DAngleToFine(kQuarterTurn), 1 << 22);
+  EXPECT_EQ(MM3DAngleToShort(kAngleFunctionCurvesQuarterTurn), 1024);
+  EXPECT_EQ(MM3DAngleToFine(kAngleFunctionCurvesQuarterTurn), 1 << 22);
   EXPECT_EQ(MM3DAngleToFine(-1000.0f), INT32_MIN);
-  const MM3DIntervalAngleKey key(0.74f, 0.5f, 2.0f, 8, kQuarterTurn);
+  const MM3DIntervalAngleKey key(0.74f, 0.5f, 2.0f, 8, kAngleFunctionCurvesQuarterTurn);
   EXPECT_EQ(key.mInterval, 1);  // 0.96 intervals, rounded
   EXPECT_EQ(key.mAngle, 1024);
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr float kQuarterTurn = 1.5707964f;
-constexpr float kTolerance = 1e-5f;
+constexpr float kCameraQuarterTurn = 1.5707964f;
+constexpr float kCameraTolerance = 1e-5f;
 
 class MM3DCameraTest : public ::testing::Test {
  protected:
@@ -32,8 +32,8 @@ class MM3DCameraTest : public ::testing::Test {
   }
 };
 
-void ExpectNear(const MM3DVector& actual, const MM3DVector& expected,
-                float tolerance = kTolerance) {
+void ExpectCameraNear(const MM3DVector& actual, const MM3DVector& expected,
+                      float tolerance = kCameraTolerance) {
   EXPECT_NEAR(actual.mX, expected.mX, tolerance);
   EXPECT_NEAR(actual.mY, expected.mY, tolerance);
   EXPECT_NEAR(actual.mZ, expected.mZ, tolerance);
@@ -61,17 +61,17 @@ std::array<double, 3> LookAtInDouble(const MM3DVector& eye, const MM3DVector& in
 
 TEST_F(MM3DCameraTest, LooksAlongPlusZWithXToTheSide) {
   MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, 0);
-  ExpectNear(ToCamera(camera, {0, 0, 0, 1}), {0, 0, 10, 1});
-  ExpectNear(ToCamera(camera, {1, 0, 0, 1}), {1, 0, 10, 1});
-  ExpectNear(camera.GetSideVector(), {1, 0, 0, 0});
+  ExpectCameraNear(ToCamera(camera, {0, 0, 0, 1}), {0, 0, 10, 1});
+  ExpectCameraNear(ToCamera(camera, {1, 0, 0, 1}), {1, 0, 10, 1});
+  ExpectCameraNear(camera.GetSideVector(), {1, 0, 0, 0});
 }
 
 TEST_F(MM3DCameraTest, RollTurnsTheUpAxis) {
-  MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, kQuarterTurn);
-  ExpectNear(camera.GetUpVector(), {-1, 0, 0, 0});
-  ExpectNear(camera.GetSideVector(), {0, 1, 0, 0});
-  EXPECT_NEAR(ToCamera(camera, {0, 1, 0, 1}).mX, 1.0f, kTolerance);
-  EXPECT_NEAR(ToCamera(camera, {-1, 0, 0, 1}).mY, 1.0f, kTolerance);
+  MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, kCameraQuarterTurn);
+  ExpectCameraNear(camera.GetUpVector(), {-1, 0, 0, 0});
+  ExpectCameraNear(camera.GetSideVector(), {0, 1, 0, 0});
+  EXPECT_NEAR(ToCamera(camera, {0, 1, 0, 1}).mX, 1.0f, kCameraTolerance);
+  EXPECT_NEAR(ToCamera(camera, {-1, 0, 0, 1}).mY, 1.0f, kCameraTolerance);
 }
 
 TEST_F(MM3DCameraTest, MatchesALookAtComputedInDouble) {
@@ -89,7 +89,7 @@ TEST_F(MM3DCameraTest, MatchesALookAtComputedInDouble) {
 }
 
 TEST_F(MM3DCameraTest, ADegenerateUpKeepsThePreviousAxis) {
-  MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, kQuarterTurn);
+  MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, kCameraQuarterTurn);
   MM3DMatrix view;
   camera.GetViewMatrix(view);
   camera.SetPosition({0, 10, 0, 1});
@@ -98,7 +98,7 @@ TEST_F(MM3DCameraTest, ADegenerateUpKeepsThePreviousAxis) {
   // The remembered up axis (-1, 0, 0) stands in: world -x is camera up.
   MM3DVector out;
   view.TransformPoint(out, {-1, 10, 0, 1});
-  EXPECT_NEAR(out.mY, 1.0f, kTolerance);
+  EXPECT_NEAR(out.mY, 1.0f, kCameraTolerance);
 }
 
 TEST_F(MM3DCameraTest, ADegenerateUpWithoutHistoryUsesPlusY) {
@@ -109,32 +109,32 @@ TEST_F(MM3DCameraTest, ADegenerateUpWithoutHistoryUsesPlusY) {
   // everywhere, y the height above the eye and z the depth below it.
   MM3DVector out;
   view.TransformPoint(out, {0, 0, 0, 1});
-  ExpectNear(out, {0, -10, 10, 1});
+  ExpectCameraNear(out, {0, -10, 10, 1});
   view.TransformPoint(out, {3, 12, 5, 1});
-  ExpectNear(out, {0, 2, -2, 1});
+  ExpectCameraNear(out, {0, 2, -2, 1});
 }
 
 TEST_F(MM3DCameraTest, OrbitMovesTheEyeAroundTheInterest) {
   MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, 0);
-  camera.OrbitInterest(0, kQuarterTurn, 0);
-  ExpectNear(camera.GetPosition(), {-10, 0, 0, 1}, 1e-4f);
-  ExpectNear(*camera.GetInterest(), {0, 0, 0, 1});
+  camera.OrbitInterest(0, kCameraQuarterTurn, 0);
+  ExpectCameraNear(camera.GetPosition(), {-10, 0, 0, 1}, 1e-4f);
+  ExpectCameraNear(*camera.GetInterest(), {0, 0, 0, 1});
 }
 
 TEST_F(MM3DCameraTest, MoveSlidesAlongTheCamerasAxes) {
-  MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, kQuarterTurn);
+  MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, kCameraQuarterTurn);
   // Camera x is world +y under this roll.
   camera.MoveInViewSpace({2, 0, 1, 0});
-  ExpectNear(camera.GetPosition(), {0, 2, -9, 1});
-  ExpectNear(*camera.GetInterest(), {0, 2, 1, 1});
+  ExpectCameraNear(camera.GetPosition(), {0, 2, -9, 1});
+  ExpectCameraNear(*camera.GetInterest(), {0, 2, 1, 1});
 }
 
 TEST_F(MM3DCameraTest, TurnMovesOnlyTheInterest) {
   MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, 0);
-  camera.TurnInViewSpace(0, kQuarterTurn, 0);
-  ExpectNear(camera.GetPosition(), {0, 0, -10, 1});
+  camera.TurnInViewSpace(0, kCameraQuarterTurn, 0);
+  ExpectCameraNear(camera.GetPosition(), {0, 0, -10, 1});
   // Turning about camera y takes the forward axis to camera +x.
-  ExpectNear(*camera.GetInterest(), {10, 0, -10, 1}, 1e-4f);
+  ExpectCameraNear(*camera.GetInterest(), {10, 0, -10, 1}, 1e-4f);
 }
 
 TEST_F(MM3DCameraTest, WriteAndReadRoundTrip) {
@@ -168,7 +168,7 @@ TEST_F(MM3DCameraTest, ReadingACameraWithoutInterestDeletesTheOldOne) {
   ASSERT_TRUE(camera.Read(reader));
   EXPECT_EQ(camera.GetInterest(), nullptr);
   // Without an interest point it looks along +z.
-  ExpectNear(camera.GetViewDirection(), {0, 0, 1, 0});
+  ExpectCameraNear(camera.GetViewDirection(), {0, 0, 1, 0});
 }
 
 TEST_F(MM3DCameraTest, ABadReferenceIndexFailsTheRead) {

@@ -16,7 +16,7 @@ namespace {
 using Owned = UUOwned<MM3DDisplayTreeNode>;
 using Vectors = std::vector<MM3DVector>;
 
-const Vectors kStored = {{1, 1, 1, 1}, {2, 2, 2, 1}, {3, 3, 3, 1}};
+const Vectors kStoredBlend = {{1, 1, 1, 1}, {2, 2, 2, 1}, {3, 3, 3, 1}};
 
 // A lit mesh of one block below the node.
 void AddMesh(MM3DDisplayTreeNodeWithChildren& node, const Vectors& positions,
@@ -58,7 +58,7 @@ TEST(MM3DDisplayTreeNodeBlendShapeTest, DenseTargetsAddTheirWeightedOffsets) {
   const std::vector<Vectors> targets = {{{2, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}},
                                         {{0, 4, 0, 0}, {0, 4, 0, 0}}};
   const WeightCase cases[] = {
-      {{0.0f, -0.0f}, kStored},
+      {{0.0f, -0.0f}, kStoredBlend},
       {{1.0f, 0.0f}, {{3, 1, 1, 1}, {4, 2, 2, 1}, {5, 3, 3, 1}}},
       {{0.5f, 0.5f}, {{2, 3, 1, 1}, {3, 4, 2, 1}, {4, 3, 3, 1}}},
       {{-1.0f, 0.25f}, {{-1, 2, 1, 1}, {0, 3, 2, 1}, {1, 3, 3, 1}}},
@@ -67,7 +67,7 @@ TEST(MM3DDisplayTreeNodeBlendShapeTest, DenseTargetsAddTheirWeightedOffsets) {
     MeshBench bench;
     MM3DDisplayTreeNodeIndexedBlendShapeArray node(
         MakeArray(weights.mWeights), OneBlockTargets(targets), MM3DMeshTargets<MM3DVector>());
-    AddMesh(node, kStored);
+    AddMesh(node, kStoredBlend);
     ExpectPositions(Draw(bench, node).mPositions, weights.mExpected);
   }
 }
@@ -81,7 +81,7 @@ TEST(MM3DDisplayTreeNodeBlendShapeTest, SparseTargetsMoveOnlyTheVerticesTheyList
   MM3DDisplayTreeNodeIndexedBlendShape node(MakeArray<float>({2.0f, kNotANumber}),
                                             OneBlockTargets(targets),
                                             MM3DMeshTargets<MM3DBlendShapeDelta>());
-  AddMesh(node, kStored);
+  AddMesh(node, kStoredBlend);
   // Vertex 2 is listed twice, vertex 3 lies beyond the block, and a weight
   // that is not a number is passed over.
   ExpectPositions(Draw(bench, node).mPositions, {{1, 1, 11, 1}, {2, 2, 2, 1}, {7, 3, 3, 1}});
@@ -92,14 +92,14 @@ TEST(MM3DDisplayTreeNodeBlendShapeTest, BlendedNormalsAreRenormalised) {
   MM3DDisplayTreeNodeIndexedBlendShapeArray node(
       MakeArray<float>({0.0f, 1.0f}), MM3DMeshTargets<MM3DVector>(),
       OneBlockTargets<MM3DVector>({{{5, 0, 0, 0}}, {{0, 0, 4, 0}}}));
-  AddMesh(node, {kStored[0], kStored[1]}, {{0, 3, 0, 0}, {0, 0.5f, 0, 0}});
+  AddMesh(node, {kStoredBlend[0], kStoredBlend[1]}, {{0, 3, 0, 0}, {0, 0.5f, 0, 0}});
   const DrawnBlock& drawn = Draw(bench, node);
   ASSERT_EQ(drawn.mNormals.size(), 2u);
   EXPECT_NEAR(drawn.mNormals[0].mY, 0.6f, 1e-4f);
   EXPECT_NEAR(drawn.mNormals[0].mZ, 0.8f, 1e-4f);
   EXPECT_NEAR(drawn.mNormals[1].mY, 1.0f, 1e-4f);
   // Positions had no targets for this block: they are the stored ones.
-  ExpectPositions(drawn.mPositions, {kStored[0], kStored[1]});
+  ExpectPositions(drawn.mPositions, {kStoredBlend[0], kStoredBlend[1]});
 }
 
 // More weights than targets, a dense target longer than the block, and a
@@ -113,14 +113,14 @@ TEST(MM3DDisplayTreeNodeBlendShapeTest, WhatLiesOutsideTheArraysIsSkipped) {
   auto* mesh = new MM3DDisplayTreeNodeIndexedMesh;
   MM3DIndexedMeshPart part;
   part.mMaterial = MakeMaterial(true);
-  part.mBlocks.Append(MakeBlock({kStored[0]}));
-  part.mBlocks.Append(MakeBlock({kStored[1]}));
+  part.mBlocks.Append(MakeBlock({kStoredBlend[0]}));
+  part.mBlocks.Append(MakeBlock({kStoredBlend[1]}));
   mesh->AddPart(part);
   node.AddChild(Owned(mesh));
   bench.Render(node);
   ASSERT_EQ(bench.mPipeline.mDrawn.size(), 2u);
   ExpectPositions(bench.mPipeline.mDrawn[0].mPositions, {{2, 1, 1, 1}});
-  ExpectPositions(bench.mPipeline.mDrawn[1].mPositions, {kStored[1]});
+  ExpectPositions(bench.mPipeline.mDrawn[1].mPositions, {kStoredBlend[1]});
 }
 
 // An outer blend shape moves the vertex by +1 in x, an inner skin doubles
@@ -172,11 +172,11 @@ TEST(MM3DDisplayTreeNodeBlendShapeTest, BothKindsReadBackInBothByteOrders) {
 TEST(MM3DDisplayTreeNodeBlendShapeTest, WithoutWeightsTheStoredGeometryIsDrawn) {
   MM3DModDatabase database;
   MM3DDisplayTreeNodeIndexedBlendShape node;
-  AddMesh(node, kStored);
+  AddMesh(node, kStoredBlend);
   Owned read = RoundTripInBothByteOrders(node, database);
   ASSERT_FALSE(read.IsEmpty());
   MeshBench bench;
-  ExpectPositions(Draw(bench, *read).mPositions, kStored);
+  ExpectPositions(Draw(bench, *read).mPositions, kStoredBlend);
 }
 
 TEST(MM3DDisplayTreeNodeBlendShapeTest, DamagedRecordsFail) {

@@ -14,7 +14,7 @@ namespace {
 using Owned = UUOwned<MM3DDisplayTreeNode>;
 using Vectors = std::vector<MM3DVector>;
 
-const Vectors kStored = {{9, 9, 9, 1}, {9, 9, 9, 1}};
+const Vectors kStoredShape = {{9, 9, 9, 1}, {9, 9, 9, 1}};
 const Vectors kNormals = {{0, 0, 5, 0}, {0, 3, 0, 0}};
 
 bool Same(const Vectors& a, const Vectors& b) {
@@ -34,7 +34,7 @@ std::vector<Vectors> Shapes(int32_t count) {
 
 // Draws a lit mesh of the stored block below a node with these shapes.
 DrawnBlock DrawAt(const std::vector<Vectors>& shapes, float index,
-                  const Vectors& stored = kStored) {
+                  const Vectors& stored = kStoredShape) {
   MeshBench bench;
   MM3DDisplayTreeNodeIndexedShape node(index, OneBlockTargets(shapes));
   auto* mesh = new MM3DDisplayTreeNodeIndexedMesh;
@@ -99,9 +99,9 @@ TEST(MM3DDisplayTreeNodeIndexedShapeTest, TheIndexSelectsOrBlendsShapes) {
 TEST(MM3DDisplayTreeNodeIndexedShapeTest, ShapesThatDoNotCoverTheBlockKeepItsPositions) {
   const std::vector<Vectors> shortShapes = {{{1, 1, 1, 1}}, {{2, 2, 2, 1}}};
   for (float index : {-1.0f, 0.5f, 1.0f}) {
-    EXPECT_TRUE(Same(DrawAt(shortShapes, index).mPositions, kStored)) << index;
+    EXPECT_TRUE(Same(DrawAt(shortShapes, index).mPositions, kStoredShape)) << index;
   }
-  EXPECT_TRUE(Same(DrawAt({}, 0.0f).mPositions, kStored));
+  EXPECT_TRUE(Same(DrawAt({}, 0.0f).mPositions, kStoredShape));
 }
 
 TEST(MM3DDisplayTreeNodeIndexedShapeTest, ShapesReadBackInBothByteOrders) {

@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kDisplayTreeNodeSRTBaseTolerance = 1e-5f;
+constexpr float kDisplayTreeNodeSRTBaseQuarterTurn = 1.5707964f;
 
-void ExpectNear(const MM3DVector& actual, const MM3DVector& expected) {
-  EXPECT_NEAR(actual.mX, expected.mX, kTolerance);
-  EXPECT_NEAR(actual.mY, expected.mY, kTolerance);
-  EXPECT_NEAR(actual.mZ, expected.mZ, kTolerance);
+void ExpectDisplayTreeNodeSRTBaseNear(const MM3DVector& actual, const MM3DVector& expected) {
+  EXPECT_NEAR(actual.mX, expected.mX, kDisplayTreeNodeSRTBaseTolerance);
+  EXPECT_NEAR(actual.mY, expected.mY, kDisplayTreeNodeSRTBaseTolerance);
+  EXPECT_NEAR(actual.mZ, expected.mZ, kDisplayTreeNodeSRTBaseTolerance);
 }
 
 MM3DVector Place(MM3DDisplayTreeNode& node, const MM3DVector& point) {
@@ -44,16 +44,16 @@ TEST(MM3DDisplayTreeNodeSRTBaseTest, ScalingHappensAboutTheScalePivot) {
   node.SetScaleX(2);
   node.SetScaleY(2);
   node.SetScaleZ(2);
-  ExpectNear(Place(node, {1, 0, 0, 1}), {1, 0, 0, 1});
-  ExpectNear(Place(node, {0, 0, 0, 1}), {-1, 0, 0, 1});
+  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {1, 0, 0, 1}), {1, 0, 0, 1});
+  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {0, 0, 0, 1}), {-1, 0, 0, 1});
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, RotationHappensAboutTheRotatePivot) {
   MM3DDisplayTreeNodeSRTTransform node;
   node.SetRotatePivotX(1);
-  node.SetRotationZ(kQuarterTurn);
-  ExpectNear(Place(node, {1, 0, 0, 1}), {1, 0, 0, 1});
-  ExpectNear(Place(node, {0, 0, 0, 1}), {1, -1, 0, 1});
+  node.SetRotationZ(kDisplayTreeNodeSRTBaseQuarterTurn);
+  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {1, 0, 0, 1}), {1, 0, 0, 1});
+  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {0, 0, 0, 1}), {1, -1, 0, 1});
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, PivotTranslationsAndTheTranslationAddUp) {
@@ -61,7 +61,7 @@ TEST(MM3DDisplayTreeNodeSRTBaseTest, PivotTranslationsAndTheTranslationAddUp) {
   node.SetScalePivotTranslation(MM3DVector(1, 0, 0, 0));
   node.SetRotatePivotTranslation(MM3DVector(0, 2, 0, 0));
   node.SetTranslation(MM3DVector(0, 0, 3, 1));
-  ExpectNear(Place(node, {0, 0, 0, 1}), {1, 2, 3, 1});
+  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {0, 0, 0, 1}), {1, 2, 3, 1});
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, ASetterGivenTheCurrentValueChangesNothing) {
@@ -86,9 +86,9 @@ TEST(MM3DDisplayTreeNodeSRTBaseTest, AComponentChangeReachesTheSubtree) {
   MM3DDisplayTreeNodeSRTTransform top;
   auto* child = new MM3DDisplayTreeNodeTransform(Translation(1, 0, 0));
   top.AddChild(UUOwned<MM3DDisplayTreeNode>(child));
-  ExpectNear(WorldTranslation(*child), {1, 0, 0, 1});
-  top.SetRotationZ(kQuarterTurn);
-  ExpectNear(WorldTranslation(*child), {0, 1, 0, 1});
+  ExpectDisplayTreeNodeSRTBaseNear(WorldTranslation(*child), {1, 0, 0, 1});
+  top.SetRotationZ(kDisplayTreeNodeSRTBaseQuarterTurn);
+  ExpectDisplayTreeNodeSRTBaseNear(WorldTranslation(*child), {0, 1, 0, 1});
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, AJointScaleBecomesItsChildJointsParentScale) {
@@ -102,26 +102,27 @@ TEST(MM3DDisplayTreeNodeSRTBaseTest, AJointScaleBecomesItsChildJointsParentScale
   // The child cancels the parent's scale: its world matrix has none.
   MM3DMatrix world;
   child->GetWorldMatrix(world);
-  EXPECT_NEAR(world.mElement[0][0], 1, kTolerance);
-  ExpectNear(Place(*child, {1, 0, 0, 1}), {3, 0, 0, 1});  // translation (1) scaled, then 1
+  EXPECT_NEAR(world.mElement[0][0], 1, kDisplayTreeNodeSRTBaseTolerance);
+  ExpectDisplayTreeNodeSRTBaseNear(Place(*child, {1, 0, 0, 1}),
+                                   {3, 0, 0, 1});  // translation (1) scaled, then 1
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, AJointAppliesScaleRotationThenOrientation) {
   MM3DDisplayTreeNodeJoint joint;
   joint.SetScaleY(3);
-  joint.SetRotationZ(kQuarterTurn);
-  joint.SetOrientX(kQuarterTurn);
+  joint.SetRotationZ(kDisplayTreeNodeSRTBaseQuarterTurn);
+  joint.SetOrientX(kDisplayTreeNodeSRTBaseQuarterTurn);
   joint.SetTranslationZ(1);
   // (0, 1, 0) scales to (0, 3, 0), turns about z to (-3, 0, 0), about x
   // stays, then moves by z 1.
-  ExpectNear(Place(joint, {0, 1, 0, 1}), {-3, 0, 1, 1});
+  ExpectDisplayTreeNodeSRTBaseNear(Place(joint, {0, 1, 0, 1}), {-3, 0, 1, 1});
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, AZeroParentScaleLeavesThatAxisAlone) {
   MM3DDisplayTreeNodeJoint joint;
   joint.SetParentScaleY(0);
   EXPECT_FLOAT_EQ(joint.GetParentScaleInverse().mY, 1);
-  ExpectNear(Place(joint, {1, 1, 1, 1}), {1, 1, 1, 1});
+  ExpectDisplayTreeNodeSRTBaseNear(Place(joint, {1, 1, 1, 1}), {1, 1, 1, 1});
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, ReadingAppliesTheValuesThroughTheSetters) {

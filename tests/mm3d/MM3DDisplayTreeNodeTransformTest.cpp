@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kDisplayTreeNodeTransformTolerance = 1e-5f;
 
-void ExpectNear(const MM3DVector& actual, const MM3DVector& expected) {
-  EXPECT_NEAR(actual.mX, expected.mX, kTolerance);
-  EXPECT_NEAR(actual.mY, expected.mY, kTolerance);
-  EXPECT_NEAR(actual.mZ, expected.mZ, kTolerance);
+void ExpectDisplayTreeNodeTransformNear(const MM3DVector& actual, const MM3DVector& expected) {
+  EXPECT_NEAR(actual.mX, expected.mX, kDisplayTreeNodeTransformTolerance);
+  EXPECT_NEAR(actual.mY, expected.mY, kDisplayTreeNodeTransformTolerance);
+  EXPECT_NEAR(actual.mZ, expected.mZ, kDisplayTreeNodeTransformTolerance);
 }
 
 // Counts how often its world matrix is asked for: by the test, and by each
@@ -59,9 +59,9 @@ class MM3DDisplayTreeNodeTransformTest : public ::testing::Test {
 };
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AWorldMatrixIsTheLocalTimesTheParents) {
-  ExpectNear(WorldTranslation(*mA), {1, 2, 0, 1});
-  ExpectNear(WorldTranslation(*mA1), {1, 2, 3, 1});
-  ExpectNear(WorldTranslation(*mB), {5, 2, 0, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA), {1, 2, 0, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {1, 2, 3, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mB), {5, 2, 0, 1});
 }
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AChangeInvalidatesExactlyTheSubtree) {
@@ -72,15 +72,15 @@ TEST_F(MM3DDisplayTreeNodeTransformTest, AChangeInvalidatesExactlyTheSubtree) {
   EXPECT_EQ(mA->mAsked, 2);   // the test, and mA1 recomputing
   EXPECT_EQ(mA1->mAsked, 1);
   EXPECT_EQ(mB->mAsked, 1);
-  ExpectNear(WorldTranslation(*mA1), {10, 2, 3, 1});
-  ExpectNear(WorldTranslation(*mB), {5, 2, 0, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {10, 2, 3, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mB), {5, 2, 0, 1});
 }
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AChangeAtTheTopReachesThroughPlainNodes) {
   AskAll();
   mTop.SetMatrix(Translation(0, -1, 0));
-  ExpectNear(WorldTranslation(*mB), {5, -1, 0, 1});
-  ExpectNear(WorldTranslation(*mA1), {1, -1, 3, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mB), {5, -1, 0, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {1, -1, 3, 1});
 }
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AnUnchangedTreeAsksNoParent) {
@@ -92,9 +92,9 @@ TEST_F(MM3DDisplayTreeNodeTransformTest, AnUnchangedTreeAsksNoParent) {
 TEST_F(MM3DDisplayTreeNodeTransformTest, MovingANodeGivesItTheNewParentsPlace) {
   AskAll();
   UUOwned<MM3DDisplayTreeNode> a1 = mA->RemoveChild(mA1);
-  ExpectNear(WorldTranslation(*mA1), {0, 0, 3, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {0, 0, 3, 1});
   mB->AddChild(std::move(a1));
-  ExpectNear(WorldTranslation(*mA1), {5, 2, 3, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {5, 2, 3, 1});
 }
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AnInvisibleNodeDrawsNothingButStillPlacesItsChildren) {
@@ -105,7 +105,7 @@ TEST_F(MM3DDisplayTreeNodeTransformTest, AnInvisibleNodeDrawsNothingButStillPlac
   RenderBench bench;
   bench.Render(mTop);
   EXPECT_TRUE(probe->mSightings.empty());
-  ExpectNear(probe->GetWorldPosition(), {1, 2, 3, 1});
+  ExpectDisplayTreeNodeTransformNear(probe->GetWorldPosition(), {1, 2, 3, 1});
   hidden->SetVisibilityFromValue(0.5f);
   bench.Render(mTop);
   EXPECT_EQ(probe->mSightings.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(MM3DDisplayTreeNodeTransformTest, TheRecordIsTheMatrixTheFlagAndTheChildr
   ASSERT_EQ(a.GetChildCount(), 1);
   auto& a1 = static_cast<MM3DDisplayTreeNodeTransform&>(*a.GetChild(0));
   EXPECT_FALSE(a1.IsVisible());
-  ExpectNear(WorldTranslation(a1), {1, 0, 3, 1});
+  ExpectDisplayTreeNodeTransformNear(WorldTranslation(a1), {1, 0, 3, 1});
 }
 
 }  // namespace

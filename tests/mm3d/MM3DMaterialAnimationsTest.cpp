@@ -16,12 +16,13 @@ namespace {
 
 using model_fixtures::Curve;
 
-constexpr MM3DColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr MM3DColor kMaterialAnimationsWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kValue = 0.5f;
 
 UURefCount<MM3DMaterial> WhitePhong() {
   return UURefCount<MM3DMaterial>(
-      new MM3DMaterialPhong(0.0f, kWhite, 1.0f, kWhite, kWhite, kWhite, 1.0f));
+      new MM3DMaterialPhong(0.0f, kMaterialAnimationsWhite, 1.0f, kMaterialAnimationsWhite,
+                            kMaterialAnimationsWhite, kMaterialAnimationsWhite, 1.0f));
 }
 
 // The animation a record of the kind makes, on the first curve and
@@ -89,7 +90,7 @@ TEST_F(MM3DMaterialAnimationsTest, EachColourKindSetsOneComponentOfItsColour) {
     const int32_t family = (kind - kMM3DMaterialDiffuseRedAnimation) / 3;
     const int32_t component = (kind - kMM3DMaterialDiffuseRedAnimation) % 3;
     for (int32_t f = 0; f < 4; ++f) {
-      MM3DColor expected = kWhite;
+      MM3DColor expected = kMaterialAnimationsWhite;
       if (f == family)
         (component == 0 ? expected.mR : component == 1 ? expected.mG : expected.mB) = kValue;
       EXPECT_EQ(families[f](Phong()), expected) << "family " << f;
@@ -107,14 +108,14 @@ TEST_F(MM3DMaterialAnimationsTest, ScalarKindsSetTheirCoefficient) {
 }
 
 TEST_F(MM3DMaterialAnimationsTest, AValueTheMaterialLacksOrNoMaterialWritesNothing) {
-  UURefCount<MM3DMaterial> constant(new MM3DMaterialConstant(kWhite));
+  UURefCount<MM3DMaterial> constant(new MM3DMaterialConstant(kMaterialAnimationsWhite));
   mDatabase.GetMaterials()[0] = constant;
   for (int32_t kind = kMM3DMaterialAmbientRedAnimation; kind <= kMM3DMaterialSpecularPowerAnimation;
        ++kind) {
     if (kind == kMM3DMaterialTransparencyAnimation) continue;
     ReadKind(kind, mDatabase)->Apply(0.0f);
   }
-  EXPECT_EQ(static_cast<MM3DMaterialConstant&>(*constant).GetColor(), kWhite);
+  EXPECT_EQ(static_cast<MM3DMaterialConstant&>(*constant).GetColor(), kMaterialAnimationsWhite);
   MM3DMaterialDiffuseRedAnimation({}, Curve({{0.0f, 0.0f}})).Apply(0.0f);
 }
 
@@ -158,7 +159,7 @@ class MM3DMaterialTextureAnimationTest : public ::testing::Test {
   }
   // A material with one layer showing a texture of the key.
   UURefCount<MM3DMaterial> LayeredMaterial(const MM3DTextureKey& key) {
-    UURefCount<MM3DMaterial> material(new MM3DMaterialConstant(kWhite));
+    UURefCount<MM3DMaterial> material(new MM3DMaterialConstant(kMaterialAnimationsWhite));
     material->AddTextureLayer(MM3DMaterialTextureLayer(
         MM3DBlendFactors{}, mMap.GetHandle(mTextures.AddNamed("start"), key)));
     return material;
@@ -225,8 +226,8 @@ TEST_F(MM3DMaterialTextureAnimationTest, ReadTexturesShareTheKeyOfTheLayersTextu
 
 TEST_F(MM3DMaterialTextureAnimationTest, WithoutALayerTextureTheKeyClampsAndFiltersLinearly) {
   // No layer at all, and a first layer that shows no texture.
-  UURefCount<MM3DMaterial> bare(new MM3DMaterialConstant(kWhite));
-  UURefCount<MM3DMaterial> untextured(new MM3DMaterialConstant(kWhite));
+  UURefCount<MM3DMaterial> bare(new MM3DMaterialConstant(kMaterialAnimationsWhite));
+  UURefCount<MM3DMaterial> untextured(new MM3DMaterialConstant(kMaterialAnimationsWhite));
   untextured->AddTextureLayer(MM3DMaterialTextureLayer());
   for (const UURefCount<MM3DMaterial>& material : {bare, untextured}) {
     SCOPED_TRACE(material->GetLayerCount());

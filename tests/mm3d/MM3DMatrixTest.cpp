@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr float kQuarterTurn = 1.5707964f;
-constexpr float kTolerance = 1e-6f;
+constexpr float kMatrixQuarterTurn = 1.5707964f;
+constexpr float kMatrixTolerance = 1e-6f;
 constexpr float kFixedTurn = 6.2831855f / 4096.0f;
 
 void ExpectVectorNear(const MM3DVector& actual, const MM3DVector& expected,
-                      float tolerance = kTolerance) {
+                      float tolerance = kMatrixTolerance) {
   EXPECT_NEAR(actual.mX, expected.mX, tolerance);
   EXPECT_NEAR(actual.mY, expected.mY, tolerance);
   EXPECT_NEAR(actual.mZ, expected.mZ, tolerance);
@@ -21,7 +21,7 @@ void ExpectVectorNear(const MM3DVector& actual, const MM3DVector& expected,
 }
 
 void ExpectMatrixNear(const MM3DMatrix& actual, const MM3DMatrix& expected,
-                      float tolerance = kTolerance) {
+                      float tolerance = kMatrixTolerance) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
       EXPECT_NEAR(actual.mElement[r][c], expected.mElement[r][c], tolerance) << r << "," << c;
@@ -40,11 +40,11 @@ TEST(MM3DMatrixTest, RotationsAreRightHandedForRowVectors) {
   const MM3DVector y(0, 1, 0, 1);
   const MM3DVector z(0, 0, 1, 1);
   MM3DMatrix m;
-  MM3DMatrixRotationZ(m, kQuarterTurn);
+  MM3DMatrixRotationZ(m, kMatrixQuarterTurn);
   ExpectVectorNear(Transformed(m, x), y);
-  MM3DMatrixRotationX(m, kQuarterTurn);
+  MM3DMatrixRotationX(m, kMatrixQuarterTurn);
   ExpectVectorNear(Transformed(m, y), z);
-  MM3DMatrixRotationY(m, kQuarterTurn);
+  MM3DMatrixRotationY(m, kMatrixQuarterTurn);
   ExpectVectorNear(Transformed(m, z), x);
 }
 
@@ -55,7 +55,7 @@ TEST(MM3DMatrixTest, RotationXYZAppliesXThenYThenZ) {
   MM3DMatrixRotationX(x, 0.3f);
   EXPECT_EQ(xyz, x);
 
-  MM3DMatrixRotationXYZ(xyz, kQuarterTurn, kQuarterTurn, 0.0f);
+  MM3DMatrixRotationXYZ(xyz, kMatrixQuarterTurn, kMatrixQuarterTurn, 0.0f);
   // X takes y to z, then Y takes z to x.
   ExpectVectorNear(Transformed(xyz, MM3DVector(0, 1, 0, 0)), MM3DVector(1, 0, 0, 0));
 }

@@ -16,7 +16,7 @@ namespace {
 using namespace resource_fixtures;
 using namespace model_fixtures;
 
-constexpr uint16_t kCollection = 3;
+constexpr uint16_t kLoaderCollection = 3;
 
 class MM3DModelLoaderTest : public ::testing::Test {
  protected:
@@ -30,7 +30,7 @@ class MM3DModelLoaderTest : public ::testing::Test {
   MM3DModelLoader* Open(UUByteOrder order = kUUNativeByteOrder) {
     const std::vector<UURefCount<MM3DModel>> models = {MakeCharacter(),
                                                        UURefCount<MM3DModel>(new MM3DModel)};
-    EXPECT_TRUE(WriteModelFile(TempDirectory(), mName.c_str(), kCollection, models, order));
+    EXPECT_TRUE(WriteModelFile(TempDirectory(), mName.c_str(), kLoaderCollection, models, order));
     return MM3DOpenModelResourceFile(TempDirectory(), mName.c_str(), false);
   }
 
@@ -43,11 +43,13 @@ TEST_F(MM3DModelLoaderTest, ModelsComeBackByIdInBothByteOrders) {
     MM3DModelLoader* loader = Open(order);
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->GetSubfileCount(), 2);
-    const UURefCount<MM3DModel> character = MM3DGetModel(MMMakeResourceId(kCollection, 0), nullptr);
+    const UURefCount<MM3DModel> character =
+        MM3DGetModel(MMMakeResourceId(kLoaderCollection, 0), nullptr);
     ASSERT_FALSE(character.IsEmpty());
     for (const char* part : kLimbNames) EXPECT_NE(character->FindNamedNode(part), nullptr) << part;
     EXPECT_TRUE(character->HasAnimationClip());
-    const UURefCount<MM3DModel> empty = MM3DGetModel(MMMakeResourceId(kCollection, 1), nullptr);
+    const UURefCount<MM3DModel> empty =
+        MM3DGetModel(MMMakeResourceId(kLoaderCollection, 1), nullptr);
     ASSERT_FALSE(empty.IsEmpty());
     EXPECT_FALSE(empty->HasDisplayTree());
     MM3DDestroyModelCollections();
@@ -56,7 +58,7 @@ TEST_F(MM3DModelLoaderTest, ModelsComeBackByIdInBothByteOrders) {
 
 TEST_F(MM3DModelLoaderTest, EachRequestBuildsANewModel) {
   ASSERT_NE(Open(), nullptr);
-  const MMResourceId id = MMMakeResourceId(kCollection, 0);
+  const MMResourceId id = MMMakeResourceId(kLoaderCollection, 0);
   const UURefCount<MM3DModel> first = MM3DGetModel(id, nullptr);
   const UURefCount<MM3DModel> second = MM3DGetModel(id, nullptr);
   ASSERT_FALSE(first.IsEmpty());
@@ -68,17 +70,17 @@ TEST_F(MM3DModelLoaderTest, EachRequestBuildsANewModel) {
 TEST_F(MM3DModelLoaderTest, IdsResolveOnlyThroughRegisteredCollections) {
   MM3DModelLoader* loader = Open();
   ASSERT_NE(loader, nullptr);
-  EXPECT_EQ(MM3DMakeModelId(loader, 7), MMMakeResourceId(kCollection, 7));
-  EXPECT_EQ(MM3DGetModelCollection(MMMakeResourceId(kCollection, 0)), loader);
-  for (MMResourceId id :
-       {MMMakeResourceId(kCollection, 2), MMMakeResourceId(kCollection, static_cast<uint16_t>(-1)),
-        MMMakeResourceId(kCollection + 1, 0), kMMNoResource}) {
+  EXPECT_EQ(MM3DMakeModelId(loader, 7), MMMakeResourceId(kLoaderCollection, 7));
+  EXPECT_EQ(MM3DGetModelCollection(MMMakeResourceId(kLoaderCollection, 0)), loader);
+  for (MMResourceId id : {MMMakeResourceId(kLoaderCollection, 2),
+                          MMMakeResourceId(kLoaderCollection, static_cast<uint16_t>(-1)),
+                          MMMakeResourceId(kLoaderCollection + 1, 0), kMMNoResource}) {
     EXPECT_TRUE(MM3DGetModel(id, nullptr).IsEmpty()) << id;
   }
   MM3DDestroyModelCollections();
-  EXPECT_EQ(MM3DGetModelCollection(MMMakeResourceId(kCollection, 0)), nullptr);
+  EXPECT_EQ(MM3DGetModelCollection(MMMakeResourceId(kLoaderCollection, 0)), nullptr);
   EXPECT_EQ(MM3DMakeModelId(nullptr, 7), kMMNoResource);
-  EXPECT_TRUE(MM3DGetModel(MMMakeResourceId(kCollection, 0), nullptr).IsEmpty());
+  EXPECT_TRUE(MM3DGetModel(MMMakeResourceId(kLoaderCollection, 0), nullptr).IsEmpty());
 }
 
 TEST_F(MM3DModelLoaderTest, ADamagedModelFailsAloneAndTheNextRequestReads) {
@@ -94,8 +96,8 @@ TEST_F(MM3DModelLoaderTest, ADamagedModelFailsAloneAndTheNextRequestReads) {
   bytes[static_cast<size_t>(offset)] = 'x';
   WriteBytes(mName, bytes);
   ASSERT_NE(MM3DOpenModelResourceFile(TempDirectory(), mName.c_str(), false), nullptr);
-  EXPECT_TRUE(MM3DGetModel(MMMakeResourceId(kCollection, 0), nullptr).IsEmpty());
-  EXPECT_FALSE(MM3DGetModel(MMMakeResourceId(kCollection, 1), nullptr).IsEmpty());
+  EXPECT_TRUE(MM3DGetModel(MMMakeResourceId(kLoaderCollection, 0), nullptr).IsEmpty());
+  EXPECT_FALSE(MM3DGetModel(MMMakeResourceId(kLoaderCollection, 1), nullptr).IsEmpty());
 }
 
 // A record being read may ask for a model of the program's own (Pomble's, a
@@ -106,9 +108,9 @@ TEST_F(MM3DModelLoaderTest, AModelAskedForDuringARecordIsNoPartOfTheRecordsTally
   auto* head = static_cast<MM3DDisplayTreeNodeSRTTransform*>(damaged->FindNamedNode("_head"));
   ASSERT_NE(head, nullptr);
   head->SetTranslationX(std::numeric_limits<float>::quiet_NaN());
-  ASSERT_TRUE(WriteModelFile(TempDirectory(), mName.c_str(), kCollection, {damaged}));
+  ASSERT_TRUE(WriteModelFile(TempDirectory(), mName.c_str(), kLoaderCollection, {damaged}));
   ASSERT_NE(MM3DOpenModelResourceFile(TempDirectory(), mName.c_str(), false), nullptr);
-  const MMResourceId id = MMMakeResourceId(kCollection, 0);
+  const MMResourceId id = MMMakeResourceId(kLoaderCollection, 0);
   EXPECT_TRUE(MM3DGetModel(id, nullptr).IsEmpty());
 
   const MM3DRefusedValues record;

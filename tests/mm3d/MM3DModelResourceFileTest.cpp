@@ -15,7 +15,7 @@ namespace {
 using namespace resource_fixtures;
 using namespace model_fixtures;
 
-constexpr int16_t kCollection = 4;
+constexpr int16_t kResourceCollection = 4;
 
 int32_t ExtensionStart(int32_t subfiles) { return 42 + 40 * subfiles; }
 
@@ -63,8 +63,8 @@ TEST_P(MM3DModelResourceFileTest, EntriesAndMembershipReadBackWithNames) {
   constexpr int16_t kEntries = 5;
   {
     MM3DModelResourceFile file;
-    ASSERT_TRUE(file.Create(TempDirectory(), mName.c_str(), UUFileOptions(), kSubfiles, kCollection,
-                            GetParam()));
+    ASSERT_TRUE(file.Create(TempDirectory(), mName.c_str(), UUFileOptions(), kSubfiles,
+                            kResourceCollection, GetParam()));
     ASSERT_TRUE(file.SetEntryCount(kEntries));
     ASSERT_TRUE(file.SetEntryValue16(1, -7));
     ASSERT_TRUE(file.SetEntryValue32(4, 123456789));
@@ -99,8 +99,8 @@ TEST_P(MM3DModelResourceFileTest, AFullNameFieldEndsWithinItsField) {
   constexpr int16_t kEntries = 3;
   {
     MM3DModelResourceFile file;
-    ASSERT_TRUE(file.Create(TempDirectory(), mName.c_str(), UUFileOptions(), kSubfiles, kCollection,
-                            GetParam()));
+    ASSERT_TRUE(file.Create(TempDirectory(), mName.c_str(), UUFileOptions(), kSubfiles,
+                            kResourceCollection, GetParam()));
     ASSERT_TRUE(file.SetEntryCount(kEntries));
     ASSERT_TRUE(file.SetEntryName(1, "short"));
     ASSERT_TRUE(file.SetEntryName(2, "next"));
@@ -121,8 +121,8 @@ TEST_P(MM3DModelResourceFileTest, AFullNameFieldEndsWithinItsField) {
 }
 
 TEST_P(MM3DModelResourceFileTest, WithoutEntriesTheExtensionIsFourBytes) {
-  ASSERT_TRUE(
-      WriteModelFile(TempDirectory(), mName.c_str(), kCollection, EmptyModels(1), GetParam()));
+  ASSERT_TRUE(WriteModelFile(TempDirectory(), mName.c_str(), kResourceCollection, EmptyModels(1),
+                             GetParam()));
   MM3DModelResourceFile file;
   ASSERT_TRUE(Open(file, true));
   EXPECT_EQ(file.GetEntryCount(), 0);
@@ -130,8 +130,8 @@ TEST_P(MM3DModelResourceFileTest, WithoutEntriesTheExtensionIsFourBytes) {
 }
 
 TEST_P(MM3DModelResourceFileTest, OpenedWithoutNamesTheExtensionIsSkipped) {
-  ASSERT_TRUE(
-      WriteModelFile(TempDirectory(), mName.c_str(), kCollection, EmptyModels(10), GetParam(), 2));
+  ASSERT_TRUE(WriteModelFile(TempDirectory(), mName.c_str(), kResourceCollection, EmptyModels(10),
+                             GetParam(), 2));
   MM3DModelResourceFile file;
   ASSERT_TRUE(Open(file, false));
   int32_t position = 0;
@@ -143,8 +143,8 @@ TEST_P(MM3DModelResourceFileTest, OpenedWithoutNamesTheExtensionIsSkipped) {
 TEST_P(MM3DModelResourceFileTest, AnotherExtensionVersionFailsToOpen) {
   const bool big = GetParam() == kUUSwappedByteOrder;
   for (const uint8_t version : {uint8_t{1}, uint8_t{3}}) {
-    ASSERT_TRUE(
-        WriteModelFile(TempDirectory(), mName.c_str(), kCollection, EmptyModels(1), GetParam()));
+    ASSERT_TRUE(WriteModelFile(TempDirectory(), mName.c_str(), kResourceCollection, EmptyModels(1),
+                               GetParam()));
     Patch(ExtensionStart(1) + (big ? 1 : 0), version);
     AFClearError();
     MM3DModelResourceFile file;
@@ -157,8 +157,8 @@ TEST_P(MM3DModelResourceFileTest, AnEntryCountTheFileCannotHoldFailsToOpen) {
   const bool big = GetParam() == kUUSwappedByteOrder;
   for (bool keepNames : {false, true}) {
     for (const uint8_t high : {uint8_t{0x80}, uint8_t{0x7F}}) {  // negative; far beyond the file
-      ASSERT_TRUE(
-          WriteModelFile(TempDirectory(), mName.c_str(), kCollection, EmptyModels(1), GetParam()));
+      ASSERT_TRUE(WriteModelFile(TempDirectory(), mName.c_str(), kResourceCollection,
+                                 EmptyModels(1), GetParam()));
       Patch(ExtensionStart(1) + 2 + (big ? 0 : 1), high);
       AFClearError();
       MM3DModelResourceFile file;

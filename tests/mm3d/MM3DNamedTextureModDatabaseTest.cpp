@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint16_t kCollection = 5;
+constexpr uint16_t kModCollection = 5;
 constexpr int32_t kNameSize = MM3DNamedTextureModDatabase::kNameSize;
 constexpr int32_t kKeptLength = kNameSize - 1;
 
@@ -43,7 +43,7 @@ std::vector<uint8_t> WriteTable(MM3DNamedTextureModDatabase& database,
 
 class MM3DNamedTextureModDatabaseTest : public ::testing::Test {
  protected:
-  FakeTextureCollection mCollection{kCollection};
+  FakeTextureCollection mCollection{kModCollection};
   const MMResourceId mGrass =
       mCollection.Add({.mRed = 0, .mGreen = 255, .mBlue = 0, .mName = "Grass"});
   const MMResourceId mLowerGrass =
@@ -78,7 +78,7 @@ TEST_F(MM3DNamedTextureModDatabaseTest, LongNamesKeepTheirFirstCharactersOnly) {
 }
 
 TEST_F(MM3DNamedTextureModDatabaseTest, ReferencesOutsideTheTableOrNamingNoTextureGiveNoId) {
-  mDatabase.GetTextureReference(MMMakeResourceId(kCollection + 1, 0));
+  mDatabase.GetTextureReference(MMMakeResourceId(kModCollection + 1, 0));
   for (int32_t reference : {-1, 0, 1}) {
     EXPECT_EQ(mDatabase.GetTextureId(reference), kMMNoResource) << reference;
   }

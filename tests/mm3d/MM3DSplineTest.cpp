@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-4f;
+constexpr float kSplineTolerance = 1e-4f;
 
 template <typename T>
 void Fill(UUGrowableArray<T>& array, std::initializer_list<T> values) {
   for (const T& value : values) array.Append(value);
 }
 
-void ExpectNear(const MM3DVector& actual, const MM3DVector& expected,
-                float tolerance = kTolerance) {
+void ExpectSplineNear(const MM3DVector& actual, const MM3DVector& expected,
+                      float tolerance = kSplineTolerance) {
   EXPECT_NEAR(actual.mX, expected.mX, tolerance);
   EXPECT_NEAR(actual.mY, expected.mY, tolerance);
   EXPECT_NEAR(actual.mZ, expected.mZ, tolerance);
@@ -72,12 +72,12 @@ TEST(MM3DSplineTest, LinearParametersAreDistances) {
   EXPECT_EQ(spline.GetEndParameter(), 5.0f);
   EXPECT_EQ(spline.GetLength(), 5.0f);
   EXPECT_EQ(spline.GetInverseRange(), 0.2f);
-  ExpectNear(At(spline, 2.5f), {1.5f, 2, 0, 1});
+  ExpectSplineNear(At(spline, 2.5f), {1.5f, 2, 0, 1});
   EXPECT_EQ(spline.ArcLengthAt(2.5f), 2.5f);
   EXPECT_EQ(spline.ParameterAtLength(4.0f), 4.0f);
   MM3DVector tangent;
   spline.EvaluateTangent(tangent, 5.0f);
-  ExpectNear(tangent, {0.6f, 0.8f, 0, 0});
+  ExpectSplineNear(tangent, {0.6f, 0.8f, 0, 0});
   EXPECT_EQ(tangent.mW, 0.0f);
 }
 
@@ -89,7 +89,7 @@ TEST(MM3DSplineTest, ASinglePointSplineHoldsAndPointsUp) {
   EXPECT_TRUE(At(spline, 9).Equals(MM3DVector(1, 2, 3, 1)));
   MM3DVector tangent;
   spline.EvaluateTangent(tangent, 0);
-  ExpectNear(tangent, {0, 1, 0, 0});
+  ExpectSplineNear(tangent, {0, 1, 0, 0});
 }
 
 TEST(MM3DSplineTest, ReadingALinearRecordDropsRepeatsAndCloses) {
@@ -131,7 +131,7 @@ TEST(MM3DSplineTest, LinearClosestPointOnASegmentAndAtACorner) {
   MM3DClosestPoint corner;
   spline.FindClosestPoint({5, -1, 0, 1}, 0, corner);
   EXPECT_FLOAT_EQ(corner.mParameter, 4.0f);
-  ExpectNear(corner.mPoint, {4, 0, 0, 1});
+  ExpectSplineNear(corner.mPoint, {4, 0, 0, 1});
   // A candidate that is already closer is kept.
   MM3DClosestPoint closer;
   closer.mFound = true;
@@ -154,8 +154,8 @@ TEST(MM3DSplineTest, NurbsSampleCountFollowsEmptySpans) {
   EXPECT_EQ(spline.GetSampleParameter(4), 1.0f);
   EXPECT_EQ(spline.GetSampleParameter(8), 2.0f);
   // Clamped knots: the curve starts and ends on its end control points.
-  ExpectNear(At(spline, 0), {0, 0, 0, 1});
-  ExpectNear(At(spline, 2), {3, 1, 0, 1});
+  ExpectSplineNear(At(spline, 0), {0, 0, 0, 1});
+  ExpectSplineNear(At(spline, 2), {3, 1, 0, 1});
 }
 
 TEST(MM3DSplineTest, RationalQuarterCircleLiesOnTheCircle) {
@@ -201,13 +201,13 @@ TEST(MM3DSplineTest, NurbsClosestPointOfACircle) {
     MM3DClosestPoint best;
     circle.FindClosestPoint(query, 1e-10f, best);
     ASSERT_TRUE(best.mFound);
-    ExpectNear(best.mPoint, {std::cos(angle), std::sin(angle), 0, 1}, 1e-3f);
+    ExpectSplineNear(best.mPoint, {std::cos(angle), std::sin(angle), 0, 1}, 1e-3f);
     EXPECT_NEAR(best.mDistanceSquared, 1.0f, 1e-3f);
   }
   // A query beyond an end finds that end.
   MM3DClosestPoint end;
   circle.FindClosestPoint({2, -3, 0, 1}, 1e-10f, end);
-  ExpectNear(end.mPoint, {1, 0, 0, 1});
+  ExpectSplineNear(end.mPoint, {1, 0, 0, 1});
 }
 
 TEST(MM3DSplineTest, AToleranceOfZeroStillEnds) {
@@ -222,15 +222,15 @@ TEST(MM3DSplineTest, BezierSegmentsAreIndependentCubics) {
   EXPECT_EQ(spline.GetDegree(), 3);
   EXPECT_EQ(spline.GetControlPointCount(), 8);
   EXPECT_EQ(spline.GetEndParameter(), 6.0f);
-  ExpectNear(At(spline, 0), {0, 0, 0, 1});
-  ExpectNear(At(spline, 3), {3, 0, 0, 1});
-  ExpectNear(At(spline, 6), {3, 3, 0, 1});
+  ExpectSplineNear(At(spline, 0), {0, 0, 0, 1});
+  ExpectSplineNear(At(spline, 3), {3, 0, 0, 1});
+  ExpectSplineNear(At(spline, 6), {3, 3, 0, 1});
   // The middle of the first segment: (P0 + 3 P1 + 3 P2 + P3) / 8 with the
   // control points 0, 1, 2, 3 along x.
-  ExpectNear(At(spline, 1.5f), {1.5f, 0, 0, 1});
+  ExpectSplineNear(At(spline, 1.5f), {1.5f, 0, 0, 1});
   const MM3DBezierSpline closed = TwoSegments(true);
   EXPECT_EQ(closed.GetControlPointCount(), 12);
-  ExpectNear(At(closed, closed.GetEndParameter()), {0, 0, 0, 1});
+  ExpectSplineNear(At(closed, closed.GetEndParameter()), {0, 0, 0, 1});
 }
 
 TEST(MM3DSplineTest, RecordsRoundTrip) {
@@ -279,7 +279,7 @@ TEST(MM3DSplineTest, ReadingABezierRecord) {
   UUOwned<MM3DSpline> spline;
   ASSERT_TRUE(ReadBack(bytes, spline));
   EXPECT_EQ(spline->GetKind(), kMM3DBezierSpline);
-  ExpectNear(At(*spline, 1.5f), {1.5f, 0, 0, 1});
+  ExpectSplineNear(At(*spline, 1.5f), {1.5f, 0, 0, 1});
 }
 
 TEST(MM3DSplineTest, ReadingAClosedNurbsRepeatsTheLastKnot) {
@@ -294,25 +294,26 @@ TEST(MM3DSplineTest, ReadingAClosedNurbsRepeatsTheLastKnot) {
   ByteReader reader(bytes);
   ASSERT_TRUE(MM3DSpline::ReadRecord(reader, spline));
   EXPECT_EQ(reader.Remaining(), 0u);
-  ExpectNear(At(*spline, 0.5f), {1, 0, 0, 1});
+  ExpectSplineNear(At(*spline, 0.5f), {1, 0, 0, 1});
 }
 
 // Keys and tangents within the floats' range whose sums or distances lie
 // past it: the curve they make could be written but never read again.
 TEST(MM3DSplineTest, ABezierRecordWhoseCurveLeavesTheFloatsFailsTheRead) {
-  constexpr float kFar = 3e38f;
+  constexpr float kPastTheRange = 3e38f;
   struct Case {
     const char* mName;
     float mSecondKeyX;
     float mTangentX;
   };
-  for (const Case& c : {Case{"a tangent past the range", 0.0f, kFar},
-                        Case{"keys a distance past the range apart", -kFar, 0.0f}}) {
+  for (const Case& c : {Case{"a tangent past the range", 0.0f, kPastTheRange},
+                        Case{"keys a distance past the range apart", -kPastTheRange, 0.0f}}) {
     std::vector<uint8_t> bytes;
     AppendInt32(bytes, kMM3DBezierSpline);
     bytes.push_back(0);
     AppendInt32(bytes, 2);
-    for (float f : {kFar, 0.f, 0.f, 1.f, c.mSecondKeyX, 0.f, 0.f, 1.f}) AppendFloat(bytes, f);
+    for (float f : {kPastTheRange, 0.f, 0.f, 1.f, c.mSecondKeyX, 0.f, 0.f, 1.f})
+      AppendFloat(bytes, f);
     for (float f : {0.f, 0.f, 0.f, 0.f, c.mTangentX, 0.f, 0.f, 0.f}) AppendFloat(bytes, f);
     for (int i = 0; i < 8; ++i) AppendFloat(bytes, 0.f);
     UUOwned<MM3DSpline> spline;

@@ -7,6 +7,8 @@
 #include "mm3d/MM3DRenderContext.h"
 #include "mm3d/MM3DRenderer.h"
 
+#include "tests/mm3d/MM3DDisplayTreeSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -95,12 +97,6 @@ class LoggingMapper : public MM3DIndexedMeshTextureCoordinateMapper {
  private:
   Log& mLog;
 };
-
-MM3DMatrix Translation(float x, float y, float z) {
-  MM3DMatrix matrix;
-  MM3DMatrixTranslation(matrix, x, y, z);
-  return matrix;
-}
 
 // Four positions and eight indices: two whole triangles and a stray pair.
 struct EightIndices : MM3DIndexedMeshVertexData {

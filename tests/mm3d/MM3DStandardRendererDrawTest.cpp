@@ -16,14 +16,10 @@
 
 namespace {
 
-constexpr MM3DBlendFactors kReplace(kMM3DBlendOne, kMM3DBlendZero);
-constexpr MM3DBlendFactors kAlpha(kMM3DBlendSourceAlpha, kMM3DBlendInvSourceAlpha);
-constexpr MM3DBlendFactors kAdd(kMM3DBlendOne, kMM3DBlendOne);
+constexpr MM3DBlendFactors kReplaceBlend(kMM3DBlendOne, kMM3DBlendZero);
+constexpr MM3DBlendFactors kAlphaBlend(kMM3DBlendSourceAlpha, kMM3DBlendInvSourceAlpha);
+constexpr MM3DBlendFactors kAddBlend(kMM3DBlendOne, kMM3DBlendOne);
 constexpr uint8_t kHalf = 128;
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kBlack{0, 0, 0};
 
 // The square view filled at one depth (0 near, 2 far), counter-clockwise
 // on screen, every corner one colour.
@@ -96,8 +92,8 @@ class MM3DStandardRendererDrawTest : public BackEndDriverFixture {
 };
 
 TEST_P(MM3DStandardRendererDrawTest, BlendedPartsAreBlendedFarFirstOverTheOpaqueOnes) {
-  auto opaque = Material({kReplace});
-  auto blended = Material({kAlpha});
+  auto opaque = Material({kReplaceBlend});
+  auto blended = Material({kAlphaBlend});
   mRenderer->BeginFrame();
   Draw(*blended, FullQuad(0.5f, kBlue, kHalf));
   Draw(*opaque, FullQuad(1.5f, kRed));
@@ -110,7 +106,7 @@ TEST_P(MM3DStandardRendererDrawTest, BlendedPartsAreBlendedFarFirstOverTheOpaque
 }
 
 TEST_P(MM3DStandardRendererDrawTest, ASecondLayerIsASecondPass) {
-  auto twoLayers = Material({kReplace, kAdd});
+  auto twoLayers = Material({kReplaceBlend, kAddBlend});
   mRenderer->BeginFrame();
   Draw(*twoLayers, FullQuad(1.0f, Rgb{100, 50, 25}));
   const Rgb centre = EndFrame();
@@ -118,9 +114,9 @@ TEST_P(MM3DStandardRendererDrawTest, ASecondLayerIsASecondPass) {
 }
 
 TEST_P(MM3DStandardRendererDrawTest, AMaterialWithoutLayersDrawsNothingAfterABlendedFrame) {
-  auto blended = Material({kAlpha});
+  auto blended = Material({kAlphaBlend});
   auto bare = Material({});
-  auto opaque = Material({kReplace});
+  auto opaque = Material({kReplaceBlend});
   mRenderer->BeginFrame();
   Draw(*blended, FullQuad(1.0f, kGreen, kHalf));
   EndFrame();
@@ -139,7 +135,7 @@ TEST_P(MM3DStandardRendererDrawTest, AMaterialWithoutLayersDrawsNothingAfterABle
 // sort the panel would be blended over the button at the end).
 TEST_P(MM3DStandardRendererDrawTest, QuadsDrawnInOrderArePaintedInThatOrder) {
   const MM3DRenderStateBlock opaque =
-      StageBlock(kMM3DDepthTestAndWrite, kMM3DDepthLessEqual, kMM3DBlendingOff, kReplace);
+      StageBlock(kMM3DDepthTestAndWrite, kMM3DDepthLessEqual, kMM3DBlendingOff, kReplaceBlend);
   const struct {
     FullQuad mFirst;
     MM3DRenderStateBlock mFirstBlock;

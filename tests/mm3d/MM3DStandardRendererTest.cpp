@@ -3,6 +3,8 @@
 #include "mm3d/MM3DSortingRenderer.h"
 #include "tests/mm3d/MM3DRendererSupport.h"
 
+#include "tests/mm3d/MM3DDisplayTreeSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,12 +12,6 @@
 namespace {
 
 using Call = RecordingDriver::Call;
-
-MM3DMatrix Translation(float x, float y, float z) {
-  MM3DMatrix matrix;
-  MM3DMatrixTranslation(matrix, x, y, z);
-  return matrix;
-}
 
 std::vector<float> Tags(std::initializer_list<float> tags) { return tags; }
 

@@ -7,11 +7,10 @@
 
 #include <vector>
 
+using vpl::test::kTestDpi;
 using vpl::test::PrintFile;
 
 namespace {
-
-constexpr LONG kTestDpi = 75;
 
 // Counts its drawings and deletions and answers as it was told.
 class CountingItem : public AFPrintable {

@@ -8,14 +8,12 @@
 
 #include <functional>
 
+using vpl::test::kTestDpi;
 using vpl::test::PrintedPage;
 using vpl::test::PrintFile;
 
 namespace {
 
-// Printed at 75 dots per inch and read back at the same resolution, page
-// pixels and printer pixels are the same.
-constexpr LONG kTestDpi = 75;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlue = 0x2040C0;
 constexpr uint32_t kRed = 0xC02020;

@@ -2,24 +2,21 @@
 
 #include "RecordingMemory.h"
 
+#include "tests/foundation/uu/CountingBytes.h"
+
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <vector>
+
+using vpl::test::CountingBytes;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Sizes = std::vector<uint32_t>;
 
-Bytes Counting(size_t n) {
-  Bytes bytes(n);
-  std::iota(bytes.begin(), bytes.end(), uint8_t{0});
-  return bytes;
-}
-
 TEST(UUBufferedReaderTest, ReadsAheadWithinTheLimit) {
-  Bytes bytes = Counting(200);
+  Bytes bytes = CountingBytes(200);
   RecordingMemory source(bytes);
   uint8_t buffer[16];
   UUBufferedReader reader(source, 100, buffer, sizeof buffer);
@@ -42,7 +39,7 @@ TEST(UUBufferedReaderTest, ReadsAheadWithinTheLimit) {
 }
 
 TEST(UUBufferedReaderTest, SkipConsumesBufferedBytesFirst) {
-  Bytes bytes = Counting(100);
+  Bytes bytes = CountingBytes(100);
   RecordingMemory source(bytes);
   uint8_t buffer[16];
   UUBufferedReader reader(source, 100, buffer, sizeof buffer);

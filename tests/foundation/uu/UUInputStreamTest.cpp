@@ -4,24 +4,21 @@
 
 #include "RecordingMemory.h"
 
+#include "tests/foundation/uu/CountingBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <numeric>
 #include <vector>
+
+using vpl::test::CountingBytes;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Counting(size_t n) {
-  Bytes bytes(n);
-  std::iota(bytes.begin(), bytes.end(), uint8_t{0});
-  return bytes;
-}
-
 TEST(UUInputStreamTest, ReaderSourceOffersRingSizedSpansFromTheRingStart) {
-  Bytes bytes = Counting(10000);
+  Bytes bytes = CountingBytes(10000);
   UUMemory source(bytes.data(), 10000);
   Bytes ring(4096);
   UUBufferedInputFromReader input(source, ring.data(), 4096, 10000);
@@ -38,7 +35,7 @@ TEST(UUInputStreamTest, ReaderSourceOffersRingSizedSpansFromTheRingStart) {
 }
 
 TEST(UUInputStreamTest, FailedReadEndsTheReaderSource) {
-  Bytes bytes = Counting(10);
+  Bytes bytes = CountingBytes(10);
   UUMemory source(bytes.data(), 10);
   Bytes ring(8);
   auto* input = new UUBufferedInputFromReader(source, ring.data(), 8, 100);
@@ -50,7 +47,7 @@ TEST(UUInputStreamTest, FailedReadEndsTheReaderSource) {
 }
 
 TEST(UUInputStreamTest, RandomAccessSourceSeeksWithinItsRegion) {
-  Bytes bytes = Counting(200);
+  Bytes bytes = CountingBytes(200);
   RecordingMemory source(bytes);
   Bytes ring(16);
   UUInputFromBufferedInput stream(
@@ -111,7 +108,7 @@ TEST(UUInputStreamTest, StereoExpansionThroughAnOddRingKeepsItsChannels) {
 // A ring of an odd size splits a 16-bit word at its end: the word goes on
 // whole, with or without waiting, and the position counts what went out.
 TEST(UUInputStreamTest, SwappedWordsSplitByAnOddRingArriveWhole) {
-  Bytes bytes = Counting(12);
+  Bytes bytes = CountingBytes(12);
   UUMemory source(bytes.data(), 12);
   Bytes ring(5);
   UUSwapWordsFromBufferedInput swapped(new UUBufferedInputFromReader(source, ring.data(), 5, 12));

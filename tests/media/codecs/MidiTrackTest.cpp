@@ -9,14 +9,14 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Calls = std::vector<std::string>;
 
-constexpr int16_t kDivision = 96;
+constexpr int16_t kTrackDivision = 96;
 
 // Plays bytes held in a block of exactly their size, so that a read past
 // the track shows under the address sanitizer.
 Calls Play(const Bytes& bytes, bool* answer = nullptr) {
   std::unique_ptr<uint8_t[]> block(new uint8_t[bytes.size()]);
   std::copy(bytes.begin(), bytes.end(), block.get());
-  MidiTrack track(block.get(), static_cast<int32_t>(bytes.size()), kDivision);
+  MidiTrack track(block.get(), static_cast<int32_t>(bytes.size()), kTrackDivision);
   RecordingSink sink;
   const bool played = track.Play(sink);
   if (answer != nullptr) *answer = played;
@@ -75,7 +75,7 @@ TEST(MidiTrackTest, ADeltaWithoutAnEventIsTheEnd) {
   };
   for (const auto& c : cases) {
     if (c.bytes.empty()) {
-      MidiTrack track(reinterpret_cast<const uint8_t*>(""), 0, kDivision);
+      MidiTrack track(reinterpret_cast<const uint8_t*>(""), 0, kTrackDivision);
       RecordingSink sink;
       EXPECT_TRUE(track.Play(sink));
       EXPECT_EQ(sink.mCalls, c.calls);
@@ -101,8 +101,8 @@ TEST(MidiTrackTest, TimePastWhatATickCountsEndsTheTrack) {
 
 TEST(MidiTrackTest, ATrackWithoutDataPlaysNoEvents) {
   const Bytes bytes = {0x00, 0x90, 0x3C, 0x7F};
-  MidiTrack track(bytes.data(), static_cast<int32_t>(bytes.size()), kDivision);
-  track.Reset(nullptr, 0, kDivision);
+  MidiTrack track(bytes.data(), static_cast<int32_t>(bytes.size()), kTrackDivision);
+  track.Reset(nullptr, 0, kTrackDivision);
   RecordingSink sink;
   EXPECT_TRUE(track.Play(sink));
   EXPECT_EQ(sink.mCalls, (Calls{"begin 96", "end"}));
@@ -113,7 +113,7 @@ TEST(MidiTrackTest, ATrackWithoutDataPlaysNoEvents) {
 
 TEST(MidiTrackTest, ARefusingSinkEndsThePlayAborted) {
   const Bytes bytes = {0x00, 0x90, 0x3C, 0x7F, 0x10, 0x3C, 0x00};
-  MidiTrack track(bytes.data(), static_cast<int32_t>(bytes.size()), kDivision);
+  MidiTrack track(bytes.data(), static_cast<int32_t>(bytes.size()), kTrackDivision);
   RecordingSink sink;
   sink.mRefuseAfter = 1;  // the first delta passes, the message is refused
   EXPECT_FALSE(track.Play(sink));
@@ -128,7 +128,7 @@ TEST(MidiTrackTest, MergedTracksPlayInTickOrderFirstListedFirst) {
   const Bytes first = {0x10, 0x90, 0x3C, 0x7F, 0x10, 0x80, 0x3C, 0x00};
   const Bytes second = {0x00, 0x91, 0x40, 0x7F, 0x10, 0x81, 0x40, 0x00, 0x05, 0xFF, 0x01, 0x00};
   MidiTrack a(first.data(), static_cast<int32_t>(first.size()), -1);
-  MidiTrack b(second.data(), static_cast<int32_t>(second.size()), kDivision);
+  MidiTrack b(second.data(), static_cast<int32_t>(second.size()), kTrackDivision);
   MidiTrack c(second.data(), static_cast<int32_t>(second.size()), 480);
   UUList<MidiTrack*> tracks;
   tracks.PushBack(&a);

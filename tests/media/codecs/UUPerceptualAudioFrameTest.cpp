@@ -7,16 +7,17 @@
 #include "tests/media/codecs/PerceptualAudioReference.h"
 #include "tests/media/codecs/PerceptualAudioTestEncoder.h"
 
-namespace {
+// A namespace of its own: what the codec's namespace brings in stays here.
+namespace perceptual_audio_frame_test {
 
 using namespace UUPerceptualAudio;
 using PerceptualAudioTest::BitWriter;
 
-constexpr int32_t kRate = 44100;
+constexpr int32_t kFrameSampleRate = 44100;
 
 class UUPerceptualAudioFrameTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(mParser->Create(kRate)); }
+  void SetUp() override { ASSERT_TRUE(mParser->Create(kFrameSampleRate)); }
 
   bool Parse(const std::vector<uint8_t>& bytes, int channels = 1) {
     BitReader reader;
@@ -52,17 +53,17 @@ TEST_F(UUPerceptualAudioFrameTest, BandLayoutsOfEveryBlockType) {
     int32_t rate;
     int bands;
   } cases[] = {
-      {kLong, kRate, 49},
-      {kLongStart, kRate, 49},
-      {kLongStop, kRate, 49},
-      {kEightShort, kRate, 112},
+      {kLong, kFrameSampleRate, 49},
+      {kLongStart, kFrameSampleRate, 49},
+      {kLongStop, kFrameSampleRate, 49},
+      {kEightShort, kFrameSampleRate, 112},
       {kWavelet, 22050, 88},
-      {kWavelet, kRate, 80},
+      {kWavelet, kFrameSampleRate, 80},
       {kWaveletThenTransform, 22050, 79},
-      {kWaveletThenTransform, kRate, 75},
+      {kWaveletThenTransform, kFrameSampleRate, 75},
       {kTransformThenWavelet, 22050, 79},
-      {kTransformThenWavelet, kRate, 75},
-      {kLongShortTransitions, kRate, 49},
+      {kTransformThenWavelet, kFrameSampleRate, 75},
+      {kLongShortTransitions, kFrameSampleRate, 49},
   };
   for (const auto& c : cases) {
     const BlockConfig config = MakeBlockConfig(c.type, c.rate);
@@ -73,8 +74,8 @@ TEST_F(UUPerceptualAudioFrameTest, BandLayoutsOfEveryBlockType) {
       EXPECT_EQ(config.start[static_cast<size_t>(b)] % 4, 0);
     }
   }
-  EXPECT_EQ(MakeBlockConfig(kEightShort, kRate).start[14], 128);
-  EXPECT_EQ(MakeBlockConfig(kTransformThenWavelet, kRate).start[35], 512);
+  EXPECT_EQ(MakeBlockConfig(kEightShort, kFrameSampleRate).start[14], 128);
+  EXPECT_EQ(MakeBlockConfig(kTransformThenWavelet, kFrameSampleRate).start[35], 512);
 }
 
 TEST_F(UUPerceptualAudioFrameTest, GainTable) {
@@ -179,4 +180,4 @@ TEST_F(UUPerceptualAudioFrameTest, GroupingBitsOfShortBlocks) {
   }
 }
 
-}  // namespace
+}  // namespace perceptual_audio_frame_test

@@ -5,7 +5,8 @@
 #include "media/codecs/UUPerceptualAudioCodebooks.h"
 #include "tests/media/codecs/PerceptualAudioTestEncoder.h"
 
-namespace {
+// A namespace of its own: what the codec's namespace brings in stays here.
+namespace perceptual_audio_huffman_test {
 
 using namespace UUPerceptualAudio;
 
@@ -89,4 +90,4 @@ TEST(UUPerceptualAudioHuffmanTest, BitReaderSuppliesZerosPastTheEnd) {
   EXPECT_EQ(reader.Read(16), 0u);
 }
 
-}  // namespace
+}  // namespace perceptual_audio_huffman_test

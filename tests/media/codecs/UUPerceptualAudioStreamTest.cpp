@@ -8,7 +8,8 @@
 #include "foundation/uu/UUMemory.h"
 #include "tests/media/codecs/PerceptualAudioTestSupport.h"
 
-namespace {
+// A namespace of its own: what the codec's namespace brings in stays here.
+namespace perceptual_audio_stream_test {
 
 using namespace PerceptualAudioTest;
 using namespace UUPerceptualAudio;
@@ -109,4 +110,4 @@ TEST_F(UUPerceptualAudioStreamTest, FramesSplitAcrossTheInputAreGathered) {
   EXPECT_EQ(all, mPcm);
 }
 
-}  // namespace
+}  // namespace perceptual_audio_stream_test

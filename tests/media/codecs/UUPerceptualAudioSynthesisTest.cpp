@@ -9,7 +9,8 @@
 #include "media/codecs/UUPerceptualAudioFrame.h"
 #include "tests/media/codecs/PerceptualAudioReference.h"
 
-namespace {
+// A namespace of its own: what the codec's namespace brings in stays here.
+namespace perceptual_audio_synthesis_test {
 
 using namespace UUPerceptualAudio;
 
@@ -178,4 +179,4 @@ TEST(UUPerceptualAudioSynthesisTest, AFrameWithoutATreeClearsItsState) {
   }
 }
 
-}  // namespace
+}  // namespace perceptual_audio_synthesis_test

@@ -12,18 +12,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int32_t kWidth = 13;
-constexpr int32_t kHeight = 7;
+constexpr int32_t kChunkWidth = 13;
+constexpr int32_t kChunkHeight = 7;
 
-// A frame of kWidth x kHeight pixels with its rows padded to 4 bytes.
-struct Frame {
-  explicit Frame(int32_t bytesPerPixel)
+// A frame of kChunkWidth x kChunkHeight pixels with its rows padded to 4 bytes.
+struct ChunkFrame {
+  explicit ChunkFrame(int32_t bytesPerPixel)
       : mBytesPerPixel(bytesPerPixel),
-        mPitch((kWidth * bytesPerPixel + 3) / 4 * 4),
-        mPixels(static_cast<size_t>(mPitch * kHeight)) {}
+        mPitch((kChunkWidth * bytesPerPixel + 3) / 4 * 4),
+        mPixels(static_cast<size_t>(mPitch * kChunkHeight)) {}
   int32_t Size() const { return static_cast<int32_t>(mPixels.size()); }
   MM2DFilmFrameDecoder Decoder(Bytes* work = nullptr) {
-    return MM2DFilmFrameDecoder(mPixels.data(), kHeight, mPitch, mBytesPerPixel,
+    return MM2DFilmFrameDecoder(mPixels.data(), kChunkHeight, mPitch, mBytesPerPixel,
                                 work != nullptr ? work->data() : nullptr,
                                 work != nullptr ? static_cast<int32_t>(work->size()) : 0);
   }
@@ -42,7 +42,7 @@ Bytes Pattern(int32_t n, int seed) {
 
 // Decodes every picture chunk of the stream into frame; false when one
 // fails or the stream is damaged.
-bool DecodeAll(const Bytes& stream, Frame& frame, Bytes* work = nullptr) {
+bool DecodeAll(const Bytes& stream, ChunkFrame& frame, Bytes* work = nullptr) {
   MM2DFilmChunkReader reader(stream.data(), static_cast<int32_t>(stream.size()));
   MM2DFilmFrameDecoder decoder = frame.Decoder(work);
   MM2DFilmChunk chunk;
@@ -63,7 +63,7 @@ class MM2DFilmChunkStreamTest : public testing::TestWithParam<int32_t> {
 
 // Every kind of picture chunk gives back the frame it was made from.
 TEST_P(MM2DFilmChunkStreamTest, EveryPictureChunkRestoresItsFrame) {
-  Frame frame(Bpp());
+  ChunkFrame frame(Bpp());
   const Bytes first = Pattern(frame.Size(), 3);
   Bytes second = first;
   for (int32_t i = 5; i < 40; ++i) second[static_cast<size_t>(i)] ^= 0x5A;
@@ -103,7 +103,7 @@ TEST_P(MM2DFilmChunkStreamTest, EveryPictureChunkRestoresItsFrame) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    Frame decoded(Bpp());
+    ChunkFrame decoded(Bpp());
     decoded.mPixels = first;
     MM2DFilmChunkWriter writer(Bpp());
     step.write(writer, first, second, Bpp(), dirty);
@@ -118,7 +118,7 @@ TEST_P(MM2DFilmChunkStreamTest, EveryPictureChunkRestoresItsFrame) {
 
 // 32-bit pixels are stored with their bytes reversed, 8-bit ones as they are.
 TEST_P(MM2DFilmChunkStreamTest, RawFramePixelsUseTheStreamsByteOrder) {
-  Frame frame(Bpp());
+  ChunkFrame frame(Bpp());
   const Bytes pixels = Pattern(frame.Size(), 1);
   MM2DFilmChunkWriter writer(Bpp());
   writer.RawFrame(pixels.data(), frame.Size());
@@ -220,7 +220,7 @@ TEST(MM2DFilmDeltaTest, OperationsAtTheFrameEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Frame frame(1);
+    ChunkFrame frame(1);
     // The frame sits inside guard bytes that must stay untouched.
     Bytes guarded(static_cast<size_t>(frame.Size() + 16), 0xEE);
     MM2DFilmDeltaOps ops(1);
@@ -231,7 +231,7 @@ TEST(MM2DFilmDeltaTest, OperationsAtTheFrameEdges) {
                                static_cast<int32_t>(writer.GetBytes().size()));
     MM2DFilmChunk chunk;
     ASSERT_TRUE(reader.Next(chunk));
-    MM2DFilmFrameDecoder decoder(guarded.data() + 8, kHeight, frame.mPitch, 1, nullptr, 0);
+    MM2DFilmFrameDecoder decoder(guarded.data() + 8, kChunkHeight, frame.mPitch, 1, nullptr, 0);
     EXPECT_EQ(decoder.Apply(chunk, nullptr), c.applies);
     for (int i = 0; i < 8; ++i) {
       EXPECT_EQ(guarded[static_cast<size_t>(i)], 0xEE);
@@ -241,7 +241,7 @@ TEST(MM2DFilmDeltaTest, OperationsAtTheFrameEdges) {
 }
 
 TEST(MM2DFilmDeltaTest, FillStoresWholeWordsAndAdvancesByItsCount) {
-  Frame frame(4);
+  ChunkFrame frame(4);
   const uint8_t fill[4] = {0x10, 0x20, 0x30, 0x40};
   const uint8_t next[4] = {0x55, 0x66, 0x77, 0x88};
   MM2DFilmDeltaOps ops(4);
@@ -260,7 +260,7 @@ TEST(MM2DFilmDeltaTest, FillStoresWholeWordsAndAdvancesByItsCount) {
 }
 
 TEST(MM2DFilmFrameDecoderTest, DamagedCompressedChunksAreRefused) {
-  Frame source(1);
+  ChunkFrame source(1);
   const Bytes pixels = Pattern(source.Size(), 7);
   MM2DFilmChunkWriter good(1);
   good.CompressedFrame(pixels.data(), source.Size());
@@ -285,7 +285,7 @@ TEST(MM2DFilmFrameDecoderTest, DamagedCompressedChunksAreRefused) {
     SCOPED_TRACE(c.what);
     Bytes damaged = bytes;
     if (c.offset != frameChunk) damaged[c.offset] = c.value;
-    Frame frame(1);
+    ChunkFrame frame(1);
     Bytes work(static_cast<size_t>(c.workSize));
     EXPECT_FALSE(DecodeAll(damaged, frame, &work));
   }
@@ -313,7 +313,7 @@ class WindowedSource : public MM2DFilmByteSource {
 // buffer, behind the operations for a delta; when it does not fit there the
 // chunk is refused, and the source is left after the chunk either way.
 TEST(MM2DFilmFrameDecoderTest, CompressedDataAcrossWindowsNeedsRoomInTheWorkBuffer) {
-  Frame source(4);
+  ChunkFrame source(4);
   const Bytes pixels = Pattern(source.Size(), 5);
   MM2DFilmDeltaOps ops(4);
   ops.AddLiteral(4, pixels.data(), 64);
@@ -335,7 +335,7 @@ TEST(MM2DFilmFrameDecoderTest, CompressedDataAcrossWindowsNeedsRoomInTheWorkBuff
     const int32_t decompressed = static_cast<int32_t>(MMReadBigEndian32(stream.data() + 12));
     const int32_t needed = c.delta ? decompressed + compressed : compressed;
     for (const int32_t workSize : {needed, needed - 1}) {
-      Frame frame(4);
+      ChunkFrame frame(4);
       Bytes work(static_cast<size_t>(workSize));
       WindowedSource windows(stream, 37);
       ASSERT_TRUE(windows.Skip(kMM2DFilmChunkHeaderBytes));

@@ -20,7 +20,7 @@ namespace {
 using namespace film_fixtures;
 using resource_fixtures::TempDirectory;
 
-constexpr int16_t kCollection = 33;
+constexpr int16_t kLoaderCollection = 33;
 constexpr UURect kRect(-16, 16, 48, 64);
 
 Bytes Counting(int32_t n) {
@@ -54,7 +54,7 @@ class MM2DFilmLoaderTest : public testing::Test {
     resource_fixtures::Remove(mName);
   }
   void Load(const std::vector<FilmEntry>& films, UUByteOrder order = kUUNativeByteOrder) {
-    WriteFilms(mName, kCollection, films, order);
+    WriteFilms(mName, kLoaderCollection, films, order);
     mLoader = MM2DOpenFilmResourceFile(TempDirectory(), mName.c_str(), false);
     ASSERT_NE(mLoader, nullptr);
   }
@@ -154,7 +154,7 @@ TEST_F(MM2DFilmLoaderTest, AFilmHasOneStreamAtATime) {
 // Offsets that point outside the file give their films no data: nothing
 // is read or allocated by their sizes, and their streams do not open.
 TEST_F(MM2DFilmLoaderTest, FilmsOutsideTheFileHaveNoData) {
-  WriteFilms(mName, kCollection, {Entry(Counting(100)), Entry(Counting(100))});
+  WriteFilms(mName, kLoaderCollection, {Entry(Counting(100)), Entry(Counting(100))});
   std::vector<uint8_t> bytes = resource_fixtures::ReadBytes(mName);
   // Film 0 ends, and film 1 starts, far past the end of the file.
   const size_t end = MMGenericResourceFile::kOffsetTableStart + 4;
@@ -292,7 +292,8 @@ TEST_F(MM2DFilmLoaderTest, LoadPurgeAndReferencesById) {
   EXPECT_EQ(references.ReferenceCount(0), 2);
   MM2DReleaseFilmReference(id);
   EXPECT_EQ(references.ReferenceCount(0), 1);
-  for (const MMResourceId none : {MMResourceId{kCollection << 16 | 1}, MMResourceId{34 << 16}}) {
+  for (const MMResourceId none :
+       {MMResourceId{kLoaderCollection << 16 | 1}, MMResourceId{34 << 16}}) {
     MM2DAddFilmReference(none);
     MM2DReleaseFilmReference(none);
     MM2DLoadFilm(none);
@@ -306,11 +307,11 @@ TEST_F(MM2DFilmLoaderTest, LoadPurgeAndReferencesById) {
 TEST_F(MM2DFilmLoaderTest, IdsNameRegisteredCollectionsOnly) {
   Load({Entry(Bytes(10, 0)), Entry(Bytes(10, 0))});
   const MMResourceId id = MM2DFilmIdFromCollection(mLoader, 1);
-  EXPECT_EQ(id, kCollection << 16 | 1);
+  EXPECT_EQ(id, kLoaderCollection << 16 | 1);
   EXPECT_EQ(MM2DGetFilmCollection(id), mLoader);
   EXPECT_EQ(MM2DFilm(id).GetId(), id);
   EXPECT_EQ(MM2DFilm().GetId(), kMMNoResource);
-  EXPECT_TRUE(MM2DFilm(MMResourceId{kCollection << 16 | 2}).IsEmpty());
+  EXPECT_TRUE(MM2DFilm(MMResourceId{kLoaderCollection << 16 | 2}).IsEmpty());
   {
     const MM2DFilm held(id);
     EXPECT_EQ(mLoader->GetReferenceManager()->ReferenceCount(1), 1);

@@ -22,8 +22,8 @@ namespace {
 using namespace film_fixtures;
 using vpl::test::ScreenOnX;
 
-constexpr int16_t kCollection = 35;
-constexpr int32_t kFrameMs = 100;
+constexpr int16_t kDemoCollection = 35;
+constexpr int32_t kDemoFrameMs = 100;
 constexpr int32_t kFrames = 8;
 constexpr int32_t kCueFrame = 2;
 constexpr int32_t kHoldFrame = 4;
@@ -37,7 +37,7 @@ constexpr int32_t kSoundBytesPerFrame = 4410;
 FilmEntry Film(const FilmPicture& picture, UUPoint at, int32_t soundBytes) {
   FilmScript script;
   script.frames = kFrames;
-  script.frameMilliseconds = kFrameMs;
+  script.frameMilliseconds = kDemoFrameMs;
   script.soundBytesPerFrame = soundBytes;
   script.cueFrame = kCueFrame;
   script.holdFrame = kHoldFrame;
@@ -58,7 +58,7 @@ FilmEntry Film(const FilmPicture& picture, UUPoint at, int32_t soundBytes) {
 struct MM2DFilmPlayerDemoTest : ::testing::Test, sound_output::DiskOutput, FilmStage {
   MM2DFilmPlayerDemoTest() : DiskOutput(resource_fixtures::UniqueName("output.raw")) {}
   void SetUp() override {
-    WriteFilms(mName, kCollection,
+    WriteFilms(mName, kDemoCollection,
                {Film(kTrue, kTrueAt, kSoundBytesPerFrame), Film(kPalettized, kPalettizedAt, 0)});
     mLoader.reset(
         MM2DOpenFilmResourceFile(resource_fixtures::TempDirectory(), mName.c_str(), false));
@@ -108,11 +108,11 @@ struct MM2DFilmPlayerDemoTest : ::testing::Test, sound_output::DiskOutput, FilmS
 
 TEST_F(MM2DFilmPlayerDemoTest, TheFramesShownAtTheirTimesAreTheFramesWritten) {
   ExpectFrame(0);
-  FrameAfter(kFrameMs - 1);
+  FrameAfter(kDemoFrameMs - 1);
   ExpectFrame(0);
   FrameAfter(1);
   ExpectFrame(1);
-  FrameAfter(2 * kFrameMs);
+  FrameAfter(2 * kDemoFrameMs);
   ExpectFrame(3);
 }
 
@@ -124,9 +124,9 @@ TEST_F(MM2DFilmPlayerDemoTest, TheFramesShownAtTheirTimesAreTheFramesWritten) {
 // cannot change what is written.
 TEST_F(MM2DFilmPlayerDemoTest, TheTrackIsHeardThroughTheMixer) {
   constexpr int32_t kDecodedFrames = 4;
-  for (int32_t k = 1; k < kDecodedFrames; ++k) FrameAfter(kFrameMs);
+  for (int32_t k = 1; k < kDecodedFrames; ++k) FrameAfter(kDemoFrameMs);
   mHeld.reset();
-  constexpr int32_t kOutputFramesPerFrame = sound_output::kOutputRate * kFrameMs / 1000;
+  constexpr int32_t kOutputFramesPerFrame = sound_output::kOutputRate * kDemoFrameMs / 1000;
   constexpr int32_t kListened = (kDecodedFrames + 1) * kOutputFramesPerFrame;
   ASSERT_TRUE(vpl::platform::WaitForSoundOutput(kListened, 10000));
   mRun.mStage->GetSoundManager()->Suspend();  // gives the device back: the file is complete
@@ -150,10 +150,10 @@ TEST_F(MM2DFilmPlayerDemoTest, TheTrackIsHeardThroughTheMixer) {
 }
 
 TEST_F(MM2DFilmPlayerDemoTest, AHoldStopsPicturesAndSoundUntilStart) {
-  FrameAfter((kHoldFrame + 1) * kFrameMs);
+  FrameAfter((kHoldFrame + 1) * kDemoFrameMs);
   EXPECT_EQ(mTruePlayer->GetState(), MM2DFilmPlayerMolecule::kHeld);
   EXPECT_EQ(mCues, 1);
-  FrameAfter(3 * kFrameMs);
+  FrameAfter(3 * kDemoFrameMs);
   ExpectFrame(kHoldFrame);
   EXPECT_EQ(Heard(), 0);
   mTruePlayer->Start();
@@ -165,11 +165,11 @@ TEST_F(MM2DFilmPlayerDemoTest, AHoldStopsPicturesAndSoundUntilStart) {
 }
 
 TEST_F(MM2DFilmPlayerDemoTest, TheEndIsNotifiedOnceAndTheLastFrameStays) {
-  FrameAfter((kHoldFrame + 1) * kFrameMs);
+  FrameAfter((kHoldFrame + 1) * kDemoFrameMs);
   mTruePlayer->Start();
   mPalettizedPlayer->Start();
   mRun.Frame();
-  for (int32_t k = kHoldFrame + 1; k < kFrames + 3; ++k) FrameAfter(kFrameMs);
+  for (int32_t k = kHoldFrame + 1; k < kFrames + 3; ++k) FrameAfter(kDemoFrameMs);
   EXPECT_EQ(mTruePlayer->GetState(), MM2DFilmPlayerMolecule::kEnded);
   EXPECT_EQ(mEnds, 1);
   ExpectFrame(kFrames - 1);
@@ -177,7 +177,7 @@ TEST_F(MM2DFilmPlayerDemoTest, TheEndIsNotifiedOnceAndTheLastFrameStays) {
 
 TEST_F(MM2DFilmPlayerDemoTest, TheFilmsReachTheScreenOnXDisplay) {
   if (!ScreenOnX::Available()) GTEST_SKIP() << "needs a real X display (VPL3D_XVFB)";
-  FrameAfter(kFrameMs);
+  FrameAfter(kDemoFrameMs);
   ScreenOnX screen;
   ASSERT_TRUE(screen.CaptureUntil(mTop, kTrueAt.mX, kTrueAt.mY, kTrue.Expected(1, 0, 0)));
   for (const UUPoint local : {UUPoint{5, 9}, UUPoint{30, 20}}) {

@@ -24,12 +24,12 @@ namespace {
 using namespace film_fixtures;
 using resource_fixtures::TempDirectory;
 
-constexpr int16_t kCollection = 31;
-constexpr int32_t kFrameMs = 100;
+constexpr int16_t kMoleculeCollection = 31;
+constexpr int32_t kMoleculeFrameMs = 100;
 constexpr UUPoint kOrigin{40, 30};
 // 3072 bytes of 32-bit pixels: frames straddle the end of a 4096-byte ring.
-constexpr int32_t kWidth = 32;
-constexpr int32_t kHeight = 24;
+constexpr int32_t kMoleculeWidth = 32;
+constexpr int32_t kMoleculeHeight = 24;
 
 FilmEntry Entry(const FilmPicture& picture, const Bytes& data) {
   FilmEntry entry;
@@ -50,7 +50,7 @@ class FilmPlayerFixture : public FilmStage {
     resource_fixtures::Remove(mName);
   }
   void Load(const std::vector<FilmEntry>& films, UUByteOrder order = kUUNativeByteOrder) {
-    WriteFilms(mName, kCollection, films, order);
+    WriteFilms(mName, kMoleculeCollection, films, order);
     mLoader = MM2DOpenFilmResourceFile(TempDirectory(), mName.c_str(), false);
     ASSERT_NE(mLoader, nullptr);
     mPlayer = std::make_unique<MM2DFilmPlayerMolecule>(&mScene);
@@ -85,7 +85,7 @@ class MM2DFilmPlayerMoleculeTest : public testing::TestWithParam<PixelCase>,
 // Each frame appears when its time has come on the scene's clock, and not
 // before; the chunks of every kind give back the frames written.
 TEST_P(MM2DFilmPlayerMoleculeTest, FramesAppearAtTheirTimesAsWritten) {
-  const FilmPicture picture{kWidth, kHeight, GetParam().bytesPerPixel};
+  const FilmPicture picture{kMoleculeWidth, kMoleculeHeight, GetParam().bytesPerPixel};
   FilmScript script;
   script.origin = kOrigin;
   Load({Entry(picture, MakeFilm(picture, script))}, GetParam().order);
@@ -96,7 +96,7 @@ TEST_P(MM2DFilmPlayerMoleculeTest, FramesAppearAtTheirTimesAsWritten) {
   mRun.Frame();
   for (int32_t k = 1; k < script.frames; ++k) {
     SCOPED_TRACE(k);
-    FrameAfter(kFrameMs - 1);
+    FrameAfter(kMoleculeFrameMs - 1);
     EXPECT_EQ(Shown(), picture.Frame(k - 1));
     FrameAfter(1);
     EXPECT_EQ(Shown(), picture.Frame(k));
@@ -114,14 +114,14 @@ INSTANTIATE_TEST_SUITE_P(PixelsAndByteOrders, MM2DFilmPlayerMoleculeTest,
 class MM2DFilmPlayerStateTest : public testing::Test, public FilmPlayerFixture {
  protected:
   void LoadFilm(const FilmScript& script) { Load({Entry(mPicture, MakeFilm(mPicture, script))}); }
-  FilmPicture mPicture{kWidth, kHeight, 4};
+  FilmPicture mPicture{kMoleculeWidth, kMoleculeHeight, 4};
 };
 
 TEST_F(MM2DFilmPlayerStateTest, PauseShiftsTheClockByThePausedTime) {
   LoadFilm(FilmScript{});
   PlayFromNextFrame();
   const int32_t base = mPlayer->GetBaseTime();
-  FrameAfter(kFrameMs + 10);
+  FrameAfter(kMoleculeFrameMs + 10);
   mPlayer->Pause();
   mRun.Frame();
   EXPECT_EQ(mPlayer->GetState(), MM2DFilmPlayerMolecule::kHeld);
@@ -132,7 +132,7 @@ TEST_F(MM2DFilmPlayerStateTest, PauseShiftsTheClockByThePausedTime) {
   mRun.Frame();
   EXPECT_EQ(mPlayer->GetBaseTime(), base + kPaused);
   // Frame 2 was due 90 ms after the pause: it is due 90 ms after the resume.
-  FrameAfter(kFrameMs - 11);
+  FrameAfter(kMoleculeFrameMs - 11);
   EXPECT_EQ(Shown(), mPicture.Frame(1));
   FrameAfter(1);
   EXPECT_EQ(Shown(), mPicture.Frame(2));
@@ -146,11 +146,11 @@ TEST_F(MM2DFilmPlayerStateTest, AHoldChunkHoldsUntilStartAndCuesPost) {
   int cues = 0;
   mPlayer->GetCueMap().Insert(kCue, Counter(cues));
   PlayFromNextFrame();
-  FrameAfter(kFrameMs);
+  FrameAfter(kMoleculeFrameMs);
   EXPECT_EQ(cues, 1);
-  FrameAfter(2 * kFrameMs);
+  FrameAfter(2 * kMoleculeFrameMs);
   EXPECT_EQ(mPlayer->GetState(), MM2DFilmPlayerMolecule::kHeld);
-  FrameAfter(5 * kFrameMs);
+  FrameAfter(5 * kMoleculeFrameMs);
   EXPECT_EQ(Shown(), mPicture.Frame(2));
   mPlayer->Start();
   mRun.Frame();
@@ -167,7 +167,7 @@ TEST_F(MM2DFilmPlayerStateTest, AFilmThatStartsWithAHoldStartsItsClockOnStart) {
   writer.RawFrame(first.data(), mPicture.FrameBytes());
   writer.Hold();
   writer.RawFrame(second.data(), mPicture.FrameBytes());
-  writer.FrameTime(kFrameMs);
+  writer.FrameTime(kMoleculeFrameMs);
   writer.End();
   Load({Entry(mPicture, writer.GetBytes())});
   mPlayer->OpenFilm(Film());
@@ -188,7 +188,7 @@ TEST_F(MM2DFilmPlayerStateTest, TheEndIsPostedOnceAndStartPlaysAgainFromTheStart
   int ends = 0;
   mPlayer->SetEndCallback(Counter(ends));
   PlayFromNextFrame();
-  for (int i = 0; i < 5; ++i) FrameAfter(kFrameMs);
+  for (int i = 0; i < 5; ++i) FrameAfter(kMoleculeFrameMs);
   EXPECT_EQ(mPlayer->GetState(), MM2DFilmPlayerMolecule::kEnded);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(Shown(), mPicture.Frame(2));
@@ -196,7 +196,7 @@ TEST_F(MM2DFilmPlayerStateTest, TheEndIsPostedOnceAndStartPlaysAgainFromTheStart
   EXPECT_EQ(Shown(), mPicture.Frame(0));
   EXPECT_EQ(mPlayer->GetFrameCounter(), 0);
   mRun.Frame();
-  FrameAfter(kFrameMs);
+  FrameAfter(kMoleculeFrameMs);
   EXPECT_EQ(Shown(), mPicture.Frame(1));
   EXPECT_EQ(ends, 1);
 }
@@ -247,7 +247,7 @@ TEST_F(MM2DFilmPlayerStateTest, ASecondPlayerOfAPlayingFilmStaysClosed) {
   second.OpenFilm(Film());
   EXPECT_EQ(second.GetState(), MM2DFilmPlayerMolecule::kClosed);
   EXPECT_TRUE(second.GetFilm().IsEmpty());
-  FrameAfter(kFrameMs);
+  FrameAfter(kMoleculeFrameMs);
   EXPECT_EQ(Shown(), mPicture.Frame(1));
 }
 
@@ -279,7 +279,7 @@ TEST_F(MM2DFilmPlayerStateTest, TheVisualIsHitWhereTheFrameIsNotTransparent) {
   EXPECT_FALSE(visual->Contains(kOrigin.mX, kOrigin.mY));
   EXPECT_TRUE(visual->Contains(kOrigin.mX + 1, kOrigin.mY));
   EXPECT_FALSE(visual->Contains(kOrigin.mX - 1, kOrigin.mY + 1));
-  EXPECT_FALSE(visual->Contains(kOrigin.mX + kWidth, kOrigin.mY + 1));
+  EXPECT_FALSE(visual->Contains(kOrigin.mX + kMoleculeWidth, kOrigin.mY + 1));
 }
 
 // Damaged chunks change nothing outside the frame, and the stream stays on
@@ -324,9 +324,9 @@ TEST_F(MM2DFilmPlayerStateTest, DamagedChunksAreStoppedAndTheFilmGoesOn) {
     SCOPED_TRACE(c.what);
     MM2DFilmChunkWriter writer(4);
     writer.RawFrame(first.data(), mPicture.FrameBytes());
-    writer.FrameTime(kFrameMs);
+    writer.FrameTime(kMoleculeFrameMs);
     c.damage(writer, mPicture.FrameBytes(), fill);
-    writer.FrameTime(2 * kFrameMs);
+    writer.FrameTime(2 * kMoleculeFrameMs);
     writer.RawFrame(last.data(), mPicture.FrameBytes());
     writer.End();
     Bytes data = writer.GetBytes();
@@ -337,7 +337,7 @@ TEST_F(MM2DFilmPlayerStateTest, DamagedChunksAreStoppedAndTheFilmGoesOn) {
     FilmPlayerFixture fixture;
     fixture.Load({Entry(mPicture, data)});
     fixture.PlayFromNextFrame();
-    fixture.FrameAfter(3 * kFrameMs);
+    fixture.FrameAfter(3 * kMoleculeFrameMs);
     EXPECT_EQ(fixture.mPlayer->GetState(), MM2DFilmPlayerMolecule::kEnded);
     EXPECT_EQ(fixture.Shown(), last);
   }
@@ -358,7 +358,7 @@ class RectangleRecorder : public MM2DFilmPlayerMolecule {
 // A time chunk moves the clock without starting a frame; a sound-end chunk
 // ends the track's source; a rectangle chunk reaches SetRectangle.
 TEST_F(MM2DFilmPlayerStateTest, TimeRectangleAndSoundEndChunks) {
-  constexpr int32_t kHalfFrame = kFrameMs / 2;
+  constexpr int32_t kHalfFrame = kMoleculeFrameMs / 2;
   const MM2DFilmDirtyRect kNamed{1, 2, 3, 4};
   const Bytes sound = LevelSound(4410);
   const Bytes first = mPicture.Frame(0);
@@ -369,7 +369,7 @@ TEST_F(MM2DFilmPlayerStateTest, TimeRectangleAndSoundEndChunks) {
   writer.Rectangle(kNamed);
   writer.Time(kHalfFrame);
   writer.SoundEnd(0);
-  writer.FrameTime(kFrameMs);
+  writer.FrameTime(kMoleculeFrameMs);
   writer.RawFrame(second.data(), mPicture.FrameBytes());
   writer.End();
   FilmEntry film = Entry(mPicture, writer.GetBytes());
@@ -403,7 +403,7 @@ TEST_F(MM2DFilmPlayerStateTest, ASampleSplitByTheRingIsFedWhole) {
   // Sound for a track the film lacks, of an odd length, shifts the rest.
   writer.SoundData(3, 0, odd.data(), static_cast<int32_t>(odd.size()));
   writer.SoundData(0, 0, sound.data(), kSoundBytes);
-  writer.FrameTime(kFrameMs);
+  writer.FrameTime(kMoleculeFrameMs);
   writer.End();
   FilmEntry film = Entry(mPicture, writer.GetBytes());
   film.soundTracks = 1;
@@ -427,13 +427,13 @@ TEST_F(MM2DFilmPlayerStateTest, AFrameDueAtTheEndOfTimeNeverComes) {
   writer.End();
   Load({Entry(mPicture, writer.GetBytes())});
   PlayFromNextFrame();
-  FrameAfter(10 * kFrameMs);
+  FrameAfter(10 * kMoleculeFrameMs);
   mPlayer->Pause();
   mRun.Frame();
-  FrameAfter(kFrameMs);
+  FrameAfter(kMoleculeFrameMs);
   mPlayer->Start();
   mRun.Frame();
-  FrameAfter(10 * kFrameMs);
+  FrameAfter(10 * kMoleculeFrameMs);
   EXPECT_EQ(mPlayer->GetState(), MM2DFilmPlayerMolecule::kPlaying);
   EXPECT_EQ(Shown(), first);
 }
@@ -446,7 +446,7 @@ TEST_F(MM2DFilmPlayerStateTest, AFilmCutShortEndsOnce) {
   int ends = 0;
   mPlayer->SetEndCallback(Counter(ends));
   PlayFromNextFrame();
-  for (int i = 0; i < 10; ++i) FrameAfter(kFrameMs);
+  for (int i = 0; i < 10; ++i) FrameAfter(kMoleculeFrameMs);
   EXPECT_EQ(mPlayer->GetState(), MM2DFilmPlayerMolecule::kEnded);
   EXPECT_EQ(ends, 1);
 }
@@ -461,11 +461,11 @@ TEST_F(MM2DFilmPlayerStateTest, SoundTooLateForItsFramesIsDroppedForTheRestOfThe
   const struct {
     int32_t mNextTime;
     bool mDropped;
-  } kCases[] = {{kFrameMs - kLead, false}, {kFrameMs - kLead - 1, true}};
+  } kCases[] = {{kMoleculeFrameMs - kLead, false}, {kMoleculeFrameMs - kLead - 1, true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.mNextTime);
     MM2DFilmChunkWriter writer(4);
-    const int32_t times[] = {kFrameMs, c.mNextTime, 3 * kFrameMs};
+    const int32_t times[] = {kMoleculeFrameMs, c.mNextTime, 3 * kMoleculeFrameMs};
     for (int32_t k = 0; k < 3; ++k) {
       const Bytes frame = mPicture.Frame(k);
       writer.RawFrame(frame.data(), mPicture.FrameBytes());
@@ -483,13 +483,13 @@ TEST_F(MM2DFilmPlayerStateTest, SoundTooLateForItsFramesIsDroppedForTheRestOfThe
     fixture.PlayFromNextFrame();
     ASSERT_EQ(fixture.mPlayer->GetTrackStartFrame(0), 0);
     // Frame 1 at its time, frame 2 at once after it.
-    fixture.FrameAfter(kFrameMs);
+    fixture.FrameAfter(kMoleculeFrameMs);
     EXPECT_EQ(fixture.Shown(), mPicture.Frame(2));
     EXPECT_EQ(fixture.mPlayer->GetTrackStartFrame(0),
               c.mDropped ? MM2DFilmPlayerMolecule::kDropped : 0);
     EXPECT_EQ(fixture.mPlayer->GetTrackChannel(0)->IsPlaying(), !c.mDropped);
     EXPECT_EQ(sound_output::Mix(10)[0], c.mDropped ? 0 : kLevel);
-    fixture.FrameAfter(2 * kFrameMs);
+    fixture.FrameAfter(2 * kMoleculeFrameMs);
     EXPECT_EQ(fixture.Shown(), last);
     EXPECT_EQ(fixture.mPlayer->GetState(), MM2DFilmPlayerMolecule::kEnded);
   }
@@ -524,7 +524,7 @@ TEST_F(MM2DFilmPlayerStateTest, ADeltaFrameInvalidatesOnlyItsUsedDirtyRectangles
   const Bytes first = mPicture.Frame(0);
   MM2DFilmChunkWriter writer(4);
   writer.RawFrame(first.data(), mPicture.FrameBytes());
-  writer.FrameTime(kFrameMs);
+  writer.FrameTime(kMoleculeFrameMs);
   writer.DeltaFrame(dirty, ops);
   writer.End();
   Load({Entry(mPicture, writer.GetBytes())});
@@ -532,7 +532,7 @@ TEST_F(MM2DFilmPlayerStateTest, ADeltaFrameInvalidatesOnlyItsUsedDirtyRectangles
   DirtyRecorder player(&mScene, act.GetDirtyRegion());
   player.PlayFilm(Film());
   mRun.Frame();
-  FrameAfter(kFrameMs);
+  FrameAfter(kMoleculeFrameMs);
   ASSERT_EQ(player.mAfterFrames.size(), 2u);
   EXPECT_EQ(player.mAfterFrames[1], std::vector<UURect>{UURect(44, 34, 60, 40)});
 }

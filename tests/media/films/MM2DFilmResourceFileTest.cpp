@@ -177,7 +177,7 @@ TEST_P(MM2DFilmResourceFileTest, TableReadsBackWhatTheWriterWrote) {
 TEST_P(MM2DFilmResourceFileTest, TableIsLaidOutFieldByField) {
   WriteInOrder();
   const std::vector<uint8_t> bytes = ReadBytes(mName);
-  Bytes table(GetParam());
+  resource_fixtures::Bytes table(GetParam());
   table.U16(7).U8(0x15).U8(0x20).U8(0x03).U8(0x01);
   table.U32(0x0010FFF0).U32(0x01000130).U32(0).U32(0x00300040);
   table.U32(76800).U32(0).U8(0x4D).U8(0).U8(0).U8(0).U32(0);

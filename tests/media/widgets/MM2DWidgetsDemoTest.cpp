@@ -25,7 +25,7 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kFace = 0xAAAAAA;
 constexpr uint32_t kShadow = 0x555555;
 constexpr uint32_t kRed = 0xFF0000;
-constexpr UURect kBar(600, 10, 616, 210);  // track 25 to 195, 170 long
+constexpr UURect kDemoBar(600, 10, 616, 210);  // track 25 to 195, 170 long
 constexpr int32_t kBarX = 607;
 constexpr UURect kTextBox(20, 20, 220, 120);
 constexpr UUPoint kFieldAnchor{20, 200};
@@ -39,7 +39,7 @@ struct MM2DWidgetsDemoTest : ::testing::Test, SceneOnStage {
         &mScene, new (ALGlobalAllocator) MM2DSolidBoxVisual(AFColor(AFRGB(255, 255, 255)),
                                                             mRun.mStage->GetLocalRect(), -10));
     mBar = std::make_unique<MM2DScrollBarMolecule>(
-        &mScene, new (ALGlobalAllocator) MM2DPlainScrollBarVisual(kBar, 0), 10, 5, 0);
+        &mScene, new (ALGlobalAllocator) MM2DPlainScrollBarVisual(kDemoBar, 0), 10, 5, 0);
     mBar->SetMaximum(10);
     mWrap = std::make_unique<MM2DWordWrapMolecule>(
         &mScene, kTextBox, AFColor(AFRGB(0, 0, 0)), &mFont, 0,
@@ -107,7 +107,7 @@ struct MM2DWidgetsDemoTest : ::testing::Test, SceneOnStage {
 };
 
 TEST_F(MM2DWidgetsDemoTest, TheScrollBarIsDrawnAndAnswersPressesOnItsTrack) {
-  EXPECT_EQ(Shown(kBar.mLeft, kBar.mTop), kBlack);
+  EXPECT_EQ(Shown(kDemoBar.mLeft, kDemoBar.mTop), kBlack);
   EXPECT_EQ(Shown(kBarX, 17), kFace);   // the up arrow's face
   EXPECT_EQ(Shown(kBarX, 150), kFace);  // the track
   // The thumb, 5 of 15 of the track, ends in its frame.

@@ -2,6 +2,7 @@
 
 #include "mm/drawing/win/WinMMOffscreenSurface.h"
 #include "platform/win32/testhooks.h"
+#include "tests/mm/drawing/OffscreenSurface.h"
 #include "tests/platform/win32/PrintFile.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,14 @@
 #include <cstring>
 #include <memory>
 
+using vpl::test::kTestDpi;
 using vpl::test::PrintedPage;
 using vpl::test::PrintFile;
 
 namespace {
 
-// Printed at 75 dots per inch and read back at the same resolution, page
-// pixels and printer pixels are the same. An A4 page is then 620 x 876
-// pixels with a printable area of {14, 14, 606, 862}.
-constexpr LONG kTestDpi = 75;
+// An A4 page printed at the test resolution is 620 x 876 pixels with a
+// printable area of {14, 14, 606, 862}.
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kRed = 0xE00000;
 constexpr uint32_t kGreen = 0x00C000;
@@ -26,13 +26,7 @@ constexpr uint32_t kYellow = 0xE0E000;
 constexpr uint32_t kOrange = 0xF08020;
 constexpr uint8_t kOrangeIndex = 7;
 
-struct SurfaceDeleter {
-  void operator()(WinMMOffscreenSurface* surface) const {
-    surface->Detach();
-    delete surface;
-  }
-};
-using Surface = std::unique_ptr<WinMMOffscreenSurface, SurfaceDeleter>;
+using Surface = vpl::test::OffscreenSurface;
 
 AFColor ColorOf(uint32_t rgb) {
   return AFColor(AFRGB(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),

@@ -2,6 +2,7 @@
 
 #include "mm/drawing/MMSystemFont.h"
 #include "mm/drawing/win/WinMMOffscreenSurface.h"
+#include "tests/mm/drawing/OffscreenSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,7 @@
 
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(WinMMOffscreenSurface* surface) const {
-    surface->Detach();
-    delete surface;
-  }
-};
-using Surface = std::unique_ptr<WinMMOffscreenSurface, SurfaceDeleter>;
+using Surface = vpl::test::OffscreenSurface;
 
 Surface MakeSurface(int32_t bits, const UURect& rect, const AFPalette& palette = AFPalette()) {
   return Surface(WinMMCreateOffscreenSurface(bits, rect, palette));
@@ -33,7 +28,7 @@ std::vector<uint8_t> PixelAt(MMSurface& surface, int32_t x, int32_t y) {
 }
 
 const std::vector<uint8_t> kBlack{0, 0, 0};
-const std::vector<uint8_t> kWhite{255, 255, 255};
+const std::vector<uint8_t> kWhiteBytes{255, 255, 255};
 
 TEST(MMSurfaceTest, OffscreenSurfacesUseTheirRectangleAsCoordinates) {
   Surface surface = MakeSurface(32, UURect(10, 20, 110, 70));
@@ -60,15 +55,15 @@ TEST(MMSurfaceTest, TheClipLimitsDrawingAndLocking) {
   surface->SetClipRect(UURect(2, 2, 4, 100));
   surface->FillRect(UURect(0, 0, 8, 8), Rgb(255, 255, 255));
   EXPECT_EQ(PixelAt(*surface, 1, 2), kBlack);
-  EXPECT_EQ(PixelAt(*surface, 2, 2), kWhite);
-  EXPECT_EQ(PixelAt(*surface, 3, 7), kWhite);
+  EXPECT_EQ(PixelAt(*surface, 2, 2), kWhiteBytes);
+  EXPECT_EQ(PixelAt(*surface, 3, 7), kWhiteBytes);
   EXPECT_EQ(PixelAt(*surface, 4, 7), kBlack);
   MMBitmap locked;
   ASSERT_TRUE(surface->LockBits(locked));
   EXPECT_EQ(locked.mRect, UURect(2, 2, 4, 8));
   surface->SetClipRect(UURect(-50, -50, 50, 50));  // larger than the surface: no clip at all
   surface->SetPixel(7, 7, Rgb(255, 255, 255));
-  EXPECT_EQ(PixelAt(*surface, 7, 7), kWhite);
+  EXPECT_EQ(PixelAt(*surface, 7, 7), kWhiteBytes);
   surface->SetClipRect(UURect(20, 20, 30, 30));
   EXPECT_FALSE(surface->LockBits(locked));
 }
@@ -106,14 +101,14 @@ TEST(MMSurfaceTest, ShapesDrawWithTheirOwnPenOrBrush) {
     counts.push_back(4);
   }
   surface->FillPolyPolygon(points.data(), counts.data(), 60, Rgb(255, 255, 255));
-  EXPECT_EQ(PixelAt(*surface, 0, 0), kWhite);
+  EXPECT_EQ(PixelAt(*surface, 0, 0), kWhiteBytes);
   EXPECT_EQ(PixelAt(*surface, 2, 0), kBlack);
-  EXPECT_EQ(PixelAt(*surface, 59 * 3 + 1, 1), kWhite);
+  EXPECT_EQ(PixelAt(*surface, 59 * 3 + 1, 1), kWhiteBytes);
   surface->DrawLine(0, 5, 10, 5, Rgb(255, 255, 255), 1);
-  EXPECT_EQ(PixelAt(*surface, 9, 5), kWhite);
+  EXPECT_EQ(PixelAt(*surface, 9, 5), kWhiteBytes);
   EXPECT_EQ(PixelAt(*surface, 10, 5), kBlack);
   surface->FrameRect(UURect(20, 3, 26, 8), Rgb(255, 255, 255), 1);
-  EXPECT_EQ(PixelAt(*surface, 20, 3), kWhite);
+  EXPECT_EQ(PixelAt(*surface, 20, 3), kWhiteBytes);
   EXPECT_EQ(PixelAt(*surface, 22, 5), kBlack);  // outlines have no fill
   surface->FillBlack(UURect(0, 0, 200, 8));
   EXPECT_EQ(PixelAt(*surface, 20, 3), kBlack);

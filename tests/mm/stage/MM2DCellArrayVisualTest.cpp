@@ -9,8 +9,8 @@
 
 namespace {
 
-const AFColor kGrey(AFRGB(50, 50, 50));
-const AFColor kRed(AFRGB(200, 0, 0));
+const AFColor kCellGrey(AFRGB(50, 50, 50));
+const AFColor kCellRed(AFRGB(200, 0, 0));
 const AFColor kNoFill(static_cast<int16_t>(-2));
 
 // Cells whose drawing was asked for.
@@ -27,7 +27,7 @@ class RecordingCellArray : public MM2DCellArrayVisual {
 };
 
 TEST(MM2DCellArrayVisualTest, CellsCoverTheBoxAndTheLastIsCutByTheClip) {
-  RecordingCellArray cells(UURect(0, 0, 100, 20), 30, 20, kGrey, kRed, 0);
+  RecordingCellArray cells(UURect(0, 0, 100, 20), 30, 20, kCellGrey, kCellRed, 0);
   EXPECT_EQ(cells.GetColumns(), 4);
   EXPECT_EQ(cells.GetRows(), 1);
   EXPECT_EQ(cells.CellAt(UUPoint{61, 19}), (UUPoint{2, 0}));
@@ -55,7 +55,7 @@ TEST(MM2DCellArrayVisualTest, SelectingInvalidatesTheOldAndTheNewCellOnly) {
   RecordingViewServices host;
   MM2DPlanarEnclosure enclosure(nullptr);
   MM2DPlanarView view(&host, &enclosure, UURect(0, 0, 800, 600), 0);
-  RecordingCellArray cells(10, 10, 3, 2, 5, 5, kNoFill, kRed, 0);
+  RecordingCellArray cells(10, 10, 3, 2, 5, 5, kNoFill, kCellRed, 0);
   EXPECT_EQ(cells.GetBounds(), UURect(10, 10, 25, 20));
   enclosure.AddVisual(&cells);
   host.mInvalidated.clear();

@@ -29,7 +29,7 @@ using namespace resource_fixtures;
 using vpl::test::DrainMessages;
 using vpl::test::ScreenOnX;
 
-constexpr uint16_t kCollection = 21;
+constexpr uint16_t kPictureCollection = 21;
 constexpr int16_t kScriptCollection = 22;
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBlue = 0x0000FF;
@@ -55,7 +55,7 @@ AFColor ColorOf(uint32_t rgb) {
 
 struct MM2DFrameworkDemoTest : ::testing::Test, SceneOnStage {
   void SetUp() override {
-    WritePictures(mName, kCollection,
+    WritePictures(mName, kPictureCollection,
                   {OneColour(20, 20, kRed), OneColour(30, 20, kBlue), OneColour(30, 20, kYellow)});
     WriteLabels();
     mLoader.reset(MMOpenPictureFile(TempDirectory(), mName.c_str(), false));
@@ -104,7 +104,7 @@ struct MM2DFrameworkDemoTest : ::testing::Test, SceneOnStage {
     contents.entries = {{0, 1, Bytes().U16(20).U16(100).U32(0).Get(), std::string("Plorvia\0", 8)}};
     WriteScripts(mScriptName, kScriptCollection, contents);
   }
-  MMResourceId Id(uint16_t item) const { return MMMakeResourceId(kCollection, item); }
+  MMResourceId Id(uint16_t item) const { return MMMakeResourceId(kPictureCollection, item); }
   uint32_t Shown(int32_t x, int32_t y) {
     return vpl::platform::WindowPixelAt(mControl, POINT{x, y});
   }

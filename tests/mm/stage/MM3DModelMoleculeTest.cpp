@@ -16,7 +16,7 @@ namespace {
 
 using namespace model_fixtures;
 
-constexpr uint16_t kCollection = 5;
+constexpr uint16_t kMoleculeModelCollection = 5;
 constexpr int32_t kEveryFrame = 0;
 
 // The character with an ambient light besides its point light.
@@ -122,18 +122,18 @@ TEST_F(MM3DModelMoleculeTest, ItsAccessorsAnswerForTheModelAndThePlayerRunsItsCl
 }
 
 TEST_F(MM3DModelMoleculeTest, AModelIdReadsTheModelAndAnUnknownIdGivesAnEmptyOne) {
-  ASSERT_TRUE(WriteModelFile(resource_fixtures::TempDirectory(), mName.c_str(), kCollection,
-                             {MakeCharacter()}));
+  ASSERT_TRUE(WriteModelFile(resource_fixtures::TempDirectory(), mName.c_str(),
+                             kMoleculeModelCollection, {MakeCharacter()}));
   ASSERT_NE(MM3DOpenModelResourceFile(resource_fixtures::TempDirectory(), mName.c_str(), false),
             nullptr);
   {
-    MM3DModelMolecule molecule(&mScene, MMMakeResourceId(kCollection, 0));
+    MM3DModelMolecule molecule(&mScene, MMMakeResourceId(kMoleculeModelCollection, 0));
     EXPECT_NE(OnlyVisual(), nullptr);
     EXPECT_NE(molecule.GetAnimationPlayer(), nullptr);
     EXPECT_NE(molecule.FindNamedNode("_torso"), nullptr);
     EXPECT_EQ(Lights().size(), 1u);
   }
-  MM3DModelMolecule unknown(&mScene, MMMakeResourceId(kCollection + 1, 0));
+  MM3DModelMolecule unknown(&mScene, MMMakeResourceId(kMoleculeModelCollection + 1, 0));
   ASSERT_FALSE(unknown.GetModel().IsEmpty());
   EXPECT_FALSE(unknown.HasDisplayTree());
   EXPECT_EQ(unknown.GetAnimationPlayer(), nullptr);

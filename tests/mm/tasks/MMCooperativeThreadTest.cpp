@@ -2,6 +2,7 @@
 
 #include "mm/tasks/MMTaskClient.h"
 #include "mm/tasks/MMTaskManager.h"
+#include "tests/mm/tasks/TaskTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-using Log = std::vector<std::string>;
 
 // Runs the body it is given; the body logs into the same log as the test,
 // which is safe only because the two threads never run at the same time.

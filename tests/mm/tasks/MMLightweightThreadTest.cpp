@@ -2,6 +2,7 @@
 
 #include "mm/tasks/MMTaskClient.h"
 #include "mm/tasks/MMTaskManager.h"
+#include "tests/mm/tasks/TaskTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-using Log = std::vector<std::string>;
 
 // Logs "state@time" for each step and the hooks, and steps as told.
 class ScriptedThread : public MMLightweightThread {

@@ -30,6 +30,12 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+inline constexpr Rgb kRed{255, 0, 0};
+inline constexpr Rgb kGreen{0, 255, 0};
+inline constexpr Rgb kBlue{0, 0, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kWhite{255, 255, 255};
+
 inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
   return out << "(" << c.mRed << ", " << c.mGreen << ", " << c.mBlue << ")";
 }

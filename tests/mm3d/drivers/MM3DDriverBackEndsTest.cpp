@@ -12,11 +12,6 @@
 
 namespace {
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kWhite{255, 255, 255};
 constexpr float kNearDepth = 0.5f;
 constexpr float kFarDepth = 1.5f;
 

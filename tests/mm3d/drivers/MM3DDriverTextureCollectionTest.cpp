@@ -2,18 +2,16 @@
 
 #include "tests/mm3d/drivers/RecordingDriver.h"
 
+#include "tests/mm3d/drivers/BlankTextureImage.h"
+
 #include <gtest/gtest.h>
+
+using vpl::test::BlankTextureImage;
 
 namespace {
 
 constexpr MM3DDriverTextureFormat kAlphaMipmapped{kMM3DTextureArgb4444,
                                                   kMM3DFilterBilinearMipNearest, 1};
-
-MM3DDriverTextureImage Image(int32_t width, int32_t height) {
-  return MM3DDriverTextureImage(
-      width, height,
-      std::make_unique<uint8_t[]>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4), 1);
-}
 
 TEST(MM3DDriverTextureCollectionTest, FormatQueries) {
   EXPECT_EQ(MM3DDriverTextureFormat{}, (MM3DDriverTextureFormat{1, 0, 0}));
@@ -27,8 +25,8 @@ TEST(MM3DDriverTextureCollectionTest, FormatQueries) {
 
 TEST(MM3DDriverTextureCollectionTest, LoadTakesFirstFreeSlotAndRecordsFormatAndSize) {
   RecordingTextureCollection collection(4);
-  MM3DDriverTextureHandle first = collection.Load(kAlphaMipmapped, Image(16, 8));
-  MM3DDriverTextureHandle second = collection.Load({}, Image(8, 8));
+  MM3DDriverTextureHandle first = collection.Load(kAlphaMipmapped, BlankTextureImage(16, 8));
+  MM3DDriverTextureHandle second = collection.Load({}, BlankTextureImage(8, 8));
   EXPECT_EQ(first.GetSlot(), 0);
   EXPECT_EQ(second.GetSlot(), 1);
   EXPECT_EQ(collection.GetReferenceCount(0), 1);
@@ -40,23 +38,23 @@ TEST(MM3DDriverTextureCollectionTest, LoadTakesFirstFreeSlotAndRecordsFormatAndS
 TEST(MM3DDriverTextureCollectionTest, RefusedSlotIsSkipped) {
   RecordingTextureCollection collection(4);
   collection.mFirstAccepted = 1;
-  MM3DDriverTextureHandle handle = collection.Load({}, Image(8, 8));
+  MM3DDriverTextureHandle handle = collection.Load({}, BlankTextureImage(8, 8));
   EXPECT_EQ(handle.GetSlot(), 1);
   EXPECT_EQ(collection.mLoaded, (std::vector<int32_t>{0, 1}));
 }
 
 TEST(MM3DDriverTextureCollectionTest, FullCollectionGivesEmptyHandle) {
   RecordingTextureCollection collection(2);
-  MM3DDriverTextureHandle a = collection.Load({}, Image(8, 8));
-  MM3DDriverTextureHandle b = collection.Load({}, Image(8, 8));
-  MM3DDriverTextureHandle c = collection.Load({}, Image(8, 8));
+  MM3DDriverTextureHandle a = collection.Load({}, BlankTextureImage(8, 8));
+  MM3DDriverTextureHandle b = collection.Load({}, BlankTextureImage(8, 8));
+  MM3DDriverTextureHandle c = collection.Load({}, BlankTextureImage(8, 8));
   EXPECT_TRUE(c.IsEmpty());
   EXPECT_EQ(collection.mLoaded.size(), 2u);
 }
 
 TEST(MM3DDriverTextureCollectionTest, SlotFreedOnceAtLastRelease) {
   RecordingTextureCollection collection(2);
-  MM3DDriverTextureHandle handle = collection.Load({}, Image(8, 8));
+  MM3DDriverTextureHandle handle = collection.Load({}, BlankTextureImage(8, 8));
   MM3DDriverTextureHandle copy1(handle);
   MM3DDriverTextureHandle copy2;
   copy2 = copy1;
@@ -70,13 +68,13 @@ TEST(MM3DDriverTextureCollectionTest, SlotFreedOnceAtLastRelease) {
   EXPECT_EQ(collection.mFreed, (std::vector<int32_t>{0}));
   EXPECT_TRUE(copy2.IsEmpty());
   // A freed slot is taken again.
-  MM3DDriverTextureHandle again = collection.Load({}, Image(8, 8));
+  MM3DDriverTextureHandle again = collection.Load({}, BlankTextureImage(8, 8));
   EXPECT_EQ(again.GetSlot(), 0);
 }
 
 TEST(MM3DDriverTextureCollectionTest, SelectHandleSelectsOrUnselectsAndReleasesArgument) {
   RecordingTextureCollection collection(2);
-  MM3DDriverTextureHandle handle = collection.Load({}, Image(8, 8));
+  MM3DDriverTextureHandle handle = collection.Load({}, BlankTextureImage(8, 8));
   collection.SelectHandle(handle);
   collection.SelectNone();
   EXPECT_EQ(collection.mSelections, (std::vector<int32_t>{0, RecordingTextureCollection::kNone}));

@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr MM3DPaletteEntry kRed{255, 0, 0, 255};
+constexpr MM3DPaletteEntry kRedEntry{255, 0, 0, 255};
 constexpr MM3DPaletteEntry kHalfBlue{0, 0, 255, 128};
 
 MM3DDriverTextureImage PalettedRedBlue() {
   auto pixels = std::make_unique<uint8_t[]>(4);
   const uint8_t indexes[4] = {0, 1, 1, 0};
   std::memcpy(pixels.get(), indexes, 4);
-  const MM3DPaletteEntry palette[2] = {kRed, kHalfBlue};
+  const MM3DPaletteEntry palette[2] = {kRedEntry, kHalfBlue};
   return MM3DDriverTextureImage(2, 2, std::move(pixels), 2, palette, 1);
 }
 
@@ -57,10 +57,10 @@ TEST(MM3DDriverTextureImageTest, ExpandPaletteGivesEntriesOfIndexes) {
   ASSERT_TRUE(image.ExpandPalette());
   EXPECT_EQ(image.GetPaletteCount(), 0);
   EXPECT_EQ(image.GetWidth(), 2);
-  ExpectPixel(image, 0, 0, kRed);
+  ExpectPixel(image, 0, 0, kRedEntry);
   ExpectPixel(image, 1, 0, kHalfBlue);
   ExpectPixel(image, 0, 1, kHalfBlue);
-  ExpectPixel(image, 1, 1, kRed);
+  ExpectPixel(image, 1, 1, kRedEntry);
 }
 
 TEST(MM3DDriverTextureImageTest, CopyIsDeepAndEmptyCopiesEmpty) {

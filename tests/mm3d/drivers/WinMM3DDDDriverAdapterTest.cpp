@@ -11,14 +11,11 @@
 
 namespace {
 
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kRed{255, 0, 0};
-
 // The frame of every driver's test, with the bottom right quad's texture
 // nearest-filtered and a mipmapped 16-bit one at the top right. (Clamped
 // bilinear textures differ at their edges by design: OpenGL 1.1 blends in
 // its border colour, Direct3D repeats the edge texel.)
-void DrawScene(MM3DDriver& driver, MM3DTriangleBuffer& buffer) {
+void DrawTwoTextureScene(MM3DDriver& driver, MM3DTriangleBuffer& buffer) {
   DrawWindowDriverScene(driver, buffer,
                         {{{kMM3DTextureArgb8888, kMM3DFilterNearest, 1},
                           {200, 100, 0},
@@ -42,7 +39,7 @@ class WinMM3DDDDriverAdapterTest : public WindowDriverFixture {
     if (driver.IsEmpty()) return driver;
     MM3DTriangleBuffer* buffer = driver->CreateTriangleBuffer(16, 2);
     if (buffer == nullptr) return {};
-    DrawScene(*driver, *buffer);
+    DrawTwoTextureScene(*driver, *buffer);
     if (backBuffer != nullptr) *backBuffer = ReadBackBuffer();
     driver->EndFrame();
     driver->DestroyTriangleBuffer(buffer);
@@ -61,7 +58,7 @@ TEST_F(WinMM3DDDDriverAdapterTest, NamesTheApiAndTheDevice) {
 }
 
 TEST_F(WinMM3DDDDriverAdapterTest, BothBackEndsGiveTheSamePixels) {
-  DrawScene(*mDriver, *mBuffer);
+  DrawTwoTextureScene(*mDriver, *mBuffer);
   const std::vector<Rgb> offscreen = EndFrame();
 
   std::vector<Rgb> direct3D;
@@ -81,7 +78,7 @@ TEST_F(WinMM3DDDDriverAdapterTest, BothBackEndsGiveTheSamePixels) {
 // the frame the offscreen driver draws.
 TEST_F(WinMM3DDDDriverAdapterTest, TheFrameReachesTheScreenOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
-  DrawScene(*mDriver, *mBuffer);
+  DrawTwoTextureScene(*mDriver, *mBuffer);
   const std::vector<Rgb> offscreen = EndFrame();
 
   const UURefCount<MM3DDriver> driver = DrawSceneOnTheWindow();
@@ -143,7 +140,7 @@ TEST_F(WinMM3DDDDriverAdapterTest, WithoutDepthBufferOnlyColourIsCleared) {
       WinMM3DDDCreateDriver(kPrimaryDisplay, WindowMode(1, 0), mWindow, mWindow);
   ASSERT_FALSE(driver.IsEmpty());
   MM3DTriangleBuffer* buffer = driver->CreateTriangleBuffer(2, 1);
-  DrawScene(*driver, *buffer);
+  DrawTwoTextureScene(*driver, *buffer);
   EXPECT_EQ(ReadBackBuffer()[4 * kSize + 4], kRed);
   driver->EndFrame();
   driver->DestroyTriangleBuffer(buffer);

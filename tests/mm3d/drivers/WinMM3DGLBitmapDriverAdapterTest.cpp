@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
-
 using WinMM3DGLBitmapDriverAdapterTest = GLDriverFixture;
 
 TEST_F(WinMM3DGLBitmapDriverAdapterTest, HasNoNameOrDescription) {

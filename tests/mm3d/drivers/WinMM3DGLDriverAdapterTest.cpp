@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kRed{255, 0, 0};
-
 WinMM3DGLDriverInfo Driver(const char* library) {
   WinMM3DGLDriverInfo info = kPrimaryDriver;
   std::snprintf(info.mLibrary, sizeof info.mLibrary, "%s", library);
@@ -23,7 +20,7 @@ WinMM3DGLDriverInfo Driver(const char* library) {
 
 // The frame of every driver's test, with the bottom right quad's texture
 // bilinear-filtered.
-void DrawScene(MM3DDriver& driver, MM3DTriangleBuffer& buffer) {
+void DrawBilinearScene(MM3DDriver& driver, MM3DTriangleBuffer& buffer) {
   DrawWindowDriverScene(driver, buffer,
                         {{{kMM3DTextureArgb8888, kMM3DFilterBilinear, 1},
                           {200, 100, 0},
@@ -85,14 +82,14 @@ TEST_F(WinMM3DGLDriverAdapterTest, PixelFormatAccelerationFollowsTheHardwareFlag
 }
 
 TEST_F(WinMM3DGLDriverAdapterTest, OnscreenAndOffscreenGiveTheSamePixels) {
-  DrawScene(*mDriver, *mBuffer);
+  DrawBilinearScene(*mDriver, *mBuffer);
   const std::vector<Rgb> offscreen = EndFrame();
 
   UURefCount<MM3DDriver> driver =
       WinMM3DGLCreateDriver(kPrimaryDriver, WindowMode(1), mWindow, mWindow);
   ASSERT_FALSE(driver.IsEmpty());
   MM3DTriangleBuffer* buffer = driver->CreateTriangleBuffer(16, 2);
-  DrawScene(*driver, *buffer);
+  DrawBilinearScene(*driver, *buffer);
   const std::vector<Rgb> onscreen = ReadBackBuffer();
   driver->EndFrame();
   driver->DestroyTriangleBuffer(buffer);
@@ -107,14 +104,14 @@ TEST_F(WinMM3DGLDriverAdapterTest, OnscreenAndOffscreenGiveTheSamePixels) {
 // The frame shown on the X server is the frame the offscreen driver draws.
 TEST_F(WinMM3DGLDriverAdapterTest, TheFrameReachesTheScreenOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
-  DrawScene(*mDriver, *mBuffer);
+  DrawBilinearScene(*mDriver, *mBuffer);
   const std::vector<Rgb> offscreen = EndFrame();
 
   UURefCount<MM3DDriver> driver =
       WinMM3DGLCreateDriver(kPrimaryDriver, WindowMode(1), mWindow, mWindow);
   ASSERT_FALSE(driver.IsEmpty());
   MM3DTriangleBuffer* buffer = driver->CreateTriangleBuffer(16, 2);
-  DrawScene(*driver, *buffer);
+  DrawBilinearScene(*driver, *buffer);
   driver->EndFrame();
   driver->DestroyTriangleBuffer(buffer);
   vpl::test::DrainMessages();

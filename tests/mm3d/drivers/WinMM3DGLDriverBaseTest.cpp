@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
-
 using WinMM3DGLDriverBaseTest = GLDriverFixture;
 
 TEST(WinMM3DGLProjectionMatrixTest, PerspectiveAndOrthographic) {

@@ -3,9 +3,13 @@
 #include "tests/mm3d/drivers/DriverFixture.h"
 #include "tests/mm3d/drivers/GLCallCounter.h"
 
+#include "tests/mm3d/drivers/BlankTextureImage.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using vpl::test::BlankTextureImage;
 
 namespace {
 
@@ -20,15 +24,9 @@ class WinMM3DGLTextureCollectionTest : public GLDriverFixture {
   }
 };
 
-MM3DDriverTextureImage Image(int32_t width, int32_t height) {
-  return MM3DDriverTextureImage(
-      width, height,
-      std::make_unique<uint8_t[]>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4), 1);
-}
-
 TEST_F(WinMM3DGLTextureCollectionTest, SlotsFillFromZeroAndFreeWithTheLastHandle) {
   std::vector<MM3DDriverTextureHandle> handles;
-  for (int i = 0; i < 3; ++i) handles.push_back(Textures().Load(kPlain, Image(8, 8)));
+  for (int i = 0; i < 3; ++i) handles.push_back(Textures().Load(kPlain, BlankTextureImage(8, 8)));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(handles[static_cast<size_t>(i)].GetSlot(), i);
     EXPECT_TRUE(GLTextures().IsLoaded(i));
@@ -37,15 +35,15 @@ TEST_F(WinMM3DGLTextureCollectionTest, SlotsFillFromZeroAndFreeWithTheLastHandle
   handles[1].Release();
   EXPECT_FALSE(GLTextures().IsLoaded(1));
   EXPECT_EQ(deleted.sCount, 1);
-  EXPECT_EQ(Textures().Load(kPlain, Image(8, 8)).GetSlot(), 1);
+  EXPECT_EQ(Textures().Load(kPlain, BlankTextureImage(8, 8)).GetSlot(), 1);
 }
 
 TEST_F(WinMM3DGLTextureCollectionTest, MipmappedTextureGetsLevelsDownToOnePixel) {
   auto& uploads = CountCalls<31>(GL().mDispatch.glTexImage2D);
-  MM3DDriverTextureHandle plain = Textures().Load(kPlain, Image(256, 64));
+  MM3DDriverTextureHandle plain = Textures().Load(kPlain, BlankTextureImage(256, 64));
   EXPECT_EQ(uploads.sCount, 1);
   uploads.sCount = 0;
-  MM3DDriverTextureHandle mipmapped = Textures().Load(kMipmapped, Image(256, 64));
+  MM3DDriverTextureHandle mipmapped = Textures().Load(kMipmapped, BlankTextureImage(256, 64));
   EXPECT_EQ(uploads.sCount, 9);
   const auto& [target, level, format, width, height, border, layout, type, pixels] = uploads.sLast;
   EXPECT_EQ(level, 8);
@@ -71,10 +69,10 @@ TEST_F(WinMM3DGLTextureCollectionTest, SmallestLevelAveragesTheImage) {
 
 TEST_F(WinMM3DGLTextureCollectionTest, LoadingKeepsTheSelectedSlotBound) {
   std::vector<MM3DDriverTextureHandle> handles;
-  for (int i = 0; i < 4; ++i) handles.push_back(Textures().Load(kPlain, Image(8, 8)));
+  for (int i = 0; i < 4; ++i) handles.push_back(Textures().Load(kPlain, BlankTextureImage(8, 8)));
   mDriver->SetTexture(handles[3]);
   auto& binds = CountCalls<32>(GL().mDispatch.glBindTexture);
-  MM3DDriverTextureHandle loaded = Textures().Load(kPlain, Image(8, 8));
+  MM3DDriverTextureHandle loaded = Textures().Load(kPlain, BlankTextureImage(8, 8));
   EXPECT_EQ(loaded.GetSlot(), 4);
   EXPECT_EQ(GLTextures().GetSelectedSlot(), 3);
   const GLuint lastBound = std::get<1>(binds.sLast);
@@ -88,7 +86,7 @@ TEST_F(WinMM3DGLTextureCollectionTest, LoadingKeepsTheSelectedSlotBound) {
 
 TEST_F(WinMM3DGLTextureCollectionTest, LoadingWithoutSelectionUnbinds) {
   auto& binds = CountCalls<33>(GL().mDispatch.glBindTexture);
-  MM3DDriverTextureHandle loaded = Textures().Load(kPlain, Image(8, 8));
+  MM3DDriverTextureHandle loaded = Textures().Load(kPlain, BlankTextureImage(8, 8));
   EXPECT_EQ(std::get<1>(binds.sLast), 0u);
   EXPECT_EQ(GLTextures().GetSelectedSlot(), -1);
 }

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr char kClassName[] = "Direct3DDeviceTestWindow";
-constexpr int kSize = 32;
+constexpr char kD3DWindowClass[] = "Direct3DDeviceTestWindow";
+constexpr int kD3DWindowSide = 32;
 constexpr DWORD kFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
-constexpr D3DCOLOR kRed = 0xFFFF0000;
-constexpr D3DCOLOR kBlue = 0xFF0000FF;
+constexpr D3DCOLOR kD3DRed = 0xFFFF0000;
+constexpr D3DCOLOR kD3DBlue = 0xFF0000FF;
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
 
 struct Vertex {
@@ -46,10 +46,10 @@ class Direct3DDeviceTest : public ::testing::Test {
   void SetUp() override {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpszClassName = kD3DWindowClass;
     RegisterClassA(&windowClass);
-    mWindow = CreateWindowExA(0, kClassName, "D3D", WS_POPUP | WS_VISIBLE, 0, 0, kSize, kSize,
-                              nullptr, nullptr, nullptr, nullptr);
+    mWindow = CreateWindowExA(0, kD3DWindowClass, "D3D", WS_POPUP | WS_VISIBLE, 0, 0,
+                              kD3DWindowSide, kD3DWindowSide, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(mWindow, nullptr);
     vpl::test::DrainMessages();
     HMODULE library = LoadLibraryA("DDRAW.DLL");
@@ -64,7 +64,7 @@ class Direct3DDeviceTest : public ::testing::Test {
     ASSERT_EQ(mDirectDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&mDirect3D)),
               DD_OK);
     ASSERT_EQ(mDirect3D->CreateDevice(IID_IDirect3DHALDevice, mBackBuffer, &mDevice), D3D_OK);
-    D3DVIEWPORT7 viewport{0, 0, kSize, kSize, 0.0f, 1.0f};
+    D3DVIEWPORT7 viewport{0, 0, kD3DWindowSide, kD3DWindowSide, 0.0f, 1.0f};
     ASSERT_EQ(mDevice->SetViewport(&viewport), D3D_OK);
     D3DMATRIX view = SquareView();
     ASSERT_EQ(mDevice->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &view), D3D_OK);
@@ -78,8 +78,8 @@ class Direct3DDeviceTest : public ::testing::Test {
     ASSERT_EQ(mDirectDraw->CreateSurface(&primary, &mPrimary, nullptr), DD_OK);
     DDSURFACEDESC2 back{.dwSize = sizeof(DDSURFACEDESC2),
                         .dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT,
-                        .dwHeight = kSize,
-                        .dwWidth = kSize};
+                        .dwHeight = kD3DWindowSide,
+                        .dwWidth = kD3DWindowSide};
     back.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY;
     ASSERT_EQ(mDirectDraw->CreateSurface(&back, &mBackBuffer, nullptr), DD_OK);
     DDSURFACEDESC2 depth = back;
@@ -111,7 +111,7 @@ class Direct3DDeviceTest : public ::testing::Test {
   }
 
   void ClearAll(D3DCOLOR color) {
-    D3DRECT all{0, 0, kSize, kSize};
+    D3DRECT all{0, 0, kD3DWindowSide, kD3DWindowSide};
     ASSERT_EQ(mDevice->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0), D3D_OK);
   }
 
@@ -122,7 +122,7 @@ class Direct3DDeviceTest : public ::testing::Test {
     auto read =
         reinterpret_cast<ReadPixels>(GetProcAddress(LoadLibraryA("OPENGL32.DLL"), "glReadPixels"));
     uint8_t p[4] = {};
-    read(x, kSize - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    read(x, kD3DWindowSide - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
   }
 
@@ -136,46 +136,46 @@ class Direct3DDeviceTest : public ::testing::Test {
 
 TEST_F(Direct3DDeviceTest, DrawsATriangleInItsDiffuseColour) {
   ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-  ClearAll(kBlue);
-  Draw({{-1, -1, 1, kRed}, {-1, 1, 1, kRed}, {1, 1, 1, kRed}});
+  ClearAll(kD3DBlue);
+  Draw({{-1, -1, 1, kD3DRed}, {-1, 1, 1, kD3DRed}, {1, 1, 1, kD3DRed}});
   EXPECT_EQ(PixelAt(2, 8), 0xFF0000u);    // above the diagonal: the triangle
   EXPECT_EQ(PixelAt(28, 24), 0x0000FFu);  // below it: the clear colour
   EXPECT_EQ(mDevice->EndScene(), D3D_OK);
-  RECT screen{0, 0, kSize, kSize};
+  RECT screen{0, 0, kD3DWindowSide, kD3DWindowSide};
   EXPECT_EQ(mPrimary->Blt(&screen, mBackBuffer, nullptr, DDBLT_WAIT, nullptr), DD_OK);
 }
 
 TEST_F(Direct3DDeviceTest, CountsClockwiseTrianglesAsFrontFaces) {
-  ClearAll(kBlue);
+  ClearAll(kD3DBlue);
   // Counter-clockwise on the screen: culled.
-  Draw({{-1, -1, 1, kRed}, {1, 1, 1, kRed}, {-1, 1, 1, kRed}});
+  Draw({{-1, -1, 1, kD3DRed}, {1, 1, 1, kD3DRed}, {-1, 1, 1, kD3DRed}});
   EXPECT_EQ(PixelAt(2, 8), 0x0000FFu);
   mDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
-  Draw({{-1, -1, 1, kRed}, {1, 1, 1, kRed}, {-1, 1, 1, kRed}});
+  Draw({{-1, -1, 1, kD3DRed}, {1, 1, 1, kD3DRed}, {-1, 1, 1, kD3DRed}});
   EXPECT_EQ(PixelAt(2, 8), 0xFF0000u);
 }
 
 // Clip depth runs from 0 to w: a quad on the near plane is drawn, and the
 // nearer of two quads wins whichever comes first.
 TEST_F(Direct3DDeviceTest, DepthRunsFromZeroAtTheNearPlane) {
-  ClearAll(kBlue);
-  Draw(Quad(-1, -1, 1, 1, 0.0f, kRed));
+  ClearAll(kD3DBlue);
+  Draw(Quad(-1, -1, 1, 1, 0.0f, kD3DRed));
   EXPECT_EQ(PixelAt(16, 16), 0xFF0000u);
-  ClearAll(kBlue);
+  ClearAll(kD3DBlue);
   Draw(Quad(-1, -1, 1, 1, 0.5f, kGreen));
-  Draw(Quad(-1, -1, 1, 1, 1.5f, kRed));
+  Draw(Quad(-1, -1, 1, 1, 1.5f, kD3DRed));
   EXPECT_EQ(PixelAt(16, 16), 0x00FF00u);
 }
 
 // The viewport's origin is the top-left corner; a clear of the viewport
 // leaves the rest of the back buffer alone.
 TEST_F(Direct3DDeviceTest, ViewportsStartAtTheTopLeftAndBoundClears) {
-  ClearAll(kBlue);
-  D3DVIEWPORT7 quarter{0, 0, kSize / 2, kSize / 2, 0.0f, 1.0f};
+  ClearAll(kD3DBlue);
+  D3DVIEWPORT7 quarter{0, 0, kD3DWindowSide / 2, kD3DWindowSide / 2, 0.0f, 1.0f};
   ASSERT_EQ(mDevice->SetViewport(&quarter), D3D_OK);
-  D3DRECT area{0, 0, kSize / 2, kSize / 2};
+  D3DRECT area{0, 0, kD3DWindowSide / 2, kD3DWindowSide / 2};
   ASSERT_EQ(mDevice->Clear(1, &area, D3DCLEAR_TARGET, kGreen, 1.0f, 0), D3D_OK);
-  Draw(Quad(0, -1, 1, 0, 1, kRed));  // the bottom-right quarter of the viewport
+  Draw(Quad(0, -1, 1, 0, 1, kD3DRed));  // the bottom-right quarter of the viewport
   EXPECT_EQ(PixelAt(4, 4), 0x00FF00u);
   EXPECT_EQ(PixelAt(12, 12), 0xFF0000u);
   EXPECT_EQ(PixelAt(20, 20), 0x0000FFu);
@@ -183,7 +183,7 @@ TEST_F(Direct3DDeviceTest, ViewportsStartAtTheTopLeftAndBoundClears) {
 }
 
 TEST_F(Direct3DDeviceTest, AlphaBlendingMixesWithTheBackBuffer) {
-  ClearAll(kBlue);
+  ClearAll(kD3DBlue);
   mDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
   mDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
   mDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);

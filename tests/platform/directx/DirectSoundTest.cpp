@@ -15,7 +15,7 @@ namespace {
 using namespace sound_output;
 
 constexpr DWORD kBothFull = 0xFFFFFFFF;
-const HWND kWindow = reinterpret_cast<HWND>(0x1);  // any window will do
+const HWND kAnyWindow = reinterpret_cast<HWND>(0x1);  // any window will do
 const HWAVEOUT kFirstDevice = nullptr;
 
 // A device of the held output.
@@ -25,7 +25,7 @@ class DirectSoundTest : public testing::Test {
     LPDIRECTSOUNDCREATE create = DirectSoundEntry();
     ASSERT_NE(create, nullptr);
     ASSERT_EQ(create(nullptr, &mDevice, nullptr), DS_OK);
-    ASSERT_EQ(mDevice->SetCooperativeLevel(kWindow, DSSCL_PRIORITY), DS_OK);
+    ASSERT_EQ(mDevice->SetCooperativeLevel(kAnyWindow, DSSCL_PRIORITY), DS_OK);
   }
   void TearDown() override {
     for (IDirectSoundBuffer* buffer : mBuffers) buffer->Release();

@@ -1,4 +1,5 @@
 #include "platform/opengl/opengl.h"
+#include "tests/platform/opengl/GLPixelFormat.h"
 
 #include "platform/opengl/OpenGLTargets.h"
 #include "platform/win32/Desktop.h"
@@ -18,12 +19,14 @@
 #include <cstring>
 #include <vector>
 
+using vpl::test::kGLPixelFlags;
+
 namespace {
 
-constexpr char kClassName[] = "OpenGLContextTestWindow";
+constexpr char kGLWindowClass[] = "OpenGLContextTestWindow";
 constexpr int kSize = 24;
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kClearedRed = RGB(255, 0, 0);
+constexpr COLORREF kClearedBlue = RGB(0, 0, 255);
 constexpr uint32_t kGreenPixel = 0x0000FF00;
 
 using ClearColor = void (*)(GLclampf, GLclampf, GLclampf, GLclampf);
@@ -49,7 +52,6 @@ int FormatFor(HDC dc, DWORD flags, BYTE colorBits, BYTE depthBits) {
   return ChoosePixelFormat(dc, &wanted);
 }
 
-constexpr DWORD kWindowFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
 constexpr DWORD kBitmapFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL;
 
 class OpenGLContextTest : public ::testing::Test {
@@ -57,9 +59,9 @@ class OpenGLContextTest : public ::testing::Test {
   void SetUp() override {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpszClassName = kGLWindowClass;
     RegisterClassA(&windowClass);
-    mWindow = CreateWindowExA(0, kClassName, "GL", WS_POPUP | WS_VISIBLE, 0, 0, kSize, kSize,
+    mWindow = CreateWindowExA(0, kGLWindowClass, "GL", WS_POPUP | WS_VISIBLE, 0, 0, kSize, kSize,
                               nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(mWindow, nullptr);
     mDC = GetDC(mWindow);
@@ -93,11 +95,11 @@ class OpenGLContextTest : public ::testing::Test {
   // and between the 2D frame and the first 3D one.
   template <typename Check>
   void TwoDThreeDTwoD(Check shown) {
-    Fill(kRed);
+    Fill(kClearedRed);
     EXPECT_FALSE(ShownThroughOpenGL());
     shown(0x00FF0000u);
 
-    ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kWindowFlags, 24, 16), nullptr));
+    ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kGLPixelFlags, 24, 16), nullptr));
     HGLRC context = wglCreateContext(mDC);
     ASSERT_NE(context, nullptr);
     EXPECT_TRUE(ShownThroughOpenGL());
@@ -111,7 +113,7 @@ class OpenGLContextTest : public ::testing::Test {
     ASSERT_TRUE(wglDeleteContext(context));
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
     EXPECT_EQ(GetPixelFormat(mDC), 0);
-    Fill(kBlue);
+    Fill(kClearedBlue);
     EXPECT_FALSE(ShownThroughOpenGL());
     shown(0x000000FFu);
   }
@@ -151,7 +153,7 @@ class FullScreenWindow {
     window = CreateWindowExA(0, windowClass.lpszClassName, "GL", WS_POPUP | WS_VISIBLE, 0, 0,
                              kSize.cx, kSize.cy, nullptr, nullptr, nullptr, nullptr);
     dc = GetDC(window);
-    if (SetPixelFormat(dc, FormatFor(dc, kWindowFlags, 24, 16), nullptr)) {
+    if (SetPixelFormat(dc, FormatFor(dc, kGLPixelFlags, 24, 16), nullptr)) {
       context = wglCreateContext(dc);
     }
   }
@@ -268,10 +270,10 @@ TEST_F(OpenGLContextTest, AFrameBegunBetweenTwoSizesIsFollowedByAWholeOneOnXDisp
 }
 
 TEST_F(OpenGLContextTest, FormatsMatchTheirTarget) {
-  const int window = FormatFor(mDC, kWindowFlags, 16, 16);
+  const int window = FormatFor(mDC, kGLPixelFlags, 16, 16);
   PIXELFORMATDESCRIPTOR format{};
   ASSERT_NE(DescribePixelFormat(mDC, window, sizeof format, &format), 0);
-  EXPECT_EQ(format.dwFlags & kWindowFlags, kWindowFlags);
+  EXPECT_EQ(format.dwFlags & kGLPixelFlags, kGLPixelFlags);
   EXPECT_EQ(format.dwFlags & PFD_GENERIC_FORMAT, 0u);
   EXPECT_GE(format.cColorBits, 16);
   EXPECT_GE(format.cDepthBits, 16);
@@ -350,7 +352,7 @@ TEST_F(OpenGLContextTest, BitmapContextsCopyTheirPictureIntoTheBitmap) {
 // A thread switches between a window's context and a bitmap's, which
 // belong to different GL libraries underneath.
 TEST_F(OpenGLContextTest, ThreadSwitchesBetweenWindowAndBitmapContexts) {
-  ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kWindowFlags, 24, 16), nullptr));
+  ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kGLPixelFlags, 24, 16), nullptr));
   HGLRC windowContext = wglCreateContext(mDC);
   MemoryBitmap memory(32);
   ASSERT_TRUE(SetPixelFormat(memory.dc, FormatFor(memory.dc, kBitmapFlags, 24, 0), nullptr));
@@ -381,7 +383,7 @@ struct StageWork {
 DWORD DrawOnStageThread(LPVOID parameter) {
   auto* work = static_cast<StageWork*>(parameter);
   HDC dc = GetDC(work->window);
-  if (SetPixelFormat(dc, FormatFor(dc, kWindowFlags, 24, 16), nullptr)) {
+  if (SetPixelFormat(dc, FormatFor(dc, kGLPixelFlags, 24, 16), nullptr)) {
     HGLRC context = wglCreateContext(dc);
     if (context != nullptr && wglMakeCurrent(dc, context)) {
       ClearTo(0, 1, 0);
@@ -423,7 +425,7 @@ DWORD EndWithTheContextCurrent(LPVOID parameter) {
 
 TEST_F(OpenGLContextTest, AContextLeftCurrentByAnEndedThreadIsFreeForAnother) {
   MemoryBitmap memory(32);
-  ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kWindowFlags, 24, 16), nullptr));
+  ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kGLPixelFlags, 24, 16), nullptr));
   ASSERT_TRUE(SetPixelFormat(memory.dc, FormatFor(memory.dc, kBitmapFlags, 24, 0), nullptr));
   for (const HDC dc : {mDC, memory.dc}) {
     SCOPED_TRACE(dc == mDC ? "window" : "bitmap");
@@ -494,7 +496,7 @@ XErrorHandler CurrentXErrorHandler() {
 // waits until it is done, so that neither puts back the other's handler.
 TEST_F(OpenGLContextTest, StageAndDesktopTakeTurnsWithTheConnectionOnXDisplay) {
   if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
-  ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kWindowFlags, 24, 16), nullptr));
+  ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kGLPixelFlags, 24, 16), nullptr));
   HGLRC context = wglCreateContext(mDC);
   ASSERT_NE(context, nullptr);
   vpl::test::DrainMessages();

@@ -1,6 +1,7 @@
 #include "platform/opengl/OpenGLDriverModules.h"
 
 #include "platform/opengl/opengl.h"
+#include "tests/platform/opengl/GLPixelFormat.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -27,6 +28,8 @@
 
 extern char** environ;
 
+using vpl::test::kGLPixelFlags;
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -52,8 +55,7 @@ constexpr char kLeaking[] = "leaking";
 constexpr char kUnloaded[] = "unloaded before the leak check:";
 // A size no block of the GL driver has, so that the report shows whose it is.
 constexpr size_t kLeakedBytes = 77;
-constexpr int kSize = 16;
-constexpr DWORD kWindowFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+constexpr int kDriverWindowSide = 16;
 
 using Clear = void (*)(GLbitfield);
 
@@ -70,13 +72,14 @@ void DrawWithOpenGL(const std::function<void()>& whileUp) {
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.lpszClassName = "OpenGLDriverModulesTestWindow";
   RegisterClassA(&windowClass);
-  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "GL", WS_POPUP | WS_VISIBLE, 0, 0,
-                                kSize, kSize, nullptr, nullptr, nullptr, nullptr);
+  HWND window =
+      CreateWindowExA(0, windowClass.lpszClassName, "GL", WS_POPUP | WS_VISIBLE, 0, 0,
+                      kDriverWindowSide, kDriverWindowSide, nullptr, nullptr, nullptr, nullptr);
   HDC dc = GetDC(window);
   vpl::test::DrainMessages();
   const PIXELFORMATDESCRIPTOR wanted{.nSize = sizeof(PIXELFORMATDESCRIPTOR),
                                      .nVersion = 1,
-                                     .dwFlags = kWindowFlags,
+                                     .dwFlags = kGLPixelFlags,
                                      .iPixelType = PFD_TYPE_RGBA,
                                      .cColorBits = 24,
                                      .cDepthBits = 16};

@@ -13,19 +13,21 @@ namespace {
 using vpl::platform::DoubleClickTracker;
 using vpl::platform::MousePress;
 
-const HWND kWindow = reinterpret_cast<HWND>(0x10010);
+const HWND kClickedWindow = reinterpret_cast<HWND>(0x10010);
 const HWND kOtherWindow = reinterpret_cast<HWND>(0x10020);
 constexpr int kLeft = 1;
 constexpr int kRight = 3;
 constexpr POINT kAt{100, 100};
 constexpr uint32_t kFirstTime = 5000;
 constexpr uint32_t kSoon = 100;
-const MousePress kFirst{kWindow, kLeft, kAt, kFirstTime};
+const MousePress kFirst{kClickedWindow, kLeft, kAt, kFirstTime};
 
 MousePress Moved(LONG dx, LONG dy) {
-  return MousePress{kWindow, kLeft, POINT{kAt.x + dx, kAt.y + dy}, kFirstTime + kSoon};
+  return MousePress{kClickedWindow, kLeft, POINT{kAt.x + dx, kAt.y + dy}, kFirstTime + kSoon};
 }
-MousePress Later(uint32_t wait) { return MousePress{kWindow, kLeft, kAt, kFirstTime + wait}; }
+MousePress Later(uint32_t wait) {
+  return MousePress{kClickedWindow, kLeft, kAt, kFirstTime + wait};
+}
 
 TEST(DoubleClickTrackerTest, ASecondPressPairsOnlyNearSoonOnTheSameWindowAndButton) {
   struct Case {
@@ -43,7 +45,7 @@ TEST(DoubleClickTrackerTest, ASecondPressPairsOnlyNearSoonOnTheSameWindowAndButt
       {"just after it", Later(DoubleClickTracker::kDoubleClickTime + 1), false},
       {"stamped before the first", Later(-kSoon), false},
       {"on another window", MousePress{kOtherWindow, kLeft, kAt, kFirstTime + kSoon}, false},
-      {"with another button", MousePress{kWindow, kRight, kAt, kFirstTime + kSoon}, false},
+      {"with another button", MousePress{kClickedWindow, kRight, kAt, kFirstTime + kSoon}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,8 +74,8 @@ TEST(DoubleClickTrackerTest, APressThatPairsWithNoneIsTheFirstOfTheNext) {
 TEST(DoubleClickTrackerTest, PressesPairAcrossTheClocksWrap) {
   constexpr uint32_t kBeforeWrap = 0xFFFFFFC0;
   DoubleClickTracker tracker;
-  EXPECT_FALSE(tracker.IsSecondPress(MousePress{kWindow, kLeft, kAt, kBeforeWrap}));
-  EXPECT_TRUE(tracker.IsSecondPress(MousePress{kWindow, kLeft, kAt, kBeforeWrap + kSoon}));
+  EXPECT_FALSE(tracker.IsSecondPress(MousePress{kClickedWindow, kLeft, kAt, kBeforeWrap}));
+  EXPECT_TRUE(tracker.IsSecondPress(MousePress{kClickedWindow, kLeft, kAt, kBeforeWrap + kSoon}));
 }
 
 }  // namespace

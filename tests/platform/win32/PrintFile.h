@@ -15,6 +15,10 @@
 
 namespace vpl::test {
 
+// Printed at 75 dots per inch and read back at the same resolution, page
+// pixels and printer pixels are the same.
+inline constexpr int32_t kTestDpi = 75;
+
 // One page rasterised, top row first.
 struct PrintedPage {
   int32_t width = 0;

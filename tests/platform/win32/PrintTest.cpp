@@ -17,7 +17,7 @@ constexpr int kA4Margin = 59;
 constexpr double kA4WidthInPoints = 595.3;
 constexpr double kA4HeightInPoints = 841.9;
 constexpr double kPointTolerance = 1.5;  // pages are whole device pixels
-constexpr COLORREF kInk = RGB(0, 0, 255);
+constexpr COLORREF kBlueInk = RGB(0, 0, 255);
 constexpr uint32_t kInkRgb = 0x0000FF;
 constexpr uint32_t kWhiteRgb = 0xFFFFFF;
 constexpr LONG kTestDpi = 75;  // pages of few pixels, quick to write and read back
@@ -61,7 +61,7 @@ HDC StartDocument(const DefaultPrinter& printer) {
 }
 
 void DrawBox(HDC dc, const RECT& box) {
-  HBRUSH brush = CreateSolidBrush(kInk);
+  HBRUSH brush = CreateSolidBrush(kBlueInk);
   HGDIOBJ previous = SelectObject(dc, brush);
   PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, PATCOPY);
   SelectObject(dc, previous);
