@@ -92,6 +92,8 @@ class MMLogicalSoundChannel {
 
   // Read on the pulse thread by a streamed refill.
   bool IsPlaying() const { return mPlaying.load(std::memory_order_acquire); }
+  // Playing, asked to play, or watching frames.
+  bool NeedsUpdates() const { return IsPlaying() || mRequest.mPending || mFrameHook != nullptr; }
   bool IsLooping() const { return mLooping.load(std::memory_order_acquire); }
   int32_t GetVolume() const { return mVolume; }
   int32_t GetPan() const { return mPan; }

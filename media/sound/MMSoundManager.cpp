@@ -64,6 +64,13 @@ void MMSoundManager::Update() {
                                        &MMLogicalSoundChannel::Update);
 }
 
+bool MMSoundManager::NeedsUpdates() const {
+  for (const MMLogicalSoundChannel* channel : mChannels) {
+    if (channel->NeedsUpdates()) return true;
+  }
+  return false;
+}
+
 void MMSoundManager::Suspend() {
   if (++mSuspendCount == 1) SuspendAll();
 }

@@ -31,6 +31,7 @@ class MMSoundManager : public MMStageSoundManager {
 
   // Every channel's Update, in list order.
   void Update() override;
+  bool NeedsUpdates() const override;
   // Counted: 0 to 1 suspends every channel and releases the device, 1 to 0
   // opens the device and unsuspends every channel.
   void Suspend() override;

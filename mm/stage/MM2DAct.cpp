@@ -38,6 +38,8 @@ void MM2DAct::MoveBackSurfaceOrigin(UUPoint origin) {
   GetStage()->GetBackSurface()->SetOrigin(origin.mX, origin.mY);
 }
 
+bool MM2DAct::HasFrameToShow() const { return GetStage()->GetDirtyRegion().GetCount() != 0; }
+
 void MM2DAct::Present() {
   MMStage* stage = GetStage();
   const MMRegion region = stage->GetDirtyRegion();

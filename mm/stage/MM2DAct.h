@@ -21,6 +21,7 @@ class MM2DAct : public MMAct {
   const AFPalette* GetPalette() override { return mHasPalette ? &mPalette : nullptr; }
   void Repaint() override;
   void Present() override;
+  bool HasFrameToShow() const override;
   void Draw() override;
   void Invalidate(const UURect& rect) override { mDirtyRegion.AddIfNotEmpty(rect); }
 

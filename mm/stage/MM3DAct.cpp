@@ -62,6 +62,11 @@ void MM3DAct::DrawViews(const UURect* part) {
   }
 }
 
+// A paint still to answer shows the next frame.
+bool MM3DAct::HasFrameToShow() const {
+  return mDrawn || GetStage()->GetDirtyRegion().GetCount() != 0;
+}
+
 void MM3DAct::Present() {
   MMStage* stage = GetStage();
   if (stage->GetPauseCount() > 0) return;

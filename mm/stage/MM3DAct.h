@@ -27,6 +27,7 @@ class MM3DAct : public MMAct {
   void Repaint() override { mFrameNeeded = true; }
   // Nothing while the stage's pause count is above 0.
   void Present() override;
+  bool HasFrameToShow() const override;
   void Draw() override;
   void Resume() override;
   void Invalidate(const UURect&) override { mFrameNeeded = true; }

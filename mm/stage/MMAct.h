@@ -40,6 +40,8 @@ class MMAct {
   // A paint outside a frame: the last picture again.
   virtual void Repaint() = 0;
   virtual void Present() = 0;
+  // Whether the next Present shows anything new.
+  virtual bool HasFrameToShow() const = 0;
   virtual void Draw() = 0;
   virtual void AppActivated();
   virtual void AppDeactivated();

@@ -26,6 +26,8 @@ class MMStageSoundManager {
   virtual void Resume() = 0;
   // Once per drawing frame, after the act presented.
   virtual void Update() = 0;
+  // Whether something plays or waits to, so that Update has work to do.
+  virtual bool NeedsUpdates() const = 0;
   // A new group of channels on this manager, owned by the caller.
   virtual MMStageSoundGroup* CreateSoundGroup() = 0;
 };

@@ -32,6 +32,9 @@ constexpr int32_t kArrowCursorId = 0;
 constexpr int32_t kIBeamCursorId = 1;
 constexpr int32_t kWaitCursorId = 2;
 constexpr int32_t kHiddenCursorId = 3;
+// Half a second of idle passes that change nothing, and the stage rests.
+constexpr int32_t kQuietPassesBeforeRest = 30;
+constexpr int32_t kRestingIdleInterval = 100;
 
 // Tear-down hook first where the class has one, then delete.
 template <typename T>
@@ -152,18 +155,9 @@ MMCursor* MMStage::GetCursor(int32_t id) { return mCursors.Get(id); }
 // message or the next idle pass.
 void MMStage::MessageLoop() {
   for (;;) {
-    MSG message;
-    const bool took = PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != 0;
-    if (took) {
-      HACCEL accelerators = mWindow->GetAccelerators();
-      if (accelerators == nullptr ||
-          TranslateAcceleratorA(mWindow->GetHandle(), accelerators, &message) == 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
-    } else if (mPendingUpdateTime == kMMNever && TimeUntilIdlePass() == 0) {
-      mIdlePacer.FrameStarted(ALMilliseconds());
-      StrategyIdleTick();
+    const bool took = TakeMessage();
+    if (!took && mPendingUpdateTime == kMMNever && TimeUntilIdlePass(ALMilliseconds()) == 0) {
+      RunIdlePass(ALMilliseconds());
     }
     if (mQuitting) return;
     if (mPaused && mPauseCount <= 0) {
@@ -172,24 +166,64 @@ void MMStage::MessageLoop() {
       RunPendingUpdate();
     }
     if (!took && mPendingUpdateTime == kMMNever) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, TimeUntilIdlePass(), QS_ALLINPUT);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, TimeUntilIdlePass(ALMilliseconds()),
+                                QS_ALLINPUT);
     }
   }
 }
 
-// While the window is hidden or minimised nothing is seen, so an idle pass
-// waits also for the next task to fall due: tasks, films and sound go on
-// without frames that show nothing.
-DWORD MMStage::TimeUntilIdlePass() const {
-  const uint32_t now = ALMilliseconds();
+bool MMStage::TakeMessage() {
+  MSG message;
+  if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) == 0) return false;
+  HACCEL accelerators = mWindow->GetAccelerators();
+  if (accelerators == nullptr ||
+      TranslateAcceleratorA(mWindow->GetHandle(), accelerators, &message) == 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  // A timer's tick is a poll, not news: what it finds reaches the stage as
+  // an event with an update of its own.
+  if (message.message != WM_TIMER) mQuietPasses = 0;
+  return true;
+}
+
+// An idle pass runs its update at once, so that it can tell whether it
+// showed anything.
+void MMStage::RunIdlePass(uint32_t now) {
+  mIdlePacer.FrameStarted(now);
+  mLastIdlePass = now;
+  const uint32_t shown = mFramesShown;
+  StrategyIdleTick();
+  if (mPendingUpdateTime != kMMNever) RunPendingUpdate();
+  const bool moving = mFramesShown != shown || IsButtonHeld() ||
+                      (mSoundManager != nullptr && mSoundManager->NeedsUpdates());
+  mQuietPasses = moving ? 0 : std::min(mQuietPasses + 1, kQuietPassesBeforeRest);
+}
+
+bool MMStage::IsButtonHeld() const {
+  return mMouseInside && (mLastMouseEvent.mFlags & kMMMouseButtonDown) != 0;
+}
+
+bool MMStage::IsResting() const { return mQuietPasses >= kQuietPassesBeforeRest; }
+
+// While the window is hidden or minimised nothing is seen, and while the
+// stage rests nothing changes, so an idle pass waits also for the next task
+// to fall due: tasks, films and sound go on without frames that show
+// nothing. Whatever starts moving of itself, with neither a message nor a
+// task, starts at the next resting pass, at most kRestingIdleInterval late.
+DWORD MMStage::TimeUntilIdlePass(uint32_t now) const {
   const int32_t untilFrame = mIdlePacer.TimeUntilDue(now);
   HWND window = mWindow->GetHandle();
-  if (IsWindowVisible(window) && !IsIconic(window)) return static_cast<DWORD>(untilFrame);
+  const bool seen = IsWindowVisible(window) && !IsIconic(window);
+  if (seen && !IsResting()) return static_cast<DWORD>(untilFrame);
+  const int32_t untilRestingPass =
+      seen ? kRestingIdleInterval - static_cast<int32_t>(now - mLastIdlePass) : INT32_MAX;
+  const int32_t latest = std::max(untilFrame, untilRestingPass);
   const int32_t due = mPaused ? kMMNever : mTaskManager->GetNextDueTime();
-  if (due == kMMNever) return INFINITE;
+  if (due == kMMNever) return latest == INT32_MAX ? INFINITE : static_cast<DWORD>(latest);
   const int64_t untilTask =
       static_cast<int64_t>(due) + mClockBase - mTaskBase - static_cast<int32_t>(now);
-  return static_cast<DWORD>(std::clamp<int64_t>(untilTask, untilFrame, INT32_MAX));
+  return static_cast<DWORD>(std::clamp<int64_t>(untilTask, untilFrame, latest));
 }
 
 void MMStage::RequestUpdate(int32_t stageTime, bool draws) {
@@ -359,6 +393,7 @@ bool MMStage::LacksDisplay() const { return !HasDisplay(); }
 
 void MMStage::PresentIfComplete() {
   if (!CanDrawAct()) return;
+  if (mAct->HasFrameToShow()) ++mFramesShown;
   mAct->Present();
   mDirtyRegion.Clear();
 }

@@ -207,9 +207,20 @@ class MMStage {
   int32_t GetClockBase() const { return mClockBase; }
   MMInputStrategy* GetInputStrategy() const { return mInputStrategy.Get(); }
 
+  // Takes and dispatches the next waiting message; false when none waits.
+  // Any message but a timer's ends a rest.
+  bool TakeMessage();
+  // One pass of the loop between messages: the input strategy's idle tick
+  // and its update. Passes that change nothing in a row let the stage rest.
+  void RunIdlePass(uint32_t now);
+  // Milliseconds from now (program clock) until the next idle pass, INFINITE
+  // when none is due: the display's pace, or while resting a slower one
+  // that the next due task cuts short.
+  DWORD TimeUntilIdlePass(uint32_t now) const;
+  bool IsResting() const;
+
  private:
-  // Milliseconds until the next idle pass, INFINITE when none is due.
-  DWORD TimeUntilIdlePass() const;
+  bool IsButtonHeld() const;
   bool HasControlWindow() const;
   bool HasDisplay() const;
   bool CanDrawAct() const { return mAct != nullptr && HasDisplay(); }
@@ -263,6 +274,9 @@ class MMStage {
   bool mActSwitchPending = false;
   UURefCount<MMInputStrategy> mInputStrategy;
   MMFramePacer mIdlePacer;
+  uint32_t mLastIdlePass = 0;
+  int32_t mQuietPasses = 0;
+  uint32_t mFramesShown = 0;
   int32_t mPendingUpdateTime = kMMNever;
   bool mPendingUpdateDraws = true;
   bool mHasFocus = false;

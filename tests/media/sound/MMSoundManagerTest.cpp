@@ -56,7 +56,7 @@ TEST(MMSoundManagerDeviceTest, StageMakesItsManagerWithTheSoundLayer) {
 }
 
 // Without an audio output the channels play silently on the clock and end
-// by their durations.
+// by their durations; the manager needs updates while any plays or waits to.
 TEST(MMSoundManagerDeviceTest, WithoutADeviceSoundsPlaySilentlyAndEndOnTime) {
   sound_output::AudioDriverScope none("no-such-driver");
   vpl::platform::FreezeClock();
@@ -68,8 +68,11 @@ TEST(MMSoundManagerDeviceTest, WithoutADeviceSoundsPlaySilentlyAndEndOnTime) {
     MMSoundGroup group(&manager);
     MMArcadeSoundChannel arcade(&group, sounds.Add(kMono8At11025, Pcm(5512, 0x90)));
     MMGenericSoundChannel generic(&group);
+    EXPECT_FALSE(manager.NeedsUpdates());
     arcade.Play(false);
     generic.Play(sounds.Add(kMono8At11025, Pcm(11025, 0x90)), false);
+    // Asked to play: the next update starts them.
+    EXPECT_TRUE(manager.NeedsUpdates());
     manager.Update();
     vpl::platform::AdvanceFrozenClock(600);
     manager.Update();
@@ -79,6 +82,7 @@ TEST(MMSoundManagerDeviceTest, WithoutADeviceSoundsPlaySilentlyAndEndOnTime) {
     vpl::platform::AdvanceFrozenClock(400);
     manager.Update();
     EXPECT_FALSE(generic.IsPlaying());
+    EXPECT_FALSE(manager.NeedsUpdates());
   }
   manager.Suspend();
   vpl::platform::ThawClock();

@@ -5,7 +5,9 @@
 #include "StageTestSupport.h"
 #include "mm/drawing/MMControlSurface.h"
 #include "mm/drawing/MMDrawingSurface.h"
+#include "mm/drawing/MMRegion.h"
 #include "mm/stage/MMCursorController.h"
+#include "mm/stage/MMInputStrategy.h"
 #include "mm/stage/MMStageControl.h"
 #include "mm/tasks/MMTaskClient.h"
 #include "mm/tasks/MMTaskManager.h"
@@ -203,6 +205,89 @@ TEST_F(MMStageTest, MakingTheCurrentStrategyCurrentAgainKeepsTheDisplay) {
   EXPECT_EQ(Stage()->GetBackSurface(), back);
   EXPECT_EQ(Stage()->GetFrontSurface(), front);
   EXPECT_FALSE(Stage()->LacksDisplay());
+}
+
+// Idle passes on a clock of the test's own, a frame's time apart.
+class MMStageRestTest : public MMStageTest {
+ protected:
+  static constexpr int32_t kQuietPasses = 30;
+  static constexpr DWORD kFrameTime = 17;
+
+  void Passes(int count) {
+    for (int i = 0; i < count; ++i) {
+      Stage()->RunIdlePass(mNow);
+      mNow += kFrameTime;
+    }
+  }
+  // Asked 1 ms after the last pass.
+  DWORD Wait() { return Stage()->TimeUntilIdlePass(mNow - kFrameTime + 1); }
+  MMPushInputStrategy* Input() {
+    return static_cast<MMPushInputStrategy*>(Stage()->GetInputStrategy());
+  }
+  void Press(int32_t flags) { Input()->SendMouseEvent(MMMouseEvent{0, 10, 10, flags}, true); }
+
+  uint32_t mNow = 1000;
+};
+
+TEST_F(MMStageRestTest, AStillStageRestsAndWhatMovesOrIsDueWakesIt) {
+  mRun.Start();
+  Passes(kQuietPasses - 1);
+  EXPECT_FALSE(Stage()->IsResting());
+  EXPECT_LE(Wait(), kFrameTime);
+  Passes(1);
+  ASSERT_TRUE(Stage()->IsResting());
+  EXPECT_EQ(Wait(), 99u);
+
+  // A task due before the next resting pass is on time.
+  const uint32_t asked = mNow - kFrameTime + 1;
+  Stage()->GetTaskClient()->ScheduleTask(Logger("task"),
+                                         Stage()->ToStageTime(static_cast<int32_t>(asked + 40)));
+  EXPECT_EQ(Wait(), 40u);
+
+  // A timer's tick leaves the rest; any other message taken ends it at once.
+  HWND control = Stage()->GetControl()->GetHandle();
+  PostMessageA(control, WM_TIMER, 0, 0);
+  while (Stage()->TakeMessage()) {
+  }
+  EXPECT_TRUE(Stage()->IsResting());
+  PostMessageA(control, WM_NULL, 0, 0);
+  while (Stage()->TakeMessage()) {
+  }
+  EXPECT_FALSE(Stage()->IsResting());
+}
+
+TEST_F(MMStageRestTest, PassesThatShowHoldAButtonOrPlaySoundKeepTheDisplaysPace) {
+  mRun.Start();
+  StageLogCallback changer(mRun.mLog, "change", [this] {
+    MMRegion region;
+    region.Set(UURect(0, 0, 8, 8));
+    Stage()->AddDirtyRegion(region);
+  });
+  auto* sound = static_cast<RecordingSoundManager*>(Stage()->GetSoundManager());
+  const std::vector<std::pair<std::string, std::function<void(bool)>>> movers = {
+      {"a frame shown",
+       [&](bool on) {
+         if (on) {
+           Stage()->AddEventNotification(MMStage::kAfterAdvance, &changer);
+         } else {
+           Stage()->RemoveEventNotification(MMStage::kAfterAdvance, &changer);
+         }
+       }},
+      {"a button held", [&](bool on) { Press(on ? kMMMouseButtonDown | kMMMousePress : 0); }},
+      {"a sound playing", [&](bool on) { sound->mPlaying = on; }},
+  };
+  for (const auto& [name, move] : movers) {
+    SCOPED_TRACE(name);
+    Passes(kQuietPasses);
+    ASSERT_TRUE(Stage()->IsResting());
+    move(true);
+    Passes(1);
+    EXPECT_FALSE(Stage()->IsResting());
+    Passes(2 * kQuietPasses);
+    EXPECT_FALSE(Stage()->IsResting());
+    EXPECT_LE(Wait(), kFrameTime);
+    move(false);
+  }
 }
 
 }  // namespace

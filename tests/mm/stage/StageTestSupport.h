@@ -34,9 +34,12 @@ class RecordingSoundManager : public MMStageSoundManager {
   void Pause() override { mLog.push_back("sound-pause"); }
   void Resume() override { mLog.push_back("sound-resume"); }
   void Update() override { mLog.push_back("sound-update"); }
+  bool NeedsUpdates() const override { return mPlaying; }
   MMStageSoundGroup* CreateSoundGroup() override {
     return new (ALGlobalAllocator) RecordingSoundGroup;
   }
+
+  bool mPlaying = false;
 
  private:
   StageLog& mLog;
