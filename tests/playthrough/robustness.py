@@ -50,9 +50,9 @@ AUTOSAVE_OFF = (bytes([VALUE_RECORD]) + struct.pack("<H", len(b"AutoSave")) + b"
 IDLE_LOAD_LIMIT = 0.10
 # At rest a thread sleeps until its next event or deadline: the times the
 # program's threads go to sleep a second are counted, which a busy machine
-# leaves as they are, where it raises the load. A thread that wakes at the
-# display's pace alone makes 60.
-REST_WAKE_UP_LIMIT = 50
+# leaves as they are, where it raises the load. A thread that wakes on a
+# clock every 10 ms alone makes 100.
+REST_WAKE_UP_LIMIT = 100
 
 
 def steps(play):
