@@ -1,6 +1,7 @@
 """The program against kills, damaged files, a full disk and missing data, and what
 it measures: start times, frame rate, idle load and memory."""
 
+import math
 import os
 import resource
 import shutil
@@ -31,6 +32,10 @@ REPORT_TOOL = "vpl3d-sketch-report"
 KILL_DELAYS = (0.0, 0.03, 0.15)
 # The quota of the full disk: below a sketch's thumbnail alone.
 FILE_SIZE_LIMIT = 64 * 1024
+# The box a failed start shows, and how long a press of its Return key is given
+# before it is pressed again.
+ERROR_BOX_TITLE = "Application Error"
+BOX_PRESS_AGAIN_S = 2.0
 MISSING_DATA_FILE = "vpl3d.MMF"
 MISSING_DATA_MESSAGE = "[Application Error] Cannot find film resource file '"
 DAMAGED_DATA_FILE = "vpl3d.MMM"
@@ -523,16 +528,32 @@ class Robustness:
             self.program.process = subprocess.Popen(
                 [self.play.path("vpl3d")], cwd=self.play.home,
                 env=self.program.environment(), stdout=subprocess.DEVNULL, stderr=errors)
-            box = wait_until("the error box", lambda: window_titled("Application Error"))
+            wait_until("the error box", lambda: window_titled(ERROR_BOX_TITLE))
             self.play.keep(Screenshot(), picture)
-            # Keys go to the window under the pointer: the screen has no window manager.
-            left, top, width, height = box
-            subprocess.run(["xdotool", "mousemove", str(left + width // 2),
-                            str(top + height // 2)], check=True)
-            subprocess.run(["xdotool", "key", "Return"], check=True)
+            wait_until("the error box answered", self.box_answered())
             self.ended(1)
         with open(errors_path, encoding="latin-1") as errors:
             return errors.read()
+
+    @staticmethod
+    def box_answered():
+        """Presses Return on the error box until it goes. The box may map
+        before it listens to keys, and a press it missed is pressed again."""
+        last_press = [-math.inf]
+
+        def gone():
+            box = window_titled(ERROR_BOX_TITLE)
+            if box is None:
+                return True
+            if time.monotonic() - last_press[0] >= BOX_PRESS_AGAIN_S:
+                # Keys go to the window under the pointer: the screen has no window manager.
+                left, top, width, height = box
+                subprocess.run(["xdotool", "mousemove", str(left + width // 2),
+                                str(top + height // 2)], check=True)
+                subprocess.run(["xdotool", "key", "Return"], check=True)
+                last_press[0] = time.monotonic()
+            return False
+        return gone
 
     def step_missing_data_file(self):
         """Without one of its data files the program ends its start with the

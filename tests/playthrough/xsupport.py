@@ -341,13 +341,19 @@ class Program:
         self.environment = lambda: dict(environment(), **{name: value})
 
 def window_titled(title):
-    """The place of a top window with the title (any program's: message boxes
-    too) as left, top, width, height; None when there is none."""
+    """The place of a shown top window with the title (any program's: message
+    boxes too) as left, top, width, height; None when there is none. A box is
+    named before it is mapped, and a key pressed then reaches nothing."""
     tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
                           text=True).stdout
     for line in tree.splitlines():
-        if f'"{title}":' in line:
+        if f'"{title}":' in line and is_viewable(line.split()[0]):
             fields = line.split()[-2].split("+")
             width, height = (int(v) for v in fields[0].split("x"))
             return int(fields[1]), int(fields[2]), width, height
     return None
+
+
+def is_viewable(window):
+    state = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    return "Map State: IsViewable" in state
