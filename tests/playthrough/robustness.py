@@ -56,8 +56,8 @@ IDLE_LOAD_LIMIT = 0.10
 # At rest a thread sleeps until its next event or deadline: the times the
 # program's threads go to sleep a second are counted, which a busy machine
 # leaves as they are, where it raises the load. A thread that wakes on a
-# clock every 10 ms alone makes 100.
-REST_WAKE_UP_LIMIT = 100
+# clock every 10 ms alone makes 100; the resting program wakes 15 to 30 times.
+REST_WAKE_UP_LIMIT = 50
 
 
 def steps(play):
@@ -118,6 +118,13 @@ def sleeps(pid):
         except FileNotFoundError:
             pass  # a thread that ended meanwhile
     return total
+
+
+def wake_up_rate(pid, seconds):
+    """The process's wake-ups a second, counted over the seconds."""
+    began, slept = time.monotonic(), sleeps(pid)
+    time.sleep(seconds)
+    return (sleeps(pid) - slept) / (time.monotonic() - began)
 
 
 def thread_names(pid):
@@ -325,7 +332,12 @@ class Robustness:
         maker = making.Making(self.play)
         maker.tool(making.SELECT_TOOL)
         self.program.move(*RESTING_POINTER)
-        time.sleep(1.0)
+        # The screen settles first: the frames that its first paints ask
+        # for keep the display's pace for a second or so, longer on a slow
+        # machine. Once it rests, it must stay at rest.
+        pid = self.program.process.pid
+        wait_until("the creation screen at rest",
+                   lambda: wake_up_rate(pid, 1.0) < REST_WAKE_UP_LIMIT)
         _, wake_ups = self.load("at rest")
         print(f"  resident {resident_mib(self.program.process.pid):.0f} MiB")
         check(wake_ups < REST_WAKE_UP_LIMIT,
