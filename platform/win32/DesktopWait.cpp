@@ -28,6 +28,7 @@ constexpr auto kLongestSleep = std::chrono::milliseconds(250);
 std::atomic<WaitClock::duration> gSleepCap{kLongestSleep};
 std::atomic<uint64_t> gSleeps{0};
 std::atomic<uint64_t> gSleepsRunOut{0};
+std::atomic<uint64_t> gWakeUps{0};
 std::atomic<int> gLastSleepAllowed{0};
 std::atomic<void (*)()> gBeforeSleepHook{nullptr};
 
@@ -84,6 +85,7 @@ void WaitOnDesktop(WaitClock::time_point deadline) {
 
 void WakeDesktop() {
   if (OnMainThread()) return;
+  ++gWakeUps;
   const uint64_t one = 1;
   if (write(WakeFd(), &one, sizeof one) < 0) {
     // The counter is full: a wake-up is pending anyway.
@@ -93,6 +95,8 @@ void WakeDesktop() {
 uint64_t DesktopSleepsForTest() { return gSleeps.load(); }
 
 uint64_t DesktopSleepsRunOutForTest() { return gSleepsRunOut.load(); }
+
+uint64_t DesktopWakeUpsForTest() { return gWakeUps.load(); }
 
 std::chrono::milliseconds LastDesktopSleepAllowedForTest() {
   return std::chrono::milliseconds(gLastSleepAllowed.load());

@@ -20,10 +20,11 @@ void WaitOnDesktop(WaitClock::time_point deadline);
 void WakeDesktop();
 
 // Tests: the sleeps begun so far, those of them no one woke (they ran to
-// their end), and how long the last one was allowed to last; the longest
-// sleep (0: the program's own).
+// their end), the wake-ups other threads sent, and how long the last sleep
+// was allowed to last; the longest sleep (0: the program's own).
 uint64_t DesktopSleepsForTest();
 uint64_t DesktopSleepsRunOutForTest();
+uint64_t DesktopWakeUpsForTest();
 std::chrono::milliseconds LastDesktopSleepAllowedForTest();
 void SetDesktopSleepCapForTest(std::chrono::milliseconds cap);
 // Tests: a function the main thread calls after it has looked for work and

@@ -86,13 +86,13 @@ HGDIOBJ SelectInto(std::shared_ptr<T>& slot, std::shared_ptr<T> next) {
 }
 
 // Locks a window's pixels for one drawing call; the desktop shows them at
-// its next pump, which it wakes for.
+// its next pump, which the first change since it last showed them wakes.
 std::shared_ptr<void> HoldWindowPixels(const std::shared_ptr<WindowPixels>& pixels) {
   pixels->mutex.lock();
   return std::shared_ptr<void>(pixels.get(), [pixels](void*) {
-    pixels->changed = true;
+    const bool shown = !std::exchange(pixels->changed, true);
     pixels->mutex.unlock();
-    WakeDesktop();
+    if (shown) WakeDesktop();
   });
 }
 

@@ -259,6 +259,18 @@ TEST_F(Resting3DActTest, EachKindOfChangeDrawsTheNextFrameOnly) {
   }
 }
 
+// The stage rests on this answer: a frame drawn has something to show until
+// it is presented; an unchanged scene draws nothing and has nothing.
+TEST_F(Resting3DActTest, OnlyAFrameDrawnAndNotYetPresentedIsAFrameToShow) {
+  mAct->Draw();
+  EXPECT_FALSE(mAct->HasFrameToShow());
+  mParts[1]->SetTranslationX(3.0f);
+  mAct->Draw();
+  EXPECT_TRUE(mAct->HasFrameToShow());
+  mAct->Present();
+  EXPECT_FALSE(mAct->HasFrameToShow());
+}
+
 TEST_F(Resting3DActTest, SettingAPartToWhereItIsChangesNothing) {
   mParts[0]->SetTranslationX(mParts[0]->GetTranslation().mX);
   EXPECT_EQ(FramesOfOneFrame(), kNoFrame);

@@ -17,6 +17,7 @@
 namespace {
 
 using vpl::platform::DesktopSleepsForTest;
+using vpl::platform::DesktopWakeUpsForTest;
 using vpl::platform::LastDesktopSleepAllowedForTest;
 
 constexpr UINT kEndTheWait = WM_USER + 40;
@@ -24,6 +25,7 @@ constexpr UINT kEndTheWait = WM_USER + 40;
 // test that waits for it.
 constexpr auto kSleepCap = 2 * vpl::test::kWaitBound;
 constexpr DWORD kTakeWakeUpsMs = 1;
+constexpr int kDrawingCalls = 3;
 
 LRESULT QuietProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
@@ -160,6 +162,26 @@ TEST_F(DesktopWaitTest, AnotherThreadsChangeWakesTheMainThreadAndNothingElseDoes
     EXPECT_TRUE(acted);
   }
   SetCursor(arrow);
+}
+
+// Only the first drawing call after the desktop showed the pixels has
+// news for it: the calls after it, before the next showing, wake no one.
+TEST_F(DesktopWaitTest, DrawingWakesTheMainThreadOnceUntilThePixelsAreShown) {
+  HWND window = mWindow;
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing);
+    vpl::test::DrainMessages();
+    uint64_t wakeUps = 0;
+    std::thread other([&] {
+      HDC dc = GetDC(window);
+      const uint64_t before = DesktopWakeUpsForTest();
+      for (int call = 0; call < kDrawingCalls; ++call) PatBlt(dc, 0, 0, 10, 10, BLACKNESS);
+      wakeUps = DesktopWakeUpsForTest() - before;
+      ReleaseDC(window, dc);
+    });
+    other.join();
+    EXPECT_EQ(wakeUps, 1u);
+  }
 }
 
 }  // namespace
