@@ -4,15 +4,9 @@
 // benchmark alternates both and reports driver time / floor time as
 // "ratio" (the aim is at most 1.5).
 
-#include "mm/drawing/win/WinMMOffscreenSurface.h"
-#include "mm3d/drivers/win/WinMM3DGLBitmapDriverAdapter.h"
+#include "bench/OffscreenGLDriver.h"
 
-#include <benchmark/benchmark.h>
-
-#include "bench/RatioOverFloor.h"
-
-#include <cstdio>
-#include <memory>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -50,15 +44,9 @@ Scene MakeScene() {
   return scene;
 }
 
-class DriverFixture {
+class DriverFixture : OffscreenGLDriver {
  public:
-  DriverFixture() : mScene(MakeScene()) {
-    mSurface.reset(WinMMCreateOffscreenSurface(32, UURect(0, 0, kSize, kSize), AFPalette()));
-    WinMM3DGLDriverInfo info;
-    std::snprintf(info.mLibrary, sizeof info.mLibrary, "OPENGL32.DLL");
-    MM3DDeviceMode mode(kSize, kSize, 2, 0, 1);
-    mode.mDepthBufferCode = 1;
-    if (mSurface) mDriver = WinMM3DGLCreateBitmapDriver(info, mode, *mSurface);
+  DriverFixture() : OffscreenGLDriver(kSize), mScene(MakeScene()) {
     if (mDriver) mBuffer = mDriver->CreateTriangleBuffer(kBatch, 0);
     mBlock.mStageCount = 1;
     mBlock.mStages[0] = MM3DRenderStage{.mDepthMode = kMM3DDepthTestAndWrite,
@@ -101,8 +89,6 @@ class DriverFixture {
   }
 
   Scene mScene;
-  std::unique_ptr<WinMMOffscreenSurface> mSurface;
-  UURefCount<MM3DDriver> mDriver;
   MM3DTriangleBuffer* mBuffer = nullptr;
   MM3DRenderStateBlock mBlock;
 };
@@ -113,23 +99,18 @@ DriverFixture& Fixture() {
 }
 
 void ThroughDriver(benchmark::State& state) {
-  if (!Fixture().Ready()) return state.SkipWithError("no OpenGL driver");
-  for (auto _ : state) Fixture().DrawThroughDriver();
-  state.SetItemsProcessed(state.iterations() * kTriangles);
+  TimeFrames(state, Fixture().Ready(), kTriangles, [] { Fixture().DrawThroughDriver(); });
 }
 BENCHMARK(ThroughDriver)->Unit(benchmark::kMillisecond);
 
 void RawFloor(benchmark::State& state) {
-  if (!Fixture().Ready()) return state.SkipWithError("no OpenGL driver");
-  for (auto _ : state) Fixture().DrawRaw();
-  state.SetItemsProcessed(state.iterations() * kTriangles);
+  TimeFrames(state, Fixture().Ready(), kTriangles, [] { Fixture().DrawRaw(); });
 }
 BENCHMARK(RawFloor)->Unit(benchmark::kMillisecond);
 
 void DriverOverFloor(benchmark::State& state) {
-  if (!Fixture().Ready()) return state.SkipWithError("no OpenGL driver");
-  ReportRatioOverFloor(
-      state, [] { Fixture().DrawRaw(); }, [] { Fixture().DrawThroughDriver(); });
+  TimeFramesOverFloor(
+      state, Fixture().Ready(), [] { Fixture().DrawRaw(); }, [] { Fixture().DrawThroughDriver(); });
 }
 BENCHMARK(DriverOverFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -7,21 +7,16 @@
 // sorts the pointers of 10,000 sorted-buffer records by their keys.
 
 #include "bench/BenchRandom.h"
-#include "mm/drawing/win/WinMMOffscreenSurface.h"
 #include "mm3d/MM3DIndexedMeshVertexData.h"
 #include "mm3d/MM3DMaterial.h"
 #include "mm3d/MM3DRenderContext.h"
 #include "mm3d/MM3DSortedTriangleBuffer.h"
 #include "mm3d/MM3DStandardPipeline.h"
 #include "mm3d/MM3DStandardRenderer.h"
-#include "mm3d/drivers/win/WinMM3DGLBitmapDriverAdapter.h"
 
-#include <benchmark/benchmark.h>
-
-#include "bench/RatioOverFloor.h"
+#include "bench/OffscreenGLDriver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -58,9 +53,9 @@ std::unique_ptr<MM3DMaterial> Material(MM3DBlendFactors blend) {
   return material;
 }
 
-class PipelineFixture {
+class PipelineFixture : OffscreenGLDriver {
  public:
-  PipelineFixture() {
+  PipelineFixture() : OffscreenGLDriver(kSize) {
     BenchRandom random;
     for (int32_t i = 0; i < kMeshes; ++i) {
       FillMesh(mMeshes[i], i % 2 == 1, random);
@@ -70,12 +65,6 @@ class PipelineFixture {
       MM3DMatrixTranslation(mModels[i], random.Next() * 20 - 10, random.Next() * 16 - 8,
                             30 + random.Next() * 30);
     }
-    mSurface.reset(WinMMCreateOffscreenSurface(32, UURect(0, 0, kSize, kSize), AFPalette()));
-    WinMM3DGLDriverInfo info;
-    std::snprintf(info.mLibrary, sizeof info.mLibrary, "OPENGL32.DLL");
-    MM3DDeviceMode mode(kSize, kSize, 2, 0, 1);
-    mode.mDepthBufferCode = 1;
-    if (mSurface) mDriver = WinMM3DGLCreateBitmapDriver(info, mode, *mSurface);
     if (!mDriver) return;
     mBuffer = mDriver->CreateTriangleBuffer(kBatch, 2);
     mRenderer = std::make_unique<MM3DStandardRenderer>(mDriver);
@@ -134,8 +123,6 @@ class PipelineFixture {
   std::unique_ptr<MM3DMaterial> mBlended =
       Material({kMM3DBlendSourceAlpha, kMM3DBlendInvSourceAlpha});
   MM3DRenderStateBlock mBlocks[2];
-  std::unique_ptr<WinMMOffscreenSurface> mSurface;
-  UURefCount<MM3DDriver> mDriver;
   MM3DTriangleBuffer* mBuffer = nullptr;
   std::unique_ptr<MM3DStandardRenderer> mRenderer;
   MM3DStandardPipeline mPipeline;
@@ -147,23 +134,19 @@ PipelineFixture& Fixture() {
 }
 
 void ThroughPipeline(benchmark::State& state) {
-  if (!Fixture().Ready()) return state.SkipWithError("no OpenGL driver");
-  for (auto _ : state) Fixture().DrawThroughPipeline();
-  state.SetItemsProcessed(state.iterations() * kTriangles);
+  TimeFrames(state, Fixture().Ready(), kTriangles, [] { Fixture().DrawThroughPipeline(); });
 }
 BENCHMARK(ThroughPipeline)->Unit(benchmark::kMillisecond);
 
 void DriverFloor(benchmark::State& state) {
-  if (!Fixture().Ready()) return state.SkipWithError("no OpenGL driver");
-  for (auto _ : state) Fixture().DrawThroughDriver();
-  state.SetItemsProcessed(state.iterations() * kTriangles);
+  TimeFrames(state, Fixture().Ready(), kTriangles, [] { Fixture().DrawThroughDriver(); });
 }
 BENCHMARK(DriverFloor)->Unit(benchmark::kMillisecond);
 
 void PipelineOverFloor(benchmark::State& state) {
-  if (!Fixture().Ready()) return state.SkipWithError("no OpenGL driver");
-  ReportRatioOverFloor(
-      state, [] { Fixture().DrawThroughDriver(); }, [] { Fixture().DrawThroughPipeline(); });
+  TimeFramesOverFloor(
+      state, Fixture().Ready(), [] { Fixture().DrawThroughDriver(); },
+      [] { Fixture().DrawThroughPipeline(); });
 }
 BENCHMARK(PipelineOverFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

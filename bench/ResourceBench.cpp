@@ -9,6 +9,7 @@
 #include "mm/resources/MMEncodedImage.h"
 #include "mm/resources/MMResourceFileWithNamedSubfiles.h"
 #include "mm/resources/MMScriptCollection.h"
+#include "tests/support/StoredPictures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,14 +96,8 @@ void BM_DrawEncodedPicture800x600(benchmark::State& state) {
           ((x + y) / 40) % 2 == 0 ? 0xFF000000u : 0x00336699u;
     }
   }
-  MMBitmap source;
-  source.mBitsPerPixel = 32;
-  source.mBytesPerPixel = 4;
-  source.mFormat = kMMFormat32;
-  source.mSubFormat = kMMSubFormatKeyed;
-  source.mRect = UURect(0, 0, kWidth, kRows);
-  source.mPitch = kWidth * 4;
-  source.mPixels = reinterpret_cast<uint8_t*>(pixels.data());
+  const MMBitmap source =
+      resource_fixtures::KeyedBitmap32(reinterpret_cast<uint8_t*>(pixels.data()), kWidth, kRows);
   std::vector<uint8_t> block(65535);
   MMEncodedImage image;
   image.Encode(source, block.data(), 65535);

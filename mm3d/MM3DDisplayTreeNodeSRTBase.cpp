@@ -4,31 +4,18 @@
 #include "mm3d/MM3DDisplayTreeNodeJoint.h"
 #include "mm3d/MM3DSceneChanges.h"
 
-MM3DDisplayTreeNodeSRTBase::MM3DDisplayTreeNodeSRTBase()
-    : mLocal(MM3DMatrixIdentity), mWorld(MM3DMatrixIdentity) {}
+MM3DDisplayTreeNodeSRTBase::MM3DDisplayTreeNodeSRTBase() : mLocal(MM3DMatrixIdentity) {}
 
 void MM3DDisplayTreeNodeSRTBase::GetWorldMatrix(MM3DMatrix& out) {
-  if (mWorldDirty) {
-    if (mLocalDirty) {
-      BuildLocalMatrix(mLocal);
-      mLocalDirty = false;
-    }
-    if (GetParent() != nullptr) {
-      MM3DMatrix parentWorld;
-      GetParent()->GetWorldMatrix(parentWorld);
-      MM3DMatrixMultiply(mWorld, mLocal, parentWorld);
-    } else {
-      mWorld = mLocal;
-    }
-    mWorldDirty = false;
+  if (mWorld.IsStale() && mLocalDirty) {
+    BuildLocalMatrix(mLocal);
+    mLocalDirty = false;
   }
-  out = mWorld;
+  out = mWorld.Get(mLocal, GetParent());
 }
 
 void MM3DDisplayTreeNodeSRTBase::InvalidateWorldMatrix() {
-  if (mWorldDirty) return;
-  mWorldDirty = true;
-  MM3DDisplayTreeNodeWithVisibility::InvalidateWorldMatrix();
+  if (mWorld.MarkStale()) MM3DDisplayTreeNodeWithVisibility::InvalidateWorldMatrix();
 }
 
 bool MM3DDisplayTreeNodeSRTBase::Write(UUWriter& writer, MM3DModDatabase& database) {

@@ -11,6 +11,7 @@
 #include "mm3d/MM3DDisplayTreeNodeWithVisibility.h"
 #include "mm3d/MM3DMatrix.h"
 #include "mm3d/MM3DVector.h"
+#include "mm3d/MM3DWorldMatrixCache.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,5 @@ class MM3DDisplayTreeNodeSRTBase : public MM3DDisplayTreeNodeWithVisibility {
   bool mHasRotation = false;
   MM3DMatrix mLocal;
   bool mLocalDirty = true;
-  MM3DMatrix mWorld;
-  bool mWorldDirty = true;
+  MM3DWorldMatrixCache mWorld;
 };

@@ -5,26 +5,14 @@ MM3DDisplayTreeNodeTransform::MM3DDisplayTreeNodeTransform()
     : MM3DDisplayTreeNodeTransform(MM3DMatrixIdentity) {}
 
 MM3DDisplayTreeNodeTransform::MM3DDisplayTreeNodeTransform(const MM3DMatrix& local)
-    : mLocal(local), mWorld(MM3DMatrixIdentity) {}
+    : mLocal(local) {}
 
 void MM3DDisplayTreeNodeTransform::GetWorldMatrix(MM3DMatrix& out) {
-  if (mWorldDirty) {
-    if (GetParent() != nullptr) {
-      MM3DMatrix parentWorld;
-      GetParent()->GetWorldMatrix(parentWorld);
-      MM3DMatrixMultiply(mWorld, mLocal, parentWorld);
-    } else {
-      mWorld = mLocal;
-    }
-    mWorldDirty = false;
-  }
-  out = mWorld;
+  out = mWorld.Get(mLocal, GetParent());
 }
 
 void MM3DDisplayTreeNodeTransform::InvalidateWorldMatrix() {
-  if (mWorldDirty) return;
-  mWorldDirty = true;
-  MM3DDisplayTreeNodeWithVisibility::InvalidateWorldMatrix();
+  if (mWorld.MarkStale()) MM3DDisplayTreeNodeWithVisibility::InvalidateWorldMatrix();
 }
 
 bool MM3DDisplayTreeNodeTransform::Write(UUWriter& writer, MM3DModDatabase& database) {

@@ -5,6 +5,7 @@
 
 #include "mm3d/MM3DDisplayTreeNodeWithVisibility.h"
 #include "mm3d/MM3DMatrix.h"
+#include "mm3d/MM3DWorldMatrixCache.h"
 
 class MM3DDisplayTreeNodeTransform : public MM3DDisplayTreeNodeWithVisibility {
  public:
@@ -25,6 +26,5 @@ class MM3DDisplayTreeNodeTransform : public MM3DDisplayTreeNodeWithVisibility {
 
  private:
   MM3DMatrix mLocal;
-  MM3DMatrix mWorld;
-  bool mWorldDirty = true;
+  MM3DWorldMatrixCache mWorld;
 };

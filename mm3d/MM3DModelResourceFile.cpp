@@ -70,9 +70,7 @@ bool MM3DModelResourceFile::Reset(bool deleteFile, bool markBad) {
 bool MM3DModelResourceFile::ReadHeader() {
   if (!MMResourceFileWithNamedSubfiles::ReadHeader()) return AFSetFailureWithoutError();
   UURecoverableCDFile& file = GetFile();
-  int16_t version = 0;
-  if (!file.ReadInt16s(&version, 1)) return ReportError(AFO_BAD_READ);
-  if (version != kExtensionVersion) return ReportError(AFO_BAD_VERSION_NUMBER);
+  if (!ReadVersion(kExtensionVersion)) return false;
   if (!file.ReadInt16s(&mEntryCount, 1)) return ReportError(AFO_BAD_READ);
   const int64_t tableBytes = int64_t{mEntryCount} * kEntryTableBytes + GetMembershipSize();
   if (mEntryCount < 0 || !CanRead(tableBytes, 1)) return ReportError(AFO_BAD_HEADER);

@@ -69,9 +69,7 @@ bool MM3DTextureResourceFile::Reset(bool deleteFile, bool markBad) {
 bool MM3DTextureResourceFile::ReadHeader() {
   if (!MMResourceFileWithNamedSubfiles::ReadHeader()) return AFSetFailureWithoutError();
   UURecoverableCDFile& file = GetFile();
-  int16_t version = 0;
-  if (!file.ReadInt16s(&version, 1)) return ReportError(AFO_BAD_READ);
-  if (version != kExtensionVersion) return ReportError(AFO_BAD_VERSION_NUMBER);
+  if (!ReadVersion(kExtensionVersion)) return false;
   const uint32_t n = static_cast<uint32_t>(mFlags.Count());
   file.Read(mFlags.Begin(), n);
   file.Read(mPaletteBytes.Begin(), n);

@@ -12,9 +12,7 @@ MMSoundResourceFile::~MMSoundResourceFile() = default;
 bool MMSoundResourceFile::ReadHeader() {
   if (!MMResourceFileWithNamedSubfiles::ReadHeader()) return AFSetFailureWithoutError();
   UURecoverableCDFile& file = GetFile();
-  int16_t version = 0;
-  if (!file.ReadInt16s(&version, 1)) return ReportError(AFO_BAD_READ);
-  if (version != kTableVersion) return ReportError(AFO_BAD_VERSION_NUMBER);
+  if (!ReadVersion(kTableVersion)) return false;
   const int32_t n = GetSubfileCount();
   if (!CanRead(n, kTableBytesPerSound)) {
     file.SetError(kUUErrorShortRead);

@@ -266,3 +266,9 @@ bool MMGenericResourceFile::CanRead(int64_t n, int64_t recordSize) {
 bool MMGenericResourceFile::SeekTo(int32_t position, AFFileErrorOffset failure) {
   return mFile.Seek(position, kUUSeekFromStart, nullptr) || ReportError(failure);
 }
+
+bool MMGenericResourceFile::ReadVersion(int16_t expected) {
+  int16_t version = 0;
+  if (!mFile.ReadInt16s(&version, 1)) return ReportError(AFO_BAD_READ);
+  return version == expected || ReportError(AFO_BAD_VERSION_NUMBER);
+}

@@ -102,6 +102,9 @@ class MMGenericResourceFile {
   bool CanRead(int64_t n, int64_t recordSize);
   // Seeks to an absolute position; a failure is the kind's error.
   bool SeekTo(int32_t position, AFFileErrorOffset failure);
+  // Reads the int16 version of a kind's own tables: a short read and any
+  // other version are the kind's errors.
+  bool ReadVersion(int16_t expected);
 
  private:
   bool ReadTag();

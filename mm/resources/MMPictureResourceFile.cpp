@@ -74,9 +74,7 @@ bool MMPictureResourceFile::ReadSharedPalettes() {
 bool MMPictureResourceFile::ReadHeader() {
   if (!MMResourceFileWithNamedSubfiles::ReadHeader()) return AFSetFailureWithoutError();
   UURecoverableCDFile& file = GetFile();
-  int16_t version = 0;
-  if (!file.ReadInt16s(&version, 1)) return ReportError(AFO_BAD_READ);
-  if (version != kPictureVersion) return ReportError(AFO_BAD_VERSION_NUMBER);
+  if (!ReadVersion(kPictureVersion)) return false;
   const uint32_t n = static_cast<uint32_t>(GetSubfileCount());
   if (KeepsNames()) {
     file.Read(mOptions.Begin(), n);

@@ -14,9 +14,7 @@ int32_t MMResourceFileWithNamedSubfiles::GetNamedHeaderEnd() const {
 bool MMResourceFileWithNamedSubfiles::ReadHeader() {
   if (!MMGenericResourceFile::ReadHeader()) return AFSetFailureWithoutError();
   UURecoverableCDFile& file = GetFile();
-  int16_t version = 0;
-  if (!file.ReadInt16s(&version, 1)) return ReportError(AFO_BAD_READ);
-  if (version != kNamedTableVersion) return ReportError(AFO_BAD_VERSION_NUMBER);
+  if (!ReadVersion(kNamedTableVersion)) return false;
   const int32_t n = GetSubfileCount();
   if (KeepsNames()) {
     MMReadNameRecords(file, mNames.Begin(), n);

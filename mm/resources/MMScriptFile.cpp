@@ -83,9 +83,7 @@ bool MMScriptFile::ReadTables() {
 
 bool MMScriptFile::ReadHeader() {
   if (!MMGenericResourceFile::ReadHeader()) return false;
-  int16_t version = 0;
-  if (!GetFile().ReadInt16s(&version, 1)) return ReportError(AFO_BAD_READ);
-  if (version != kScriptVersion) return ReportError(AFO_BAD_VERSION_NUMBER);
+  if (!ReadVersion(kScriptVersion)) return false;
   if (!ReadTables() || GetFile().GetError() != kUUNoError || !ReadContents()) {
     return ReportError(AFO_BAD_READ);
   }

@@ -131,6 +131,22 @@ void FillInfo(const WindowClassRecord& record, ClassInfo& info) {
   info.hbrBackground = record.background;
   info.lpszMenuName = record.menuText.empty() ? record.menuName : record.menuText.c_str();
   info.lpszClassName = record.name.c_str();
+  if constexpr (std::is_same_v<ClassInfo, WNDCLASSEXA>) {
+    info.cbSize = sizeof(WNDCLASSEXA);
+    info.hIconSm = record.smallIcon;
+  }
+}
+
+template <typename ClassInfo>
+BOOL AnswerClassInfo(LPCSTR className, ClassInfo* info) {
+  std::lock_guard lock(WaitMutex());
+  auto record = FindClassLocked(className);
+  if (!record || info == nullptr) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  FillInfo(*record, *info);
+  return TRUE;
 }
 
 void AppendDescendants(const WindowRecord& window, std::vector<HWND>& out) {
@@ -345,27 +361,11 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
 }
 
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* info) {
-  std::lock_guard lock(WaitMutex());
-  auto record = FindClassLocked(className);
-  if (!record || info == nullptr) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
-  FillInfo(*record, *info);
-  return TRUE;
+  return AnswerClassInfo(className, info);
 }
 
 BOOL GetClassInfoExA(HINSTANCE, LPCSTR className, WNDCLASSEXA* info) {
-  std::lock_guard lock(WaitMutex());
-  auto record = FindClassLocked(className);
-  if (!record || info == nullptr) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
-  FillInfo(*record, *info);
-  info->cbSize = sizeof(WNDCLASSEXA);
-  info->hIconSm = record->smallIcon;
-  return TRUE;
+  return AnswerClassInfo(className, info);
 }
 
 int GetClassNameA(HWND window, LPSTR buffer, int size) {

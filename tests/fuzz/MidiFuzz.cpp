@@ -6,7 +6,7 @@
 #include "media/codecs/MidiFileSink.h"
 #include "media/codecs/MidiFilter.h"
 #include "tests/media/codecs/MidiTestSupport.h"
-#include "tests/media/codecs/VectorWriter.h"
+#include "tests/support/ByteStreams.h"
 
 #include "foundation/uu/UUMemory.h"
 
@@ -18,7 +18,7 @@ namespace {
 constexpr int16_t kDivision = 96;
 
 void PlayMerged(UUList<MidiTrack*>& tracks, std::vector<uint8_t>& merged) {
-  VectorWriter writer;
+  ByteWriter writer;
   MidiFileSinkMidi sink(writer);
   MidiInspector inspector(nullptr);
   MidiBaseSynthFilter synth(&sink);
@@ -32,7 +32,7 @@ void PlayMerged(UUList<MidiTrack*>& tracks, std::vector<uint8_t>& merged) {
 
 void PlayEach(UUList<MidiTrack*>& tracks) {
   for (MidiTrack* track : tracks) {
-    VectorWriter writer;
+    ByteWriter writer;
     MidiFileSinkWindows records(writer);
     MidiInspector inspector(&records);
     track->Play(inspector);
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlayEach(reader.mTrackList);
   if (!merged.empty()) {
     MidiTrack again(merged.data(), static_cast<int32_t>(merged.size()), kDivision);
-    VectorWriter writer;
+    ByteWriter writer;
     MidiFileSinkMidi sink(writer);
     again.Play(sink);
   }

@@ -3,7 +3,7 @@
 
 #include "media/codecs/MidiFileSink.h"
 #include "tests/media/codecs/MidiTestSupport.h"
-#include "tests/media/codecs/VectorWriter.h"
+#include "tests/support/ByteStreams.h"
 
 #include "tests/fuzz/SeedFiles.h"
 
@@ -17,7 +17,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Track(const std::function<void(MidiSink&)>& events) {
-  VectorWriter writer;
+  ByteWriter writer;
   MidiFileSinkMidi sink(writer);
   sink.Begin(96);
   events(sink);

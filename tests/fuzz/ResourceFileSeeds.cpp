@@ -4,12 +4,10 @@
 // files as the build made them (VPL_DATA_DIR, else the build's own).
 
 #include "foundation/uu/UUDirectory.h"
-#include "mm/resources/MMEncodedImage.h"
 #include "mm/resources/MMPictureResourceFile.h"
 #include "mm/resources/MMScriptFile.h"
 #include "platform/win32/PathMapping.h"
-
-#include <lzo/lzo1x.h>
+#include "tests/support/StoredPictures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,29 +17,11 @@
 
 namespace {
 
-std::vector<uint8_t> Pack(const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> out(data.size() + data.size() / 16 + 67);
-  std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
-  lzo_uint size = 0;
-  lzo1x_1_compress(data.data(), data.size(), out.data(), &size, work.data());
-  out.resize(size);
-  return out;
-}
+using resource_fixtures::EncodedKeyedPicture;
+using resource_fixtures::Pack;
 
 std::vector<uint8_t> Encoded() {
-  std::vector<uint8_t> pixels = {0, 0, 0, 255, 1, 2, 3, 0, 9, 9, 9, 0, 0, 0, 0, 255};
-  MMBitmap bitmap;
-  bitmap.mBitsPerPixel = 32;
-  bitmap.mBytesPerPixel = 4;
-  bitmap.mFormat = kMMFormat32;
-  bitmap.mSubFormat = kMMSubFormatKeyed;
-  bitmap.mRect = UURect(0, 0, 2, 2);
-  bitmap.mPitch = 8;
-  bitmap.mPixels = pixels.data();
-  std::vector<uint8_t> block(256);
-  MMEncodedImage image;
-  block.resize(static_cast<size_t>(image.Encode(bitmap, block.data(), 256)));
-  return block;
+  return EncodedKeyedPicture({0, 0, 0, 255, 1, 2, 3, 0, 9, 9, 9, 0, 0, 0, 0, 255}, 2, 2);
 }
 
 bool WritePictures(const UUDirectory& directory) {

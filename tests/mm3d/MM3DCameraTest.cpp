@@ -2,6 +2,7 @@
 
 #include "mm3d/MM3DDatabase.h"
 #include "tests/mm3d/MM3DStreams.h"
+#include "tests/mm3d/MM3DVectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,6 @@ class MM3DCameraTest : public ::testing::Test {
   }
 };
 
-void ExpectCameraNear(const MM3DVector& actual, const MM3DVector& expected,
-                      float tolerance = kCameraTolerance) {
-  EXPECT_NEAR(actual.mX, expected.mX, tolerance);
-  EXPECT_NEAR(actual.mY, expected.mY, tolerance);
-  EXPECT_NEAR(actual.mZ, expected.mZ, tolerance);
-}
-
 // The look-at built in double from its definition: side, up and forward
 // axes, the point relative to the eye dotted with each.
 std::array<double, 3> LookAtInDouble(const MM3DVector& eye, const MM3DVector& interest, double roll,
@@ -61,15 +55,15 @@ std::array<double, 3> LookAtInDouble(const MM3DVector& eye, const MM3DVector& in
 
 TEST_F(MM3DCameraTest, LooksAlongPlusZWithXToTheSide) {
   MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, 0);
-  ExpectCameraNear(ToCamera(camera, {0, 0, 0, 1}), {0, 0, 10, 1});
-  ExpectCameraNear(ToCamera(camera, {1, 0, 0, 1}), {1, 0, 10, 1});
-  ExpectCameraNear(camera.GetSideVector(), {1, 0, 0, 0});
+  ExpectXyzNear(ToCamera(camera, {0, 0, 0, 1}), {0, 0, 10, 1}, kCameraTolerance);
+  ExpectXyzNear(ToCamera(camera, {1, 0, 0, 1}), {1, 0, 10, 1}, kCameraTolerance);
+  ExpectXyzNear(camera.GetSideVector(), {1, 0, 0, 0}, kCameraTolerance);
 }
 
 TEST_F(MM3DCameraTest, RollTurnsTheUpAxis) {
   MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, kCameraQuarterTurn);
-  ExpectCameraNear(camera.GetUpVector(), {-1, 0, 0, 0});
-  ExpectCameraNear(camera.GetSideVector(), {0, 1, 0, 0});
+  ExpectXyzNear(camera.GetUpVector(), {-1, 0, 0, 0}, kCameraTolerance);
+  ExpectXyzNear(camera.GetSideVector(), {0, 1, 0, 0}, kCameraTolerance);
   EXPECT_NEAR(ToCamera(camera, {0, 1, 0, 1}).mX, 1.0f, kCameraTolerance);
   EXPECT_NEAR(ToCamera(camera, {-1, 0, 0, 1}).mY, 1.0f, kCameraTolerance);
 }
@@ -109,32 +103,32 @@ TEST_F(MM3DCameraTest, ADegenerateUpWithoutHistoryUsesPlusY) {
   // everywhere, y the height above the eye and z the depth below it.
   MM3DVector out;
   view.TransformPoint(out, {0, 0, 0, 1});
-  ExpectCameraNear(out, {0, -10, 10, 1});
+  ExpectXyzNear(out, {0, -10, 10, 1}, kCameraTolerance);
   view.TransformPoint(out, {3, 12, 5, 1});
-  ExpectCameraNear(out, {0, 2, -2, 1});
+  ExpectXyzNear(out, {0, 2, -2, 1}, kCameraTolerance);
 }
 
 TEST_F(MM3DCameraTest, OrbitMovesTheEyeAroundTheInterest) {
   MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, 0);
   camera.OrbitInterest(0, kCameraQuarterTurn, 0);
-  ExpectCameraNear(camera.GetPosition(), {-10, 0, 0, 1}, 1e-4f);
-  ExpectCameraNear(*camera.GetInterest(), {0, 0, 0, 1});
+  ExpectXyzNear(camera.GetPosition(), {-10, 0, 0, 1}, 1e-4f);
+  ExpectXyzNear(*camera.GetInterest(), {0, 0, 0, 1}, kCameraTolerance);
 }
 
 TEST_F(MM3DCameraTest, MoveSlidesAlongTheCamerasAxes) {
   MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, kCameraQuarterTurn);
   // Camera x is world +y under this roll.
   camera.MoveInViewSpace({2, 0, 1, 0});
-  ExpectCameraNear(camera.GetPosition(), {0, 2, -9, 1});
-  ExpectCameraNear(*camera.GetInterest(), {0, 2, 1, 1});
+  ExpectXyzNear(camera.GetPosition(), {0, 2, -9, 1}, kCameraTolerance);
+  ExpectXyzNear(*camera.GetInterest(), {0, 2, 1, 1}, kCameraTolerance);
 }
 
 TEST_F(MM3DCameraTest, TurnMovesOnlyTheInterest) {
   MM3DCamera camera = Looking({0, 0, -10, 1}, {0, 0, 0, 1}, 0);
   camera.TurnInViewSpace(0, kCameraQuarterTurn, 0);
-  ExpectCameraNear(camera.GetPosition(), {0, 0, -10, 1});
+  ExpectXyzNear(camera.GetPosition(), {0, 0, -10, 1}, kCameraTolerance);
   // Turning about camera y takes the forward axis to camera +x.
-  ExpectCameraNear(*camera.GetInterest(), {10, 0, -10, 1}, 1e-4f);
+  ExpectXyzNear(*camera.GetInterest(), {10, 0, -10, 1}, 1e-4f);
 }
 
 TEST_F(MM3DCameraTest, WriteAndReadRoundTrip) {
@@ -168,7 +162,7 @@ TEST_F(MM3DCameraTest, ReadingACameraWithoutInterestDeletesTheOldOne) {
   ASSERT_TRUE(camera.Read(reader));
   EXPECT_EQ(camera.GetInterest(), nullptr);
   // Without an interest point it looks along +z.
-  ExpectCameraNear(camera.GetViewDirection(), {0, 0, 1, 0});
+  ExpectXyzNear(camera.GetViewDirection(), {0, 0, 1, 0}, kCameraTolerance);
 }
 
 TEST_F(MM3DCameraTest, ABadReferenceIndexFailsTheRead) {

@@ -4,6 +4,7 @@
 #include "mm3d/MM3DDisplayTreeNodeSRTTransform.h"
 #include "mm3d/MM3DDisplayTreeNodeTransform.h"
 #include "tests/mm3d/MM3DDisplayTreeSupport.h"
+#include "tests/mm3d/MM3DVectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@ namespace {
 
 constexpr float kDisplayTreeNodeSRTBaseTolerance = 1e-5f;
 constexpr float kDisplayTreeNodeSRTBaseQuarterTurn = 1.5707964f;
-
-void ExpectDisplayTreeNodeSRTBaseNear(const MM3DVector& actual, const MM3DVector& expected) {
-  EXPECT_NEAR(actual.mX, expected.mX, kDisplayTreeNodeSRTBaseTolerance);
-  EXPECT_NEAR(actual.mY, expected.mY, kDisplayTreeNodeSRTBaseTolerance);
-  EXPECT_NEAR(actual.mZ, expected.mZ, kDisplayTreeNodeSRTBaseTolerance);
-}
 
 MM3DVector Place(MM3DDisplayTreeNode& node, const MM3DVector& point) {
   MM3DMatrix world;
@@ -44,16 +39,16 @@ TEST(MM3DDisplayTreeNodeSRTBaseTest, ScalingHappensAboutTheScalePivot) {
   node.SetScaleX(2);
   node.SetScaleY(2);
   node.SetScaleZ(2);
-  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {1, 0, 0, 1}), {1, 0, 0, 1});
-  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {0, 0, 0, 1}), {-1, 0, 0, 1});
+  ExpectXyzNear(Place(node, {1, 0, 0, 1}), {1, 0, 0, 1}, kDisplayTreeNodeSRTBaseTolerance);
+  ExpectXyzNear(Place(node, {0, 0, 0, 1}), {-1, 0, 0, 1}, kDisplayTreeNodeSRTBaseTolerance);
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, RotationHappensAboutTheRotatePivot) {
   MM3DDisplayTreeNodeSRTTransform node;
   node.SetRotatePivotX(1);
   node.SetRotationZ(kDisplayTreeNodeSRTBaseQuarterTurn);
-  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {1, 0, 0, 1}), {1, 0, 0, 1});
-  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {0, 0, 0, 1}), {1, -1, 0, 1});
+  ExpectXyzNear(Place(node, {1, 0, 0, 1}), {1, 0, 0, 1}, kDisplayTreeNodeSRTBaseTolerance);
+  ExpectXyzNear(Place(node, {0, 0, 0, 1}), {1, -1, 0, 1}, kDisplayTreeNodeSRTBaseTolerance);
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, PivotTranslationsAndTheTranslationAddUp) {
@@ -61,7 +56,7 @@ TEST(MM3DDisplayTreeNodeSRTBaseTest, PivotTranslationsAndTheTranslationAddUp) {
   node.SetScalePivotTranslation(MM3DVector(1, 0, 0, 0));
   node.SetRotatePivotTranslation(MM3DVector(0, 2, 0, 0));
   node.SetTranslation(MM3DVector(0, 0, 3, 1));
-  ExpectDisplayTreeNodeSRTBaseNear(Place(node, {0, 0, 0, 1}), {1, 2, 3, 1});
+  ExpectXyzNear(Place(node, {0, 0, 0, 1}), {1, 2, 3, 1}, kDisplayTreeNodeSRTBaseTolerance);
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, ASetterGivenTheCurrentValueChangesNothing) {
@@ -86,9 +81,9 @@ TEST(MM3DDisplayTreeNodeSRTBaseTest, AComponentChangeReachesTheSubtree) {
   MM3DDisplayTreeNodeSRTTransform top;
   auto* child = new MM3DDisplayTreeNodeTransform(Translation(1, 0, 0));
   top.AddChild(UUOwned<MM3DDisplayTreeNode>(child));
-  ExpectDisplayTreeNodeSRTBaseNear(WorldTranslation(*child), {1, 0, 0, 1});
+  ExpectXyzNear(WorldTranslation(*child), {1, 0, 0, 1}, kDisplayTreeNodeSRTBaseTolerance);
   top.SetRotationZ(kDisplayTreeNodeSRTBaseQuarterTurn);
-  ExpectDisplayTreeNodeSRTBaseNear(WorldTranslation(*child), {0, 1, 0, 1});
+  ExpectXyzNear(WorldTranslation(*child), {0, 1, 0, 1}, kDisplayTreeNodeSRTBaseTolerance);
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, AJointScaleBecomesItsChildJointsParentScale) {
@@ -103,8 +98,8 @@ TEST(MM3DDisplayTreeNodeSRTBaseTest, AJointScaleBecomesItsChildJointsParentScale
   MM3DMatrix world;
   child->GetWorldMatrix(world);
   EXPECT_NEAR(world.mElement[0][0], 1, kDisplayTreeNodeSRTBaseTolerance);
-  ExpectDisplayTreeNodeSRTBaseNear(Place(*child, {1, 0, 0, 1}),
-                                   {3, 0, 0, 1});  // translation (1) scaled, then 1
+  ExpectXyzNear(Place(*child, {1, 0, 0, 1}), {3, 0, 0, 1},
+                kDisplayTreeNodeSRTBaseTolerance);  // translation (1) scaled, then 1
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, AJointAppliesScaleRotationThenOrientation) {
@@ -115,14 +110,14 @@ TEST(MM3DDisplayTreeNodeSRTBaseTest, AJointAppliesScaleRotationThenOrientation) 
   joint.SetTranslationZ(1);
   // (0, 1, 0) scales to (0, 3, 0), turns about z to (-3, 0, 0), about x
   // stays, then moves by z 1.
-  ExpectDisplayTreeNodeSRTBaseNear(Place(joint, {0, 1, 0, 1}), {-3, 0, 1, 1});
+  ExpectXyzNear(Place(joint, {0, 1, 0, 1}), {-3, 0, 1, 1}, kDisplayTreeNodeSRTBaseTolerance);
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, AZeroParentScaleLeavesThatAxisAlone) {
   MM3DDisplayTreeNodeJoint joint;
   joint.SetParentScaleY(0);
   EXPECT_FLOAT_EQ(joint.GetParentScaleInverse().mY, 1);
-  ExpectDisplayTreeNodeSRTBaseNear(Place(joint, {1, 1, 1, 1}), {1, 1, 1, 1});
+  ExpectXyzNear(Place(joint, {1, 1, 1, 1}), {1, 1, 1, 1}, kDisplayTreeNodeSRTBaseTolerance);
 }
 
 TEST(MM3DDisplayTreeNodeSRTBaseTest, ReadingAppliesTheValuesThroughTheSetters) {

@@ -2,18 +2,13 @@
 
 #include "mm3d/MM3DDisplayTreeNodeWithVisibility.h"
 #include "tests/mm3d/MM3DDisplayTreeSupport.h"
+#include "tests/mm3d/MM3DVectorNear.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr float kDisplayTreeNodeTransformTolerance = 1e-5f;
-
-void ExpectDisplayTreeNodeTransformNear(const MM3DVector& actual, const MM3DVector& expected) {
-  EXPECT_NEAR(actual.mX, expected.mX, kDisplayTreeNodeTransformTolerance);
-  EXPECT_NEAR(actual.mY, expected.mY, kDisplayTreeNodeTransformTolerance);
-  EXPECT_NEAR(actual.mZ, expected.mZ, kDisplayTreeNodeTransformTolerance);
-}
 
 // Counts how often its world matrix is asked for: by the test, and by each
 // dirty child that recomputes its own.
@@ -59,9 +54,9 @@ class MM3DDisplayTreeNodeTransformTest : public ::testing::Test {
 };
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AWorldMatrixIsTheLocalTimesTheParents) {
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA), {1, 2, 0, 1});
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {1, 2, 3, 1});
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mB), {5, 2, 0, 1});
+  ExpectXyzNear(WorldTranslation(*mA), {1, 2, 0, 1}, kDisplayTreeNodeTransformTolerance);
+  ExpectXyzNear(WorldTranslation(*mA1), {1, 2, 3, 1}, kDisplayTreeNodeTransformTolerance);
+  ExpectXyzNear(WorldTranslation(*mB), {5, 2, 0, 1}, kDisplayTreeNodeTransformTolerance);
 }
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AChangeInvalidatesExactlyTheSubtree) {
@@ -72,15 +67,15 @@ TEST_F(MM3DDisplayTreeNodeTransformTest, AChangeInvalidatesExactlyTheSubtree) {
   EXPECT_EQ(mA->mAsked, 2);   // the test, and mA1 recomputing
   EXPECT_EQ(mA1->mAsked, 1);
   EXPECT_EQ(mB->mAsked, 1);
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {10, 2, 3, 1});
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mB), {5, 2, 0, 1});
+  ExpectXyzNear(WorldTranslation(*mA1), {10, 2, 3, 1}, kDisplayTreeNodeTransformTolerance);
+  ExpectXyzNear(WorldTranslation(*mB), {5, 2, 0, 1}, kDisplayTreeNodeTransformTolerance);
 }
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AChangeAtTheTopReachesThroughPlainNodes) {
   AskAll();
   mTop.SetMatrix(Translation(0, -1, 0));
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mB), {5, -1, 0, 1});
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {1, -1, 3, 1});
+  ExpectXyzNear(WorldTranslation(*mB), {5, -1, 0, 1}, kDisplayTreeNodeTransformTolerance);
+  ExpectXyzNear(WorldTranslation(*mA1), {1, -1, 3, 1}, kDisplayTreeNodeTransformTolerance);
 }
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AnUnchangedTreeAsksNoParent) {
@@ -92,9 +87,9 @@ TEST_F(MM3DDisplayTreeNodeTransformTest, AnUnchangedTreeAsksNoParent) {
 TEST_F(MM3DDisplayTreeNodeTransformTest, MovingANodeGivesItTheNewParentsPlace) {
   AskAll();
   UUOwned<MM3DDisplayTreeNode> a1 = mA->RemoveChild(mA1);
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {0, 0, 3, 1});
+  ExpectXyzNear(WorldTranslation(*mA1), {0, 0, 3, 1}, kDisplayTreeNodeTransformTolerance);
   mB->AddChild(std::move(a1));
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(*mA1), {5, 2, 3, 1});
+  ExpectXyzNear(WorldTranslation(*mA1), {5, 2, 3, 1}, kDisplayTreeNodeTransformTolerance);
 }
 
 TEST_F(MM3DDisplayTreeNodeTransformTest, AnInvisibleNodeDrawsNothingButStillPlacesItsChildren) {
@@ -105,7 +100,7 @@ TEST_F(MM3DDisplayTreeNodeTransformTest, AnInvisibleNodeDrawsNothingButStillPlac
   RenderBench bench;
   bench.Render(mTop);
   EXPECT_TRUE(probe->mSightings.empty());
-  ExpectDisplayTreeNodeTransformNear(probe->GetWorldPosition(), {1, 2, 3, 1});
+  ExpectXyzNear(probe->GetWorldPosition(), {1, 2, 3, 1}, kDisplayTreeNodeTransformTolerance);
   hidden->SetVisibilityFromValue(0.5f);
   bench.Render(mTop);
   EXPECT_EQ(probe->mSightings.size(), 1u);
@@ -120,7 +115,7 @@ TEST_F(MM3DDisplayTreeNodeTransformTest, TheRecordIsTheMatrixTheFlagAndTheChildr
   ASSERT_EQ(a.GetChildCount(), 1);
   auto& a1 = static_cast<MM3DDisplayTreeNodeTransform&>(*a.GetChild(0));
   EXPECT_FALSE(a1.IsVisible());
-  ExpectDisplayTreeNodeTransformNear(WorldTranslation(a1), {1, 0, 3, 1});
+  ExpectXyzNear(WorldTranslation(a1), {1, 0, 3, 1}, kDisplayTreeNodeTransformTolerance);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "mm3d/MM3DLightSources.h"
 
 #include "mm3d/MM3DMatrix.h"
+#include "tests/mm3d/MM3DOpaqueWhite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <numbers>
 
 namespace {
-
-const MM3DColor kLightSourcesWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 MM3DMatrix Identity() {
   MM3DMatrix m;
@@ -49,7 +48,7 @@ TEST(MM3DLightSourcesTest, PointLightPointsTowardItselfWithItsEffectiveColour) {
 }
 
 TEST(MM3DLightSourcesTest, InfiniteLightShadesWithAUnitDirection) {
-  MM3DInfiniteLightSource light(kLightSourcesWhite, 1.0f, MM3DVector(0.0f, 2.0f, 0.0f, 0.0f));
+  MM3DInfiniteLightSource light(kOpaqueWhite, 1.0f, MM3DVector(0.0f, 2.0f, 0.0f, 0.0f));
   MM3DMatrix m = Identity();
   m.mElement[3][0] = 5.0f;  // a translation must not move a direction
   light.Transform(m, false);
@@ -89,7 +88,7 @@ class SpotLightTest : public testing::Test {
   static constexpr float kPenumbra = std::numbers::pi_v<float> / 8.0f;
 
   SpotLightTest()
-      : mLight(MM3DVector(0.0f, 0.0f, 1.0f, 1.0f), kLightSourcesWhite, 1.0f,
+      : mLight(MM3DVector(0.0f, 0.0f, 1.0f, 1.0f), kOpaqueWhite, 1.0f,
                std::make_unique<MM3DSpotLightInterest>(MM3DVector(0.0f, 0.0f, 0.0f, 1.0f)), kCone,
                kPenumbra) {
     mLight.Transform(Identity(), false);
@@ -136,8 +135,8 @@ TEST_F(SpotLightTest, MovingTheAimPointAloneRecomputesTheDirection) {
 }
 
 TEST(MM3DLightSourcesTest, SpotLightWithoutAimPointKeepsItsDirection) {
-  MM3DSpotLightSource light(MM3DVector(0.0f, 0.0f, 1.0f, 1.0f), kLightSourcesWhite, 1.0f, nullptr,
-                            0.5f, 0.5f);
+  MM3DSpotLightSource light(MM3DVector(0.0f, 0.0f, 1.0f, 1.0f), kOpaqueWhite, 1.0f, nullptr, 0.5f,
+                            0.5f);
   light.Transform(Identity(), true);
   MM3DVector direction{};
   MM3DColor color{};

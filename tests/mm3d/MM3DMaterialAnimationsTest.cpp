@@ -5,6 +5,7 @@
 #include "mm3d/MM3DModDatabase.h"
 #include "tests/mm3d/FakeTextureCollection.h"
 #include "tests/mm3d/MM3DModelSupport.h"
+#include "tests/mm3d/MM3DOpaqueWhite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,11 @@ namespace {
 
 using model_fixtures::Curve;
 
-constexpr MM3DColor kMaterialAnimationsWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kValue = 0.5f;
 
 UURefCount<MM3DMaterial> WhitePhong() {
-  return UURefCount<MM3DMaterial>(
-      new MM3DMaterialPhong(0.0f, kMaterialAnimationsWhite, 1.0f, kMaterialAnimationsWhite,
-                            kMaterialAnimationsWhite, kMaterialAnimationsWhite, 1.0f));
+  return UURefCount<MM3DMaterial>(new MM3DMaterialPhong(0.0f, kOpaqueWhite, 1.0f, kOpaqueWhite,
+                                                        kOpaqueWhite, kOpaqueWhite, 1.0f));
 }
 
 // The animation a record of the kind makes, on the first curve and
@@ -90,7 +89,7 @@ TEST_F(MM3DMaterialAnimationsTest, EachColourKindSetsOneComponentOfItsColour) {
     const int32_t family = (kind - kMM3DMaterialDiffuseRedAnimation) / 3;
     const int32_t component = (kind - kMM3DMaterialDiffuseRedAnimation) % 3;
     for (int32_t f = 0; f < 4; ++f) {
-      MM3DColor expected = kMaterialAnimationsWhite;
+      MM3DColor expected = kOpaqueWhite;
       if (f == family)
         (component == 0 ? expected.mR : component == 1 ? expected.mG : expected.mB) = kValue;
       EXPECT_EQ(families[f](Phong()), expected) << "family " << f;
@@ -108,14 +107,14 @@ TEST_F(MM3DMaterialAnimationsTest, ScalarKindsSetTheirCoefficient) {
 }
 
 TEST_F(MM3DMaterialAnimationsTest, AValueTheMaterialLacksOrNoMaterialWritesNothing) {
-  UURefCount<MM3DMaterial> constant(new MM3DMaterialConstant(kMaterialAnimationsWhite));
+  UURefCount<MM3DMaterial> constant(new MM3DMaterialConstant(kOpaqueWhite));
   mDatabase.GetMaterials()[0] = constant;
   for (int32_t kind = kMM3DMaterialAmbientRedAnimation; kind <= kMM3DMaterialSpecularPowerAnimation;
        ++kind) {
     if (kind == kMM3DMaterialTransparencyAnimation) continue;
     ReadKind(kind, mDatabase)->Apply(0.0f);
   }
-  EXPECT_EQ(static_cast<MM3DMaterialConstant&>(*constant).GetColor(), kMaterialAnimationsWhite);
+  EXPECT_EQ(static_cast<MM3DMaterialConstant&>(*constant).GetColor(), kOpaqueWhite);
   MM3DMaterialDiffuseRedAnimation({}, Curve({{0.0f, 0.0f}})).Apply(0.0f);
 }
 
@@ -159,7 +158,7 @@ class MM3DMaterialTextureAnimationTest : public ::testing::Test {
   }
   // A material with one layer showing a texture of the key.
   UURefCount<MM3DMaterial> LayeredMaterial(const MM3DTextureKey& key) {
-    UURefCount<MM3DMaterial> material(new MM3DMaterialConstant(kMaterialAnimationsWhite));
+    UURefCount<MM3DMaterial> material(new MM3DMaterialConstant(kOpaqueWhite));
     material->AddTextureLayer(MM3DMaterialTextureLayer(
         MM3DBlendFactors{}, mMap.GetHandle(mTextures.AddNamed("start"), key)));
     return material;
@@ -226,8 +225,8 @@ TEST_F(MM3DMaterialTextureAnimationTest, ReadTexturesShareTheKeyOfTheLayersTextu
 
 TEST_F(MM3DMaterialTextureAnimationTest, WithoutALayerTextureTheKeyClampsAndFiltersLinearly) {
   // No layer at all, and a first layer that shows no texture.
-  UURefCount<MM3DMaterial> bare(new MM3DMaterialConstant(kMaterialAnimationsWhite));
-  UURefCount<MM3DMaterial> untextured(new MM3DMaterialConstant(kMaterialAnimationsWhite));
+  UURefCount<MM3DMaterial> bare(new MM3DMaterialConstant(kOpaqueWhite));
+  UURefCount<MM3DMaterial> untextured(new MM3DMaterialConstant(kOpaqueWhite));
   untextured->AddTextureLayer(MM3DMaterialTextureLayer());
   for (const UURefCount<MM3DMaterial>& material : {bare, untextured}) {
     SCOPED_TRACE(material->GetLayerCount());

@@ -4,6 +4,7 @@
 #include "mm3d/MM3DLightSources.h"
 #include "mm3d/MM3DMatrix.h"
 #include "mm3d/MM3DRenderContext.h"
+#include "tests/mm3d/MM3DOpaqueWhite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-const MM3DColor kMaterialLambertWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const MM3DColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const MM3DVector kUp(0.0f, 0.0f, 1.0f, 0.0f);
 const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
@@ -42,7 +42,7 @@ MM3DPackedColor ShadeOne(MM3DMaterial& material, const std::vector<MM3DLight*>& 
 // A white infinite light arriving at the given angle from the normal.
 std::unique_ptr<MM3DLight> LightAtAngle(float angle, float intensity = 1.0f) {
   return std::make_unique<MM3DInfiniteLightSource>(
-      kMaterialLambertWhite, intensity, MM3DVector(std::sin(angle), 0.0f, std::cos(angle), 0.0f));
+      kOpaqueWhite, intensity, MM3DVector(std::sin(angle), 0.0f, std::cos(angle), 0.0f));
 }
 
 void ExpectBytes(const MM3DPackedColor& c, int r, int g, int b, int a) {
@@ -74,8 +74,7 @@ TEST(MM3DMaterialLambertTest, DiffuseLightingCases) {
   MM3DCreateShadingScratch();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MM3DMaterialLambert material(c.transparency, kMaterialLambertWhite, 1.0f, kBlack,
-                                 c.incandescence);
+    MM3DMaterialLambert material(c.transparency, kOpaqueWhite, 1.0f, kBlack, c.incandescence);
     std::unique_ptr<MM3DLight> light = LightAtAngle(c.angle, c.intensity);
     const MM3DPackedColor color = ShadeOne(material, {light.get()});
     // cos 60 degrees lands within a rounding step of the tie at 127.5.
@@ -94,8 +93,8 @@ TEST(MM3DMaterialLambertTest, TiesRoundToEvenAndOverbrightClamps) {
   const float tie = 2.5f / 255.0f;
   ASSERT_EQ(255.0f * tie, 2.5f);
   const MM3DColor ties{0.5f, tie, 1.5f, 1.0f};
-  MM3DMaterialLambert emissive(0.0f, kMaterialLambertWhite, 1.0f, kBlack, ties);
-  MM3DMaterialPhong emissivePhong(0.0f, kMaterialLambertWhite, 1.0f, kBlack, ties, kBlack, 8.0f);
+  MM3DMaterialLambert emissive(0.0f, kOpaqueWhite, 1.0f, kBlack, ties);
+  MM3DMaterialPhong emissivePhong(0.0f, kOpaqueWhite, 1.0f, kBlack, ties, kBlack, 8.0f);
   MM3DMaterialLambert diffuse(0.0f, ties, 1.0f, kBlack, kBlack);
   MM3DMaterialPhong diffusePhong(0.0f, ties, 1.0f, kBlack, kBlack, kBlack, 8.0f);
   std::unique_ptr<MM3DLight> light = LightAtAngle(0.0f);
@@ -110,7 +109,7 @@ TEST(MM3DMaterialLambertTest, TiesRoundToEvenAndOverbrightClamps) {
 TEST(MM3DMaterialLambertTest, AColourThatIsNoNumberShadesAsNothing) {
   const float nan = std::nanf("");
   const MM3DColor glow{nan, 0.5f, nan, 1.0f};
-  MM3DMaterialLambert emissive(0.0f, kMaterialLambertWhite, 1.0f, kBlack, glow);
+  MM3DMaterialLambert emissive(0.0f, kOpaqueWhite, 1.0f, kBlack, glow);
   MM3DCreateShadingScratch();
   ExpectBytes(ShadeOne(emissive, {}), 0, 128, 0, 255);
   MM3DDestroyShadingScratch();
@@ -130,9 +129,8 @@ TEST(MM3DMaterialLambertTest, BaseCombinesAmbientLightsWithEmission) {
 
 TEST(MM3DMaterialLambertTest, ABlockWithoutNormalsShowsItsBaseOnly) {
   const MM3DColor half{0.5f, 0.5f, 0.5f, 1.0f};
-  MM3DMaterialLambert lambert(0.0f, kMaterialLambertWhite, 1.0f, kBlack, half);
-  MM3DMaterialPhong phong(0.0f, kMaterialLambertWhite, 1.0f, kBlack, half, kMaterialLambertWhite,
-                          10.0f);
+  MM3DMaterialLambert lambert(0.0f, kOpaqueWhite, 1.0f, kBlack, half);
+  MM3DMaterialPhong phong(0.0f, kOpaqueWhite, 1.0f, kBlack, half, kOpaqueWhite, 10.0f);
   std::unique_ptr<MM3DLight> light = LightAtAngle(0.0f);
   MM3DCreateShadingScratch();
   for (MM3DMaterial* material : std::initializer_list<MM3DMaterial*>{&lambert, &phong}) {
@@ -161,8 +159,8 @@ TEST(MM3DMaterialLambertTest, SpecularHighlight) {
   MM3DCreateShadingScratch();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MM3DMaterialPhong material(0.0f, kMaterialLambertWhite, 0.5f, kBlack, kBlack,
-                               {0.5f, 0.5f, 0.5f, 1.0f}, 8.0f);
+    MM3DMaterialPhong material(0.0f, kOpaqueWhite, 0.5f, kBlack, kBlack, {0.5f, 0.5f, 0.5f, 1.0f},
+                               8.0f);
     std::unique_ptr<MM3DLight> light = LightAtAngle(c.angle);
     const MM3DPackedColor color = ShadeOne(material, {light.get()}, c.eye);
     EXPECT_NEAR(color.mR, c.expected, 1);
@@ -175,9 +173,8 @@ TEST(MM3DMaterialLambertTest, SpecularHighlight) {
 // shades that channel 0 and leaves the others.
 TEST(MM3DMaterialLambertTest, AZeroPowerAcrossTheViewAndNaNColoursStayDefined) {
   const MM3DColor half{0.5f, 0.5f, 0.5f, 1.0f};
-  MM3DMaterialPhong across(0.0f, kMaterialLambertWhite, 0.5f, kBlack, kBlack, half, 0.0f);
-  MM3DMaterialLambert glowing(0.0f, kMaterialLambertWhite, 1.0f, kBlack,
-                              {std::nanf(""), 0.5f, 1.0f, 1.0f});
+  MM3DMaterialPhong across(0.0f, kOpaqueWhite, 0.5f, kBlack, kBlack, half, 0.0f);
+  MM3DMaterialLambert glowing(0.0f, kOpaqueWhite, 1.0f, kBlack, {std::nanf(""), 0.5f, 1.0f, 1.0f});
   std::unique_ptr<MM3DLight> light = LightAtAngle(0.0f);
   const MM3DVector eyeAside(10.0f, 0.0f, 0.0f, 1.0f);
   MM3DCreateShadingScratch();

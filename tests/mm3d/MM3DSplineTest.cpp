@@ -4,6 +4,7 @@
 #include "mm3d/MM3DLinearSpline.h"
 #include "mm3d/MM3DNurbSpline.h"
 #include "tests/mm3d/MM3DStreams.h"
+#include "tests/mm3d/MM3DVectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@ constexpr float kSplineTolerance = 1e-4f;
 template <typename T>
 void Fill(UUGrowableArray<T>& array, std::initializer_list<T> values) {
   for (const T& value : values) array.Append(value);
-}
-
-void ExpectSplineNear(const MM3DVector& actual, const MM3DVector& expected,
-                      float tolerance = kSplineTolerance) {
-  EXPECT_NEAR(actual.mX, expected.mX, tolerance);
-  EXPECT_NEAR(actual.mY, expected.mY, tolerance);
-  EXPECT_NEAR(actual.mZ, expected.mZ, tolerance);
 }
 
 MM3DVector At(const MM3DSpline& spline, float t) {
@@ -72,12 +66,12 @@ TEST(MM3DSplineTest, LinearParametersAreDistances) {
   EXPECT_EQ(spline.GetEndParameter(), 5.0f);
   EXPECT_EQ(spline.GetLength(), 5.0f);
   EXPECT_EQ(spline.GetInverseRange(), 0.2f);
-  ExpectSplineNear(At(spline, 2.5f), {1.5f, 2, 0, 1});
+  ExpectXyzNear(At(spline, 2.5f), {1.5f, 2, 0, 1}, kSplineTolerance);
   EXPECT_EQ(spline.ArcLengthAt(2.5f), 2.5f);
   EXPECT_EQ(spline.ParameterAtLength(4.0f), 4.0f);
   MM3DVector tangent;
   spline.EvaluateTangent(tangent, 5.0f);
-  ExpectSplineNear(tangent, {0.6f, 0.8f, 0, 0});
+  ExpectXyzNear(tangent, {0.6f, 0.8f, 0, 0}, kSplineTolerance);
   EXPECT_EQ(tangent.mW, 0.0f);
 }
 
@@ -89,7 +83,7 @@ TEST(MM3DSplineTest, ASinglePointSplineHoldsAndPointsUp) {
   EXPECT_TRUE(At(spline, 9).Equals(MM3DVector(1, 2, 3, 1)));
   MM3DVector tangent;
   spline.EvaluateTangent(tangent, 0);
-  ExpectSplineNear(tangent, {0, 1, 0, 0});
+  ExpectXyzNear(tangent, {0, 1, 0, 0}, kSplineTolerance);
 }
 
 TEST(MM3DSplineTest, ReadingALinearRecordDropsRepeatsAndCloses) {
@@ -131,7 +125,7 @@ TEST(MM3DSplineTest, LinearClosestPointOnASegmentAndAtACorner) {
   MM3DClosestPoint corner;
   spline.FindClosestPoint({5, -1, 0, 1}, 0, corner);
   EXPECT_FLOAT_EQ(corner.mParameter, 4.0f);
-  ExpectSplineNear(corner.mPoint, {4, 0, 0, 1});
+  ExpectXyzNear(corner.mPoint, {4, 0, 0, 1}, kSplineTolerance);
   // A candidate that is already closer is kept.
   MM3DClosestPoint closer;
   closer.mFound = true;
@@ -154,8 +148,8 @@ TEST(MM3DSplineTest, NurbsSampleCountFollowsEmptySpans) {
   EXPECT_EQ(spline.GetSampleParameter(4), 1.0f);
   EXPECT_EQ(spline.GetSampleParameter(8), 2.0f);
   // Clamped knots: the curve starts and ends on its end control points.
-  ExpectSplineNear(At(spline, 0), {0, 0, 0, 1});
-  ExpectSplineNear(At(spline, 2), {3, 1, 0, 1});
+  ExpectXyzNear(At(spline, 0), {0, 0, 0, 1}, kSplineTolerance);
+  ExpectXyzNear(At(spline, 2), {3, 1, 0, 1}, kSplineTolerance);
 }
 
 TEST(MM3DSplineTest, RationalQuarterCircleLiesOnTheCircle) {
@@ -201,13 +195,13 @@ TEST(MM3DSplineTest, NurbsClosestPointOfACircle) {
     MM3DClosestPoint best;
     circle.FindClosestPoint(query, 1e-10f, best);
     ASSERT_TRUE(best.mFound);
-    ExpectSplineNear(best.mPoint, {std::cos(angle), std::sin(angle), 0, 1}, 1e-3f);
+    ExpectXyzNear(best.mPoint, {std::cos(angle), std::sin(angle), 0, 1}, 1e-3f);
     EXPECT_NEAR(best.mDistanceSquared, 1.0f, 1e-3f);
   }
   // A query beyond an end finds that end.
   MM3DClosestPoint end;
   circle.FindClosestPoint({2, -3, 0, 1}, 1e-10f, end);
-  ExpectSplineNear(end.mPoint, {1, 0, 0, 1});
+  ExpectXyzNear(end.mPoint, {1, 0, 0, 1}, kSplineTolerance);
 }
 
 TEST(MM3DSplineTest, AToleranceOfZeroStillEnds) {
@@ -222,15 +216,15 @@ TEST(MM3DSplineTest, BezierSegmentsAreIndependentCubics) {
   EXPECT_EQ(spline.GetDegree(), 3);
   EXPECT_EQ(spline.GetControlPointCount(), 8);
   EXPECT_EQ(spline.GetEndParameter(), 6.0f);
-  ExpectSplineNear(At(spline, 0), {0, 0, 0, 1});
-  ExpectSplineNear(At(spline, 3), {3, 0, 0, 1});
-  ExpectSplineNear(At(spline, 6), {3, 3, 0, 1});
+  ExpectXyzNear(At(spline, 0), {0, 0, 0, 1}, kSplineTolerance);
+  ExpectXyzNear(At(spline, 3), {3, 0, 0, 1}, kSplineTolerance);
+  ExpectXyzNear(At(spline, 6), {3, 3, 0, 1}, kSplineTolerance);
   // The middle of the first segment: (P0 + 3 P1 + 3 P2 + P3) / 8 with the
   // control points 0, 1, 2, 3 along x.
-  ExpectSplineNear(At(spline, 1.5f), {1.5f, 0, 0, 1});
+  ExpectXyzNear(At(spline, 1.5f), {1.5f, 0, 0, 1}, kSplineTolerance);
   const MM3DBezierSpline closed = TwoSegments(true);
   EXPECT_EQ(closed.GetControlPointCount(), 12);
-  ExpectSplineNear(At(closed, closed.GetEndParameter()), {0, 0, 0, 1});
+  ExpectXyzNear(At(closed, closed.GetEndParameter()), {0, 0, 0, 1}, kSplineTolerance);
 }
 
 TEST(MM3DSplineTest, RecordsRoundTrip) {
@@ -279,7 +273,7 @@ TEST(MM3DSplineTest, ReadingABezierRecord) {
   UUOwned<MM3DSpline> spline;
   ASSERT_TRUE(ReadBack(bytes, spline));
   EXPECT_EQ(spline->GetKind(), kMM3DBezierSpline);
-  ExpectSplineNear(At(*spline, 1.5f), {1.5f, 0, 0, 1});
+  ExpectXyzNear(At(*spline, 1.5f), {1.5f, 0, 0, 1}, kSplineTolerance);
 }
 
 TEST(MM3DSplineTest, ReadingAClosedNurbsRepeatsTheLastKnot) {
@@ -294,7 +288,7 @@ TEST(MM3DSplineTest, ReadingAClosedNurbsRepeatsTheLastKnot) {
   ByteReader reader(bytes);
   ASSERT_TRUE(MM3DSpline::ReadRecord(reader, spline));
   EXPECT_EQ(reader.Remaining(), 0u);
-  ExpectSplineNear(At(*spline, 0.5f), {1, 0, 0, 1});
+  ExpectXyzNear(At(*spline, 0.5f), {1, 0, 0, 1}, kSplineTolerance);
 }
 
 // Keys and tangents within the floats' range whose sums or distances lie

@@ -2,6 +2,7 @@
 
 #include "mm3d/drivers/MM3DDriverTextureImage.h"
 #include "tests/mm3d/TextureTestSupport.h"
+#include "tests/support/ResourceFileTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,22 @@ namespace {
 using namespace resource_fixtures;
 using namespace texture_fixtures;
 
-class MM3DTextureLoaderTest : public ::testing::Test {
+class MM3DTextureLoaderTest : public ResourceFileTest {
  protected:
-  void SetUp() override { AFClearError(); }
   void TearDown() override {
     MM3DDestroyTextureCollections();
-    for (const std::string& name : mNames) Remove(name);
-    AFClearError();
+    ResourceFileTest::TearDown();
   }
   MM3DTextureLoader* Open(int16_t collection, const std::vector<Texture>& textures,
                           bool big = false) {
-    mNames.push_back(UniqueName(std::to_string(collection).c_str()));
-    WriteBytes(mNames.back(), TextureFileBytes(big, collection, textures));
-    return MM3DOpenTextureResourceFile(TempDirectory(), mNames.back().c_str(), false);
+    return OpenBytes(std::to_string(collection).c_str(),
+                     TextureFileBytes(big, collection, textures));
   }
-
-  std::vector<std::string> mNames;
+  MM3DTextureLoader* OpenBytes(const char* what, const std::vector<uint8_t>& bytes) {
+    const std::string name = Name(what);
+    WriteBytes(name, bytes);
+    return MM3DOpenTextureResourceFile(TempDirectory(), name.c_str(), false);
+  }
 };
 
 TEST_F(MM3DTextureLoaderTest, LoadsEachTexelFormatInBothByteOrders) {
@@ -102,10 +103,7 @@ TEST_F(MM3DTextureLoaderTest, ASubfileShorterThanItsTexelsLoadsNothing) {
   Texture texture = MakeTexture("big", 8, 8, true);
   std::vector<uint8_t> bytes = TextureFileBytes(false, 3, {texture});
   bytes[42 + 40 + 2] = 0xFD;  // true colour, both sides 1 << (7 + 3)
-  mNames.push_back(UniqueName("short"));
-  WriteBytes(mNames.back(), bytes);
-  MM3DTextureLoader* loader =
-      MM3DOpenTextureResourceFile(TempDirectory(), mNames.back().c_str(), false);
+  MM3DTextureLoader* loader = OpenBytes("short", bytes);
   ASSERT_NE(loader, nullptr);
   EXPECT_EQ(loader->GetSize(0), (UUPoint{1024, 1024}));
   MM3DDriverTextureImage image;
@@ -128,10 +126,7 @@ TEST_F(MM3DTextureLoaderTest, ANameFillingAll32BytesEndsWithinThem) {
   Texture texture = MakeTexture("", 8, 8, true);
   std::vector<uint8_t> bytes = TextureFileBytes(false, 4, {texture});
   std::copy(full.begin(), full.end(), bytes.begin() + 42 + 40 - 36);
-  mNames.push_back(UniqueName("names"));
-  WriteBytes(mNames.back(), bytes);
-  MM3DTextureLoader* loader =
-      MM3DOpenTextureResourceFile(TempDirectory(), mNames.back().c_str(), false);
+  MM3DTextureLoader* loader = OpenBytes("names", bytes);
   ASSERT_NE(loader, nullptr);
   char buffer[kMM3DTextureNameCapacity];
   EXPECT_EQ(std::string(loader->GetName(buffer, 0)), std::string(31, 'x'));

@@ -1,6 +1,7 @@
 #include "mm3d/MM3DTextureResourceFile.h"
 
 #include "tests/mm3d/TextureTestSupport.h"
+#include "tests/support/ResourceFileTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,7 @@ namespace {
 using namespace resource_fixtures;
 using namespace texture_fixtures;
 
-class MM3DTextureResourceFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { AFClearError(); }
-  void TearDown() override {
-    for (const std::string& name : mNames) Remove(name);
-    AFClearError();
-  }
-  std::string Name(const char* what) {
-    mNames.push_back(UniqueName(what));
-    return mNames.back();
-  }
-
-  std::vector<std::string> mNames;
-};
+class MM3DTextureResourceFileTest : public ResourceFileTest {};
 
 std::vector<Texture> SampleTextures() {
   return {MakeTexture("Bricks", 32, 32, true, 0, true, 10),

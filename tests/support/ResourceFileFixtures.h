@@ -10,9 +10,9 @@
 #include "mm/resources/MMPictureResourceFile.h"
 #include "mm/resources/MMScriptFile.h"
 #include "platform/win32/PathMapping.h"
+#include "tests/support/StoredPictures.h"
 
 #include <gtest/gtest.h>
-#include <lzo/lzo1x.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -177,17 +177,6 @@ inline MMPalette GreyPalette() {
     palette.mEntries[i] = {v, v, v, static_cast<uint8_t>(i == 7 ? 128 : 0)};
   }
   return palette;
-}
-
-// The bytes packed as the picture files pack them.
-inline std::vector<uint8_t> Pack(const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> out(data.size() + data.size() / 16 + 64 + 3);
-  std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
-  lzo_uint size = 0;
-  lzo_init();
-  lzo1x_1_compress(data.data(), data.size(), out.data(), &size, work.data());
-  out.resize(size);
-  return out;
 }
 
 // Writes a picture file with the system's writer; its one shared palette

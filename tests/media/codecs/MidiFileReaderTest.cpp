@@ -8,7 +8,7 @@
 #include "media/codecs/MidiFileSink.h"
 #include "media/codecs/MidiFilter.h"
 #include "tests/media/codecs/MidiTestSupport.h"
-#include "tests/media/codecs/VectorWriter.h"
+#include "tests/support/ByteStreams.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST(MidiFileReaderTest, ARefusedChunkRefusesTheFile) {
 // Writes each track with the file sink, reads the file back, merges the
 // tracks through the filters and writes the merged stream once more.
 Bytes WriteTrack(const std::function<void(MidiSink&)>& events) {
-  VectorWriter writer;
+  ByteWriter writer;
   MidiFileSinkMidi sink(writer);
   sink.Begin(kDivision);
   events(sink);
@@ -118,7 +118,7 @@ TEST(MidiFileReaderTest, RoundTripReadMergeFilterWrite) {
   TrackCollector reader;
   ASSERT_EQ(ReadFile(MakeSmf({melody, drums}, kDivision), reader), MidiFileReader::kSuccess);
 
-  VectorWriter merged;
+  ByteWriter merged;
   MidiFileSinkMidi sink(merged);
   MidiSysExMsgFilter noSysEx(&sink);
   MidiMetaEventFilter tempoOnly(&noSysEx);

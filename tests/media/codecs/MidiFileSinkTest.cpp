@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/media/codecs/VectorWriter.h"
+#include "tests/support/ByteStreams.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(MidiFileSinkTest, VariableLengthQuantities) {
       {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
   };
   for (const auto& c : cases) {
-    VectorWriter writer;
+    ByteWriter writer;
     MidiFileSinkMidi sink(writer);
     sink.Begin(96);
     EXPECT_TRUE(sink.WriteVarLen(c.value));
@@ -48,7 +48,7 @@ TEST(MidiFileSinkTest, RunningStatusIsBrokenOnlyBySysEx) {
       {"meta", {0x00, 0x90, 0x3C, 0x7F, 0x10, 0xFF, 0x01, 0x01, 'a', 0x00, 0x40, 0x64}},
   };
   for (const auto& c : cases) {
-    VectorWriter writer;
+    ByteWriter writer;
     MidiFileSinkMidi sink(writer);
     sink.Begin(96);
     sink.ShortMessage(kNoteOnC4);
@@ -62,7 +62,7 @@ TEST(MidiFileSinkTest, RunningStatusIsBrokenOnlyBySysEx) {
 }
 
 TEST(MidiFileSinkTest, MidiSinkWritesOneDataByteForProgramChangesAndEndsTheTrack) {
-  VectorWriter writer;
+  ByteWriter writer;
   MidiFileSinkMidi sink(writer);
   sink.Begin(96);
   sink.ShortMessage(kProgram5);
@@ -73,7 +73,7 @@ TEST(MidiFileSinkTest, MidiSinkWritesOneDataByteForProgramChangesAndEndsTheTrack
 }
 
 TEST(MidiFileSinkTest, AbortedEndWritesNoEndOfTrack) {
-  VectorWriter writer;
+  ByteWriter writer;
   MidiFileSinkMidi sink(writer);
   sink.Begin(96);
   sink.ShortMessage(kNoteOnC4);
@@ -82,7 +82,7 @@ TEST(MidiFileSinkTest, AbortedEndWritesNoEndOfTrack) {
 }
 
 TEST(MidiFileSinkTest, WriterErrorStopsTheStream) {
-  VectorWriter writer(2);
+  ByteWriter writer(2);
   MidiFileSinkMidi sink(writer);
   sink.Begin(96);
   const Bytes big(5000, 0x11);
@@ -92,7 +92,7 @@ TEST(MidiFileSinkTest, WriterErrorStopsTheStream) {
 }
 
 TEST(MidiFileSinkTest, WindowsRecordsOfAShortMessageAndTheEnd) {
-  VectorWriter writer;
+  ByteWriter writer;
   MidiFileSinkWindows sink(writer);
   sink.Begin(96);
   sink.Delta(5);
@@ -103,7 +103,7 @@ TEST(MidiFileSinkTest, WindowsRecordsOfAShortMessageAndTheEnd) {
 }
 
 TEST(MidiFileSinkTest, WindowsRecordsTempoOnlyAmongMetaEvents) {
-  VectorWriter writer;
+  ByteWriter writer;
   MidiFileSinkWindows sink(writer);
   sink.Begin(96);
   const uint8_t text[2] = {'h', 'i'};
@@ -119,7 +119,7 @@ TEST(MidiFileSinkTest, WindowsRecordsTempoOnlyAmongMetaEvents) {
 // buffers' worth goes straight through after the buffered bytes.
 TEST(MidiFileSinkTest, PutKeepsTheOrderOfBufferedAndDirectWrites) {
   const uint32_t sizes[] = {1, 3, 4000, 200, 1, 9000, 1, 4095, 4096, 7};
-  VectorWriter writer;
+  ByteWriter writer;
   MidiFileSinkMidi sink(writer);
   sink.Begin(96);
   Bytes expected;

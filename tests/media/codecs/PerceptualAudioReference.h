@@ -15,6 +15,9 @@
 
 namespace PerceptualAudioTest {
 
+// 44,100 Hz, the rate most of the tests encode and decode at.
+inline constexpr int32_t kCdSampleRate = 44100;
+
 using Spectrum = std::vector<double>;
 using Window = std::function<double(int)>;  // a rising half, by sample
 

@@ -13,7 +13,6 @@ using namespace PerceptualAudioTest;
 using namespace UUPerceptualAudio;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int32_t kDecoderSampleRate = 44100;
 constexpr int kStereo = 2;
 constexpr int kScaleFactor = 45;  // gain 15811
 // Decoded samples may differ from the reference by the rounding of floats.
@@ -86,8 +85,8 @@ std::vector<double> FoldedHalf(const double* x) {
 class PacketRuns {
  public:
   PacketRuns()
-      : mTrees{PacketTree(kFrameLength, kDecoderSampleRate),
-               PacketTree(kFrameLength / 2, kDecoderSampleRate)} {}
+      : mTrees{PacketTree(kFrameLength, kCdSampleRate),
+               PacketTree(kFrameLength / 2, kCdSampleRate)} {}
 
   // Every frame's block type in turn: a frame that does not use a tree
   // ends its run.
@@ -142,10 +141,10 @@ std::vector<double> WaveletBlock(int blockType, const Spectrum& x,
 // The reference of frames given as left/right spectra.
 std::array<TimeSignal, 2> Reference(const Encoder& encoder, const std::vector<FrameData>& frames) {
   std::array<TimeSignal, 2> signals = {
-      ReferenceFor(static_cast<int>(frames.size()), kDecoderSampleRate, false),
-      ReferenceFor(static_cast<int>(frames.size()), kDecoderSampleRate, false)};
+      ReferenceFor(static_cast<int>(frames.size()), kCdSampleRate, false),
+      ReferenceFor(static_cast<int>(frames.size()), kCdSampleRate, false)};
   UUPerceptualAudio::Synthesis synthesis;
-  synthesis.Create(kDecoderSampleRate, false);
+  synthesis.Create(kCdSampleRate, false);
   std::array<PacketRuns, 2> runs;
   for (size_t f = 0; f < frames.size(); ++f) {
     const auto spectra = LeftRight(encoder, frames[f]);
@@ -176,9 +175,9 @@ int Loudest(const TimeSignal& signal, int frames) {
 }
 
 void ExpectMatchesReference(const std::vector<FrameData>& frames, uint32_t options = 0) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, options);
-  const Decoded decoded = DecodeCalls(kDecoderSampleRate, kStereo, options,
-                                      EncodeEach(encoder, frames), {.frameFlags = kNoConcealment});
+  const Encoder encoder(kCdSampleRate, kStereo, options);
+  const Decoded decoded = DecodeCalls(kCdSampleRate, kStereo, options, EncodeEach(encoder, frames),
+                                      {.frameFlags = kNoConcealment});
   ASSERT_EQ(decoded.error, kNoError);
   const auto reference = Reference(encoder, frames);
   for (int c = 0; c < 2; ++c) {
@@ -215,7 +214,7 @@ TEST(UUPerceptualAudioDecoderTest, CreateChecksItsParameters) {
 }
 
 TEST(UUPerceptualAudioDecoderTest, LongFramesWithEveryBookMatchTheDirectSum) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   std::vector<std::pair<int, int>> left, right;
   // Values for every book's range, escapes of book 15 among them.
   const int values[] = {1, -1, 2, -3, 4, 7, -12, 20, -31, 16, -40, 300, 5000};
@@ -231,7 +230,7 @@ TEST(UUPerceptualAudioDecoderTest, LongFramesWithEveryBookMatchTheDirectSum) {
 }
 
 TEST(UUPerceptualAudioDecoderTest, MidSideBandsBecomeLeftAndRight) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   FrameData frame =
       Frame(encoder, kLong, {{10, 3}, {100, -2}, {400, 5}}, {{10, 4}, {100, 6}, {401, 1}});
   frame.midSide = true;
@@ -241,7 +240,7 @@ TEST(UUPerceptualAudioDecoderTest, MidSideBandsBecomeLeftAndRight) {
 }
 
 TEST(UUPerceptualAudioDecoderTest, ShortBlocksBetweenTransitionsMatchTheDirectSum) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   FrameData shortFrame = Frame(encoder, kEightShort, {{5, 4}, {130, -3}, {300, 2}, {1000, 6}},
                                {{20, 1}, {600, -5}, {900, 3}});
   shortFrame.grouping = 0b1010011;  // groups of windows {0,1}, {2,3}, {4}, {5,6,7}
@@ -265,7 +264,7 @@ TEST(UUPerceptualAudioDecoderTest, ShortBlocksBetweenTransitionsMatchTheDirectSu
 }
 
 TEST(UUPerceptualAudioDecoderTest, GroupingBitsMakeOneOrEightGroups) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   for (uint8_t grouping : {uint8_t{0x7F}, uint8_t{0x00}}) {
     FrameData frame = Frame(encoder, kEightShort, {{5, 2}, {700, 1}}, {{133, -2}});
     frame.grouping = grouping;
@@ -299,7 +298,7 @@ FrameData WaveletFrame(const Encoder& encoder, int type,
 }
 
 TEST(UUPerceptualAudioDecoderTest, WaveletFramesMatchTheDirectPacketSynthesis) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   const std::vector<std::pair<int, int>> low = {{0, 3}, {9, -2}, {130, 4}, {520, 1}, {1000, -2}};
   const std::vector<std::pair<int, int>> high = {{3, 1}, {250, -3}, {700, 2}, {1023, 5}};
   ExpectMatchesReference({Frame(encoder, kLong, {}, {}), Frame(encoder, kLongStart, low, high),
@@ -317,7 +316,7 @@ TEST(UUPerceptualAudioDecoderTest, WaveletFramesMatchTheDirectPacketSynthesis) {
 class WaveletSignalEncoder {
  public:
   explicit WaveletSignalEncoder(int frames) : mFrames(frames) {
-    mSynthesis.Create(kDecoderSampleRate, true);
+    mSynthesis.Create(kCdSampleRate, true);
   }
 
   // Wavelet frames 1 .. frames - 2 between a silent long start and a silent
@@ -335,7 +334,7 @@ class WaveletSignalEncoder {
       }
     }
     for (int f = 1; f < count; ++f) Untransition(signal, first + f, blocks, f);
-    const auto tree = PacketTree(kFrameLength, kDecoderSampleRate);
+    const auto tree = PacketTree(kFrameLength, kCdSampleRate);
     const std::vector<double> x = PacketAnalysis(*tree, blocks);
     std::vector<FrameData> frames(static_cast<size_t>(mFrames));
     frames.front().blockType = kLongStart;
@@ -385,7 +384,7 @@ class WaveletSignalEncoder {
 };
 
 TEST(UUPerceptualAudioDecoderTest, WaveletFramesGiveBackTheAnalysedSignal) {
-  const Encoder encoder(kDecoderSampleRate, 1, 0);
+  const Encoder encoder(kCdSampleRate, 1, 0);
   constexpr int kFrames = 8;
   // Silent until the packets of the run have filled in (frame 1's block
   // starts at sample 1536), then a signal across several frames and packet
@@ -396,8 +395,8 @@ TEST(UUPerceptualAudioDecoderTest, WaveletFramesGiveBackTheAnalysedSignal) {
         300.0 * std::sin(0.05 * t) + 120.0 * std::cos(2.9 * t) + 80.0 * std::sin(0.0007 * t * t);
   }
   const std::vector<FrameData> frames = WaveletSignalEncoder(kFrames).Encode(encoder, signal);
-  const Decoded decoded = DecodeCalls(kDecoderSampleRate, 1, 0, EncodeEach(encoder, frames),
-                                      {.frameFlags = kNoConcealment});
+  const Decoded decoded =
+      DecodeCalls(kCdSampleRate, 1, 0, EncodeEach(encoder, frames), {.frameFlags = kNoConcealment});
   ASSERT_EQ(decoded.error, kNoError);
   ASSERT_EQ(decoded.channels[0].size(), signal.size());
   double largest = 0.0;
@@ -410,14 +409,14 @@ TEST(UUPerceptualAudioDecoderTest, WaveletFramesGiveBackTheAnalysedSignal) {
 }
 
 TEST(UUPerceptualAudioDecoderTest, SilenceStaysSilentInEveryBlockType) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   std::vector<FrameData> frames;
   for (int type :
        {kLong, kLongStart, kEightShort, kLongStop, kLongStart, kWavelet, kWaveletThenTransform,
         kTransformThenWavelet, kLongShortTransitions, kLongStop}) {
     frames.push_back(Frame(encoder, type, {}, {}));
   }
-  const Decoded decoded = DecodeCalls(kDecoderSampleRate, kStereo, 0, EncodeEach(encoder, frames),
+  const Decoded decoded = DecodeCalls(kCdSampleRate, kStereo, 0, EncodeEach(encoder, frames),
                                       {.frameFlags = kNoConcealment});
   ASSERT_EQ(decoded.error, kNoError);
   for (const auto& channel : decoded.channels) {
@@ -426,15 +425,15 @@ TEST(UUPerceptualAudioDecoderTest, SilenceStaysSilentInEveryBlockType) {
 }
 
 TEST(UUPerceptualAudioDecoderTest, MonoOutputOfAStereoStreamRepeatsTheSum) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   const std::vector<FrameData> frames = {Frame(encoder, kLong, {{12, 3}}, {{12, 1}, {90, -4}}),
                                          Frame(encoder, kLong, {}, {})};
-  const Decoded decoded = DecodeCalls(kDecoderSampleRate, kStereo, 0, EncodeEach(encoder, frames),
+  const Decoded decoded = DecodeCalls(kCdSampleRate, kStereo, 0, EncodeEach(encoder, frames),
                                       {.frameFlags = kNoConcealment | kMonoOutput});
   ASSERT_EQ(decoded.error, kNoError);
   EXPECT_EQ(decoded.channels[0], decoded.channels[1]);
   // Without mid/side the output is the synthesis of c0 + c1.
-  TimeSignal sum = ReferenceFor(2, kDecoderSampleRate, false);
+  TimeSignal sum = ReferenceFor(2, kCdSampleRate, false);
   for (int f = 0; f < 2; ++f) {
     Spectrum x = Dequantised(encoder, frames[static_cast<size_t>(f)], 0);
     const Spectrum right = Dequantised(encoder, frames[static_cast<size_t>(f)], 1);
@@ -463,14 +462,14 @@ TEST(UUPerceptualAudioDecoderTest, MonoStreamsAtALowRateUseTheTabulatedWindow) {
 }
 
 TEST(UUPerceptualAudioDecoderTest, SeveralFramesInOneCall) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   const std::vector<FrameData> frames = {Frame(encoder, kLong, {{7, 2}}, {{8, -1}}),
                                          Frame(encoder, kLong, {{300, 9}}, {}),
                                          Frame(encoder, kLong, {}, {})};
   const Bytes stream = encoder.EncodeStream(frames);
   const Decoded together =
-      DecodeCalls(kDecoderSampleRate, kStereo, 0, {stream}, {.frameFlags = kNoConcealment}, 3);
-  const Decoded apart = DecodeCalls(kDecoderSampleRate, kStereo, 0, EncodeEach(encoder, frames),
+      DecodeCalls(kCdSampleRate, kStereo, 0, {stream}, {.frameFlags = kNoConcealment}, 3);
+  const Decoded apart = DecodeCalls(kCdSampleRate, kStereo, 0, EncodeEach(encoder, frames),
                                     {.frameFlags = kNoConcealment});
   ASSERT_EQ(together.error, kNoError);
   EXPECT_EQ(together.channels, apart.channels);
@@ -495,9 +494,9 @@ std::vector<int16_t> Frames(const std::vector<int16_t>& samples, int first, int 
 }
 
 TEST(UUPerceptualAudioDecoderTest, ADamagedFrameFailsTheCall) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   const Decoded decoded =
-      DecodeCalls(kDecoderSampleRate, kStereo, 0, {encoder.EncodeFrame(Damaged(encoder))},
+      DecodeCalls(kCdSampleRate, kStereo, 0, {encoder.EncodeFrame(Damaged(encoder))},
                   {.frameFlags = kNoConcealment});
   EXPECT_EQ(decoded.error, kBadFrame);
   EXPECT_EQ(decoded.channels[0].size(), static_cast<size_t>(kFrameLength));  // a frame of silence
@@ -508,7 +507,7 @@ TEST(UUPerceptualAudioDecoderTest, ADamagedFrameFailsTheCall) {
 // a lost frame between two equal neighbours is rebuilt as their mix, which
 // is the same frame again.
 TEST(UUPerceptualAudioDecoderTest, ADamagedFrameIsConcealedFromItsNeighbours) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   constexpr int kFrames = 8;
   constexpr int kDamaged = 4;
   std::vector<Bytes> good = EncodeEach(encoder, Tone(encoder, kFrames));
@@ -518,16 +517,16 @@ TEST(UUPerceptualAudioDecoderTest, ADamagedFrameIsConcealedFromItsNeighbours) {
   lost[kDamaged].clear();  // a call without input
   for (uint32_t slot : {0u, 1u, 2u}) {
     const DecodeParams params{.frameFlags = slot << kConcealmentSlotShift};
-    const Decoded reference = DecodeCalls(kDecoderSampleRate, kStereo, 0, good, params);
-    const Decoded concealed = DecodeCalls(kDecoderSampleRate, kStereo, 0, damaged, params);
-    const Decoded missing = DecodeCalls(kDecoderSampleRate, kStereo, 0, lost, params);
+    const Decoded reference = DecodeCalls(kCdSampleRate, kStereo, 0, good, params);
+    const Decoded concealed = DecodeCalls(kCdSampleRate, kStereo, 0, damaged, params);
+    const Decoded missing = DecodeCalls(kCdSampleRate, kStereo, 0, lost, params);
     EXPECT_EQ(concealed.error, kBadFrame);
     EXPECT_EQ(missing.error, kNoError);
     const int delay = 3 - static_cast<int>(slot);
     const std::vector<int16_t> silence(static_cast<size_t>(delay * kFrameLength), 0);
     EXPECT_EQ(Frames(reference.channels[0], 0, delay), silence) << slot;
     const Decoded direct =
-        DecodeCalls(kDecoderSampleRate, kStereo, 0, good, {.frameFlags = kNoConcealment});
+        DecodeCalls(kCdSampleRate, kStereo, 0, good, {.frameFlags = kNoConcealment});
     EXPECT_EQ(Frames(reference.channels[0], delay, kFrames - delay),
               Frames(direct.channels[0], 0, kFrames - delay))
         << slot;
@@ -538,14 +537,14 @@ TEST(UUPerceptualAudioDecoderTest, ADamagedFrameIsConcealedFromItsNeighbours) {
   }
   // Without concealment the lost frame is silence.
   const Decoded plain =
-      DecodeCalls(kDecoderSampleRate, kStereo, 0, damaged, {.frameFlags = kNoConcealment});
+      DecodeCalls(kCdSampleRate, kStereo, 0, damaged, {.frameFlags = kNoConcealment});
   const Decoded direct =
-      DecodeCalls(kDecoderSampleRate, kStereo, 0, good, {.frameFlags = kNoConcealment});
+      DecodeCalls(kCdSampleRate, kStereo, 0, good, {.frameFlags = kNoConcealment});
   EXPECT_NE(Frames(plain.channels[0], kDamaged, 1), Frames(direct.channels[0], kDamaged, 1));
 }
 
 TEST(UUPerceptualAudioDecoderTest, ALostWaveletFrameIsSilenceAndTheTreesStartAfresh) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   const std::vector<std::pair<int, int>> low = {{0, 3}, {9, -2}, {130, 4}, {520, 1}, {1000, -2}};
   const std::vector<std::pair<int, int>> high = {{3, 1}, {250, -3}, {700, 2}, {1023, 5}};
   constexpr int kLost = 3;
@@ -561,15 +560,15 @@ TEST(UUPerceptualAudioDecoderTest, ALostWaveletFrameIsSilenceAndTheTreesStartAfr
                                    Frame(encoder, kLong, {}, {})};
   std::vector<Bytes> calls = EncodeEach(encoder, frames);
   calls[kLost].clear();
-  const Decoded concealed = DecodeCalls(kDecoderSampleRate, kStereo, 0, calls,
-                                        {.frameFlags = 0u << kConcealmentSlotShift});
+  const Decoded concealed =
+      DecodeCalls(kCdSampleRate, kStereo, 0, calls, {.frameFlags = 0u << kConcealmentSlotShift});
   ASSERT_EQ(concealed.error, kNoError);
   // With no long neighbour to rebuild it from, the lost frame is silence
   // that keeps the short transitions on both sides; the frame after it
   // starts its packet tree from silence.
   frames[kLost] = Frame(encoder, kLongShortTransitions, {}, {});
   ExpectMatchesReference(frames);
-  const Decoded direct = DecodeCalls(kDecoderSampleRate, kStereo, 0, EncodeEach(encoder, frames),
+  const Decoded direct = DecodeCalls(kCdSampleRate, kStereo, 0, EncodeEach(encoder, frames),
                                      {.frameFlags = kNoConcealment});
   constexpr int kDelay = 3;
   const int shown = static_cast<int>(frames.size()) - kDelay;
@@ -580,18 +579,18 @@ TEST(UUPerceptualAudioDecoderTest, ALostWaveletFrameIsSilenceAndTheTreesStartAfr
 }
 
 TEST(UUPerceptualAudioDecoderTest, ConcealmentMixesDifferingNeighbours) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   const std::vector<FrameData> frames = {
       Frame(encoder, kLong, {{40, 6}}, {{80, 5}}), Frame(encoder, kLong, {{40, 6}}, {{80, 5}}),
       Frame(encoder, kLong, {{40, 2}}, {{80, -5}}), Frame(encoder, kLong, {}, {}),
       Frame(encoder, kLong, {}, {})};
   std::vector<Bytes> calls = EncodeEach(encoder, frames);
   calls[1].clear();
-  const Decoded decoded = DecodeCalls(kDecoderSampleRate, kStereo, 0, calls,
-                                      {.frameFlags = 2u << kConcealmentSlotShift});
+  const Decoded decoded =
+      DecodeCalls(kCdSampleRate, kStereo, 0, calls, {.frameFlags = 2u << kConcealmentSlotShift});
   // Frame 1 becomes half of frame 0 and half of frame 2.
-  std::array<TimeSignal, 2> reference = {ReferenceFor(5, kDecoderSampleRate, false),
-                                         ReferenceFor(5, kDecoderSampleRate, false)};
+  std::array<TimeSignal, 2> reference = {ReferenceFor(5, kCdSampleRate, false),
+                                         ReferenceFor(5, kCdSampleRate, false)};
   for (int c = 0; c < 2; ++c) {
     for (int f : {0, 1, 2}) {
       Spectrum x = Dequantised(encoder, frames[static_cast<size_t>(f)], c);
@@ -646,7 +645,7 @@ class ReferencePredictor {
 };
 
 TEST(UUPerceptualAudioDecoderTest, ThePredictorAddsItsPredictionToLongFrames) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, kPredictorSyntax);
+  const Encoder encoder(kCdSampleRate, kStereo, kPredictorSyntax);
   std::vector<FrameData> frames;
   const struct {
     int order;
@@ -661,12 +660,12 @@ TEST(UUPerceptualAudioDecoderTest, ThePredictorAddsItsPredictionToLongFrames) {
     frames.push_back(frame);
   }
   frames.push_back(Frame(encoder, kLong, {}, {}));
-  const Decoded decoded = DecodeCalls(kDecoderSampleRate, kStereo, kPredictorSyntax,
+  const Decoded decoded = DecodeCalls(kCdSampleRate, kStereo, kPredictorSyntax,
                                       EncodeEach(encoder, frames), {.frameFlags = kNoConcealment});
   ASSERT_EQ(decoded.error, kNoError);
   for (int c = 0; c < 2; ++c) {
     ReferencePredictor predictor;
-    TimeSignal reference = ReferenceFor(static_cast<int>(frames.size()), kDecoderSampleRate, false);
+    TimeSignal reference = ReferenceFor(static_cast<int>(frames.size()), kCdSampleRate, false);
     for (size_t f = 0; f < frames.size(); ++f) {
       Spectrum x = Dequantised(encoder, frames[f], c);
       if (frames[f].prediction) {
@@ -680,7 +679,7 @@ TEST(UUPerceptualAudioDecoderTest, ThePredictorAddsItsPredictionToLongFrames) {
 
 // Mono streams carry the prediction fields but are not predicted.
 TEST(UUPerceptualAudioDecoderTest, MonoStreamsReadButDoNotApplyPrediction) {
-  const Encoder encoder(kDecoderSampleRate, 1, kPredictorSyntax);
+  const Encoder encoder(kCdSampleRate, 1, kPredictorSyntax);
   std::vector<FrameData> frames(3);
   for (FrameData& frame : frames) {
     frame.channels[0].q[40] = 6;
@@ -689,10 +688,10 @@ TEST(UUPerceptualAudioDecoderTest, MonoStreamsReadButDoNotApplyPrediction) {
     frame.predictorOrder = 2;
     frame.keep = {true, true};
   }
-  const Decoded decoded = DecodeCalls(kDecoderSampleRate, 1, kPredictorSyntax,
+  const Decoded decoded = DecodeCalls(kCdSampleRate, 1, kPredictorSyntax,
                                       EncodeEach(encoder, frames), {.frameFlags = kNoConcealment});
   ASSERT_EQ(decoded.error, kNoError);
-  TimeSignal reference = ReferenceFor(3, kDecoderSampleRate, true);
+  TimeSignal reference = ReferenceFor(3, kCdSampleRate, true);
   for (int f = 0; f < 3; ++f) {
     reference.AddLongBlock(
         f, kLong,
@@ -702,7 +701,7 @@ TEST(UUPerceptualAudioDecoderTest, MonoStreamsReadButDoNotApplyPrediction) {
 }
 
 TEST(UUPerceptualAudioDecoderTest, ScrambledInputDecodesAsThePlainInput) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, 0);
+  const Encoder encoder(kCdSampleRate, kStereo, 0);
   std::vector<FrameData> frames = Tone(encoder, 3);
   frames[1] = Frame(encoder, kLong, {{7, 1}, {500, -9}}, {{3, 2}});
   const std::vector<Bytes> plain = EncodeEach(encoder, frames);
@@ -711,8 +710,8 @@ TEST(UUPerceptualAudioDecoderTest, ScrambledInputDecodesAsThePlainInput) {
     for (Bytes& call : scrambled) Scramble(call, key);
     EXPECT_NE(scrambled, plain);
     const DecodeParams params{.frameFlags = kNoConcealment, .key = key};
-    EXPECT_EQ(DecodeCalls(kDecoderSampleRate, kStereo, kScrambled, scrambled, params).channels,
-              DecodeCalls(kDecoderSampleRate, kStereo, 0, plain, params).channels)
+    EXPECT_EQ(DecodeCalls(kCdSampleRate, kStereo, kScrambled, scrambled, params).channels,
+              DecodeCalls(kCdSampleRate, kStereo, 0, plain, params).channels)
         << key;
   }
 }
@@ -720,7 +719,7 @@ TEST(UUPerceptualAudioDecoderTest, ScrambledInputDecodesAsThePlainInput) {
 // Streams fed in pieces: output starts once enough is buffered, and frames
 // are found by their sync patterns, even after bytes of damage.
 TEST(UUPerceptualAudioDecoderTest, StreamingBuffersAndFollowsTheSyncPattern) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, kStreaming);
+  const Encoder encoder(kCdSampleRate, kStereo, kStreaming);
   std::vector<FrameData> frames;
   for (int f = 0; f < 6; ++f)
     frames.push_back(Frame(encoder, kLong, {{10 + 30 * f, 4}}, {{20, f + 1}}));
@@ -730,8 +729,7 @@ TEST(UUPerceptualAudioDecoderTest, StreamingBuffersAndFollowsTheSyncPattern) {
   const size_t third = size_t{sizes[0]} + sizes[1] + sizes[2];
   stream.insert(stream.begin() + static_cast<ptrdiff_t>(third), {0x44, 0xAD, 0x00, 0x12, 0x44});
 
-  CreateParams create{
-      .channelCount = kStereo, .sampleRate = kDecoderSampleRate, .options = kStreaming};
+  CreateParams create{.channelCount = kStereo, .sampleRate = kCdSampleRate, .options = kStreaming};
   Decoder* decoder = nullptr;
   ASSERT_EQ(CreateDecoder(&decoder, &create), kNoError);
   const DecodeParams params{.frameFlags = kNoConcealment, .ringUnit = 1000, .bufferingUnit = 2};
@@ -758,9 +756,9 @@ TEST(UUPerceptualAudioDecoderTest, StreamingBuffersAndFollowsTheSyncPattern) {
   DestroyDecoder(decoder);
   EXPECT_EQ(consumed, static_cast<int32_t>(stream.size()));
   EXPECT_EQ(buffered, 0);
-  const Decoded plain = DecodeCalls(kDecoderSampleRate, kStereo, 0,
-                                    EncodeEach(Encoder(kDecoderSampleRate, kStereo, 0), frames),
-                                    {.frameFlags = kNoConcealment});
+  const Decoded plain =
+      DecodeCalls(kCdSampleRate, kStereo, 0, EncodeEach(Encoder(kCdSampleRate, kStereo, 0), frames),
+                  {.frameFlags = kNoConcealment});
   // Calls that found no whole frame gave silence; the frames decoded are
   // those of the plain stream.
   std::vector<int16_t> sound;
@@ -774,12 +772,11 @@ TEST(UUPerceptualAudioDecoderTest, StreamingBuffersAndFollowsTheSyncPattern) {
 }
 
 TEST(UUPerceptualAudioDecoderTest, StreamingWaitsUntilMoreThanFourUnitsAreBuffered) {
-  const Encoder encoder(kDecoderSampleRate, kStereo, kStreaming);
+  const Encoder encoder(kCdSampleRate, kStereo, kStreaming);
   std::vector<FrameData> frames;
   for (int f = 0; f < 40; ++f) frames.push_back(Frame(encoder, kLong, {{10 + f, 4}}, {{20, 3}}));
   const Bytes stream = encoder.EncodeStream(frames);
-  CreateParams create{
-      .channelCount = kStereo, .sampleRate = kDecoderSampleRate, .options = kStreaming};
+  CreateParams create{.channelCount = kStereo, .sampleRate = kCdSampleRate, .options = kStreaming};
   Decoder* decoder = nullptr;
   ASSERT_EQ(CreateDecoder(&decoder, &create), kNoError);
   constexpr int32_t kUnit = 100;  // decoding needs more than 400 bytes

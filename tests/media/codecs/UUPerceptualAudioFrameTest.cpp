@@ -12,12 +12,11 @@ namespace perceptual_audio_frame_test {
 
 using namespace UUPerceptualAudio;
 using PerceptualAudioTest::BitWriter;
-
-constexpr int32_t kFrameSampleRate = 44100;
+using PerceptualAudioTest::kCdSampleRate;
 
 class UUPerceptualAudioFrameTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(mParser->Create(kFrameSampleRate)); }
+  void SetUp() override { ASSERT_TRUE(mParser->Create(kCdSampleRate)); }
 
   bool Parse(const std::vector<uint8_t>& bytes, int channels = 1) {
     BitReader reader;
@@ -53,17 +52,17 @@ TEST_F(UUPerceptualAudioFrameTest, BandLayoutsOfEveryBlockType) {
     int32_t rate;
     int bands;
   } cases[] = {
-      {kLong, kFrameSampleRate, 49},
-      {kLongStart, kFrameSampleRate, 49},
-      {kLongStop, kFrameSampleRate, 49},
-      {kEightShort, kFrameSampleRate, 112},
+      {kLong, kCdSampleRate, 49},
+      {kLongStart, kCdSampleRate, 49},
+      {kLongStop, kCdSampleRate, 49},
+      {kEightShort, kCdSampleRate, 112},
       {kWavelet, 22050, 88},
-      {kWavelet, kFrameSampleRate, 80},
+      {kWavelet, kCdSampleRate, 80},
       {kWaveletThenTransform, 22050, 79},
-      {kWaveletThenTransform, kFrameSampleRate, 75},
+      {kWaveletThenTransform, kCdSampleRate, 75},
       {kTransformThenWavelet, 22050, 79},
-      {kTransformThenWavelet, kFrameSampleRate, 75},
-      {kLongShortTransitions, kFrameSampleRate, 49},
+      {kTransformThenWavelet, kCdSampleRate, 75},
+      {kLongShortTransitions, kCdSampleRate, 49},
   };
   for (const auto& c : cases) {
     const BlockConfig config = MakeBlockConfig(c.type, c.rate);
@@ -74,8 +73,8 @@ TEST_F(UUPerceptualAudioFrameTest, BandLayoutsOfEveryBlockType) {
       EXPECT_EQ(config.start[static_cast<size_t>(b)] % 4, 0);
     }
   }
-  EXPECT_EQ(MakeBlockConfig(kEightShort, kFrameSampleRate).start[14], 128);
-  EXPECT_EQ(MakeBlockConfig(kTransformThenWavelet, kFrameSampleRate).start[35], 512);
+  EXPECT_EQ(MakeBlockConfig(kEightShort, kCdSampleRate).start[14], 128);
+  EXPECT_EQ(MakeBlockConfig(kTransformThenWavelet, kCdSampleRate).start[35], 512);
 }
 
 TEST_F(UUPerceptualAudioFrameTest, GainTable) {

@@ -22,7 +22,7 @@ constexpr int kFrames = 4;
 class UUPerceptualAudioStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Encoder encoder(44100, 1, 0);
+    const Encoder encoder(kCdSampleRate, 1, 0);
     std::vector<FrameData> frames(kFrames);
     // The first frame is silent, so a stream that starts after it decodes
     // the rest as a stream from the start does.
@@ -34,7 +34,7 @@ class UUPerceptualAudioStreamTest : public ::testing::Test {
     mStream = encoder.EncodeStream(frames, &mSizes);
     std::vector<Bytes> calls;
     for (const FrameData& frame : frames) calls.push_back(encoder.EncodeFrame(frame));
-    const Decoded decoded = DecodeCalls(44100, 1, 0, calls, {.frameFlags = kNoConcealment});
+    const Decoded decoded = DecodeCalls(kCdSampleRate, 1, 0, calls, {.frameFlags = kNoConcealment});
     for (int16_t sample : decoded.channels[0]) {
       mPcm.push_back(static_cast<uint8_t>(sample & 0xFF));
       mPcm.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));

@@ -13,6 +13,7 @@
 namespace perceptual_audio_synthesis_test {
 
 using namespace UUPerceptualAudio;
+using PerceptualAudioTest::kCdSampleRate;
 
 TEST(UUPerceptualAudioSynthesisTest, PcmIsClippedAndRoundedToEven) {
   const struct {
@@ -52,7 +53,7 @@ TEST(UUPerceptualAudioSynthesisTest, WindowsArePowerComplementary) {
 
 TEST(UUPerceptualAudioSynthesisTest, FoldedTransformOfEverySizeIsTheInverseMdct) {
   Synthesis synthesis;
-  ASSERT_TRUE(synthesis.Create(44100, false));
+  ASSERT_TRUE(synthesis.Create(kCdSampleRate, false));
   for (int a : {64, 256, 512}) {
     const int n = 2 * a;
     std::vector<float> x(static_cast<size_t>(n));
@@ -72,7 +73,7 @@ TEST(UUPerceptualAudioSynthesisTest, FoldedTransformOfEverySizeIsTheInverseMdct)
 
 TEST(UUPerceptualAudioSynthesisTest, TheFoldedTransformRefusesOtherSizes) {
   Synthesis synthesis;
-  ASSERT_TRUE(synthesis.Create(44100, false));
+  ASSERT_TRUE(synthesis.Create(kCdSampleRate, false));
   std::vector<float> values(2048, 1.0f);
   for (int a : {1024, 128, 0}) EXPECT_FALSE(synthesis.Fold(values.data(), a)) << a;
   EXPECT_EQ(values, std::vector<float>(2048, 1.0f));
@@ -80,7 +81,7 @@ TEST(UUPerceptualAudioSynthesisTest, TheFoldedTransformRefusesOtherSizes) {
 
 TEST(UUPerceptualAudioSynthesisTest, WaveletSynthesisServesOnlyItsTwoSizes) {
   Synthesis synthesis;
-  ASSERT_TRUE(synthesis.Create(44100, false));
+  ASSERT_TRUE(synthesis.Create(kCdSampleRate, false));
   ChannelState state;
   std::vector<float> values(1024, 1.0f);
   EXPECT_FALSE(synthesis.WaveletSynthesis(values.data(), 256, state));
@@ -159,7 +160,7 @@ TEST(UUPerceptualAudioSynthesisTest, FastConvolutionEqualsDirectFiltering) {
 
 TEST(UUPerceptualAudioSynthesisTest, AFrameWithoutATreeClearsItsState) {
   Synthesis synthesis;
-  ASSERT_TRUE(synthesis.Create(44100, false));
+  ASSERT_TRUE(synthesis.Create(kCdSampleRate, false));
   ChannelState state;
   std::vector<float> spectrum(1024, 3.0f);
   std::vector<float> output(1024);

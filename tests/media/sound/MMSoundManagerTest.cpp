@@ -129,20 +129,15 @@ TEST_F(MMSoundGroupTest, GroupPausesAndSuspendsOnlyItsOwnChannels) {
 // The streaming pulse thread refills a looping streamed channel, and the
 // audio device's thread mixes it, while the stage thread changes it; run
 // under ThreadSanitizer, it shows each buffer is guarded.
-class MMStreamedSoundThreadTest : public testing::Test {
+class MMStreamedSoundThreadTest : public SoundManagerTest {
  protected:
   void SetUp() override {
     MMStreamingPulseTaskManager = &mPulse;
     mPulse.Start();
-    mManager = std::make_unique<MMSoundManager>(kWindow);
-    mManager->Unsuspend();
-    ASSERT_TRUE(mManager->HasDevice());
-    mGroup = std::make_unique<MMSoundGroup>(mManager.get());
+    OpenManager();
   }
   void TearDown() override {
-    mGroup.reset();
-    mManager->Suspend();
-    mManager.reset();
+    CloseManager();
     mPulse.Stop();
     MMStreamingPulseTaskManager = nullptr;
   }
@@ -157,8 +152,6 @@ class MMStreamedSoundThreadTest : public testing::Test {
 
   AFPulseTaskManager mPulse;
   MemorySoundCollection mSounds;
-  std::unique_ptr<MMSoundManager> mManager;
-  std::unique_ptr<MMSoundGroup> mGroup;
 };
 
 // Once stopped, the channel's source is read no more: the caller may free

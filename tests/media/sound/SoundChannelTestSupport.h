@@ -119,21 +119,36 @@ class MemorySoundCollection : public MMSoundCollection {
   MMDummyReferenceManager mReferences{kCapacity};
 };
 
-// A manager with its device open on the held output, one group, and the
-// program clock frozen so that the test moves it.
-class SoundChannelTest : public testing::Test {
+// A manager with its device open and one group of it, let go in the
+// reverse order; what stands around them is each test's own.
+class SoundManagerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    vpl::platform::FreezeClock();
+  void OpenManager() {
     mManager = std::make_unique<MMSoundManager>(kWindow);
     mManager->Unsuspend();
     ASSERT_TRUE(mManager->HasDevice());
     mGroup = std::make_unique<MMSoundGroup>(mManager.get());
   }
-  void TearDown() override {
+  void CloseManager() {
     mGroup.reset();
     mManager->Suspend();
     mManager.reset();
+  }
+
+  std::unique_ptr<MMSoundManager> mManager;
+  std::unique_ptr<MMSoundGroup> mGroup;
+};
+
+// A manager with its device open on the held output, one group, and the
+// program clock frozen so that the test moves it.
+class SoundChannelTest : public SoundManagerTest {
+ protected:
+  void SetUp() override {
+    vpl::platform::FreezeClock();
+    OpenManager();
+  }
+  void TearDown() override {
+    CloseManager();
     vpl::platform::ThawClock();
   }
   // One frame of the stage, milliseconds later.
@@ -146,8 +161,6 @@ class SoundChannelTest : public testing::Test {
 
   sound_output::HeldOutput mHeld;
   MemorySoundCollection mSounds;
-  std::unique_ptr<MMSoundManager> mManager;
-  std::unique_ptr<MMSoundGroup> mGroup;
 };
 
 }  // namespace sound_channels

@@ -2,8 +2,8 @@
 
 #include "mm/drawing/MMDrawingSurface.h"
 #include "mm/drawing/MMSystemFont.h"
-#include "mm/drawing/win/WinMMOffscreenSurface.h"
 #include "mm/stage/MMStageControl.h"
+#include "tests/mm/drawing/OffscreenSurface.h"
 #include "tests/mm/resources/PictureTestSupport.h"
 #include "tests/mm/stage/VisualTestSupport.h"
 #include "tests/support/DesktopTestSupport.h"
@@ -18,37 +18,25 @@ using vpl::test::ScreenOnX;
 
 struct MMDrawPictureTest : ::testing::Test {
   void SetUp() override {
-    mSurface = WinMMCreateOffscreenSurface(32, UURect(0, 0, 8, 2), AFPalette());
-    mSurface->FillRect(UURect(0, 0, 8, 2), AFColor(AFRGB(0, 0, 0)));
     for (uint8_t blue = 1; blue <= 3; ++blue) mColumns.push_back(mCollection.Add(1, 1, blue, 0, 0));
     mPicture = mCollection.Add(3, 1, 0, 0, 0, UURect(0, 0, 1, 1));
   }
-  void TearDown() override {
-    mSurface->Detach();
-    delete mSurface;
-  }
-  std::vector<int> Row(int32_t y) {
-    MMBitmap bitmap;
-    mSurface->GetImageDescription(bitmap);
-    std::vector<int> row;
-    for (int32_t x = 0; x < 8; ++x) row.push_back(bitmap.GetPixelAddress(x, y)[0]);
-    return row;
-  }
+  std::vector<int> Row(int32_t y) { return vpl::test::BlueBytesOfRow(*mSurface, y); }
   FakePictureCollection mCollection{6};
   std::vector<int16_t> mColumns;
   int16_t mPicture = -1;
-  WinMMOffscreenSurface* mSurface = nullptr;
+  vpl::test::OffscreenSurface mSurface = vpl::test::BlackOffscreenSurface(UURect(0, 0, 8, 2));
 };
 
 TEST_F(MMDrawPictureTest, DrawsStretchedMirroredAndKeyedThenUnlocks) {
   const MMPictureReference picture(&mCollection, mColumns[1]);
-  MMDrawPicture(mSurface, picture, UURect(0, 0, 1, 1), UURect(1, 0, 3, 1), nullptr, nullptr);
+  MMDrawPicture(mSurface.get(), picture, UURect(0, 0, 1, 1), UURect(1, 0, 3, 1), nullptr, nullptr);
   EXPECT_EQ(Row(0), (std::vector<int>{0, 2, 2, 0, 0, 0, 0, 0}));
   // Mirrored, the hole in the picture's first column lands on the last
   // and keeps what was under it.
   const MMPictureReference holed(&mCollection, mPicture);
   mSurface->FillRect(UURect(4, 1, 8, 2), AFColor(AFRGB(0, 0, 9)));
-  MMDrawPicture(mSurface, holed, UURect(3, 0, 0, 1), UURect(4, 1, 7, 2), nullptr, nullptr);
+  MMDrawPicture(mSurface.get(), holed, UURect(3, 0, 0, 1), UURect(4, 1, 7, 2), nullptr, nullptr);
   EXPECT_EQ(Row(1), (std::vector<int>{0, 0, 0, 0, 0, 0, 9, 9}));
   EXPECT_EQ(mCollection.mLocks, 0);
   EXPECT_EQ(mCollection.References(), 2);
@@ -56,9 +44,10 @@ TEST_F(MMDrawPictureTest, DrawsStretchedMirroredAndKeyedThenUnlocks) {
 
 TEST_F(MMDrawPictureTest, NothingIsDrawnOutsideTheSurfaceOrForAnEmptyReference) {
   const MMPictureReference picture(&mCollection, mColumns[0]);
-  MMDrawPicture(mSurface, picture, UURect(0, 0, 1, 1), UURect(20, 0, 22, 1), nullptr, nullptr);
-  MMDrawPicture(mSurface, MMPictureReference(), UURect(0, 0, 1, 1), UURect(0, 0, 2, 1), nullptr,
+  MMDrawPicture(mSurface.get(), picture, UURect(0, 0, 1, 1), UURect(20, 0, 22, 1), nullptr,
                 nullptr);
+  MMDrawPicture(mSurface.get(), MMPictureReference(), UURect(0, 0, 1, 1), UURect(0, 0, 2, 1),
+                nullptr, nullptr);
   EXPECT_EQ(Row(0), std::vector<int>(8, 0));
   EXPECT_EQ(mCollection.mLocks, 0);
   EXPECT_EQ(mCollection.References(), 1);
@@ -70,7 +59,7 @@ TEST_F(MMDrawPictureTest, ASourceReachingPastThePictureDrawsNothing) {
   const MMPictureReference picture(&mCollection, mPicture);
   for (const UURect& source :
        {UURect(0, 0, 40, 20), UURect(-5, 0, 2, 1), UURect(3, 0, -4, 1), UURect(3, 0, 3, 1)}) {
-    MMDrawPicture(mSurface, picture, source, UURect(0, 0, 8, 2), nullptr, nullptr);
+    MMDrawPicture(mSurface.get(), picture, source, UURect(0, 0, 8, 2), nullptr, nullptr);
   }
   EXPECT_EQ(Row(0), std::vector<int>(8, 0));
   EXPECT_EQ(Row(1), std::vector<int>(8, 0));

@@ -3,6 +3,7 @@
 #include "foundation/uu/UUCrc32.h"
 #include "mm/resources/MMResourceFileWithNamedSubfiles.h"
 #include "tests/support/ResourceFileFixtures.h"
+#include "tests/support/ResourceFileTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,8 @@ class PictureKind : public MMResourceFileWithNamedSubfiles {
   const char* GetTag() const override { return "DAZE Pictures"; }
 };
 
-class MMGenericResourceFileTest : public ::testing::Test {
+class MMGenericResourceFileTest : public ResourceFileTest {
  protected:
-  void SetUp() override { AFClearError(); }
-  void TearDown() override {
-    for (const std::string& name : mNames) Remove(name);
-    AFClearError();
-  }
-  std::string Name(const char* what) {
-    mNames.push_back(UniqueName(what));
-    return mNames.back();
-  }
-
   // Writes a sound file of three named subfiles with the system's writer.
   std::string WriteSounds() {
     const std::string name = Name("sounds");
@@ -61,8 +52,6 @@ class MMGenericResourceFileTest : public ::testing::Test {
     EXPECT_TRUE(file.Close(true));
     return name;
   }
-
-  std::vector<std::string> mNames;
 };
 
 // The header of a named file of N subfiles, built by hand: offsets follow

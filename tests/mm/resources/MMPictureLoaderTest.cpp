@@ -30,19 +30,7 @@ std::vector<uint8_t> EightBitPixels(bool ownPalette) {
 
 // An encoded 32-bit 4 x 1 picture: . A . B
 std::vector<uint8_t> EncodedPixels() {
-  std::vector<uint8_t> pixels = {0, 0, 0, 255, 1, 2, 3, 0, 0, 0, 0, 255, 4, 5, 6, 0};
-  MMBitmap bitmap;
-  bitmap.mBitsPerPixel = 32;
-  bitmap.mBytesPerPixel = 4;
-  bitmap.mFormat = kMMFormat32;
-  bitmap.mSubFormat = kMMSubFormatKeyed;
-  bitmap.mRect = UURect(0, 0, 4, 1);
-  bitmap.mPitch = 16;
-  bitmap.mPixels = pixels.data();
-  std::vector<uint8_t> block(256);
-  MMEncodedImage image;
-  block.resize(static_cast<size_t>(image.Encode(bitmap, block.data(), 256)));
-  return block;
+  return EncodedKeyedPicture({0, 0, 0, 255, 1, 2, 3, 0, 0, 0, 0, 255, 4, 5, 6, 0}, 4, 1);
 }
 
 class MMPictureLoaderTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "foundation/af/AFError.h"
 #include "mm/resources/MMScriptCollection.h"
 #include "tests/support/ResourceFileFixtures.h"
+#include "tests/support/ResourceFileTest.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,11 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> rows) {
   return all;
 }
 
-class MMScriptTest : public ::testing::Test {
+class MMScriptTest : public ResourceFileTest {
  protected:
-  void SetUp() override { AFClearError(); }
   void TearDown() override {
     MMDeleteAllScriptCollections();
-    for (const std::string& name : mNames) Remove(name);
-    AFClearError();
-  }
-  std::string Name(const char* what) {
-    mNames.push_back(UniqueName(what));
-    return mNames.back();
+    ResourceFileTest::TearDown();
   }
   MMScriptLoader* Open(const std::string& name) {
     return MMOpenScriptFile(TempDirectory(), name.c_str());
@@ -56,9 +51,6 @@ class MMScriptTest : public ::testing::Test {
     };
     return contents;
   }
-
- private:
-  std::vector<std::string> mNames;
 };
 
 TEST_F(MMScriptTest, WriterAndReaderAgreeOnTheHeaderAndTheNames) {

@@ -5,6 +5,7 @@
 
 #include "mm/resources/MMPictureCollection.h"
 #include "mm/resources/MMReferenceManager.h"
+#include "tests/support/StoredPictures.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,14 +32,7 @@ class FakePictureCollection : public MMPictureCollection {
         pixel[3] = inHole ? 255 : 0;
       }
     }
-    MMBitmap& bitmap = picture->mBitmap;
-    bitmap.mBitsPerPixel = 32;
-    bitmap.mBytesPerPixel = 4;
-    bitmap.mFormat = kMMFormat32;
-    bitmap.mSubFormat = kMMSubFormatKeyed;
-    bitmap.mRect = UURect(0, 0, width, height);
-    bitmap.mPitch = width * 4;
-    bitmap.mPixels = picture->mPixels.data();
+    picture->mBitmap = resource_fixtures::KeyedBitmap32(picture->mPixels.data(), width, height);
     mPictures.push_back(std::move(picture));
     return static_cast<int16_t>(mPictures.size() - 1);
   }

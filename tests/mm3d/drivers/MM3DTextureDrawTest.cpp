@@ -25,12 +25,52 @@ void RecordDeleteTextures(GLsizei n, const GLuint* names) {
   gRealDeleteTextures(n, names);
 }
 
-// A second offscreen OpenGL driver, with a context of its own.
-struct SecondDriver {
+// While it lives, the driver's deletions of texture names are recorded
+// with the context current at each, and still reach the library.
+class DeletionsRecorded {
+ public:
+  explicit DeletionsRecorded(WinMM3DGLBitmapDriverAdapter& gl)
+      : mDispatch(gl.mDispatch), mReal(gl.mDispatch.glDeleteTextures) {
+    gCurrentContext = mDispatch.wglGetCurrentContext;
+    gRealDeleteTextures = mReal;
+    mDispatch.glDeleteTextures = &RecordDeleteTextures;
+    gDeletedIn.clear();
+  }
+  ~DeletionsRecorded() { mDispatch.glDeleteTextures = mReal; }
+  DeletionsRecorded(const DeletionsRecorded&) = delete;
+  DeletionsRecorded& operator=(const DeletionsRecorded&) = delete;
+
+ private:
+  WinMM3DGLDispatch& mDispatch;
+  void (*mReal)(GLsizei, const GLuint*);
+};
+
+// A second offscreen OpenGL driver, with a context of its own. It goes in
+// its own context, and leaves the first driver's context current.
+class SecondDriver {
+ public:
+  explicit SecondDriver(MM3DDriver& first) : mFirst(first) {}
+  ~SecondDriver() {
+    if (!mDriver.IsEmpty()) {
+      mDriver->MakeCurrent();
+      mDriver.Reset();
+    }
+    mFirst.MakeCurrent();
+  }
+  SecondDriver(const SecondDriver&) = delete;
+  SecondDriver& operator=(const SecondDriver&) = delete;
+
+  WinMM3DGLBitmapDriverAdapter& GL() {
+    return static_cast<WinMM3DGLBitmapDriverAdapter&>(*mDriver);
+  }
+
   std::unique_ptr<WinMMOffscreenSurface> mSurface{WinMMCreateOffscreenSurface(
       32, UURect(0, 0, DriverFixture::kSize, DriverFixture::kSize), AFPalette())};
   UURefCount<MM3DDriver> mDriver = WinMM3DGLCreateBitmapDriver(
       kPrimaryDriver, OffscreenMode(DriverFixture::kSize, DriverFixture::kSize), *mSurface);
+
+ private:
+  MM3DDriver& mFirst;
 };
 
 class MM3DTextureDrawTest : public GLDriverFixture {
@@ -87,69 +127,51 @@ TEST_F(MM3DTextureDrawTest, ATextureFoundByNameIsDrawnOnAQuad) {
 }
 
 TEST_F(MM3DTextureDrawTest, SwitchingDriversDeletesTextureNamesInTheOutgoingContext) {
-  SecondDriver extra;
-  UURefCount<MM3DDriver>& other = extra.mDriver;
-  ASSERT_FALSE(other.IsEmpty());
-  auto& otherGL = static_cast<WinMM3DGLBitmapDriverAdapter&>(*other);
+  SecondDriver other(*mDriver);
+  ASSERT_FALSE(other.mDriver.IsEmpty());
 
   ASSERT_TRUE(mDriver->MakeCurrent());
   const HGLRC first = GL().mDispatch.wglGetCurrentContext();
   MM3DTextureHandle texture = mMap.GetHandle(MM3DFindTextureByName("Green"), {1, 1, 0});
   ASSERT_FALSE(texture.GetDriverTexture().IsEmpty());
-  gCurrentContext = GL().mDispatch.wglGetCurrentContext;
-  gRealDeleteTextures = GL().mDispatch.glDeleteTextures;
-  GL().mDispatch.glDeleteTextures = &RecordDeleteTextures;
-  gDeletedIn.clear();
-
-  // The stage releases while the outgoing context is current, then moves on.
-  mMap.SetDriver(other.Get(), &mStrategy);
-  EXPECT_EQ(gDeletedIn, (std::vector<HGLRC>{first}));
-  ASSERT_TRUE(other->MakeCurrent());
-  EXPECT_EQ(texture.GetDriverTexture().GetCollection(), &other->GetTextureCollection());
+  {
+    // The stage releases while the outgoing context is current, then moves on.
+    DeletionsRecorded recorded(GL());
+    mMap.SetDriver(other.mDriver.Get(), &mStrategy);
+    EXPECT_EQ(gDeletedIn, (std::vector<HGLRC>{first}));
+  }
+  ASSERT_TRUE(other.mDriver->MakeCurrent());
+  EXPECT_EQ(texture.GetDriverTexture().GetCollection(), &other.mDriver->GetTextureCollection());
 
   // And back: the second driver's names go in its own context.
-  GL().mDispatch.glDeleteTextures = gRealDeleteTextures;
-  gRealDeleteTextures = otherGL.mDispatch.glDeleteTextures;
-  otherGL.mDispatch.glDeleteTextures = &RecordDeleteTextures;
-  gCurrentContext = otherGL.mDispatch.wglGetCurrentContext;
-  const HGLRC second = otherGL.mDispatch.wglGetCurrentContext();
+  const HGLRC second = other.GL().mDispatch.wglGetCurrentContext();
   EXPECT_NE(second, first);
-  gDeletedIn.clear();
+  DeletionsRecorded recorded(other.GL());
   mMap.SetDriver(mDriver.Get(), &mStrategy);
   EXPECT_EQ(gDeletedIn, (std::vector<HGLRC>{second}));
   ASSERT_TRUE(mDriver->MakeCurrent());
   EXPECT_EQ(texture.GetDriverTexture().GetCollection(), &mDriver->GetTextureCollection());
-  gDeletedIn.clear();
-  otherGL.mDispatch.glDeleteTextures = gRealDeleteTextures;
-  other->MakeCurrent();
-  other.Reset();
-  mDriver->MakeCurrent();
 }
 
 // The stage may already have the incoming driver's context current when it
 // switches: the map itself must delete the names in the outgoing context.
 TEST_F(MM3DTextureDrawTest, TheMapDeletesTextureNamesInTheOutgoingContextWhateverIsCurrent) {
-  SecondDriver extra;
-  UURefCount<MM3DDriver>& other = extra.mDriver;
-  ASSERT_FALSE(other.IsEmpty());
-  auto& otherGL = static_cast<WinMM3DGLBitmapDriverAdapter&>(*other);
+  SecondDriver other(*mDriver);
+  ASSERT_FALSE(other.mDriver.IsEmpty());
   ASSERT_TRUE(mDriver->MakeCurrent());
   const HGLRC first = GL().mDispatch.wglGetCurrentContext();
-  ASSERT_TRUE(other->MakeCurrent());
-  const HGLRC second = otherGL.mDispatch.wglGetCurrentContext();
+  ASSERT_TRUE(other.mDriver->MakeCurrent());
+  const HGLRC second = other.GL().mDispatch.wglGetCurrentContext();
   ASSERT_NE(first, second);
-  ASSERT_EQ(otherGL.mDispatch.glDeleteTextures, GL().mDispatch.glDeleteTextures);
-  gCurrentContext = GL().mDispatch.wglGetCurrentContext;
-  gRealDeleteTextures = GL().mDispatch.glDeleteTextures;
-  GL().mDispatch.glDeleteTextures = &RecordDeleteTextures;
-  otherGL.mDispatch.glDeleteTextures = &RecordDeleteTextures;
-  gDeletedIn.clear();
+  ASSERT_EQ(other.GL().mDispatch.glDeleteTextures, GL().mDispatch.glDeleteTextures);
+  const DeletionsRecorded recordedInFirst(GL());
+  const DeletionsRecorded recordedInSecond(other.GL());
 
   ASSERT_TRUE(mDriver->MakeCurrent());
   MM3DTextureHandle texture = mMap.GetHandle(MM3DFindTextureByName("Green"), {1, 1, 0});
   ASSERT_FALSE(texture.GetDriverTexture().IsEmpty());
-  ASSERT_TRUE(other->MakeCurrent());
-  mMap.SetDriver(other.Get(), &mStrategy);
+  ASSERT_TRUE(other.mDriver->MakeCurrent());
+  mMap.SetDriver(other.mDriver.Get(), &mStrategy);
   EXPECT_EQ(gDeletedIn, (std::vector<HGLRC>{first}));
   EXPECT_EQ(gCurrentContext(), second);
   ASSERT_FALSE(texture.GetDriverTexture().IsEmpty());
@@ -159,12 +181,6 @@ TEST_F(MM3DTextureDrawTest, TheMapDeletesTextureNamesInTheOutgoingContextWhateve
   mMap.SetDriver(mDriver.Get(), &mStrategy);
   EXPECT_EQ(gDeletedIn, (std::vector<HGLRC>{second}));
   EXPECT_EQ(gCurrentContext(), first);
-
-  GL().mDispatch.glDeleteTextures = gRealDeleteTextures;
-  otherGL.mDispatch.glDeleteTextures = gRealDeleteTextures;
-  other->MakeCurrent();
-  other.Reset();
-  mDriver->MakeCurrent();
 }
 
 }  // namespace

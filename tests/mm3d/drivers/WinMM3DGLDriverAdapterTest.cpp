@@ -28,7 +28,23 @@ void DrawBilinearScene(MM3DDriver& driver, MM3DTriangleBuffer& buffer) {
                           Quad{.mLeft = 0, .mBottom = -1, .mRight = 1, .mTop = 0}}});
 }
 
-class WinMM3DGLDriverAdapterTest : public WindowDriverFixture {};
+class WinMM3DGLDriverAdapterTest : public WindowDriverFixture {
+ protected:
+  // An onscreen driver on the window that has drawn the bilinear scene and
+  // ended its frame, its back buffer read first when asked; empty when none
+  // could be made. The window shows the frame while the driver lives.
+  UURefCount<MM3DDriver> DrawOnscreen(std::vector<Rgb>* backBuffer = nullptr) {
+    UURefCount<MM3DDriver> driver =
+        WinMM3DGLCreateDriver(kPrimaryDriver, WindowMode(1), mWindow, mWindow);
+    if (driver.IsEmpty()) return driver;
+    MM3DTriangleBuffer* buffer = driver->CreateTriangleBuffer(16, 2);
+    DrawBilinearScene(*driver, *buffer);
+    if (backBuffer != nullptr) *backBuffer = ReadBackBuffer();
+    driver->EndFrame();
+    driver->DestroyTriangleBuffer(buffer);
+    return driver;
+  }
+};
 
 TEST_F(WinMM3DGLDriverAdapterTest, NamesTheApiAndTheDevice) {
   UURefCount<MM3DDriver> driver =
@@ -84,15 +100,9 @@ TEST_F(WinMM3DGLDriverAdapterTest, PixelFormatAccelerationFollowsTheHardwareFlag
 TEST_F(WinMM3DGLDriverAdapterTest, OnscreenAndOffscreenGiveTheSamePixels) {
   DrawBilinearScene(*mDriver, *mBuffer);
   const std::vector<Rgb> offscreen = EndFrame();
-
-  UURefCount<MM3DDriver> driver =
-      WinMM3DGLCreateDriver(kPrimaryDriver, WindowMode(1), mWindow, mWindow);
+  std::vector<Rgb> onscreen;
+  const UURefCount<MM3DDriver> driver = DrawOnscreen(&onscreen);
   ASSERT_FALSE(driver.IsEmpty());
-  MM3DTriangleBuffer* buffer = driver->CreateTriangleBuffer(16, 2);
-  DrawBilinearScene(*driver, *buffer);
-  const std::vector<Rgb> onscreen = ReadBackBuffer();
-  driver->EndFrame();
-  driver->DestroyTriangleBuffer(buffer);
 
   int differing = 0;
   for (size_t i = 0; i < onscreen.size(); ++i) differing += !Near(onscreen[i], offscreen[i], 1);
@@ -106,14 +116,8 @@ TEST_F(WinMM3DGLDriverAdapterTest, TheFrameReachesTheScreenOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
   DrawBilinearScene(*mDriver, *mBuffer);
   const std::vector<Rgb> offscreen = EndFrame();
-
-  UURefCount<MM3DDriver> driver =
-      WinMM3DGLCreateDriver(kPrimaryDriver, WindowMode(1), mWindow, mWindow);
+  const UURefCount<MM3DDriver> driver = DrawOnscreen();
   ASSERT_FALSE(driver.IsEmpty());
-  MM3DTriangleBuffer* buffer = driver->CreateTriangleBuffer(16, 2);
-  DrawBilinearScene(*driver, *buffer);
-  driver->EndFrame();
-  driver->DestroyTriangleBuffer(buffer);
   vpl::test::DrainMessages();
 
   EXPECT_EQ(PixelsDifferingOnScreen(mWindow, offscreen, kSize, 1), 0);

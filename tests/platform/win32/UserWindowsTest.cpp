@@ -300,6 +300,24 @@ TEST_F(UserWindowsTest, AClassWithWindowsStaysAndAHiddenSystemClassComesBack) {
   EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
 }
 
+TEST_F(UserWindowsTest, TheLongerClassInfoAddsItsSizeAndTheSmallIcon) {
+  const HICON kSmallIcon = reinterpret_cast<HICON>(0x1234);
+  WNDCLASSEXA registered{sizeof(WNDCLASSEXA)};
+  registered.lpfnWndProc = RecordingProc;
+  registered.hIconSm = kSmallIcon;
+  registered.lpszClassName = "WithSmallIcon";
+  ASSERT_NE(RegisterClassExA(&registered), 0);
+  WNDCLASSEXA info{};
+  ASSERT_TRUE(GetClassInfoExA(nullptr, "withsmallicon", &info));
+  EXPECT_EQ(info.cbSize, sizeof(WNDCLASSEXA));
+  EXPECT_EQ(info.hIconSm, kSmallIcon);
+  EXPECT_EQ(info.lpfnWndProc, RecordingProc);
+  EXPECT_STREQ(info.lpszClassName, "WithSmallIcon");
+  EXPECT_TRUE(UnregisterClassA("WithSmallIcon", nullptr));
+  EXPECT_FALSE(GetClassInfoExA(nullptr, "WithSmallIcon", &info));
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
+}
+
 WNDPROC gPrevious = nullptr;
 int gSubclassCalls = 0;
 LRESULT Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
