@@ -11,6 +11,7 @@
 // library does with the window's own buffers, so a frame may draw a part
 // of it alone.
 
+#include "platform/opengl/OpenGLChangedPart.h"
 #include "platform/opengl/OpenGLDriverModules.h"
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/opengl/OpenGLScaledPart.h"
@@ -26,6 +27,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -62,14 +64,21 @@ struct Context {
   GLuint renderbuffers[2] = {};  // colour, depth
   int width = 0;                 // of the framebuffer's storage
   int height = 0;
-  bool scaled = false;            // a window context drawing into its framebuffer
-  SDL_Rect swapHint{};            // the part the next swap must show; empty: all
-  SIZE shown{};                   // the window's size at the last frame shown
-  uint32_t shownChanges = 0;      // the desktop's window changes by then
-  std::vector<uint8_t> readBack;  // the framebuffer's pixels as GL reads them
+  bool scaled = false;               // a window context drawing into its framebuffer
+  SDL_Rect swapHint{};               // the part the next swap must show; empty: all
+  ChangedPart shownPart;             // the pixels of the part last shown alone
+  uint64_t partShownAs = 0;          // the frame that showed them
+  std::vector<uint32_t> partPixels;  // the part's pixels as GL reads them
+  SIZE shown{};                      // the window's size at the last frame shown
+  uint32_t shownChanges = 0;         // the desktop's window changes by then
+  std::vector<uint8_t> readBack;     // the framebuffer's pixels as GL reads them
 };
 
 std::mutex gContextsMutex;
+// The frames shown on windows by any context, whole or in part: a part is
+// compared with what the screen shows only where no other frame showed
+// since.
+std::atomic<uint64_t> gFramesShown{0};
 std::map<HGLRC, std::unique_ptr<Context>>& Contexts() {
   static auto* contexts = new std::map<HGLRC, std::unique_ptr<Context>>;
   return *contexts;
@@ -266,6 +275,23 @@ SDL_Rect PartInArea(const Context& context, const SDL_Rect& part, const SDL_Rect
   return SDL_Rect{x.first, y.first, x.count, y.count};
 }
 
+// What the framebuffer's part changed since it was last shown, within the
+// framebuffer. The context is current, its framebuffer bound.
+SDL_Rect ChangedInPart(Context& context, const SDL_Rect& hint) {
+  const SDL_Rect framebuffer{0, 0, context.width, context.height};
+  SDL_Rect part{};
+  if (!SDL_IntersectRect(&hint, &framebuffer, &part)) return SDL_Rect{};
+  if (context.partShownAs != gFramesShown) context.shownPart.Forget();
+  context.partPixels.resize(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
+  const OpenGLHelperCalls& gl = *HelperCalls();
+  gl.glPixelStorei(kPackAlignment, 1);
+  gl.glReadPixels(part.x, part.y, part.w, part.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                  context.partPixels.data());
+  const PixelRect changed =
+      context.shownPart.Of(PixelRect{part.x, part.y, part.w, part.h}, context.partPixels);
+  return SDL_Rect{changed.x, changed.y, changed.w, changed.h};
+}
+
 // Whether the window still shows the size of the last frame shown, which
 // the GL library's buffers took.
 bool KeptItsSize(const Context& context, SIZE shown) {
@@ -275,12 +301,15 @@ bool KeptItsSize(const Context& context, SIZE shown) {
 
 // The framebuffer's part alone onto the window and the screen, scaled as
 // the whole picture is, where the window kept its size and the GL library
-// can copy a part. The hint is taken whatever comes of it.
+// can copy a part; only what changed since the part was last shown, and
+// nothing when nothing did. The hint is taken whatever comes of it.
 bool ShowPart(Context& context) {
-  const SDL_Rect part = context.swapHint;
+  const SDL_Rect hint = context.swapHint;
   context.swapHint = SDL_Rect{};
   const SIZE shown = DrawableSize(context);
-  if (part.w <= 0 || part.h <= 0 || !context.scaled || !KeptItsSize(context, shown)) return false;
+  if (hint.w <= 0 || hint.h <= 0 || !context.scaled || !KeptItsSize(context, shown)) return false;
+  const SDL_Rect part = ChangedInPart(context, hint);
+  if (part.w <= 0 || part.h <= 0) return true;
   const SDL_Rect area = AreaFromBottom(context, shown);
   const SDL_Rect onWindow = PartInArea(context, part, area);
   if (onWindow.w <= 0 || onWindow.h <= 0) return false;
@@ -288,7 +317,9 @@ bool ShowPart(Context& context) {
     const ScissorTo scissor(*HelperCalls(), onWindow);
     BlitScaled(context, area);
   }
-  return CopyWindowPart(context.window, onWindow, shown);
+  if (!CopyWindowPart(context.window, onWindow, shown)) return false;
+  context.partShownAs = ++gFramesShown;
+  return true;
 }
 
 bool MakeCurrent(Context& context) {
@@ -564,6 +595,7 @@ BOOL SwapBuffers(HDC dc) {
       return InvalidateRect(target.topLevel, nullptr, FALSE);
     }
     if (!ShowPart(*tCurrent)) {
+      ++gFramesShown;
       if (tCurrent->scaled) ShowScaled(*tCurrent);
       const XConnectionLock hold(DesktopXDisplay());
       SDL_GL_SwapWindow(window);

@@ -269,6 +269,39 @@ TEST_F(OpenGLContextTest, AFrameBegunBetweenTwoSizesIsFollowedByAWholeOneOnXDisp
   full.ExpectGreenWhole();
 }
 
+// A part is shown again whole, though its pixels are those it showed last,
+// once another context of the window showed a frame of its own since: the
+// screen holds that frame's pixels there now.
+TEST_F(OpenGLContextTest, APartShowsAgainAfterAnotherContextsFrameOnXDisplay) {
+  if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
+  constexpr int kPartSide = kSize / 2;
+  constexpr int kPartCorner = kSize / 4;
+  ASSERT_TRUE(SetPixelFormat(mDC, FormatFor(mDC, kGLPixelFlags, 24, 16), nullptr));
+  HGLRC red = wglCreateContext(mDC);
+  HGLRC green = wglCreateContext(mDC);
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(green, nullptr);
+  const auto showPart = [&] {
+    glAddSwapHintRectWIN(kPartCorner, kPartCorner, kPartSide, kPartSide);
+    return SwapBuffers(mDC);
+  };
+  ASSERT_TRUE(wglMakeCurrent(mDC, red));
+  ClearTo(1, 0, 0);
+  ASSERT_TRUE(SwapBuffers(mDC));
+  ASSERT_TRUE(showPart());
+  ASSERT_TRUE(wglMakeCurrent(mDC, green));
+  ClearTo(0, 1, 0);
+  ASSERT_TRUE(SwapBuffers(mDC));
+  ASSERT_EQ(OnScreen(), kGreenPixel);
+
+  ASSERT_TRUE(wglMakeCurrent(mDC, red));
+  ASSERT_TRUE(showPart());
+  EXPECT_EQ(OnScreen(), 0x00FF0000u);
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(green);
+  wglDeleteContext(red);
+}
+
 TEST_F(OpenGLContextTest, FormatsMatchTheirTarget) {
   const int window = FormatFor(mDC, kGLPixelFlags, 16, 16);
   PIXELFORMATDESCRIPTOR format{};
