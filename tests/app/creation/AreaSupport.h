@@ -30,6 +30,8 @@ constexpr uint32_t kStartFreehandMode = 1;
 constexpr int16_t kStartMagnetSize = 4;
 // The drop position: the placement vector (3, 6, 9, 1) / 3.
 const MM3DVector kDropPosition(1.0f, 2.0f, 3.0f, 1.0f / 3.0f);
+// In front of the area's camera, where the tests place a creation.
+const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
 // List 164: path A (value 700) and path B (value 900); the initial path
 // row is 1, so the path is B's model with A's value, as the rows lie.
 constexpr MMResourceId kPathA = MMMakeResourceId(9, 40);
@@ -147,7 +149,7 @@ class MakerInFactory {
 };
 
 // A character that records what the area asks of it.
-class TestCharacter : public creation_support::TestCharacter, public VPLCreationCharacter {
+class AreaCharacter : public creation_support::TestCharacter, public VPLCreationCharacter {
  public:
   using creation_support::TestCharacter::TestCharacter;
   void SetUpPartHighlight() override { mLog.push_back("setup"); }
@@ -169,7 +171,7 @@ class TestArea : public VPLSceneCreationArea {
 
  protected:
   VPLObjCreation* MakeCharacter(const UURefCount<MM3DModel>& model) override {
-    return new TestCharacter(this, model, GetCreation());
+    return new AreaCharacter(this, model, GetCreation());
   }
 };
 

@@ -6,9 +6,11 @@
 #include "app/creation/VPLCreation.h"
 #include "app/creation/VPLObjCreation.h"
 #include "foundation/uu/UUMemory.h"
+#include "mm3d/MM3DVector.h"
 #include "tests/app/support/AppFixtures.h"
 
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 class VPLObjCreationGroup;
@@ -23,6 +25,13 @@ constexpr MMResourceId kSpinSound = MMMakeResourceId(5, 1);
 constexpr MMResourceId kJiggleSound = MMMakeResourceId(5, 2);
 constexpr MMResourceId kPathSound = MMMakeResourceId(5, 3);
 app_fixtures::ExtraTables CreationTables();
+
+const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
+constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2.0f;
+// The place moved by the offset; the place's w stays.
+inline MM3DVector Plus(const MM3DVector& place, const MM3DVector& offset) {
+  return MM3DVector(place.mX + offset.mX, place.mY + offset.mY, place.mZ + offset.mZ, place.mW);
+}
 
 class TestGroup : public VPLObjCreation {
  public:

@@ -110,9 +110,9 @@ ToolWorld::~ToolWorld() = default;
 
 void ToolWorld::PlaceEye(const MM3DVector& eye) { Area().GetCamera()->SetPosition(eye); }
 
-RecordingSound& ToolWorld::RecordSounds(VPLTool& tool) {
-  auto sound = std::make_unique<RecordingSound>(&Area());
-  RecordingSound& recording = *sound;
+LoggingDrawSound& ToolWorld::RecordSounds(VPLTool& tool) {
+  auto sound = std::make_unique<LoggingDrawSound>(&Area());
+  LoggingDrawSound& recording = *sound;
   tool.SetSound(std::move(sound));
   return recording;
 }

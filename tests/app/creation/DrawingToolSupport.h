@@ -41,9 +41,10 @@ VPLSegment Through(float x, float y);
 // The segment along the direction given, through the point.
 VPLSegment Along(const MM3DVector& point, const MM3DVector& direction);
 
-class RecordingSound : public VPLToolSound {
+// A tool sound that plays nothing and logs each moment it is asked for.
+class LoggingDrawSound : public VPLToolSound {
  public:
-  explicit RecordingSound(VPLSceneCreationArea* area) : VPLToolSound(area, kMMNoResource) {}
+  explicit LoggingDrawSound(VPLSceneCreationArea* area) : VPLToolSound(area, kMMNoResource) {}
 
   void PlayPress(const MM3DVector&, bool alternate) override { Note("press", alternate); }
   void PlayDrag(const MM3DVector&, bool) override { mLog.push_back("drag"); }
@@ -82,7 +83,7 @@ class ToolWorld : public area_support::AreaWorld {
   ~ToolWorld();
   void PlaceEye(const MM3DVector& eye);
   // Installs a recording sound in the tool and answers it.
-  RecordingSound& RecordSounds(VPLTool& tool);
+  LoggingDrawSound& RecordSounds(VPLTool& tool);
 
  private:
   ProfileFile mProfiles;

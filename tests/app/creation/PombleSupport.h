@@ -6,6 +6,7 @@
 // clock the test drives.
 
 #include "app/creation/VPLObjCreationChar.h"
+#include "foundation/uu/UUCallback.h"
 #include "foundation/uu/UURefCount.h"
 #include "mm/resources/MMCollectionRegistry.h"
 #include "mm3d/MM3DModel.h"
@@ -22,6 +23,16 @@ class MMScriptLoader;
 class MMStage;
 
 namespace pomble_support {
+
+// A callback that counts its calls.
+class CountingCallback : public UUCallback {
+ public:
+  explicit CountingCallback(int& count) : mCount(count) {}
+  void Invoke() override { ++mCount; }
+
+ private:
+  int& mCount;
+};
 
 // One blend node of the fixture: its part node (-1: under the root), its
 // first weight and its target count.

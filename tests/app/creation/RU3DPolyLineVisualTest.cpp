@@ -14,7 +14,7 @@
 
 namespace {
 
-const MM3DColor kRed{1.0f, 0.0f, 0.0f, 0.0f};
+const MM3DColor kLineRed{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr float kWidth = 0.2f;
 constexpr float kHalf = 0.1f;
 
@@ -38,37 +38,37 @@ class CornerRenderer : public MM3DRenderer {
   }
 };
 
-void ExpectNear(const MM3DVector& actual, const MM3DVector& expected) {
+void ExpectNearPoint(const MM3DVector& actual, const MM3DVector& expected) {
   EXPECT_NEAR(actual.mX, expected.mX, 1e-6f);
   EXPECT_NEAR(actual.mY, expected.mY, 1e-6f);
   EXPECT_NEAR(actual.mZ, expected.mZ, 1e-6f);
 }
 
 TEST(RU3DPolyLineVisualTest, TwoPointsLieAcrossTheirSegment) {
-  const RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kRed, kWidth, 0);
+  const RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kLineRed, kWidth, 0);
   EXPECT_EQ(line.GetCount(), 2);
   for (int16_t i = 0; i < 2; ++i) {
-    ExpectNear(line.GetLeftEdge(i), Point(i, kHalf));
-    ExpectNear(line.GetRightEdge(i), Point(i, -kHalf));
+    ExpectNearPoint(line.GetLeftEdge(i), Point(i, kHalf));
+    ExpectNearPoint(line.GetRightEdge(i), Point(i, -kHalf));
   }
 }
 
 TEST(RU3DPolyLineVisualTest, ANewPointTakesTheOffsetsOfItsOwnSegmentOnly) {
-  RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kRed, kWidth, 0);
+  RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kLineRed, kWidth, 0);
   ASSERT_TRUE(line.AddPoint(Point(1, 1)));
-  ExpectNear(line.GetLeftEdge(1), Point(1, kHalf));
-  ExpectNear(line.GetLeftEdge(2), Point(1 - kHalf, 1));
-  ExpectNear(line.GetRightEdge(2), Point(1 + kHalf, 1));
+  ExpectNearPoint(line.GetLeftEdge(1), Point(1, kHalf));
+  ExpectNearPoint(line.GetLeftEdge(2), Point(1 - kHalf, 1));
+  ExpectNearPoint(line.GetRightEdge(2), Point(1 + kHalf, 1));
 }
 
 TEST(RU3DPolyLineVisualTest, EqualPointsGiveNoOffsetInsteadOfNotANumber) {
-  const RU3DPolyLineVisual line(Point(2, 3), Point(2, 3), kRed, kWidth, 0);
-  ExpectNear(line.GetLeftEdge(0), Point(2, 3));
-  ExpectNear(line.GetRightEdge(1), Point(2, 3));
+  const RU3DPolyLineVisual line(Point(2, 3), Point(2, 3), kLineRed, kWidth, 0);
+  ExpectNearPoint(line.GetLeftEdge(0), Point(2, 3));
+  ExpectNearPoint(line.GetRightEdge(1), Point(2, 3));
 }
 
 TEST(RU3DPolyLineVisualTest, RefusesARepeatedPointAndTheOneAfterTheLast) {
-  RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kRed, kWidth, 0);
+  RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kLineRed, kWidth, 0);
   EXPECT_FALSE(line.AddPoint(Point(1, 0)));
   EXPECT_EQ(line.GetCount(), 2);
   for (int16_t i = 2; i < RU3DPolyLineVisual::kMaxPoints; ++i) {
@@ -79,18 +79,18 @@ TEST(RU3DPolyLineVisualTest, RefusesARepeatedPointAndTheOneAfterTheLast) {
 }
 
 TEST(RU3DPolyLineVisualTest, GetPointsCopiesNoMoreThanAsked) {
-  RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kRed, kWidth, 0);
+  RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kLineRed, kWidth, 0);
   line.AddPoint(Point(2, 0));
   std::vector<MM3DVector> out(3, Point(9, 9));
   EXPECT_EQ(line.GetPoints(out.data(), 2), 2);
-  ExpectNear(out[1], Point(1, 0));
-  ExpectNear(out[2], Point(9, 9));
+  ExpectNearPoint(out[1], Point(1, 0));
+  ExpectNearPoint(out[2], Point(9, 9));
   EXPECT_EQ(line.GetPoints(out.data(), 0), 0);
   EXPECT_EQ(line.GetPoints(out.data(), 5), 3);
 }
 
 TEST(RU3DPolyLineVisualTest, TwoPointsDrawOneUnculledPureRedQuad) {
-  RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kRed, kWidth, 0);
+  RU3DPolyLineVisual line(Point(0, 0), Point(1, 0), kLineRed, kWidth, 0);
   auto* renderer = new CornerRenderer;
   MMDrawContext context;
   context.mRenderer = UURefCount<MM3DRenderer>(renderer);
@@ -102,7 +102,7 @@ TEST(RU3DPolyLineVisualTest, TwoPointsDrawOneUnculledPureRedQuad) {
   const MM3DVector quad[6] = {line.GetLeftEdge(0),  line.GetRightEdge(0), line.GetRightEdge(1),
                               line.GetRightEdge(1), line.GetLeftEdge(1),  line.GetLeftEdge(0)};
   for (size_t i = 0; i < 6; ++i) {
-    ExpectNear(renderer->mCorners[i], quad[i]);
+    ExpectNearPoint(renderer->mCorners[i], quad[i]);
     EXPECT_EQ(renderer->mCorners[i].mW, 1.0f);
     const MM3DPackedColor& color = renderer->mColors[i];
     EXPECT_EQ(color.mR, 255);

@@ -17,19 +17,10 @@ namespace {
 
 using namespace pomble_support;
 
-const MM3DVector kEye(0.0f, 30.0f, -60.0f, 1.0f);
+const MM3DVector kThreadEye(0.0f, 30.0f, -60.0f, 1.0f);
 const MM3DVector kSaved(0.0f, 4.0f, 0.0f, 1.0f);
 // 10 units from the saved gaze.
-const MM3DVector kTarget(6.0f, 12.0f, 0.0f, 1.0f);
-
-class Counting : public UUCallback {
- public:
-  explicit Counting(int& count) : mCount(count) {}
-  void Invoke() override { ++mCount; }
-
- private:
-  int& mCount;
-};
+const MM3DVector kThreadTarget(6.0f, 12.0f, 0.0f, 1.0f);
 
 float Distance(const MM3DVector& a, const MM3DVector& b) {
   return std::sqrt((a.mX - b.mX) * (a.mX - b.mX) + (a.mY - b.mY) * (a.mY - b.mY) +
@@ -39,8 +30,8 @@ float Distance(const MM3DVector& a, const MM3DVector& b) {
 class VPLCameraThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mThread.SetArrivalTask(MMTaskCallback(Client(), new Counting(mArrivals)));
-    mThread.SetReturnTask(MMTaskCallback(Client(), new Counting(mReturns)));
+    mThread.SetArrivalTask(MMTaskCallback(Client(), new CountingCallback(mArrivals)));
+    mThread.SetReturnTask(MMTaskCallback(Client(), new CountingCallback(mReturns)));
     mThread.SetTarget(&mLocator);
   }
   void TearDown() override { mThread.Terminate(); }
@@ -58,9 +49,10 @@ class VPLCameraThreadTest : public ::testing::Test {
   MM3DVector Interest() const { return mCamera.GetInterest(); }
 
   InterfaceStage mStage;
-  VPLCreationCamera mCamera{nullptr, UURefCount<MM3DCamera>(new MM3DCamera(
-                                         kEye, UUOwned<MM3DVector>(new MM3DVector(kSaved)), 0.0f))};
-  MM3DDisplayTreeNodeLocator mLocator{kTarget};
+  VPLCreationCamera mCamera{
+      nullptr, UURefCount<MM3DCamera>(
+                   new MM3DCamera(kThreadEye, UUOwned<MM3DVector>(new MM3DVector(kSaved)), 0.0f))};
+  MM3DDisplayTreeNodeLocator mLocator{kThreadTarget};
   VPLCameraThread mThread{Client(), &mCamera, nullptr};
   int mArrivals = 0;
   int mReturns = 0;
@@ -71,7 +63,7 @@ TEST_F(VPLCameraThreadTest, AnApproachGlidesInFiveHundredStepsAndArrivesAtTheNex
   RunToStep(250);
   EXPECT_NEAR(Distance(Interest(), kSaved), 5.0f, 1e-4f);
   RunToStep(VPLCameraThread::kGlideSteps);
-  EXPECT_NEAR(Distance(Interest(), kTarget), 0.0f, 1e-4f);
+  EXPECT_NEAR(Distance(Interest(), kThreadTarget), 0.0f, 1e-4f);
   Advance(mStage.Stage(), 1);
   EXPECT_EQ(mThread.GetGlide(), VPLCameraThread::kHold);
   Advance(mStage.Stage(), 1);
@@ -87,7 +79,7 @@ TEST_F(VPLCameraThreadTest, AnApproachGlidesInFiveHundredStepsAndArrivesAtTheNex
 TEST_F(VPLCameraThreadTest, AReturnGlidesBackAndPostsItsTask) {
   Begin(VPLCameraThread::kReturn);
   RunToStep(250);
-  EXPECT_NEAR(Distance(Interest(), kTarget), 5.0f, 1e-4f);
+  EXPECT_NEAR(Distance(Interest(), kThreadTarget), 5.0f, 1e-4f);
   RunToStep(0);
   Advance(mStage.Stage(), 3);
   EXPECT_TRUE(Interest().Equals(kSaved));
@@ -100,7 +92,7 @@ TEST_F(VPLCameraThreadTest, AHoldDuringTheApproachGoesToTheTargetWithoutArriving
   RunToStep(100);
   mThread.Start(VPLCameraThread::kHold);
   Advance(mStage.Stage(), 1);
-  EXPECT_TRUE(Interest().Equals(kTarget));
+  EXPECT_TRUE(Interest().Equals(kThreadTarget));
   Advance(mStage.Stage(), 600, 10);
   EXPECT_EQ(mArrivals, 0);
 }
@@ -119,14 +111,14 @@ TEST_F(VPLCameraThreadTest, StoppingPutsBackTheGazeSavedAtTheStart) {
 // A model without the interest locator: the gaze stays, the show goes on.
 TEST_F(VPLCameraThreadTest, WithoutATargetTheGazeStaysAndBothTasksArePosted) {
   mThread.SetTarget(nullptr);
-  mCamera.SetInterest(kTarget);
+  mCamera.SetInterest(kThreadTarget);
   Begin(VPLCameraThread::kApproach);
   Advance(mStage.Stage(), 600, 10);
   EXPECT_EQ(mArrivals, 1);
   mThread.Start(VPLCameraThread::kReturn);
   Advance(mStage.Stage(), 600, 10);
   EXPECT_EQ(mReturns, 1);
-  EXPECT_TRUE(Interest().Equals(kTarget));
+  EXPECT_TRUE(Interest().Equals(kThreadTarget));
 }
 
 }  // namespace

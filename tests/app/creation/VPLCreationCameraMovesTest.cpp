@@ -18,7 +18,7 @@ using namespace creation_support;
 const MM3DVector kPadCentre(0, 0, 10, 1);
 // Just under the rig's ceiling, well inside its band otherwise.
 const MM3DVector kHighEye(0, 95, 40, 1);
-const MM3DVector kInterest(0, 0, 0, 1);
+const MM3DVector kMovesInterest(0, 0, 0, 1);
 
 class VPLCreationCameraMovesTest : public ::testing::Test {
  protected:
@@ -28,7 +28,7 @@ class VPLCreationCameraMovesTest : public ::testing::Test {
   InterfaceStage mStage;
   VPLCreation mCreation{&mStage.Scene(),
                         UURefCount<MM3DCamera>(new MM3DCamera(
-                            kHighEye, UUOwned<MM3DVector>(new MM3DVector(kInterest)), 0.0f))};
+                            kHighEye, UUOwned<MM3DVector>(new MM3DVector(kMovesInterest)), 0.0f))};
   VPLCreationCameraMoves mMoves{mCreation};
 };
 

@@ -18,7 +18,7 @@ UURefCount<MM3DCamera> CameraAt(const MM3DVector& eye, const MM3DVector& interes
       new MM3DCamera(eye, UUOwned<MM3DVector>(new MM3DVector(interest)), 0.0f));
 }
 
-void ExpectNear(const MM3DVector& actual, const MM3DVector& expected) {
+void ExpectNearEye(const MM3DVector& actual, const MM3DVector& expected) {
   constexpr float kTolerance = 1e-4f;
   EXPECT_NEAR(actual.mX, expected.mX, kTolerance);
   EXPECT_NEAR(actual.mY, expected.mY, kTolerance);
@@ -67,9 +67,9 @@ TEST(VPLCreationCameraTest, AZoomNearTheAxisIsRefusedEvenHighUp) {
   EXPECT_FALSE(rig.Zoom(length * 0.85f));
   EXPECT_TRUE(rig.GetEye().Equals(P(0, 80, 10)));
   EXPECT_TRUE(rig.Zoom(length * 0.5f));
-  ExpectNear(rig.GetEye(), P(0, 40, 5));
+  ExpectNearEye(rig.GetEye(), P(0, 40, 5));
   EXPECT_TRUE(rig.ZoomOut(length * 0.5f));
-  ExpectNear(rig.GetEye(), P(0, 80, 10));
+  ExpectNearEye(rig.GetEye(), P(0, 80, 10));
 }
 
 TEST(VPLCreationCameraTest, AnOrbitAndItsOppositeComeBack) {
@@ -78,12 +78,12 @@ TEST(VPLCreationCameraTest, AnOrbitAndItsOppositeComeBack) {
   EXPECT_FALSE(rig.GetEye().Equals(P(3, 20, 40)));
   EXPECT_FLOAT_EQ(rig.GetEye().mY, 20.0f);
   rig.OrbitOpposite(0.7f);
-  ExpectNear(rig.GetEye(), P(3, 20, 40));
+  ExpectNearEye(rig.GetEye(), P(3, 20, 40));
   // The quarter turn is 1.5708, a little more than a right angle.
   rig.QuarterTurnPositive();
   const float c = std::cos(VPLCreationCamera::kQuarterTurn);
   const float s = std::sin(VPLCreationCamera::kQuarterTurn);
-  ExpectNear(rig.GetEye(), P(1 + 2 * c + 37 * s, 20, 3 + 37 * c - 2 * s));
+  ExpectNearEye(rig.GetEye(), P(1 + 2 * c + 37 * s, 20, 3 + 37 * c - 2 * s));
 }
 
 TEST(VPLCreationCameraTest, StraightAboveOnlyOrbitResetAndSetMoveTheEye) {
@@ -95,7 +95,7 @@ TEST(VPLCreationCameraTest, StraightAboveOnlyOrbitResetAndSetMoveTheEye) {
   EXPECT_FALSE(rig.Zoom(1.0f));
   EXPECT_FALSE(rig.ZoomOut(1.0f));
   rig.Orbit(1.0f);
-  ExpectNear(rig.GetEye(), above);
+  ExpectNearEye(rig.GetEye(), above);
   rig.ResetEye();
   EXPECT_TRUE(rig.GetEye().Equals(P(0, 30, 40)));
 }

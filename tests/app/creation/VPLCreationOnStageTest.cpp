@@ -14,8 +14,8 @@ using namespace creation_support;
 
 // The creation's camera stands where the interface camera does, so the
 // scene's view does not move.
-const MM3DVector kPlace(0, 0, 10, 1);
-const Rgb kRed{255, 0, 0};
+const MM3DVector kOnStagePlace(0, 0, 10, 1);
+const Rgb kOnStageRed{255, 0, 0};
 
 TEST(VPLCreationOnStageTest, AnObjectDraggedOutOfTheWorldIsGoneAtTheNextFrame) {
   AppFiles files(CreationTables());
@@ -25,11 +25,11 @@ TEST(VPLCreationOnStageTest, AnObjectDraggedOutOfTheWorldIsGoneAtTheNextFrame) {
       &stage.Scene(), UURefCount<MM3DCamera>(new MM3DCamera(
                           kCameraEye, UUOwned<MM3DVector>(new MM3DVector(kCameraInterest)), 0.0f)));
   auto* object = new VPLObjCreationUser(&stage.Scene(), MakeQuad(), nullptr);
-  creation.AddObjectAt(object, kPlace);
+  creation.AddObjectAt(object, kOnStagePlace);
   object->SetMeshColor(MM3DColor{1, 0, 0, 0});
-  const UUPoint at = stage.ScreenPointOf(kPlace);
+  const UUPoint at = stage.ScreenPointOf(kOnStagePlace);
   stage.RunFrame();
-  ASSERT_TRUE(Near(stage.PixelAt(at), kRed)) << stage.PixelAt(at);
+  ASSERT_TRUE(Near(stage.PixelAt(at), kOnStageRed)) << stage.PixelAt(at);
 
   object->BeginMove();
   object->DragMove(120, 0, 10);
@@ -37,7 +37,7 @@ TEST(VPLCreationOnStageTest, AnObjectDraggedOutOfTheWorldIsGoneAtTheNextFrame) {
   creation.Tick(100);
   stage.RunFrame();
   EXPECT_TRUE(creation.IsEmpty());
-  EXPECT_FALSE(Near(stage.PixelAt(at), kRed)) << stage.PixelAt(at);
+  EXPECT_FALSE(Near(stage.PixelAt(at), kOnStageRed)) << stage.PixelAt(at);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ namespace {
 using creation_support::BlockStream;
 using pomble_support::kPombleModel;
 
-const MM3DVector kEye(0.0f, 30.0f, 40.0f, 1.0f);
-const MM3DVector kInterest(0.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kRecordEye(0.0f, 30.0f, 40.0f, 1.0f);
+const MM3DVector kRecordInterest(0.0f, 0.0f, 0.0f, 1.0f);
 const MM3DVector kObjectPlace(3.0f, 0.0f, -2.0f, 1.0f);
 const MM3DVector kPomblePlace(-6.5f, 0.0f, 4.25f, 1.0f);
 // Values no other field of the record holds, to find the fields by.
@@ -56,11 +56,11 @@ constexpr float kTurn = 0.7f;
 // Pomble's own turn, so that his rotation's bytes are his alone.
 constexpr float kPombleTurn = 0.45f;
 constexpr int32_t kFrameTime = 33;
-constexpr int32_t kFrames = 3;
+constexpr int32_t kRecordFrames = 3;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kRecordNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinite = std::numeric_limits<float>::infinity();
-constexpr float kFar = 1e30f;
+constexpr float kRecordFar = 1e30f;
 
 std::vector<uint8_t> Bytes(const float* values, size_t count) {
   std::vector<uint8_t> bytes(count * sizeof(float));
@@ -103,7 +103,7 @@ struct Damage {
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.mName; }
 
 const auto kRotation = [](const Written& w) { return Bytes(w.mRotation); };
-const auto kScale = [](const Written& w) { return Bytes(w.mScale); };
+const auto kScaleBytes = [](const Written& w) { return Bytes(w.mScale); };
 const auto kVertices = [](const Written&) { return Bytes(kCorners); };
 const auto kNormals = [](const Written&) { return Bytes({kNormal, kNormal, kNormal}); };
 const auto kObjectMaterial = [](const Written&) { return Bytes(kObjectColor); };
@@ -114,27 +114,27 @@ const auto kPombleMaterial = [](const Written&) { return Bytes(kPombleColor); };
 
 // Element 12 of a matrix is the x of its place.
 const Damage kDamages[] = {
-    {"RotationNotANumber", kRotation, 0, kNaN, false, false},
+    {"RotationNotANumber", kRotation, 0, kRecordNaN, false, false},
     {"RotationInfinite", kRotation, 2, kInfinite, false, false},
-    {"RotationFar", kRotation, 0, kFar, false, false},
-    {"ScaleNotANumber", kScale, 5, kNaN, false, false},
-    {"ScaleInfinite", kScale, 0, kInfinite, false, false},
-    {"ScaleFar", kScale, 10, kFar, false, false},
-    {"VertexNotANumber", kVertices, 0, kNaN, false, false},
+    {"RotationFar", kRotation, 0, kRecordFar, false, false},
+    {"ScaleNotANumber", kScaleBytes, 5, kRecordNaN, false, false},
+    {"ScaleInfinite", kScaleBytes, 0, kInfinite, false, false},
+    {"ScaleFar", kScaleBytes, 10, kRecordFar, false, false},
+    {"VertexNotANumber", kVertices, 0, kRecordNaN, false, false},
     {"VertexInfinite", kVertices, 5, -kInfinite, false, false},
-    {"VertexFar", kVertices, 1, kFar, false, false},
-    {"NormalNotANumber", kNormals, 2, kNaN, false, false},
-    {"MaterialColourNotANumber", kObjectMaterial, 0, kNaN, false, false},
-    {"PombleTranslationFar", kPombleTranslation, 12, kFar, false, true},
-    {"PombleTranslationBelowTheWorld", kPombleTranslation, 13, -kFar, false, true},
-    {"PombleRotationFar", kPombleRotation, 0, kFar, false, false},
-    {"PombleRotationPlaceFar", kPombleRotation, 12, kFar, false, false},
+    {"VertexFar", kVertices, 1, kRecordFar, false, false},
+    {"NormalNotANumber", kNormals, 2, kRecordNaN, false, false},
+    {"MaterialColourNotANumber", kObjectMaterial, 0, kRecordNaN, false, false},
+    {"PombleTranslationFar", kPombleTranslation, 12, kRecordFar, false, true},
+    {"PombleTranslationBelowTheWorld", kPombleTranslation, 13, -kRecordFar, false, true},
+    {"PombleRotationFar", kPombleRotation, 0, kRecordFar, false, false},
+    {"PombleRotationPlaceFar", kPombleRotation, 12, kRecordFar, false, false},
     // His first pose follows his rotation, his dance, its repeat flag and
     // the ghost flag: 17 floats on.
-    {"PomblePoseNotANumber", kPombleRotation, 17, kNaN, false, false},
+    {"PomblePoseNotANumber", kPombleRotation, 17, kRecordNaN, false, false},
     {"PomblePoseBelowTheSlider", kPombleRotation, 17, -5.0f, false, false},
-    {"PomblePoseFar", kPombleRotation, 17, kFar, false, false},
-    {"PombleMaterialColourNotANumber", kPombleMaterial, 1, kNaN, true, false},
+    {"PomblePoseFar", kPombleRotation, 17, kRecordFar, false, false},
+    {"PombleMaterialColourNotANumber", kPombleMaterial, 1, kRecordNaN, true, false},
     {"PombleMaterialColourInfinite", kPombleMaterial, 0, kInfinite, true, false},
 };
 
@@ -151,8 +151,9 @@ class OnDataFixture : public ::testing::TestWithParam<Param> {
 
   std::unique_ptr<VPLCreation> MakeCreation() {
     return std::make_unique<VPLCreation>(
-        &mStage.Scene(), UURefCount<MM3DCamera>(new MM3DCamera(
-                             kEye, UUOwned<MM3DVector>(new MM3DVector(kInterest)), 0.0f)));
+        &mStage.Scene(),
+        UURefCount<MM3DCamera>(new MM3DCamera(
+            kRecordEye, UUOwned<MM3DVector>(new MM3DVector(kRecordInterest)), 0.0f)));
   }
   static std::vector<uint8_t> Write(VPLCreation& creation) {
     BlockStream block;
@@ -165,7 +166,8 @@ class OnDataFixture : public ::testing::TestWithParam<Param> {
   }
   void Tick(VPLCreation& creation) {
     const int32_t now = mStage.Stage()->GetTaskManager()->GetNow();
-    for (int32_t frame = 1; frame <= kFrames; ++frame) creation.Tick(now + frame * kFrameTime);
+    for (int32_t frame = 1; frame <= kRecordFrames; ++frame)
+      creation.Tick(now + frame * kFrameTime);
   }
   // Every object at a finite place within finite bounds, Pomble within
   // the world.
@@ -183,7 +185,7 @@ class OnDataFixture : public ::testing::TestWithParam<Param> {
     if (const VPLObjCreation* pomble = creation.FindCharacter()) {
       // Where his translation puts him, whatever place he answers.
       MM3DVector place;
-      pomble->GetTranslationNode()->GetMatrix().TransformPoint(place, kInterest);
+      pomble->GetTranslationNode()->GetMatrix().TransformPoint(place, kRecordInterest);
       EXPECT_LE(std::hypot(place.mX, place.mZ), VPLObjCreation::kWorldRadius * 1.0001f);
       EXPECT_LE(std::fabs(place.mY), VPLObjCreation::kWorldRadius);
     }
@@ -272,7 +274,7 @@ std::vector<Refusal> Refusals() {
       {"GroupMember", Where::kGroupMember}, {"GroupAnchor", Where::kGroupAnchor},
       {"GroupPlace", Where::kGroupPlace},   {"Pomble", Where::kPomble}};
   const std::pair<const char*, float> kinds[] = {
-      {"NotANumber", kNaN},
+      {"NotANumber", kRecordNaN},
       {"Infinite", kInfinite},
       {"MinusInfinite", -kInfinite},
       {"PastTheScaleRatio", 2.0f * VPLObjCreation::kMostScaleRatio}};
@@ -626,12 +628,12 @@ TEST_P(VPLCreationPathPointOnDataTest, AFarLastPointLeavesTheFollowerWhereItsPat
   Tick(*asWritten);
   Tick(*withFar);
   // Far less than a leap, more than the path moves while both are read.
-  constexpr float kNear = 1.0f;
+  constexpr float kNearDistance = 1.0f;
   const MM3DVector expected = Follower(*asWritten, what).GetWorldPosition();
   const MM3DVector place = Follower(*withFar, what).GetWorldPosition();
-  EXPECT_NEAR(place.mX, expected.mX, kNear);
-  EXPECT_NEAR(place.mY, expected.mY, kNear);
-  EXPECT_NEAR(place.mZ, expected.mZ, kNear);
+  EXPECT_NEAR(place.mX, expected.mX, kNearDistance);
+  EXPECT_NEAR(place.mY, expected.mY, kNearDistance);
+  EXPECT_NEAR(place.mZ, expected.mZ, kNearDistance);
 }
 
 // Whatever the path and the place, no step of it carries its follower out

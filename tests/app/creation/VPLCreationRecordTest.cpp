@@ -27,14 +27,14 @@ using namespace app_fixtures;
 using namespace creation_support;
 
 const MM3DVector kHomeEye(0.0f, 30.0f, 40.0f, 1.0f);
-const MM3DVector kInterest(0.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kRecordTestInterest(0.0f, 0.0f, 0.0f, 1.0f);
 const MM3DVector kFirstPlace(1.0f, 2.0f, 3.0f, 1.0f);
 const MM3DVector kSecondPlace(-4.0f, 0.5f, 6.0f, 1.0f);
 const MM3DVector kThirdPlace(-20.3f, 1.7f, 13.9f, 1.0f);
 // Places this near count as one.
 constexpr float kSamePlace = 1e-4f;
-const MM3DColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const MM3DColor kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+const MM3DColor kRecordWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const MM3DColor kRecordGrey{0.5f, 0.5f, 0.5f, 1.0f};
 // The head: eye, ground, background and the user object count.
 constexpr size_t kHeadSize = 21;
 constexpr size_t kEmptySize = 26;
@@ -64,14 +64,15 @@ class VPLCreationRecordTest : public ::testing::Test {
 
   std::unique_ptr<VPLCreation> MakeCreation() {
     return std::make_unique<VPLCreation>(
-        &mStage.Scene(), UURefCount<MM3DCamera>(new MM3DCamera(
-                             kHomeEye, UUOwned<MM3DVector>(new MM3DVector(kInterest)), 0.0f)));
+        &mStage.Scene(),
+        UURefCount<MM3DCamera>(new MM3DCamera(
+            kHomeEye, UUOwned<MM3DVector>(new MM3DVector(kRecordTestInterest)), 0.0f)));
   }
   // A pulsing, spinning object and a jiggling one at their places.
   void Fill(VPLCreation& creation) {
     MMTaskManager& clock = *mStage.Stage()->GetTaskManager();
     auto* pulsing = new VPLObjCreationUser(&mStage.Scene(), MakeQuad(), nullptr);
-    pulsing->SetColors(kWhite, kGrey);
+    pulsing->SetColors(kRecordWhite, kRecordGrey);
     creation.AddObjectAt(pulsing, kFirstPlace);
     pulsing->BeginRotate(0, 0, 0);
     clock.RunUntil(clock.GetNow() + 30);

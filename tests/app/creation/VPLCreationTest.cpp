@@ -14,8 +14,8 @@ using namespace app_fixtures;
 using namespace creation_support;
 
 // A segment along z through the quads.
-const MM3DVector kNear(0.3f, 0.2f, -10.0f, 1.0f);
-const MM3DVector kFar(0.3f, 0.2f, 10.0f, 1.0f);
+const MM3DVector kNearEnd(0.3f, 0.2f, -10.0f, 1.0f);
+const MM3DVector kFarEnd(0.3f, 0.2f, 10.0f, 1.0f);
 
 class VPLCreationTest : public CreationFixture {
  protected:
@@ -44,12 +44,12 @@ TEST_F(VPLCreationTest, AtEqualDistanceUserObjectsWinOverGroupsAndEarlierOverLat
   // A flat quad's box is never crossed: busy objects go to the mesh test.
   for (VPLObjCreation* object : {group, first, later}) object->IncrementBusy();
   MM3DVector hit(0, 0, 0, 0);
-  EXPECT_EQ(mCreation.PickObject(kNear, kFar, &hit, nullptr), first);
+  EXPECT_EQ(mCreation.PickObject(kNearEnd, kFarEnd, &hit, nullptr), first);
   EXPECT_FLOAT_EQ(hit.mZ, 0.0f);
   mCreation.DetachObject(first);
   delete first;
   mCreation.RemoveObject(later);
-  EXPECT_EQ(mCreation.PickObject(kNear, kFar, nullptr, nullptr), group);
+  EXPECT_EQ(mCreation.PickObject(kNearEnd, kFarEnd, nullptr, nullptr), group);
 }
 
 TEST_F(VPLCreationTest, ABusyObjectsStaleBoxStillReachesItsMeshes) {

@@ -31,7 +31,7 @@ using namespace pomble_support;
 constexpr int32_t kDanceStep = 3;
 // Long enough for the glide in, the opening and the interlude.
 constexpr int32_t kUntilTheDance = 60000;
-constexpr int32_t kStep = 5;
+constexpr int32_t kDemoStep = 5;
 // The character seen whole from the scene's camera: about 40 x 50
 // pixels, most of them its body.
 constexpr ptrdiff_t kBodyPixels = 600;
@@ -42,12 +42,12 @@ constexpr float kPoses[kVPLBodyPartCount] = {0.8f, 0.6f, 0.9f, 0.4f, 0.7f, 0.5f}
 // above green and blue (the white backdrop, the dark ground and the face
 // are none of it).
 constexpr int kBright = 150;
-constexpr int kMargin = 60;
+constexpr int kRedMargin = 60;
 bool IsBody(uint32_t pixel) {
   const int red = static_cast<int>(pixel >> 16 & 0xFF);
   const int green = static_cast<int>(pixel >> 8 & 0xFF);
   const int blue = static_cast<int>(pixel & 0xFF);
-  return red > kBright && red > green + kMargin && red > blue + kMargin;
+  return red > kBright && red > green + kRedMargin && red > blue + kRedMargin;
 }
 
 class VPLObjCreationCharDemoTest : public ::testing::Test {
@@ -60,8 +60,8 @@ class VPLObjCreationCharDemoTest : public ::testing::Test {
   // never does.
   bool RunToNextPlay(const VPLPomblePlayer& player) {
     const MM3DPlaySpan before = player.GetSpan();
-    for (int32_t done = 0; done < kUntilTheDance; done += kStep) {
-      Advance(mStage.Stage(), kStep);
+    for (int32_t done = 0; done < kUntilTheDance; done += kDemoStep) {
+      Advance(mStage.Stage(), kDemoStep);
       const MM3DPlaySpan now = player.GetSpan();
       const bool changed = now.mStartTime != before.mStartTime || now.mSpan != before.mSpan;
       if (player.IsPlaying() && changed) return true;

@@ -23,11 +23,11 @@ namespace {
 
 using namespace pomble_support;
 
-const MM3DVector kEye(0.0f, 36.0f, -70.0f, 1.0f);
+const MM3DVector kPerformanceEye(0.0f, 36.0f, -70.0f, 1.0f);
 const MM3DVector kGaze(0.0f, 4.0f, -20.0f, 1.0f);
 // Longer than any show of the tables below without repeats.
 constexpr int32_t kWholeShow = 12000;
-constexpr int32_t kStep = 5;
+constexpr int32_t kPerformanceStep = 5;
 
 // The sound lists the show plays and the frame ranges it shows.
 class RecordingPomble : public VPLObjCreationChar {
@@ -47,15 +47,6 @@ Play PlayOf(int32_t startFrame, int32_t endFrame) {
   const int32_t start = VPLPomblePlayer::FrameToMilliseconds(startFrame);
   return Play{start, VPLPomblePlayer::FrameToMilliseconds(endFrame) - start};
 }
-
-class Counting : public UUCallback {
- public:
-  explicit Counting(int& count) : mCount(count) {}
-  void Invoke() override { ++mCount; }
-
- private:
-  int& mCount;
-};
 
 class VPLObjCreationCharPerformanceTest : public ::testing::Test {
  protected:
@@ -78,13 +69,13 @@ class VPLObjCreationCharPerformanceTest : public ::testing::Test {
     mCharacter =
         std::make_unique<RecordingPomble>(&mStage.Scene(), MakePombleFixture(spec), &mCreation);
     mCharacter->SetToolRefreshTask(
-        MMTaskCallback(mStage.Scene().GetTaskClient(), new Counting(mRefreshes)));
+        MMTaskCallback(mStage.Scene().GetTaskClient(), new CountingCallback(mRefreshes)));
     Advance(mStage.Stage(), 100);
   }
   // Runs the clock, noting each new play of the player.
   void Run(int32_t milliseconds) {
-    for (int32_t done = 0; done < milliseconds; done += kStep) {
-      Advance(mStage.Stage(), kStep);
+    for (int32_t done = 0; done < milliseconds; done += kPerformanceStep) {
+      Advance(mStage.Stage(), kPerformanceStep);
       const VPLPomblePlayer& player = *mCharacter->GetPlayer();
       const Play play{player.GetSpan().mStartTime, player.GetSpan().mSpan};
       if (player.IsPlaying() && (!mWasPlaying || !(play == mPlays.back()))) mPlays.push_back(play);
@@ -93,7 +84,7 @@ class VPLObjCreationCharPerformanceTest : public ::testing::Test {
   }
   void RunUntilSounds(size_t count) {
     for (int32_t guard = 0; mCharacter->mSounds.size() < count && guard < kWholeShow; ++guard) {
-      Run(kStep);
+      Run(kPerformanceStep);
     }
   }
   MMResourceId Sound(MMResourceId sound) const { return SoundListOf(mTables, sound); }
@@ -112,9 +103,9 @@ class VPLObjCreationCharPerformanceTest : public ::testing::Test {
   float ClipMs() const { return ClipTime(*mCharacter->GetModel()) * 1000.0f; }
 
   InterfaceStage mStage;
-  VPLCreation mCreation{
-      &mStage.Scene(), UURefCount<MM3DCamera>(
-                           new MM3DCamera(kEye, UUOwned<MM3DVector>(new MM3DVector(kGaze)), 0.0f))};
+  VPLCreation mCreation{&mStage.Scene(),
+                        UURefCount<MM3DCamera>(new MM3DCamera(
+                            kPerformanceEye, UUOwned<MM3DVector>(new MM3DVector(kGaze)), 0.0f))};
   ShowTables mTables;
   std::unique_ptr<app_fixtures::AppFiles> mFiles;
   std::unique_ptr<RecordingPomble> mCharacter;
@@ -237,7 +228,7 @@ TEST_F(VPLObjCreationCharPerformanceTest, TasksOfADeletedCharacterDoNothing) {
   ASSERT_FALSE(mCreation.GetCamera().GetInterest().Equals(kGaze));
   mCharacter.reset();
   EXPECT_TRUE(mCreation.GetCamera().GetInterest().Equals(kGaze));
-  Advance(mStage.Stage(), 1000, kStep);
+  Advance(mStage.Stage(), 1000, kPerformanceStep);
 }
 
 TEST_F(VPLObjCreationCharPerformanceTest, AnExportPlaysTheDanceOnItsClockAndTheShowStartsAgain) {

@@ -29,7 +29,7 @@ namespace {
 
 using namespace pomble_support;
 
-const MM3DColor kBlue{0.0f, 0.2f, 1.0f, 0.0f};
+const MM3DColor kCharBlue{0.0f, 0.2f, 1.0f, 0.0f};
 const MM3DColor kYellow{1.0f, 0.9f, 0.1f, 0.0f};
 const MM3DVector kSpot(5.0f, 0.0f, 3.0f, 1.0f);
 // The pose record starts after the two matrices, the choice and the flag.
@@ -183,7 +183,7 @@ TEST_F(VPLObjCreationCharTest, ResetStandsItAtTheOriginWithEveryPartOffAndTheGho
   visual.SetPartPose(kVPLLeftArm, 0.75f, false);
   character->SetLocation(kSpot);
   character->SetRotation(0.0f, 1.2f, 0.0f);
-  character->SetColors(kBlue, kYellow);
+  character->SetColors(kCharBlue, kYellow);
   character->Reset();
   EXPECT_TRUE(character->GetWorldPosition().Equals(MM3DVector(0.0f, 0.0f, 0.0f, 1.0f)));
   EXPECT_EQ(character->GetRotationNode()->GetMatrix(), Identity());
@@ -210,7 +210,7 @@ TEST_F(VPLObjCreationCharTest, ARecordReadBackWritesTheSameBytesAndKeepsItsColou
   character->SetRepeat(true);
   character->SetLocation(kSpot);
   character->SetRotation(0.0f, 0.7f, 0.0f);
-  character->SetColors(kBlue, kYellow);
+  character->SetColors(kCharBlue, kYellow);
   const std::vector<uint8_t> record = Record(*character);
   EXPECT_EQ(record[VPLObjCreationChar::kRepeatFlagOffset], 1);
   EXPECT_EQ(record[kPoseOffset], 1);
@@ -220,7 +220,7 @@ TEST_F(VPLObjCreationCharTest, ARecordReadBackWritesTheSameBytesAndKeepsItsColou
   ASSERT_TRUE(copy->ReadRecord(reader, nullptr));
   EXPECT_EQ(Record(*copy), record);
   EXPECT_TRUE(copy->IsPulsing());
-  EXPECT_TRUE(copy->GetBaseColor() == kBlue);
+  EXPECT_TRUE(copy->GetBaseColor() == kCharBlue);
   EXPECT_TRUE(copy->GetSecondColor() == kYellow);
   EXPECT_EQ(copy->GetAnimationChoice(), 2);
   EXPECT_TRUE(copy->GetRepeat());

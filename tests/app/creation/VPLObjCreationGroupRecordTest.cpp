@@ -22,17 +22,18 @@
 namespace {
 
 using namespace area_support;
+using creation_support::kQuarterTurn;
+using creation_support::Plus;
 using creation_support::ShownWidth;
 using creation_support::Swing;
 
-const MM3DVector kAnchor(0.0f, 0.0f, 10.0f, 1.0f);
-const MM3DVector kOffset(5.0f, 0.0f, 0.0f, 0.0f);
-constexpr int32_t kFrame = 30;
+const MM3DVector kRecordAnchor(0.0f, 0.0f, 10.0f, 1.0f);
+const MM3DVector kRecordOffset(5.0f, 0.0f, 0.0f, 0.0f);
+constexpr int32_t kRecordFrame = 30;
 // Two whole jiggles between 1 and 2, at 0.07 a frame.
-constexpr int32_t kFrames = 60;
+constexpr int32_t kRecordFrameCount = 60;
 constexpr int32_t kPathDuration = 1000;
-constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
-constexpr float kTolerance = 1e-3f;
+constexpr float kRecordTolerance = 1e-3f;
 constexpr char kSketchFile[] = "Sketch 1";
 // Widths equal but for the float's rounding of the places written.
 constexpr float kExact = 1e-4f;
@@ -97,10 +98,6 @@ size_t RowAt(const MM3DVector& place) {
 
 float Length(const MM3DVector& v) { return std::sqrt(v.LengthSquared()); }
 
-MM3DVector Plus(const MM3DVector& place, const MM3DVector& offset) {
-  return MM3DVector(place.mX + offset.mX, place.mY + offset.mY, place.mZ + offset.mZ, place.mW);
-}
-
 float LargestDifference(const std::vector<float>& a, const std::vector<float>& b) {
   float largest = a.size() == b.size() ? 0.0f : 1e30f;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -118,7 +115,7 @@ MM3DVector OffsetOf(const VPLObjCreationGroup& group) {
 }
 
 // The largest box and distance from the first member the second reaches.
-struct Extent {
+struct GroupExtent {
   float mSize = 0.0f;
   float mReach = 0.0f;
 };
@@ -139,20 +136,20 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
     object->SetLocation(place);
     return object;
   }
-  // A group of two boxes, the second kOffset from the first, filed.
+  // A group of two boxes, the second kRecordOffset from the first, filed.
   VPLObjCreationGroup& AddGroup(VPLObjCreation* second = nullptr) {
-    const MM3DVector secondPlace = Plus(kAnchor, kOffset);
+    const MM3DVector secondPlace = Plus(kRecordAnchor, kRecordOffset);
     if (second == nullptr) second = Box(secondPlace);
     second->SetLocation(secondPlace);
-    Creation().AddObject(creation_support::GroupOf({Box(kAnchor), second}, &Creation()));
+    Creation().AddObject(creation_support::GroupOf({Box(kRecordAnchor), second}, &Creation()));
     return Group();
   }
-  // A box, or a group of two boxes kOffset apart, filed at the place.
+  // A box, or a group of two boxes kRecordOffset apart, filed at the place.
   VPLObjCreation* AddJiggler(Jiggler kind, const MM3DVector& place) {
     VPLObjCreation* object =
         kind == Jiggler::kMember
             ? Box(place)
-            : creation_support::GroupOf({Box(place), Box(Plus(place, kOffset))}, &Creation());
+            : creation_support::GroupOf({Box(place), Box(Plus(place, kRecordOffset))}, &Creation());
     Creation().AddObject(object);
     return object;
   }
@@ -167,7 +164,7 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
     return dynamic_cast<VPLObjCreationGroup&>(*Creation().GetGroups().at(0));
   }
   void Frame() {
-    mNow += kFrame;
+    mNow += kRecordFrame;
     mWorld->Stage().Stage()->GetTaskManager()->RunUntil(mNow);
     Creation().Tick(mNow);
   }
@@ -208,7 +205,7 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
       Frames(phases[k] - next);
     }
   }
-  // Each row's jiggler's widths over kFrames frames after five times
+  // Each row's jiggler's widths over kRecordFrameCount frames after five times
   // through the way with a frame after each; without a way, the same
   // frames unread.
   void WatchJigglers(const Way* way, std::vector<std::vector<float>>& widths) {
@@ -220,7 +217,7 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
       Frame();
     }
     widths.assign(rows.size(), {});
-    for (int32_t i = 0; i < kFrames; ++i) {
+    for (int32_t i = 0; i < kRecordFrameCount; ++i) {
       Frame();
       // A read makes the groups anew, in their places.
       for (VPLObjCreation* object : Creation().GetGroups()) {
@@ -229,9 +226,9 @@ class VPLObjCreationGroupRecordTest : public ::testing::Test {
       }
     }
   }
-  Extent Watch() {
-    Extent extent;
-    for (int32_t i = 0; i < kFrames; ++i) {
+  GroupExtent Watch() {
+    GroupExtent extent;
+    for (int32_t i = 0; i < kRecordFrameCount; ++i) {
       Frame();
       MM3DVector min;
       MM3DVector max;
@@ -285,13 +282,13 @@ TEST_F(VPLObjCreationGroupRecordTest, AJigglingGroupKeepsItsSizeAndSpread) {
     Remake();
     AddGroup();
     ASSERT_NO_FATAL_FAILURE(Jiggle({&Group()}));
-    const Extent before = Watch();
-    EXPECT_NEAR(before.mReach, 2.0f * Length(kOffset), kTolerance);
+    const GroupExtent before = Watch();
+    EXPECT_NEAR(before.mReach, 2.0f * Length(kRecordOffset), kRecordTolerance);
     for (int32_t again = 0; again < 2; ++again) ASSERT_NO_FATAL_FAILURE(WriteAndRead(trip.mWay));
     EXPECT_TRUE(Group().IsJiggling());
-    const Extent after = Watch();
-    EXPECT_NEAR(after.mSize, before.mSize, kTolerance);
-    EXPECT_NEAR(after.mReach, before.mReach, kTolerance);
+    const GroupExtent after = Watch();
+    EXPECT_NEAR(after.mSize, before.mSize, kRecordTolerance);
+    EXPECT_NEAR(after.mReach, before.mReach, kRecordTolerance);
   }
 }
 
@@ -322,7 +319,7 @@ TEST_F(VPLObjCreationGroupRecordTest, AJigglerJoinsAGroupAtItsSizeAndSwing) {
   }
   std::vector<Swing> joined(rows.size());
   std::vector<Swing> alone(rows.size());
-  for (int32_t frame = 0; frame < kFrames; ++frame) {
+  for (int32_t frame = 0; frame < kRecordFrameCount; ++frame) {
     Frame();
     for (size_t i = 0; i < rows.size(); ++i) {
       joined[i].Take(ShownWidth(*jigglers[i]));
@@ -372,16 +369,16 @@ TEST_F(VPLObjCreationGroupRecordTest, AMembersPathGoesOn) {
 // read back there.
 TEST_F(VPLObjCreationGroupRecordTest, AGroupTurnedWhileJigglingStaysTurned) {
   MM3DMatrix turn;
-  MM3DMatrixRotationXYZ(turn, 0.0f, kQuarter, 0.0f);
+  MM3DMatrixRotationXYZ(turn, 0.0f, kQuarterTurn, 0.0f);
   MM3DVector turned;
-  turn.TransformDirection(turned, kOffset);
+  turn.TransformDirection(turned, kRecordOffset);
   const auto expectTurned = [this, &turned](const char* when) {
-    for (int32_t i = 0; i < kFrames; ++i) {
+    for (int32_t i = 0; i < kRecordFrameCount; ++i) {
       Frame();
       const MM3DVector offset = OffsetOf(Group());
       const float along = (offset.mX * turned.mX + offset.mY * turned.mY + offset.mZ * turned.mZ) /
                           (Length(offset) * Length(turned));
-      ASSERT_NEAR(along, 1.0f, kTolerance) << when << " frame " << i;
+      ASSERT_NEAR(along, 1.0f, kRecordTolerance) << when << " frame " << i;
     }
   };
   for (const RoundTrip& trip : kRoundTrips) {
@@ -390,7 +387,7 @@ TEST_F(VPLObjCreationGroupRecordTest, AGroupTurnedWhileJigglingStaysTurned) {
     AddGroup();
     ASSERT_NO_FATAL_FAILURE(Jiggle({&Group()}));
     Group().BeginRotate(0, 0, 0);
-    Group().DragRotate(0, kQuarter, 0);
+    Group().DragRotate(0, kQuarterTurn, 0);
     Group().EndRotate(0, 0, 0);
     ASSERT_TRUE(Group().IsJiggling());
     expectTurned("after the turn");
@@ -405,7 +402,7 @@ TEST_F(VPLObjCreationGroupRecordTest, PombleInAGroupIsTheOnlyPomble) {
   for (const RoundTrip& trip : kRoundTrips) {
     SCOPED_TRACE(trip.mName);
     Remake();
-    AddGroup(new TestCharacter(&Area(), MakeBox(), &Creation()));
+    AddGroup(new AreaCharacter(&Area(), MakeBox(), &Creation()));
     ASSERT_NO_FATAL_FAILURE(WriteAndRead(trip.mWay));
     Area().AddCharacter();
     ASSERT_EQ(Group().GetChildType(1), kVPLObjCreationChar);

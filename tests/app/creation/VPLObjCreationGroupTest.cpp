@@ -19,18 +19,17 @@ namespace {
 using namespace app_fixtures;
 using namespace creation_support;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kRight(10.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kRightOfOrigin(10.0f, 0.0f, 0.0f, 1.0f);
 const MM3DVector kFarRight(20.0f, 0.0f, 0.0f, 1.0f);
 constexpr float kTilt = 0.3f;
 constexpr float kHalfSeen = 0.5f;
-const MM3DColor kTint{1.2f, 1.2f, 1.2f, 0.0f};
+const MM3DColor kGroupTint{1.2f, 1.2f, 1.2f, 0.0f};
 // A segment toward the quads' faces, off their diagonals.
-struct Ray {
+struct FaceRay {
   MM3DVector mStart;
   MM3DVector mEnd;
 };
-Ray Through(float x, float y) {
+FaceRay TowardTheFaces(float x, float y) {
   return {MM3DVector(x + 0.3f, y + 0.2f, -10.0f, 1.0f),
           MM3DVector(x + 0.3f, y + 0.2f, 10.0f, 1.0f)};
 }
@@ -75,7 +74,7 @@ class VPLObjCreationGroupTest : public CreationFixture {
 
 TEST_F(VPLObjCreationGroupTest, ChildLookupsOutsideTheMembersAnswerNothing) {
   VPLObjCreation* first = Quad(kOrigin);
-  VPLObjCreationGroup* group = File(GroupOf({first, Quad(kRight)}, &mCreation));
+  VPLObjCreationGroup* group = File(GroupOf({first, Quad(kRightOfOrigin)}, &mCreation));
   for (int32_t outside : {-1, 2}) {
     EXPECT_EQ(group->GetChildType(outside), -1);
     EXPECT_EQ(group->GetChild(outside), nullptr);
@@ -87,7 +86,7 @@ TEST_F(VPLObjCreationGroupTest, ChildLookupsOutsideTheMembersAnswerNothing) {
 
 TEST_F(VPLObjCreationGroupTest, MembershipChangesOnlyForMembersAndForgetsPlacements) {
   VPLObjCreation* first = Quad(kOrigin);
-  VPLObjCreation* second = Quad(kRight);
+  VPLObjCreation* second = Quad(kRightOfOrigin);
   VPLObjCreationGroup* inner = GroupOf({Quad(kFarRight)}, &mCreation);
   VPLObjCreationGroup* group = File(GroupOf({first, second, inner}, &mCreation));
   group->AddChild(second, true);
@@ -110,11 +109,11 @@ TEST_F(VPLObjCreationGroupTest, MembershipChangesOnlyForMembersAndForgetsPlaceme
 }
 
 TEST_F(VPLObjCreationGroupTest, TheHighlightReachesEveryMemberAndHoldsThePulse) {
-  VPLObjCreation* second = Quad(kRight);
+  VPLObjCreation* second = Quad(kRightOfOrigin);
   VPLObjCreationGroup* group = File(GroupOf({Quad(kOrigin), second}, &mCreation));
   group->SetColors(MM3DColor{1, 1, 1, 1}, MM3DColor{0.5f, 0.5f, 0.5f, 1});
   ASSERT_TRUE(group->IsPulsing());
-  group->SetHighlight(true, kTint);
+  group->SetHighlight(true, kGroupTint);
   EXPECT_TRUE(group->IsHighlighted());
   EXPECT_FALSE(group->IsPulsing());
   EXPECT_TRUE(group->GetChild(0)->IsHighlighted());
@@ -123,7 +122,7 @@ TEST_F(VPLObjCreationGroupTest, TheHighlightReachesEveryMemberAndHoldsThePulse) 
   VPLObjCreation* added = Quad(kFarRight);
   group->AddChild(added, true);
   EXPECT_TRUE(added->IsHighlighted());
-  group->SetHighlight(false, kTint);
+  group->SetHighlight(false, kGroupTint);
   EXPECT_TRUE(group->IsPulsing());
   EXPECT_FALSE(added->IsHighlighted());
 }
@@ -131,22 +130,22 @@ TEST_F(VPLObjCreationGroupTest, TheHighlightReachesEveryMemberAndHoldsThePulse) 
 TEST_F(VPLObjCreationGroupTest, PicksTheNearestMemberTheEarlierOfEqualsAndDescends) {
   VPLObjCreation* first = Quad(kOrigin);
   VPLObjCreation* twin = Quad(kOrigin);
-  VPLObjCreation* right = Quad(kRight);
+  VPLObjCreation* right = Quad(kRightOfOrigin);
   VPLObjCreation* farRight = Quad(kFarRight);
   VPLObjCreationGroup* inner = GroupOf({right, farRight}, &mCreation);
   VPLObjCreationGroup* group = File(GroupOf({first, twin, inner}, &mCreation));
   struct Case {
     const char* mName;
-    Ray mRay;
+    FaceRay mRay;
     bool mDescend;
     VPLObjCreation* mExpected;
   };
   const Case cases[] = {
-      {"equal distances keep the earlier", Through(0, 0), true, first},
-      {"a nested group without descending", Through(10, 0), false, inner},
-      {"descending gives the member", Through(20, 0), true, farRight},
-      {"a nested box crossed between its members", Through(15, 0), true, nullptr},
-      {"nothing crossed", Through(5, 0), true, nullptr},
+      {"equal distances keep the earlier", TowardTheFaces(0, 0), true, first},
+      {"a nested group without descending", TowardTheFaces(10, 0), false, inner},
+      {"descending gives the member", TowardTheFaces(20, 0), true, farRight},
+      {"a nested box crossed between its members", TowardTheFaces(15, 0), true, nullptr},
+      {"nothing crossed", TowardTheFaces(5, 0), true, nullptr},
   };
   for (const Case& c : cases) {
     MM3DVector hit(0, 0, 0, 1);
@@ -154,14 +153,14 @@ TEST_F(VPLObjCreationGroupTest, PicksTheNearestMemberTheEarlierOfEqualsAndDescen
         << c.mName;
   }
   MM3DVector hit(0, 0, 0, 1);
-  const Ray between = Through(15, 0);
+  const FaceRay between = TowardTheFaces(15, 0);
   EXPECT_TRUE(group->IntersectsBounds(between.mStart, between.mEnd));
   EXPECT_FALSE(group->PickRay(between.mStart, between.mEnd, hit, nullptr));
 }
 
 // A magnet drag on a member holds back only the group's jiggle.
 TEST_F(VPLObjCreationGroupTest, AMagnetDragOnAMemberPausesOnlyTheGroupsJiggle) {
-  VPLObjCreation* spinner = Quad(kRight);
+  VPLObjCreation* spinner = Quad(kRightOfOrigin);
   VPLObjCreationGroup* group = File(GroupOf({Quad(kOrigin), spinner}, &mCreation));
   At(1000);
   group->BeginScale(1, 1, 1);
@@ -196,7 +195,7 @@ TEST_F(VPLObjCreationGroupTest, AMagnetDragOnAMemberPausesOnlyTheGroupsJiggle) {
 // The first member's model is the group's, and the character's is known:
 // neither is written, and the character has no picture flag either.
 TEST_F(VPLObjCreationGroupTest, TheFirstMemberAndTheCharacterWriteNoModel) {
-  VPLObjCreationGroup* group = File(GroupOf({Quad(kRight)}, &mCreation));
+  VPLObjCreationGroup* group = File(GroupOf({Quad(kRightOfOrigin)}, &mCreation));
   const std::vector<uint8_t> bytes = RecordOf(*group);
   VPLObjCreation* member = group->GetFirstChild();
   member->SetLocation(kOrigin);
@@ -214,16 +213,16 @@ TEST_F(VPLObjCreationGroupTest, TheFirstMemberAndTheCharacterWriteNoModel) {
 // A highlighted group writes its members' own colours and stays
 // highlighted with its tint.
 TEST_F(VPLObjCreationGroupTest, AHighlightedGroupWritesAsAPlainOne) {
-  VPLObjCreationGroup* group = File(GroupOf({Quad(kOrigin), Quad(kRight)}, &mCreation));
-  group->SetHighlight(true, kTint);
+  VPLObjCreationGroup* group = File(GroupOf({Quad(kOrigin), Quad(kRightOfOrigin)}, &mCreation));
+  group->SetHighlight(true, kGroupTint);
   const std::vector<uint8_t> highlighted = RecordOf(*group);
   EXPECT_TRUE(group->IsHighlighted());
-  group->SetHighlight(false, kTint);
+  group->SetHighlight(false, kGroupTint);
   EXPECT_EQ(RecordOf(*group), highlighted);
-  group->SetHighlight(true, kTint);
+  group->SetHighlight(true, kGroupTint);
   RecordOf(*group);
   EXPECT_TRUE(group->GetChild(1)->IsHighlighted());
-  EXPECT_TRUE(group->GetTint() == kTint);
+  EXPECT_TRUE(group->GetTint() == kGroupTint);
 }
 
 TEST_F(VPLObjCreationGroupTest, AModelLargerThanTheBufferIsWrittenOnTheSecondTry) {
@@ -242,7 +241,7 @@ TEST_F(VPLObjCreationGroupTest, AModelLargerThanTheBufferIsWrittenOnTheSecondTry
 
 TEST_F(VPLObjCreationGroupTest, ThreeNestedLevelsComeBackIdentical) {
   VPLObjCreationGroup* inner = GroupOf({Quad(kFarRight), Quad(MM3DVector(25, 0, 0, 1))}, nullptr);
-  VPLObjCreationGroup* middle = GroupOf({Quad(kRight), inner}, &mCreation);
+  VPLObjCreationGroup* middle = GroupOf({Quad(kRightOfOrigin), inner}, &mCreation);
   VPLObjCreation* spinning = Quad(MM3DVector(0, 5, 0, 1));
   File(GroupOf({Quad(kOrigin), middle, spinning}, &mCreation));
   spinning->BeginRotate(0, 0, 0);
@@ -261,7 +260,7 @@ TEST_F(VPLObjCreationGroupTest, ThreeNestedLevelsComeBackIdentical) {
   const auto* readMiddle = dynamic_cast<VPLObjCreationGroup*>(read->GetChild(1));
   ASSERT_NE(readMiddle, nullptr);
   EXPECT_EQ(readMiddle->GetChildType(1), kVPLObjCreationGroup);
-  EXPECT_TRUE(readMiddle->GetWorldPosition().Equals(kRight));
+  EXPECT_TRUE(readMiddle->GetWorldPosition().Equals(kRightOfOrigin));
   BlockStream again;
   ASSERT_TRUE(copy.Write(again.Stream()));
   EXPECT_EQ(again.Written(), bytes);
@@ -270,7 +269,7 @@ TEST_F(VPLObjCreationGroupTest, ThreeNestedLevelsComeBackIdentical) {
 // Hostile records fail, and the member being read goes with them (the
 // sanitizer sees no leak).
 TEST_F(VPLObjCreationGroupTest, DamagedRecordsFail) {
-  VPLObjCreationGroup* group = File(GroupOf({Quad(kOrigin), Quad(kRight)}, &mCreation));
+  VPLObjCreationGroup* group = File(GroupOf({Quad(kOrigin), Quad(kRightOfOrigin)}, &mCreation));
   const std::vector<uint8_t> bytes = RecordOf(*group);
   const size_t record = RecordOf(*std::unique_ptr<VPLObjCreation>(Quad(kOrigin))).size();
   const size_t flag = kCountSize + kChildHead + record;

@@ -20,27 +20,21 @@ namespace {
 using namespace app_fixtures;
 using namespace creation_support;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kAnchor(2.0f, 1.0f, 3.0f, 1.0f);
-const MM3DVector kOffset(10.0f, 0.0f, 0.0f, 0.0f);
-constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
-constexpr float kTolerance = 1e-4f;
-constexpr int32_t kFrame = 30;
+const MM3DVector kTransformAnchor(2.0f, 1.0f, 3.0f, 1.0f);
+const MM3DVector kTransformOffset(10.0f, 0.0f, 0.0f, 0.0f);
+constexpr float kTransformTolerance = 1e-4f;
+constexpr int32_t kTransformFrame = 30;
 // Two whole jiggles between 1 and 2, at 0.07 a frame.
-constexpr int32_t kFrames = 60;
-
-MM3DVector Plus(const MM3DVector& a, const MM3DVector& offset) {
-  return MM3DVector(a.mX + offset.mX, a.mY + offset.mY, a.mZ + offset.mZ, a.mW);
-}
+constexpr int32_t kTransformFrameCount = 60;
 
 float Distance(const VPLObj& a, const VPLObj& b) {
   return std::sqrt(a.GetWorldPosition().Direction(b.GetWorldPosition()).LengthSquared());
 }
 
-void ExpectNear(const MM3DVector& actual, const MM3DVector& expected, const char* what) {
-  EXPECT_NEAR(actual.mX, expected.mX, kTolerance) << what;
-  EXPECT_NEAR(actual.mY, expected.mY, kTolerance) << what;
-  EXPECT_NEAR(actual.mZ, expected.mZ, kTolerance) << what;
+void ExpectNearWorld(const MM3DVector& actual, const MM3DVector& expected, const char* what) {
+  EXPECT_NEAR(actual.mX, expected.mX, kTransformTolerance) << what;
+  EXPECT_NEAR(actual.mY, expected.mY, kTransformTolerance) << what;
+  EXPECT_NEAR(actual.mZ, expected.mZ, kTransformTolerance) << what;
 }
 
 float ScaleX(const VPLObj& object) { return object.GetScaleNode()->GetMatrix().mElement[0][0]; }
@@ -49,8 +43,8 @@ class VPLObjCreationGroupTransformTest : public CreationFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(CreationFixture::SetUp());
-    mFirst = Quad(kAnchor);
-    mSecond = Quad(Plus(kAnchor, kOffset));
+    mFirst = Quad(kTransformAnchor);
+    mSecond = Quad(Plus(kTransformAnchor, kTransformOffset));
     mGroup = GroupOf({mFirst, mSecond}, &mCreation);
     mCreation.AddObject(mGroup);
   }
@@ -59,10 +53,10 @@ class VPLObjCreationGroupTransformTest : public CreationFixture {
   // A scale drag through the steps, one frame apart.
   void ScaleDrag(std::initializer_list<MM3DVector> steps) { ScaleDrag(*mGroup, steps); }
   void ScaleDrag(VPLObjCreationGroup& group, std::initializer_list<MM3DVector> steps) {
-    Later(kFrame);
+    Later(kTransformFrame);
     group.BeginScale(1, 1, 1);
     for (const MM3DVector& step : steps) {
-      Later(kFrame);
+      Later(kTransformFrame);
       group.DragScale(step.mX, step.mY, step.mZ);
     }
     group.EndScale();
@@ -71,8 +65,8 @@ class VPLObjCreationGroupTransformTest : public CreationFixture {
   // jiggles, the creation ticking.
   float FarthestReach(const VPLObjCreationGroup& group) {
     float farthest = 0.0f;
-    for (int32_t i = 0; i < kFrames; ++i) {
-      Later(kFrame);
+    for (int32_t i = 0; i < kTransformFrameCount; ++i) {
+      Later(kTransformFrame);
       mCreation.Tick(mStage.Stage()->GetTaskManager()->GetNow());
       farthest = std::max(farthest, Distance(*group.GetChild(0), *group.GetChild(1)));
     }
@@ -89,22 +83,22 @@ TEST_F(VPLObjCreationGroupTransformTest, AMovedGroupKeepsItsOffsetsAndStandsAtIt
   mGroup->BeginMove();
   mGroup->DragMove(1, 1, 1);
   mGroup->EndMove(place.mX, place.mY, place.mZ);
-  ExpectNear(mFirst->GetWorldPosition(), place, "anchor");
-  ExpectNear(mSecond->GetWorldPosition(), Plus(place, kOffset), "member");
+  ExpectNearWorld(mFirst->GetWorldPosition(), place, "anchor");
+  ExpectNearWorld(mSecond->GetWorldPosition(), Plus(place, kTransformOffset), "member");
   EXPECT_TRUE(mGroup->GetWorldPosition().Equals(mFirst->GetWorldPosition()));
   EXPECT_FALSE(mCreation.IsQueued(mGroup));
 }
 
 TEST_F(VPLObjCreationGroupTransformTest, TurningCarriesTheOffsetAndTurnsEachMemberInPlace) {
   mGroup->BeginRotate(0, 0, 0);
-  mGroup->DragRotate(0, kQuarter, 0);
+  mGroup->DragRotate(0, kQuarterTurn, 0);
   MM3DMatrix turn;
-  MM3DMatrixRotationXYZ(turn, 0, kQuarter, 0);
+  MM3DMatrixRotationXYZ(turn, 0, kQuarterTurn, 0);
   MM3DVector turned;
-  turn.TransformDirection(turned, kOffset);
-  ExpectNear(mFirst->GetWorldPosition(), kAnchor, "anchor stays");
-  ExpectNear(mSecond->GetWorldPosition(), Plus(kAnchor, turned), "offset turned");
-  EXPECT_NEAR(Distance(*mFirst, *mSecond), 10.0f, kTolerance);
+  turn.TransformDirection(turned, kTransformOffset);
+  ExpectNearWorld(mFirst->GetWorldPosition(), kTransformAnchor, "anchor stays");
+  ExpectNearWorld(mSecond->GetWorldPosition(), Plus(kTransformAnchor, turned), "offset turned");
+  EXPECT_NEAR(Distance(*mFirst, *mSecond), 10.0f, kTransformTolerance);
   EXPECT_TRUE(mFirst->GetRotationNode()->GetMatrix() == mSecond->GetRotationNode()->GetMatrix());
   EXPECT_TRUE(mSecond->GetRotationNode()->GetMatrix() == turn);
 }
@@ -116,11 +110,13 @@ TEST_F(VPLObjCreationGroupTransformTest, ScalingDoublesMembersAndOffsetsAndRefus
   mGroup->DragScale(2, 2, 2);
   EXPECT_FLOAT_EQ(ScaleX(*mFirst), 2.0f);
   EXPECT_FLOAT_EQ(ScaleX(*mSecond), 2.0f);
-  ExpectNear(mSecond->GetWorldPosition(), Plus(kAnchor, MM3DVector(20, 0, 0, 0)), "offset");
+  ExpectNearWorld(mSecond->GetWorldPosition(), Plus(kTransformAnchor, MM3DVector(20, 0, 0, 0)),
+                  "offset");
   At(1060);
   mGroup->DragScale(2, VPLObjCreation::kLeastScaleStep, 2);
   EXPECT_FLOAT_EQ(ScaleX(*mSecond), 2.0f);
-  ExpectNear(mSecond->GetWorldPosition(), Plus(kAnchor, MM3DVector(20, 0, 0, 0)), "refused");
+  ExpectNearWorld(mSecond->GetWorldPosition(), Plus(kTransformAnchor, MM3DVector(20, 0, 0, 0)),
+                  "refused");
 }
 
 TEST_F(VPLObjCreationGroupTransformTest, JiggleFollowsOnlyALastStepThatChanged) {
@@ -147,8 +143,9 @@ TEST_F(VPLObjCreationGroupTransformTest, AMemberTakenOutLeavesAJiggleAsFarApart)
   const MM3DVector holderAnchor(0.0f, 0.0f, 60.0f, 1.0f);
   for (const bool around : {false, true}) {
     SCOPED_TRACE(around ? "out of the group around it" : "out of the jiggling group");
-    VPLObjCreationGroup* jiggling = GroupOf({Quad(apart), Quad(Plus(apart, kOffset))}, &mCreation);
-    VPLObjCreation* leaving = Quad(Plus(apart, Plus(kOffset, kOffset)));
+    VPLObjCreationGroup* jiggling =
+        GroupOf({Quad(apart), Quad(Plus(apart, kTransformOffset))}, &mCreation);
+    VPLObjCreation* leaving = Quad(Plus(apart, Plus(kTransformOffset, kTransformOffset)));
     VPLObjCreationGroup* holder = jiggling;
     if (around) {
       holder = GroupOf({Quad(holderAnchor), jiggling}, &mCreation);
@@ -160,10 +157,10 @@ TEST_F(VPLObjCreationGroupTransformTest, AMemberTakenOutLeavesAJiggleAsFarApart)
     ScaleDrag(*jiggling, {MM3DVector(2, 2, 2, 0), MM3DVector(2.5f, 2.5f, 2.5f, 0)});
     ASSERT_TRUE(jiggling->IsJiggling());
     const float before = FarthestReach(*jiggling);
-    EXPECT_NEAR(before, 2.0f * std::sqrt(kOffset.LengthSquared()), kTolerance);
+    EXPECT_NEAR(before, 2.0f * std::sqrt(kTransformOffset.LengthSquared()), kTransformTolerance);
     holder->RemoveChild(leaving, false);
     mCreation.AddObject(leaving);
-    EXPECT_NEAR(FarthestReach(*jiggling), before, kTolerance);
+    EXPECT_NEAR(FarthestReach(*jiggling), before, kTransformTolerance);
   }
 }
 
@@ -203,8 +200,8 @@ TEST_F(VPLObjCreationGroupTransformTest, AReleasedSpinTurnsTheMembersByElapsedTi
   // The drag's step and two periods after it.
   MM3DMatrixRotationXYZ(turn, 0, 0.3f, 0);
   MM3DVector turned;
-  turn.TransformDirection(turned, kOffset);
-  ExpectNear(mSecond->GetWorldPosition(), Plus(kAnchor, turned), "two periods");
+  turn.TransformDirection(turned, kTransformOffset);
+  ExpectNearWorld(mSecond->GetWorldPosition(), Plus(kTransformAnchor, turned), "two periods");
 }
 
 // A creation file may hold any finite step: ticks many periods apart turn
@@ -218,36 +215,38 @@ TEST_F(VPLObjCreationGroupTransformTest, AHugeSpinStepKeepsTheMembersInTheWorld)
   mGroup->DragRotate(0, kHugeStep, 0);
   mGroup->EndRotate(0, kHugeStep, 0);
   mGroup->Tick(1001);
-  mGroup->Tick(1001 + kFrame);
+  mGroup->Tick(1001 + kTransformFrame);
   const MM3DVector second = mSecond->GetWorldPosition();
   for (float coordinate : {second.mX, second.mY, second.mZ}) {
     EXPECT_TRUE(std::isfinite(coordinate));
   }
-  EXPECT_NEAR(Distance(*mFirst, *mSecond), kOffset.mX, kTolerance);
+  EXPECT_NEAR(Distance(*mFirst, *mSecond), kTransformOffset.mX, kTransformTolerance);
 }
 
 // Seen along +z, and from straight above (no horizontal direction), a
 // left-right mirror flips each offset's x.
 TEST_F(VPLObjCreationGroupTransformTest, MirroringFlipsTheOffsetsAcrossTheView) {
-  const MM3DVector flipped = Plus(kAnchor, MM3DVector(-10, 0, 0, 0));
+  const MM3DVector flipped = Plus(kTransformAnchor, MM3DVector(-10, 0, 0, 0));
   mGroup->MirrorLeftRight(MM3DVector(0, 0, -40, 1), kOrigin);
-  ExpectNear(mSecond->GetWorldPosition(), flipped, "along +z");
+  ExpectNearWorld(mSecond->GetWorldPosition(), flipped, "along +z");
   mGroup->MirrorLeftRight(kOrigin, kOrigin);
-  ExpectNear(mSecond->GetWorldPosition(), Plus(kAnchor, kOffset), "from above");
+  ExpectNearWorld(mSecond->GetWorldPosition(), Plus(kTransformAnchor, kTransformOffset),
+                  "from above");
   mGroup->MirrorUpDown(MM3DVector(0, 0, -40, 1), kOrigin);
-  ExpectNear(mSecond->GetWorldPosition(), Plus(kAnchor, kOffset), "up-down keeps a level offset");
+  ExpectNearWorld(mSecond->GetWorldPosition(), Plus(kTransformAnchor, kTransformOffset),
+                  "up-down keeps a level offset");
 }
 
 TEST_F(VPLObjCreationGroupTransformTest, ANestedGroupKeepsItsMembersOrientation) {
-  VPLObjCreation* inside = Quad(Plus(kAnchor, MM3DVector(0, 0, 5, 0)));
+  VPLObjCreation* inside = Quad(Plus(kTransformAnchor, MM3DVector(0, 0, 5, 0)));
   VPLObjCreationGroup* nested = GroupOf({inside}, &mCreation);
   mGroup->AddChild(nested, false);
   const MM3DMatrix before = inside->GetRotationNode()->GetMatrix();
   mGroup->BeginRotate(0, 0, 0);
-  mGroup->DragRotate(0, kQuarter, 0);
+  mGroup->DragRotate(0, kQuarterTurn, 0);
   EXPECT_TRUE(inside->GetRotationNode()->GetMatrix() == before);
-  EXPECT_NEAR(Distance(*mFirst, *inside), 5.0f, kTolerance);
-  EXPECT_FALSE(inside->GetWorldPosition().Equals(Plus(kAnchor, MM3DVector(0, 0, 5, 0))));
+  EXPECT_NEAR(Distance(*mFirst, *inside), 5.0f, kTransformTolerance);
+  EXPECT_FALSE(inside->GetWorldPosition().Equals(Plus(kTransformAnchor, MM3DVector(0, 0, 5, 0))));
 }
 
 TEST_F(VPLObjCreationGroupTransformTest, AnEmptyGroupMovesTurnsAndScalesNothing) {

@@ -18,8 +18,7 @@ namespace {
 using namespace app_fixtures;
 using namespace creation_support;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kUp(0.0f, 1.0f, 0.0f, 0.0f);
+const MM3DVector kMagnetUp(0.0f, 1.0f, 0.0f, 0.0f);
 // The vertex the magnet finds first starts just below the origin, so that
 // one pull puts it exactly there and the edges from it have exact lengths.
 const MM3DVector kBelow(0.0f, -0.2f, 0.0f, 1.0f);
@@ -34,7 +33,7 @@ struct MeshSpec {
 };
 
 UURefCount<MM3DModel> ModelOf(const MeshSpec& spec) {
-  return MakeIndexedModel(spec.mPositions, spec.mIndices, kUp);
+  return MakeIndexedModel(spec.mPositions, spec.mIndices, kMagnetUp);
 }
 
 // A unit square of two triangles in the ground plane.
@@ -55,17 +54,21 @@ const MeshSpec kSeam{{kBelow, {1, -0.2f, 0, 1}, {0, -0.2f, 1, 1}, kBelow, {-1, -
                      {0, 1, 2, 3, 2, 4}};
 
 // A segment through the point along the direction, both ways.
-struct Segment {
+struct PullSegment {
   MM3DVector mStart;
   MM3DVector mEnd;
 };
-Segment Through(const MM3DVector& p, const MM3DVector& d) {
+PullSegment BothWays(const MM3DVector& p, const MM3DVector& d) {
   return {MM3DVector(p.mX - d.mX, p.mY - d.mY, p.mZ - d.mZ, 1),
           MM3DVector(p.mX + d.mX, p.mY + d.mY, p.mZ + d.mZ, 1)};
 }
 // Down onto the ground plane, and across the plane x = 0.
-Segment Down(float x, float z) { return Through(MM3DVector(x, 0, z, 1), MM3DVector(0, 5, 0, 0)); }
-Segment Across(float y, float z) { return Through(MM3DVector(0, y, z, 1), MM3DVector(5, 0, 0, 0)); }
+PullSegment Down(float x, float z) {
+  return BothWays(MM3DVector(x, 0, z, 1), MM3DVector(0, 5, 0, 0));
+}
+PullSegment Across(float y, float z) {
+  return BothWays(MM3DVector(0, y, z, 1), MM3DVector(5, 0, 0, 0));
+}
 
 class VPLObjCreationMagnetTest : public CreationFixture {
  protected:
@@ -83,26 +86,34 @@ class VPLObjCreationMagnetTest : public CreationFixture {
 };
 
 TEST_F(VPLObjCreationMagnetTest, PullRaisesAndPushLowersTheVerticesWithinReach) {
-  using Step = std::function<void(VPLObjCreation&, const Segment&, float)>;
+  using Step = std::function<void(VPLObjCreation&, const PullSegment&, float)>;
   struct Case {
     const char* mName;
     Step mStep;
-    Segment mSegment;
+    PullSegment mSegment;
     float mReach;
     float mRise;
   };
   const Case cases[] = {
       {"pull",
-       [](VPLObjCreation& o, const Segment& s, float r) { o.BeginMagnetPull(s.mStart, s.mEnd, r); },
+       [](VPLObjCreation& o, const PullSegment& s, float r) {
+         o.BeginMagnetPull(s.mStart, s.mEnd, r);
+       },
        Down(0.1f, 0.1f), kReach, kPull},
       {"push",
-       [](VPLObjCreation& o, const Segment& s, float r) { o.DragMagnetPush(s.mStart, s.mEnd, r); },
+       [](VPLObjCreation& o, const PullSegment& s, float r) {
+         o.DragMagnetPush(s.mStart, s.mEnd, r);
+       },
        Down(0.1f, 0.1f), kReach, kPush},
       {"a reach short of the nearest vertex",
-       [](VPLObjCreation& o, const Segment& s, float r) { o.EndMagnetPull(s.mStart, s.mEnd, r); },
+       [](VPLObjCreation& o, const PullSegment& s, float r) {
+         o.EndMagnetPull(s.mStart, s.mEnd, r);
+       },
        Down(0.1f, 0.1f), 0.01f, 0.0f},
       {"a miss",
-       [](VPLObjCreation& o, const Segment& s, float r) { o.BeginMagnetPush(s.mStart, s.mEnd, r); },
+       [](VPLObjCreation& o, const PullSegment& s, float r) {
+         o.BeginMagnetPush(s.mStart, s.mEnd, r);
+       },
        Down(3.0f, 3.0f), kReach, 0.0f},
   };
   for (const Case& c : cases) {
@@ -119,7 +130,7 @@ TEST_F(VPLObjCreationMagnetTest, PullRaisesAndPushLowersTheVerticesWithinReach) 
 
 TEST_F(VPLObjCreationMagnetTest, VerticesAtOneSeamMoveTogether) {
   VPLObjCreation* object = Object(kSeam);
-  const Segment pick = Down(0.1f, 0.1f);
+  const PullSegment pick = Down(0.1f, 0.1f);
   object->BeginMagnetPull(pick.mStart, pick.mEnd, kReach);
   const MM3DIndexedMeshVertexData& block = Block(*object);
   EXPECT_TRUE(block.mPositions[0].Equals(kOrigin));
@@ -131,7 +142,7 @@ TEST_F(VPLObjCreationMagnetTest, VerticesAtOneSeamMoveTogether) {
 // keep their winding.
 TEST_F(VPLObjCreationMagnetTest, AnEdgeLongerThanTheLimitIsSplitInEachTriangle) {
   VPLObjCreation* object = Object(kLongEdge);
-  const Segment pick = Across(-0.1f, 0.3f);
+  const PullSegment pick = Across(-0.1f, 0.3f);
   object->BeginMagnetPull(pick.mStart, pick.mEnd, kReach);
   const MM3DIndexedMeshVertexData& block = Block(*object);
   const MM3DVector midpoint(0, 0, 4, 1);
@@ -146,11 +157,11 @@ TEST_F(VPLObjCreationMagnetTest, EdgesOfTheLimitAndSplitsWithoutAreaLeaveTheBloc
   struct Case {
     const char* mName;
     const MeshSpec& mSpec;
-    Segment mSegment;
+    PullSegment mSegment;
   };
   const Case cases[] = {
       {"edges of 5", kNoLongEdge,
-       Through(MM3DVector(0.15f, 0.22f, 0.15f, 1), MM3DVector(1.26f, -0.9f, 1.26f, 0))},
+       BothWays(MM3DVector(0.15f, 0.22f, 0.15f, 1), MM3DVector(1.26f, -0.9f, 1.26f, 0))},
       {"a sliver", kSliver, Down(0.2f, 0.2f)},
   };
   for (const Case& c : cases) {
@@ -169,7 +180,7 @@ TEST_F(VPLObjCreationMagnetTest, AFullBlockMovesWithoutSplitting) {
   MeshSpec full = kLongEdge;
   full.mPositions.resize(65535, MM3DVector(100, 100, 100, 1));
   VPLObjCreation* object = Object(full);
-  const Segment pick = Across(-0.1f, 0.3f);
+  const PullSegment pick = Across(-0.1f, 0.3f);
   object->BeginMagnetPull(pick.mStart, pick.mEnd, kReach);
   const MM3DIndexedMeshVertexData& block = Block(*object);
   EXPECT_TRUE(block.mPositions[0].Equals(kOrigin));
@@ -187,7 +198,7 @@ TEST_F(VPLObjCreationMagnetTest, ASplitExtendsEveryArrayTheBlockCarries) {
   for (auto& set : block.mTextureCoordinates) {
     for (float u : {0.0f, 1.0f, 0.0f, 1.0f}) set.Append(MM3DTextureCoordinate{u, u});
   }
-  const Segment pick = Across(-0.1f, 0.3f);
+  const PullSegment pick = Across(-0.1f, 0.3f);
   object->BeginMagnetPull(pick.mStart, pick.mEnd, kReach);
   ASSERT_EQ(block.mPositions.Count(), 6);
   ASSERT_EQ(block.mColors.Count(), 6);
@@ -203,20 +214,20 @@ TEST_F(VPLObjCreationMagnetTest, ASplitExtendsEveryArrayTheBlockCarries) {
 // bounds by it: a drag of pulls while the object jiggles leaves it swinging
 // between the same two widths.
 TEST_F(VPLObjCreationMagnetTest, PullsOnAJigglingObjectKeepItsSwing) {
-  constexpr int32_t kFrame = 30;
-  constexpr int32_t kFrames = 60;
+  constexpr int32_t kMagnetFrame = 30;
+  constexpr int32_t kMagnetFrameCount = 60;
   constexpr int32_t kPulls = 10;
-  constexpr float kExact = 1e-4f;
+  constexpr float kSwingTolerance = 1e-4f;
   VPLObjCreation* object = Object(kSquare);
   int32_t now = 0;
   const auto frame = [this, &now] {
-    now += kFrame;
+    now += kMagnetFrame;
     At(now);
     mCreation.Tick(now);
   };
   const auto swing = [object, &frame] {
     Swing seen;
-    for (int32_t i = 0; i < kFrames; ++i) {
+    for (int32_t i = 0; i < kMagnetFrameCount; ++i) {
       frame();
       seen.Take(ShownWidth(*object));
     }
@@ -231,7 +242,7 @@ TEST_F(VPLObjCreationMagnetTest, PullsOnAJigglingObjectKeepItsSwing) {
   object->EndScale();
   ASSERT_TRUE(object->IsJiggling());
   const Swing before = swing();
-  const Segment pick = Down(0.1f, 0.1f);
+  const PullSegment pick = Down(0.1f, 0.1f);
   object->BeginMagnetPull(pick.mStart, pick.mEnd, kReach);
   for (int32_t i = 0; i < kPulls; ++i) {
     frame();
@@ -239,8 +250,8 @@ TEST_F(VPLObjCreationMagnetTest, PullsOnAJigglingObjectKeepItsSwing) {
   }
   object->EndMagnetPull(pick.mStart, pick.mEnd, kReach);
   const Swing after = swing();
-  EXPECT_NEAR(after.mLeast, before.mLeast, kExact);
-  EXPECT_NEAR(after.mMost, before.mMost, kExact);
+  EXPECT_NEAR(after.mLeast, before.mLeast, kSwingTolerance);
+  EXPECT_NEAR(after.mMost, before.mMost, kSwingTolerance);
 }
 
 }  // namespace

@@ -26,18 +26,12 @@ using namespace app_fixtures;
 using namespace creation_support;
 
 constexpr int32_t kDuration = 1000;
-const MM3DVector kPlace(5.0f, 1.0f, 2.0f, 1.0f);
+const MM3DVector kPathPlace(5.0f, 1.0f, 2.0f, 1.0f);
 // Where a record without a second colour holds the path model id.
 constexpr size_t kPathIdOffset = 84;
 
-int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {
-  int32_t value;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-
 constexpr int32_t kLongestRun = std::numeric_limits<int32_t>::max();
-constexpr int32_t kFrame = 30;
+constexpr int32_t kPathFrame = 30;
 
 // Where each playing path of the longest run keeps its time into the run:
 // after the run's bytes and the playing flag.
@@ -56,7 +50,7 @@ class VPLObjCreationPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mFiles.Ready());
-    mObject->SetLocation(kPlace);
+    mObject->SetLocation(kPathPlace);
     mObject->SetPath(ModelId(kPathItem), kDuration);
   }
   float X() const { return mObject->GetWorldPosition().mX; }
@@ -74,12 +68,12 @@ TEST_F(VPLObjCreationPathTest, APlayingPathMovesTheObjectAlongItsSplineRunAfterR
   EXPECT_EQ(mObject->GetBusy(), 1);
   mObject->Tick(0);
   mObject->Tick(250);
-  EXPECT_FLOAT_EQ(X(), kPlace.mX + 2.5f);
+  EXPECT_FLOAT_EQ(X(), kPathPlace.mX + 2.5f);
   mObject->Tick(1000);
-  EXPECT_FLOAT_EQ(X(), kPlace.mX + 10.0f);
+  EXPECT_FLOAT_EQ(X(), kPathPlace.mX + 10.0f);
   // A new run steps back by the whole way and starts again.
   mObject->Tick(1001);
-  EXPECT_FLOAT_EQ(X(), kPlace.mX);
+  EXPECT_FLOAT_EQ(X(), kPathPlace.mX);
 }
 
 TEST_F(VPLObjCreationPathTest, ADragPausesThePathAndStoppingGivesTheBusyCountBack) {
@@ -87,13 +81,13 @@ TEST_F(VPLObjCreationPathTest, ADragPausesThePathAndStoppingGivesTheBusyCountBac
   mObject->Tick(0);
   mObject->BeginMove();
   mObject->Tick(500);
-  EXPECT_FLOAT_EQ(X(), kPlace.mX);
-  mObject->EndMove(kPlace.mX, kPlace.mY, kPlace.mZ);
+  EXPECT_FLOAT_EQ(X(), kPathPlace.mX);
+  mObject->EndMove(kPathPlace.mX, kPathPlace.mY, kPathPlace.mZ);
   mObject->StopPath();
   EXPECT_FALSE(mObject->IsPathPlaying());
   EXPECT_EQ(mObject->GetBusy(), 0);
   mObject->Tick(800);
-  EXPECT_FLOAT_EQ(X(), kPlace.mX);
+  EXPECT_FLOAT_EQ(X(), kPathPlace.mX);
 }
 
 TEST_F(VPLObjCreationPathTest, ARecordOfAPlayingPathGoesOnAtItsElapsedTime) {
@@ -196,7 +190,7 @@ TEST_F(VPLObjCreationPathTest, TheLongestRunPlayedToItsEndBeginsAgainAtTheFirstS
     const std::unique_ptr<VPLObjCreation> read = kind.mRead();
     ByteReader reader(bytes);
     ASSERT_TRUE(read->ReadRecord(reader, nullptr));
-    read->Tick(mStage.Stage()->GetTaskManager()->GetNow() + kFrame);
+    read->Tick(mStage.Stage()->GetTaskManager()->GetNow() + kPathFrame);
     EXPECT_TRUE(kind.mFollower(*read).IsPathPlaying());
     ByteWriter stepped;
     ASSERT_TRUE(read->WriteRecord(stepped, nullptr));

@@ -19,10 +19,10 @@ namespace {
 
 using namespace app_fixtures;
 
-const MM3DColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const MM3DColor kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+const MM3DColor kCreationWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const MM3DColor kCreationGrey{0.5f, 0.5f, 0.5f, 1.0f};
 const MM3DColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-const MM3DColor kTint{1.2f, 1.2f, 1.2f, 0.0f};
+const MM3DColor kCreationTint{1.2f, 1.2f, 1.2f, 0.0f};
 
 // Record sizes and offsets with and without the second colour.
 constexpr size_t kPulsingSize = 175;
@@ -32,12 +32,6 @@ constexpr size_t kPathIdPulsing = 100;
 constexpr size_t kPathIdStill = 84;
 constexpr size_t kPositionPulsing = 159;
 constexpr size_t kPositionStill = 143;
-
-int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {
-  int32_t value;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
 
 float FloatAt(const std::vector<uint8_t>& bytes, size_t offset) {
   float value;
@@ -86,11 +80,11 @@ struct PeriodCase {
 // at most the longest period.
 TEST_F(VPLObjCreationTest, ThePulsePeriodFollowsTheBrightnessOfTheTwoColours) {
   const PeriodCase cases[] = {
-      {"bright over dark", kWhite, kGrey, true, 100},
-      {"dark over bright", kGrey, kWhite, true, 25},
-      {"black second", kWhite, kBlack, false, 0},
-      {"black base", kBlack, kWhite, false, 0},
-      {"far out of range", MM3DColor{3e38f, 3e38f, 3e38f, 1.0f}, kGrey, true, 1000000000},
+      {"bright over dark", kCreationWhite, kCreationGrey, true, 100},
+      {"dark over bright", kCreationGrey, kCreationWhite, true, 25},
+      {"black second", kCreationWhite, kBlack, false, 0},
+      {"black base", kBlack, kCreationWhite, false, 0},
+      {"far out of range", MM3DColor{3e38f, 3e38f, 3e38f, 1.0f}, kCreationGrey, true, 1000000000},
   };
   for (const PeriodCase& c : cases) {
     SCOPED_TRACE(c.mName);
@@ -105,7 +99,7 @@ TEST_F(VPLObjCreationTest, ThePulsePeriodFollowsTheBrightnessOfTheTwoColours) {
 
 TEST_F(VPLObjCreationTest, HalfPeriodFramesMoveTheMixByHalfAStep) {
   const auto object = Make();
-  object->SetColors(kWhite, kGrey);
+  object->SetColors(kCreationWhite, kCreationGrey);
   object->Tick(1000);  // the mix is 1: the pulse turns
   EXPECT_FLOAT_EQ(object->GetPulseMix(), 1.0f);
   object->Tick(1050);
@@ -118,36 +112,36 @@ TEST_F(VPLObjCreationTest, HalfPeriodFramesMoveTheMixByHalfAStep) {
 
 TEST_F(VPLObjCreationTest, TheBaseColourAsSecondStopsThePulseAndKeepsTheStoredSecond) {
   const auto object = Make();
-  object->SetColors(kWhite, kGrey);
-  object->SetSecondColor(kWhite);
+  object->SetColors(kCreationWhite, kCreationGrey);
+  object->SetSecondColor(kCreationWhite);
   EXPECT_FALSE(object->IsPulsing());
-  EXPECT_EQ(object->GetSecondColor(), kGrey);
+  EXPECT_EQ(object->GetSecondColor(), kCreationGrey);
 }
 
 TEST_F(VPLObjCreationTest, TheMaterializerSetsAPulseOnlyBetweenDifferentColours) {
   const auto object = Make();
   VPLMaterializer materializer(nullptr);
-  materializer.SetColor(kWhite);
-  materializer.SetSecondColor(kGrey);
+  materializer.SetColor(kCreationWhite);
+  materializer.SetSecondColor(kCreationGrey);
   materializer.Apply(object.get());
   EXPECT_TRUE(object->IsPulsing());
   EXPECT_EQ(object->GetPulsePeriod(), 100);
 
-  materializer.SetSecondColor(kWhite);
+  materializer.SetSecondColor(kCreationWhite);
   materializer.Apply(object.get());
   EXPECT_FALSE(object->IsPulsing());
 }
 
 TEST_F(VPLObjCreationTest, AHighlightTintsUnclampedAndGivesEveryColourBack) {
   const auto object = Make();
-  object->SetColors(kWhite, kGrey);
+  object->SetColors(kCreationWhite, kCreationGrey);
   const std::vector<MM3DColor> before = MeshColors(*object);
   ASSERT_FALSE(before.empty());
 
-  object->SetHighlight(true, kTint);
+  object->SetHighlight(true, kCreationTint);
   EXPECT_TRUE(object->IsHighlighted());
   EXPECT_FALSE(object->IsPulsing());
-  for (const MM3DColor& color : MeshColors(*object)) EXPECT_EQ(color, kTint);
+  for (const MM3DColor& color : MeshColors(*object)) EXPECT_EQ(color, kCreationTint);
 
   object->SetHighlight(false, kBlack);
   EXPECT_EQ(MeshColors(*object), before);
@@ -182,7 +176,7 @@ TEST_F(VPLObjCreationTest, TheRecordLaysOutItsFieldsWithAndWithoutTheSecondColou
   EXPECT_EQ(FloatAt(stillBytes, kPositionStill + 8), 3.0f);
 
   const auto pulsing = Make();
-  pulsing->SetColors(kWhite, kGrey);
+  pulsing->SetColors(kCreationWhite, kCreationGrey);
   pulsing->SetLocation(MM3DVector(1, 2, 3, 1));
   const std::vector<uint8_t> pulsingBytes = Record(*pulsing);
   ASSERT_EQ(pulsingBytes.size(), kPulsingSize);
@@ -193,7 +187,7 @@ TEST_F(VPLObjCreationTest, TheRecordLaysOutItsFieldsWithAndWithoutTheSecondColou
 
 TEST_F(VPLObjCreationTest, ARecordReadBackWritesTheSameBytes) {
   const auto first = Make();
-  first->SetColors(kWhite, kGrey);
+  first->SetColors(kCreationWhite, kCreationGrey);
   first->SetLocation(MM3DVector(4, 5, 6, 1));
   const std::vector<uint8_t> bytes = Record(*first);
 
@@ -244,18 +238,18 @@ TEST_F(VPLObjCreationTest, ScalesBeyondAnyDragFailTheRecord) {
 
 TEST_F(VPLObjCreationTest, AHighlightedObjectWritesItsColoursFromBeforeAndStaysHighlighted) {
   const auto plain = Make();
-  plain->SetColors(kWhite, kGrey);
+  plain->SetColors(kCreationWhite, kCreationGrey);
   const std::vector<uint8_t> expected = Record(*plain);
-  plain->SetHighlight(true, kTint);
+  plain->SetHighlight(true, kCreationTint);
   EXPECT_EQ(Record(*plain), expected);
   EXPECT_TRUE(plain->IsHighlighted());
-  for (const MM3DColor& color : MeshColors(*plain)) EXPECT_EQ(color, kTint);
+  for (const MM3DColor& color : MeshColors(*plain)) EXPECT_EQ(color, kCreationTint);
 }
 
 TEST_F(VPLObjCreationTest, AWriteThatFailsAnswersFalseAndKeepsTheHighlight) {
   const auto object = Make();
-  object->SetColors(kWhite, kGrey);
-  object->SetHighlight(true, kTint);
+  object->SetColors(kCreationWhite, kCreationGrey);
+  object->SetHighlight(true, kCreationTint);
   for (size_t limit : {size_t{0}, size_t{1}, size_t{78}, size_t{100}, kPulsingSize - 1}) {
     SCOPED_TRACE(limit);
     ByteWriter writer(limit);
@@ -327,7 +321,7 @@ TEST_F(VPLObjCreationTest, ARecordWithSenselessValuesFails) {
 
 TEST_F(VPLObjCreationTest, ACutRecordFailsWherever) {
   const auto source = Make();
-  source->SetColors(kWhite, kGrey);
+  source->SetColors(kCreationWhite, kCreationGrey);
   const std::vector<uint8_t> good = Record(*source);
   for (size_t length = 0; length < good.size(); ++length) {
     ByteReader reader(

@@ -21,7 +21,7 @@ namespace {
 using namespace app_fixtures;
 using namespace creation_support;
 
-constexpr int32_t kFrame = 30;
+constexpr int32_t kTransformTestFrame = 30;
 
 class VPLObjCreationTransformTest : public CreationFixture {
  protected:
@@ -74,9 +74,9 @@ TEST_F(VPLObjCreationTransformTest, AJiggleSwingsBetweenTheLastFactorsAFrameStep
   VPLObjCreation* object = Add();
   At(1000);
   object->BeginScale(1, 1, 1);
-  At(1000 + kFrame);
+  At(1000 + kTransformTestFrame);
   object->DragScale(2, 2, 2);
-  At(1000 + 2 * kFrame);
+  At(1000 + 2 * kTransformTestFrame);
   object->DragScale(1.5f, 1.5f, 1.5f);
   object->EndScale();
   ASSERT_TRUE(object->IsJiggling());
@@ -84,10 +84,10 @@ TEST_F(VPLObjCreationTransformTest, AJiggleSwingsBetweenTheLastFactorsAFrameStep
   int32_t now = 2000;
   object->Tick(now);
   EXPECT_FLOAT_EQ(ScaleX(*object), 2.0f);
-  object->Tick(now += kFrame);
+  object->Tick(now += kTransformTestFrame);
   EXPECT_NEAR(ScaleX(*object), 2.0f - 0.07f, 1e-5f);
-  object->Tick(now += 10 * kFrame);
-  object->Tick(now += kFrame);
+  object->Tick(now += 10 * kTransformTestFrame);
+  object->Tick(now += kTransformTestFrame);
   EXPECT_NEAR(ScaleX(*object), 2.0f - 3 * 0.07f, 1e-5f);
 }
 
@@ -119,15 +119,15 @@ TEST_F(VPLObjCreationTransformTest, ARotateDragSpinsOnWithItsLastStep) {
   spinning->BeginRotate(0, 0, 0);
   At(1100);
   spinning->DragRotate(0, 0.05f, 0);
-  At(1100 + kFrame);
+  At(1100 + kTransformTestFrame);
   spinning->DragRotate(0, 0.1f, 0);
   At(5000);  // a rest before the release changes nothing
   spinning->EndRotate(0, 0, 0);
   ASSERT_TRUE(spinning->IsSpinning());
   // The bake left the rotation node at rest; the spin turns 0.1 a period.
   spinning->Tick(6000);
-  spinning->Tick(6000 + kFrame);
-  spinning->Tick(6000 + kFrame + kFrame / 2);
+  spinning->Tick(6000 + kTransformTestFrame);
+  spinning->Tick(6000 + kTransformTestFrame + kTransformTestFrame / 2);
   MM3DMatrix expected;
   MM3DMatrixRotationY(expected, 0.25f);
   EXPECT_TRUE(spinning->GetRotationNode()->GetMatrix().ApproxEquals(expected));

@@ -15,9 +15,9 @@ namespace {
 
 using namespace pomble_support;
 
-class Counting : public UUCallback {
+class ActionCallback : public UUCallback {
  public:
-  explicit Counting(std::function<void()> action) : mAction(std::move(action)) {}
+  explicit ActionCallback(std::function<void()> action) : mAction(std::move(action)) {}
   void Invoke() override { mAction(); }
 
  private:
@@ -32,8 +32,8 @@ class VPLPomblePlayerTest : public ::testing::Test {
   // The completion task counts its runs, the base callback its calls.
   void CountCompletions() {
     mPlayer.SetCompletionTask(
-        MMTaskCallback(mStage.Scene().GetTaskClient(), new Counting([this] { ++mTasks; })));
-    mPlayer.SetCompletionCallback(new Counting([this] { ++mCallbacks; }));
+        MMTaskCallback(mStage.Scene().GetTaskClient(), new ActionCallback([this] { ++mTasks; })));
+    mPlayer.SetCompletionCallback(new ActionCallback([this] { ++mCallbacks; }));
   }
 
   InterfaceStage mStage;

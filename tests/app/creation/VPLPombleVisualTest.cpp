@@ -273,7 +273,7 @@ TEST_F(VPLPombleVisualOnDataTest, ASixPartPomblePosesEveryPart) {
 }
 
 // How far one colour channel must lead another; a pixel of the backdrop.
-constexpr int kMargin = 30;
+constexpr int kVisualMargin = 30;
 constexpr UUPoint kCorner{4, 4};
 
 // The middle of the box around the first mesh of the part, in the world.
@@ -304,13 +304,13 @@ TEST_F(VPLPombleVisualOnDataTest, APosedPombleShowsTheGhostOfItsMissingParts) {
   mStage.RunFrame();
   const UUPoint head = mStage.ScreenPointOf(PartCentre(visual, kVPLHead));
   const Rgb body = mStage.PixelAt(head);
-  EXPECT_GT(body.mRed, body.mBlue + kMargin) << body;
+  EXPECT_GT(body.mRed, body.mBlue + kVisualMargin) << body;
 
   visual.SetHeadOn(false);
   visual.SetLeftFootOn(false);
   mStage.RunFrame();
   const Rgb ghost = mStage.PixelAt(head);
-  EXPECT_GT(ghost.mBlue, ghost.mRed + kMargin) << ghost;
+  EXPECT_GT(ghost.mBlue, ghost.mRed + kVisualMargin) << ghost;
 
   character->HidePartHighlight();
   mStage.RunFrame();

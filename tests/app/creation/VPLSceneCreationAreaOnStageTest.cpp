@@ -9,8 +9,7 @@ namespace {
 
 using namespace area_support;
 
-const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
-const MM3DVector kTarget(2.0f, 1.0f, 10.0f, 1.0f);
+const MM3DVector kAreaTarget(2.0f, 1.0f, 10.0f, 1.0f);
 
 // Drags the pressed object in the upright plane through it.
 class PlaneDragTool : public VPLToolObjectBased {
@@ -40,10 +39,10 @@ TEST(VPLSceneCreationAreaOnStageTest, ADragMovesAnObjectWhichUndoBringsBackAndLe
   world.Creation().SetModified(false);
   world.Stage().RunFrame();
   world.Stage().Press(world.Stage().ScreenPointOf(kPlace));
-  world.Stage().Drag(world.Stage().ScreenPointOf(kTarget));
-  world.Stage().Release(world.Stage().ScreenPointOf(kTarget));
+  world.Stage().Drag(world.Stage().ScreenPointOf(kAreaTarget));
+  world.Stage().Release(world.Stage().ScreenPointOf(kAreaTarget));
   world.Stage().RunFrame();
-  EXPECT_TRUE(Near(object->GetWorldPosition(), kTarget));
+  EXPECT_TRUE(Near(object->GetWorldPosition(), kAreaTarget));
   EXPECT_TRUE(world.Creation().IsModified());
 
   world.Area().Undo();

@@ -11,7 +11,6 @@ namespace {
 
 using namespace area_support;
 
-const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
 constexpr int32_t kThumbnail = VPLSceneCreationArea::kThumbnailSize;
 constexpr int32_t kFullBook = VPLSceneCreationArea::kSketchbookCapacity;
 
@@ -96,7 +95,7 @@ TEST_F(VPLSceneCreationAreaSketchTest, NothingRenderedIsNoSave) {
 
 TEST_F(VPLSceneCreationAreaSketchTest, TheCharactersGhostPartsAreNeitherPicturedNorStored) {
   Area().AddCharacter();
-  auto* character = dynamic_cast<TestCharacter*>(Creation().FindCharacter());
+  auto* character = dynamic_cast<AreaCharacter*>(Creation().FindCharacter());
   ASSERT_NE(character, nullptr);
   std::vector<std::string> atRender;
   std::vector<std::string> atWrite;

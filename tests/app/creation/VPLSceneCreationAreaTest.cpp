@@ -256,7 +256,7 @@ TEST_F(VPLSceneCreationAreaTest, LibraryModelsComeFromTheCurrentListWithinItsRow
 TEST_F(VPLSceneCreationAreaTest, TheCharacterIsAddedOnceAndRemovedWithItsPartsOff) {
   Area().AddCharacter();
   Area().AddCharacter();
-  auto* character = dynamic_cast<TestCharacter*>(Creation().FindCharacter());
+  auto* character = dynamic_cast<AreaCharacter*>(Creation().FindCharacter());
   ASSERT_NE(character, nullptr);
   EXPECT_EQ(character->mLog, (std::vector<std::string>{"setup", "off"}));
   Area().TogglePerformance();
@@ -270,7 +270,7 @@ TEST_F(VPLSceneCreationAreaTest, TheCharacterIsAddedOnceAndRemovedWithItsPartsOf
 // The group tool never takes the character in, but a record may hold it
 // inside a group: it is taken away all the same.
 TEST_F(VPLSceneCreationAreaTest, TheCharacterInsideAGroupIsTakenAwayToo) {
-  auto* character = new TestCharacter(&Area(), MakeBox(), &Creation());
+  auto* character = new AreaCharacter(&Area(), MakeBox(), &Creation());
   auto* box = new VPLObjCreationUser(&Area(), MakeBox(), &Creation());
   Creation().AddObject(creation_support::GroupOf({box, character}, &Creation()));
   ASSERT_EQ(Creation().FindCharacter(), character);

@@ -11,7 +11,6 @@ namespace {
 
 using namespace area_support;
 
-const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
 const MM3DVector kElsewhere(5.0f, 1.0f, 12.0f, 1.0f);
 
 // An object that tells when it is deleted: an address cannot tell, since

@@ -14,14 +14,14 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kLeft(-3.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kRight(3.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kLeftFace(-3.0f, 0.0f, -kBlockHalfSide, 1.0f);
-const MM3DVector kRightFace(3.0f, 0.0f, -kBlockHalfSide, 1.0f);
+const MM3DVector kCheckpointLeft(-3.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kCheckpointRight(3.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kCheckpointLeftFace(-3.0f, 0.0f, -kBlockHalfSide, 1.0f);
+const MM3DVector kCheckpointRightFace(3.0f, 0.0f, -kBlockHalfSide, 1.0f);
 const MM3DVector kAboveLeft(-3.0f, 2.0f, 0.0f, 1.0f);
 // Near a corner of the left block's face: the magnet's reach takes it.
 const MM3DVector kLeftCorner(-2.2f, 0.8f, -kBlockHalfSide, 1.0f);
-const MM3DVector kEmpty(0.0f, 6.0f, 0.0f, 1.0f);
+const MM3DVector kCheckpointEmpty(0.0f, 6.0f, 0.0f, 1.0f);
 const MM3DVector kEmptyFurther(2.0f, 4.0f, 0.0f, 1.0f);
 
 struct Case {
@@ -32,24 +32,24 @@ struct Case {
 
 TEST(VPLToolCheckpointTest, UndoGivesBackTheCreationAsItWasBeforeEachToolsChange) {
   const std::vector<Case> cases{
-      {kVPLToolMove, {kLeft, kAboveLeft}},
-      {kVPLToolRotate, {kLeft, kLeftFace, kAboveLeft, kRight}},
-      {kVPLToolScale, {kLeft, kAboveLeft, kAboveLeft}},
-      {kVPLToolDelete, {kLeft, kLeft}},
-      {kVPLToolMirror, {kLeft, kLeft}},
-      {kVPLToolFloodColor, {kLeft, kLeft}},
-      {kVPLToolPath, {kLeft, kLeft}},
-      {kVPLToolAlign, {kLeftFace, kRightFace}},
-      {kVPLToolGroup, {kLeft, kLeft}},
+      {kVPLToolMove, {kCheckpointLeft, kAboveLeft}},
+      {kVPLToolRotate, {kCheckpointLeft, kCheckpointLeftFace, kAboveLeft, kCheckpointRight}},
+      {kVPLToolScale, {kCheckpointLeft, kAboveLeft, kAboveLeft}},
+      {kVPLToolDelete, {kCheckpointLeft, kCheckpointLeft}},
+      {kVPLToolMirror, {kCheckpointLeft, kCheckpointLeft}},
+      {kVPLToolFloodColor, {kCheckpointLeft, kCheckpointLeft}},
+      {kVPLToolPath, {kCheckpointLeft, kCheckpointLeft}},
+      {kVPLToolAlign, {kCheckpointLeftFace, kCheckpointRightFace}},
+      {kVPLToolGroup, {kCheckpointLeft, kCheckpointLeft}},
       {kVPLToolMagnetPull, {kLeftCorner, kLeftCorner}},
       {kVPLToolMagnetPush, {kLeftCorner, kLeftCorner}},
-      {kVPLToolShapePrimitive, {kEmpty, kEmptyFurther}},
+      {kVPLToolShapePrimitive, {kCheckpointEmpty, kEmptyFurther}},
   };
   for (const Case& c : cases) {
     ToolStage stage;
     ASSERT_TRUE(stage.Ready());
-    stage.AddBlock(kLeft);
-    stage.AddBlock(kRight);
+    stage.AddBlock(kCheckpointLeft);
+    stage.AddBlock(kCheckpointRight);
     stage.Area().SetMagnetSize(0);
     stage.Area().SelectPath(0);
     stage.Area().SetTool(c.mTool);

@@ -12,11 +12,11 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kLeft(-3.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kRight(3.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kEmpty(0.0f, 6.0f, 0.0f, 1.0f);
-constexpr MM3DColor kRed{1.0f, 0.0f, 0.0f, 0.0f};
-constexpr MM3DColor kBlue{0.0f, 0.0f, 1.0f, 0.0f};
+const MM3DVector kSuckerLeft(-3.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kSuckerRight(3.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kSuckerEmpty(0.0f, 6.0f, 0.0f, 1.0f);
+constexpr MM3DColor kSuckerRed{1.0f, 0.0f, 0.0f, 0.0f};
+constexpr MM3DColor kSuckerBlue{0.0f, 0.0f, 1.0f, 0.0f};
 constexpr int32_t kCtrl = kVPLColorSucker;
 
 // The creation screen's part the sucker calls: it counts the refreshes.
@@ -37,8 +37,8 @@ class VPLToolColorSuckerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mStage.Ready());
-    mStage.AddBlock(kLeft)->SetColor(kRed);
-    mStage.AddBlock(kRight)->SetColor(kBlue);
+    mStage.AddBlock(kSuckerLeft)->SetColor(kSuckerRed);
+    mStage.AddBlock(kSuckerRight)->SetColor(kSuckerBlue);
     mStage.Creation().SetModified(false);
     mStage.Area().SetUIHooks(&mPreview);
     ASSERT_NE(mStage.Area().GetColorSucker(), nullptr);
@@ -58,11 +58,11 @@ class VPLToolColorSuckerTest : public ::testing::Test {
 };
 
 TEST_F(VPLToolColorSuckerTest, ACtrlDragCopiesEachMaterialInTurnAndTheLastWins) {
-  Send(kLeft, kVPLPress | kVPLHeld | kCtrl);
-  EXPECT_TRUE(Material() == kRed);
-  Send(kEmpty, kVPLHeld | kCtrl);
-  Send(kRight, kVPLRelease | kCtrl);
-  EXPECT_TRUE(Material() == kBlue);
+  Send(kSuckerLeft, kVPLPress | kVPLHeld | kCtrl);
+  EXPECT_TRUE(Material() == kSuckerRed);
+  Send(kSuckerEmpty, kVPLHeld | kCtrl);
+  Send(kSuckerRight, kVPLRelease | kCtrl);
+  EXPECT_TRUE(Material() == kSuckerBlue);
   EXPECT_EQ(mPreview.mRefreshes, 2);
   // The sucker changes only the current material.
   EXPECT_FALSE(mStage.Creation().IsModified());
@@ -70,11 +70,11 @@ TEST_F(VPLToolColorSuckerTest, ACtrlDragCopiesEachMaterialInTurnAndTheLastWins) 
 }
 
 TEST_F(VPLToolColorSuckerTest, LettingGoOfCtrlFirstLeavesItEngagedSoTheNextPressIsADragStep) {
-  Send(kEmpty, kVPLPress | kVPLHeld | kCtrl);
+  Send(kSuckerEmpty, kVPLPress | kVPLHeld | kCtrl);
   EXPECT_TRUE(mStage.Area().GetColorSucker()->IsEngaged());
-  Send(kEmpty, kVPLRelease);
-  Send(kLeft, kVPLPress | kVPLHeld | kCtrl);
-  EXPECT_TRUE(Material() == kRed);
+  Send(kSuckerEmpty, kVPLRelease);
+  Send(kSuckerLeft, kVPLPress | kVPLHeld | kCtrl);
+  EXPECT_TRUE(Material() == kSuckerRed);
   EXPECT_EQ(mSound->mCounts[RecordingSound::kPress], 0);
   EXPECT_EQ(mSound->mCounts[RecordingSound::kDrag], 1);
 }
@@ -83,10 +83,10 @@ TEST_F(VPLToolColorSuckerTest, LettingGoOfCtrlFirstLeavesItEngagedSoTheNextPress
 // area, whatever the current tool is.
 TEST_F(VPLToolColorSuckerTest, ACtrlDragOnTheStageCopiesTheMaterialAndRefreshesThePreview) {
   InterfaceStage& stage = mStage.Stage();
-  stage.Press(mStage.PixelOf(kRight), MK_CONTROL);
-  stage.Drag(mStage.PixelOf(kEmpty), MK_CONTROL);
-  stage.Release(mStage.PixelOf(kEmpty), MK_CONTROL);
-  EXPECT_TRUE(Material() == kBlue);
+  stage.Press(mStage.PixelOf(kSuckerRight), MK_CONTROL);
+  stage.Drag(mStage.PixelOf(kSuckerEmpty), MK_CONTROL);
+  stage.Release(mStage.PixelOf(kSuckerEmpty), MK_CONTROL);
+  EXPECT_TRUE(Material() == kSuckerBlue);
   EXPECT_EQ(mPreview.mRefreshes, 1);
   EXPECT_FALSE(mStage.Area().GetColorSucker()->IsEngaged());
   EXPECT_FALSE(mStage.Area().GetCurrentTool()->IsEngaged());

@@ -10,7 +10,6 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
 const MM3DVector kAside(6.0f, 0.0f, 0.0f, 1.0f);
 
 class VPLToolDeleteTest : public ::testing::Test {

@@ -13,15 +13,22 @@ namespace {
 
 using namespace area_support;
 
-enum SoundClass { kGeneric, kMove, kScale, kRotate, kDraw, kPrimitive };
+enum SoundClass {
+  kGenericSound,
+  kMoveSound,
+  kScaleSound,
+  kRotateSound,
+  kDrawSound,
+  kPrimitiveSound
+};
 
 SoundClass ClassOf(VPLToolSound* sound) {
-  if (dynamic_cast<VPLToolSoundMove*>(sound) != nullptr) return kMove;
-  if (dynamic_cast<VPLToolSoundScale*>(sound) != nullptr) return kScale;
-  if (dynamic_cast<VPLToolSoundRotate*>(sound) != nullptr) return kRotate;
-  if (dynamic_cast<VPLToolSoundDraw*>(sound) != nullptr) return kDraw;
-  if (dynamic_cast<VPLToolSoundPrimativeShape*>(sound) != nullptr) return kPrimitive;
-  return kGeneric;
+  if (dynamic_cast<VPLToolSoundMove*>(sound) != nullptr) return kMoveSound;
+  if (dynamic_cast<VPLToolSoundScale*>(sound) != nullptr) return kScaleSound;
+  if (dynamic_cast<VPLToolSoundRotate*>(sound) != nullptr) return kRotateSound;
+  if (dynamic_cast<VPLToolSoundDraw*>(sound) != nullptr) return kDrawSound;
+  if (dynamic_cast<VPLToolSoundPrimativeShape*>(sound) != nullptr) return kPrimitiveSound;
+  return kGenericSound;
 }
 
 template <size_t... I>
@@ -44,16 +51,19 @@ TEST(VPLToolFactoryTest, EachNumberBuildsItsToolWithItsCursorsAndSound) {
     SoundClass sound;
   };
   for (const Case& c :
-       {Case{0, kVPLToolMove, 3, 4, kMove}, Case{1, kVPLToolScale, 7, 8, kScale},
-        Case{2, kVPLToolDelete, 12, 12, kGeneric}, Case{3, kVPLToolMirror, 10, 11, kGeneric},
-        Case{4, kVPLToolRotate, 5, 6, kRotate}, Case{5, kVPLToolFloodColor, 19, 19, kGeneric},
-        Case{6, kVPLToolMove, 3, 4, kMove}, Case{7, kVPLToolTubeDraw, 16, 16, kDraw},
-        Case{8, kVPLToolShapeFreehand, 17, 17, kGeneric},
-        Case{9, kVPLToolShapePrimitive, 18, 18, kPrimitive}, Case{10, kVPLToolMove, 3, 4, kMove},
-        Case{11, kVPLToolMove, 3, 4, kMove}, Case{12, kVPLToolMagnetPush, 21, 21, kGeneric},
-        Case{13, kVPLToolAlign, 14, 14, kGeneric}, Case{14, kVPLToolGroup, 15, 15, kGeneric},
-        Case{15, kVPLToolPath, 9, 9, kGeneric}, Case{16, kVPLToolMove, 3, 4, kMove},
-        Case{17, kVPLToolMagnetPull, 20, 20, kGeneric}}) {
+       {Case{0, kVPLToolMove, 3, 4, kMoveSound}, Case{1, kVPLToolScale, 7, 8, kScaleSound},
+        Case{2, kVPLToolDelete, 12, 12, kGenericSound},
+        Case{3, kVPLToolMirror, 10, 11, kGenericSound}, Case{4, kVPLToolRotate, 5, 6, kRotateSound},
+        Case{5, kVPLToolFloodColor, 19, 19, kGenericSound}, Case{6, kVPLToolMove, 3, 4, kMoveSound},
+        Case{7, kVPLToolTubeDraw, 16, 16, kDrawSound},
+        Case{8, kVPLToolShapeFreehand, 17, 17, kGenericSound},
+        Case{9, kVPLToolShapePrimitive, 18, 18, kPrimitiveSound},
+        Case{10, kVPLToolMove, 3, 4, kMoveSound}, Case{11, kVPLToolMove, 3, 4, kMoveSound},
+        Case{12, kVPLToolMagnetPush, 21, 21, kGenericSound},
+        Case{13, kVPLToolAlign, 14, 14, kGenericSound},
+        Case{14, kVPLToolGroup, 15, 15, kGenericSound}, Case{15, kVPLToolPath, 9, 9, kGenericSound},
+        Case{16, kVPLToolMove, 3, 4, kMoveSound},
+        Case{17, kVPLToolMagnetPull, 20, 20, kGenericSound}}) {
     const std::unique_ptr<VPLTool> tool = VPLToolFactory::Make(c.value, world.Area());
     ASSERT_NE(tool, nullptr) << c.value;
     EXPECT_EQ(tool->GetToolType(), c.type) << c.value;

@@ -11,22 +11,22 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kLeft(-2.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kRight(2.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kFloodLeft(-2.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kFloodRight(2.0f, 0.0f, 0.0f, 1.0f);
 // Inside the box around both blocks, on neither.
 const MM3DVector kBetween(0.0f, 0.0f, 0.0f, 1.0f);
-constexpr MM3DColor kRed{1.0f, 0.0f, 0.0f, 0.0f};
-constexpr MM3DColor kBlue{0.0f, 0.0f, 1.0f, 0.0f};
+constexpr MM3DColor kFloodRed{1.0f, 0.0f, 0.0f, 0.0f};
+constexpr MM3DColor kFloodBlue{0.0f, 0.0f, 1.0f, 0.0f};
 
 class VPLToolFloodColorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mStage.Ready());
-    mLeft = mStage.AddBlock(kLeft);
-    mRight = mStage.AddBlock(kRight);
-    for (VPLObjCreation* object : {mLeft, mRight}) object->SetColor(kBlue);
+    mLeft = mStage.AddBlock(kFloodLeft);
+    mRight = mStage.AddBlock(kFloodRight);
+    for (VPLObjCreation* object : {mLeft, mRight}) object->SetColor(kFloodBlue);
     mStage.Area().GetMaterializer()->SetKind(kVPLConstantMaterial);
-    mStage.Area().GetMaterializer()->SetColor(kRed);
+    mStage.Area().GetMaterializer()->SetColor(kFloodRed);
     mStage.Area().GetMaterializer()->ClearLayers();
     mTool = mStage.Make(kVPLToolFloodColor);
     ASSERT_NE(mTool, nullptr);
@@ -49,27 +49,27 @@ class VPLToolFloodColorTest : public ::testing::Test {
 };
 
 TEST_F(VPLToolFloodColorTest, AClickGivesTheCurrentMaterialToTheObject) {
-  Click(kLeft);
-  EXPECT_TRUE(mLeft->GetColor() == kRed);
-  EXPECT_TRUE(mRight->GetColor() == kBlue);
+  Click(kFloodLeft);
+  EXPECT_TRUE(mLeft->GetColor() == kFloodRed);
+  EXPECT_TRUE(mRight->GetColor() == kFloodBlue);
   EXPECT_FALSE(mStage.Area().IsUntouched());
 }
 
 TEST_F(VPLToolFloodColorTest, OnAGroupTheMemberUnderTheReleaseTakesIt) {
   GroupBoth();
-  mStage.Send(*mTool, kLeft, kVPLPress | kVPLHeld);
-  mStage.Send(*mTool, kRight, kVPLRelease);
-  EXPECT_TRUE(mLeft->GetColor() == kBlue);
-  EXPECT_TRUE(mRight->GetColor() == kRed);
+  mStage.Send(*mTool, kFloodLeft, kVPLPress | kVPLHeld);
+  mStage.Send(*mTool, kFloodRight, kVPLRelease);
+  EXPECT_TRUE(mLeft->GetColor() == kFloodBlue);
+  EXPECT_TRUE(mRight->GetColor() == kFloodRed);
 }
 
 TEST_F(VPLToolFloodColorTest, AGroupReleaseOnNoMemberIsACheckpointThatColoursNothing) {
   GroupBoth();
   mStage.Creation().SetModified(false);
-  mStage.Send(*mTool, kLeft, kVPLPress | kVPLHeld);
+  mStage.Send(*mTool, kFloodLeft, kVPLPress | kVPLHeld);
   mStage.Send(*mTool, kBetween, kVPLRelease);
-  EXPECT_TRUE(mLeft->GetColor() == kBlue);
-  EXPECT_TRUE(mRight->GetColor() == kBlue);
+  EXPECT_TRUE(mLeft->GetColor() == kFloodBlue);
+  EXPECT_TRUE(mRight->GetColor() == kFloodBlue);
   EXPECT_TRUE(mStage.Creation().IsModified());
   EXPECT_FALSE(mStage.Area().IsUntouched());
 }

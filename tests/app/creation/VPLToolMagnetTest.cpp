@@ -14,9 +14,9 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kLeft(-2.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kRight(2.0f, 0.0f, 0.0f, 1.0f);
-const MM3DVector kEmpty(0.0f, 6.0f, 0.0f, 1.0f);
+const MM3DVector kMagnetLeft(-2.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kMagnetRight(2.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kMagnetEmpty(0.0f, 6.0f, 0.0f, 1.0f);
 
 TEST(VPLToolMagnetReachTest, ASizeWithoutAWholeFractionReachesNothing) {
   ToolStage stage;
@@ -75,8 +75,8 @@ class VPLToolMagnetTest : public ::testing::Test {
 };
 
 TEST_F(VPLToolMagnetTest, EveryEventWhileHeldIsAStepOnTheObjectTheSizeReaches) {
-  Add("a", kLeft);
-  mStage.Drag(*mTool, {kLeft, kLeft, kLeft, kLeft});
+  Add("a", kMagnetLeft);
+  mStage.Drag(*mTool, {kMagnetLeft, kMagnetLeft, kMagnetLeft, kMagnetLeft});
   EXPECT_EQ(mLog, (std::vector<std::string>{Step("a", "pull"), Step("a", "drag"), Step("a", "drag"),
                                             Step("a", "end")}));
   EXPECT_EQ(mSound->mCounts[RecordingSound::kPress], 1);
@@ -84,39 +84,39 @@ TEST_F(VPLToolMagnetTest, EveryEventWhileHeldIsAStepOnTheObjectTheSizeReaches) {
 }
 
 TEST_F(VPLToolMagnetTest, OnAGroupEachStepWorksOnTheMemberUnderThePointer) {
-  VPLObjCreation* a = Add("a", kLeft);
-  VPLObjCreation* b = Add("b", kRight);
+  VPLObjCreation* a = Add("a", kMagnetLeft);
+  VPLObjCreation* b = Add("b", kMagnetRight);
   auto* group = new VPLObjCreationGroup(&mStage.Area(), a->GetModel(), &mStage.Creation());
   for (VPLObjCreation* member : {a, b}) {
     mStage.Creation().DetachObject(member);
     group->AddChild(member, false);
   }
   mStage.Creation().AddObject(group);
-  mStage.Send(*mTool, kLeft, kVPLPress | kVPLHeld);
+  mStage.Send(*mTool, kMagnetLeft, kVPLPress | kVPLHeld);
   EXPECT_TRUE(group->IsMagnetBusy());
-  mStage.Send(*mTool, kRight, kVPLHeld);
+  mStage.Send(*mTool, kMagnetRight, kVPLHeld);
   // A release over no member ends nothing and leaves the jiggle held.
-  mStage.Send(*mTool, kEmpty, kVPLRelease);
+  mStage.Send(*mTool, kMagnetEmpty, kVPLRelease);
   EXPECT_EQ(mLog, (std::vector<std::string>{Step("a", "pull"), Step("b", "drag")}));
   EXPECT_TRUE(group->IsMagnetBusy());
-  mStage.Drag(*mTool, {kRight, kRight});
+  mStage.Drag(*mTool, {kMagnetRight, kMagnetRight});
   EXPECT_FALSE(group->IsMagnetBusy());
 }
 
 TEST_F(VPLToolMagnetTest, APressOnTheCharacterIsACheckpointWithoutSound) {
   auto* character = new TestCharacter(&mStage.Area(), MakeBlock(), &mStage.Creation());
-  mStage.Creation().AddObjectAt(character, kLeft);
+  mStage.Creation().AddObjectAt(character, kMagnetLeft);
   mStage.Creation().SetModified(false);
-  mStage.Drag(*mTool, {kLeft, kLeft});
+  mStage.Drag(*mTool, {kMagnetLeft, kMagnetLeft});
   EXPECT_TRUE(mStage.Creation().IsModified());
   EXPECT_FALSE(mStage.Area().IsUntouched());
   for (int32_t count : mSound->mCounts) EXPECT_EQ(count, 0);
 }
 
 TEST_F(VPLToolMagnetTest, ThePushToolCallsThePushSteps) {
-  Add("a", kLeft);
+  Add("a", kMagnetLeft);
   std::unique_ptr<VPLTool> push = mStage.Make(kVPLToolMagnetPush);
-  mStage.Send(*push, kLeft, kVPLPress | kVPLHeld);
+  mStage.Send(*push, kMagnetLeft, kVPLPress | kVPLHeld);
   EXPECT_EQ(mLog, (std::vector<std::string>{Step("a", "push")}));
   EXPECT_EQ(push->GetToolType(), kVPLToolMagnetPush);
 }

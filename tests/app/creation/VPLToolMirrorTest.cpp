@@ -10,8 +10,6 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
-
 // Notes which mirror ran and the camera frame it got.
 template <typename Base>
 class MirrorRecording : public Base {

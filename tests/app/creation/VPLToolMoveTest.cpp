@@ -12,10 +12,9 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
 // A pixel is about this much of the world at the block's distance.
-constexpr float kPixelTolerance = 0.15f;
-constexpr MM3DColor kRed{1.0f, 0.0f, 0.0f, 0.0f};
+constexpr float kMoveTolerance = 0.15f;
+constexpr MM3DColor kMoveRed{1.0f, 0.0f, 0.0f, 0.0f};
 const Rgb kRedPixel{255, 0, 0};
 
 class VPLToolMoveTest : public ::testing::Test {
@@ -36,9 +35,9 @@ TEST_F(VPLToolMoveTest, TheObjectFollowsThePointerInThePlaneFacingTheCamera) {
   const MM3DVector to(3.0f, 2.0f, 0.0f, 1.0f);
   mStage.Drag(*mTool, {kOrigin, MM3DVector(1.0f, 1.0f, 0.0f, 1.0f), to});
   const MM3DVector at = mObject->GetWorldPosition();
-  EXPECT_NEAR(at.mX, to.mX, kPixelTolerance);
-  EXPECT_NEAR(at.mY, to.mY, kPixelTolerance);
-  EXPECT_NEAR(at.mZ, to.mZ, kPixelTolerance);
+  EXPECT_NEAR(at.mX, to.mX, kMoveTolerance);
+  EXPECT_NEAR(at.mY, to.mY, kMoveTolerance);
+  EXPECT_NEAR(at.mZ, to.mZ, kMoveTolerance);
   EXPECT_FALSE(mTool->IsEngaged());
 }
 
@@ -46,9 +45,9 @@ TEST_F(VPLToolMoveTest, WithShiftUpTheScreenGoesAwayFromTheCameraAtTheSameHeight
   mStage.Drag(*mTool, {kOrigin, MM3DVector(0.0f, 3.0f, 0.0f, 1.0f)}, kVPLAlternate);
   const MM3DVector at = mObject->GetWorldPosition();
   EXPECT_EQ(at.mY, 0.0f);
-  EXPECT_NEAR(at.mX, 0.0f, kPixelTolerance);
+  EXPECT_NEAR(at.mX, 0.0f, kMoveTolerance);
   // The camera stands on -z.
-  EXPECT_NEAR(at.mZ, 3.0f, kPixelTolerance);
+  EXPECT_NEAR(at.mZ, 3.0f, kMoveTolerance);
 }
 
 // Wherever the camera stands around the axis, up the screen is away from
@@ -63,8 +62,8 @@ TEST_F(VPLToolMoveTest, WithShiftTheWayAwayFollowsTheCameraRoundTheAxis) {
     const float horizontal = std::sqrt(eye.mX * eye.mX + eye.mZ * eye.mZ);
     const MM3DVector at = mObject->GetWorldPosition();
     EXPECT_EQ(at.mY, 0.0f) << eye.mX;
-    EXPECT_NEAR(at.mX, -3.0f * eye.mX / horizontal, kPixelTolerance) << eye.mX;
-    EXPECT_NEAR(at.mZ, -3.0f * eye.mZ / horizontal, kPixelTolerance) << eye.mX;
+    EXPECT_NEAR(at.mX, -3.0f * eye.mX / horizontal, kMoveTolerance) << eye.mX;
+    EXPECT_NEAR(at.mZ, -3.0f * eye.mZ / horizontal, kMoveTolerance) << eye.mX;
   }
 }
 
@@ -92,7 +91,7 @@ TEST_F(VPLToolMoveTest, TheIdleRepetitionOfTheLastEventMovesNothing) {
 // its current tool, and the next frame shows the block where it was let go.
 TEST_F(VPLToolMoveTest, APressDragAndReleaseOnTheStageMovesTheBlockUnderThePointer) {
   const MM3DVector to(4.0f, -2.0f, 0.0f, 1.0f);
-  mObject->SetColor(kRed);
+  mObject->SetColor(kMoveRed);
   InterfaceStage& stage = mStage.Stage();
   stage.RunFrame();
   ASSERT_TRUE(Near(stage.PixelAt(mStage.PixelOf(kOrigin)), kRedPixel));
@@ -101,8 +100,8 @@ TEST_F(VPLToolMoveTest, APressDragAndReleaseOnTheStageMovesTheBlockUnderThePoint
   stage.Drag(mStage.PixelOf(MM3DVector(2.0f, -1.0f, 0.0f, 1.0f)));
   stage.Release(mStage.PixelOf(to));
   stage.RunFrame();
-  EXPECT_NEAR(mObject->GetWorldPosition().mX, to.mX, kPixelTolerance);
-  EXPECT_NEAR(mObject->GetWorldPosition().mY, to.mY, kPixelTolerance);
+  EXPECT_NEAR(mObject->GetWorldPosition().mX, to.mX, kMoveTolerance);
+  EXPECT_NEAR(mObject->GetWorldPosition().mY, to.mY, kMoveTolerance);
   EXPECT_TRUE(Near(stage.PixelAt(mStage.PixelOf(to)), kRedPixel));
   EXPECT_FALSE(Near(stage.PixelAt(mStage.PixelOf(kOrigin)), kRedPixel));
 }

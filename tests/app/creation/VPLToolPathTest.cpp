@@ -13,8 +13,6 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
-
 // Notes the path calls instead of loading a path.
 class PathRecordingBlock : public VPLObjCreationUser {
  public:

@@ -14,12 +14,11 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
 // The plane's horizontal direction runs along -x for the tests' camera:
 // travel that way turns the object +12 degrees a unit.
 const MM3DVector kTwoUnitsAlong(-2.0f, 0.0f, 0.0f, 1.0f);
 constexpr float kRadiansPerUnit = 12.0f * 3.14159265f / 180.0f;
-constexpr float kPixelTolerance = 0.03f;
+constexpr float kRotateTolerance = 0.03f;
 
 // Notes the angles the release hands on.
 class EndRecordingBlock : public VPLObjCreationUser {
@@ -58,7 +57,7 @@ TEST_F(VPLToolRotateTest, SidewaysTravelTurnsTwelveDegreesAUnitAboutTheVerticalA
   mStage.Send(*mTool, kOrigin, kVPLPress | kVPLHeld);
   mStage.Send(*mTool, MM3DVector(-1.0f, 0.0f, 0.0f, 1.0f), kVPLHeld);
   mStage.Send(*mTool, kTwoUnitsAlong, kVPLHeld);
-  EXPECT_NEAR(std::fabs(YawOf(*object)), 2.0f * kRadiansPerUnit, 2.0f * kPixelTolerance);
+  EXPECT_NEAR(std::fabs(YawOf(*object)), 2.0f * kRadiansPerUnit, 2.0f * kRotateTolerance);
 }
 
 // The release measures from the hit before the last: after a rest it hands
@@ -73,7 +72,7 @@ TEST_F(VPLToolRotateTest, TheReleaseHandsOnTheLastStepsTurnOnlyAfterAMovement) {
 
   mStage.Send(*mTool, kOrigin, kVPLPress | kVPLHeld);
   mStage.Send(*mTool, kTwoUnitsAlong, kVPLRelease);
-  EXPECT_NEAR(object->mEnd.mY, 2.0f * kRadiansPerUnit, 2.0f * kPixelTolerance);
+  EXPECT_NEAR(object->mEnd.mY, 2.0f * kRadiansPerUnit, 2.0f * kRotateTolerance);
 }
 
 // Wherever the camera stands, travel toward the plane's side point turns
@@ -87,7 +86,7 @@ TEST_F(VPLToolRotateTest, TheTurnFollowsTheCameraRoundTheAxis) {
     const float length = std::sqrt(side.mX * side.mX + side.mZ * side.mZ);
     const MM3DVector along(2.0f * side.mX / length, 0.0f, 2.0f * side.mZ / length, 1.0f);
     mStage.Drag(*mTool, {kOrigin, along});
-    EXPECT_NEAR(object->mEnd.mY, 2.0f * kRadiansPerUnit, 2.0f * kPixelTolerance) << eye.mX;
+    EXPECT_NEAR(object->mEnd.mY, 2.0f * kRadiansPerUnit, 2.0f * kRotateTolerance) << eye.mX;
   }
 }
 
@@ -111,8 +110,8 @@ TEST_F(VPLToolRotateTest, WithShiftVerticalTravelAlsoTipsTheObject) {
   mStage.Send(*mTool, kOrigin, kVPLPress | kVPLHeld | kVPLAlternate);
   mStage.Send(*mTool, MM3DVector(0.0f, 2.0f, 0.0f, 1.0f), kVPLRelease | kVPLAlternate);
   EXPECT_NEAR(std::fabs(object->mEnd.mX) + std::fabs(object->mEnd.mZ), 2.0f * kRadiansPerUnit,
-              2.0f * kPixelTolerance);
-  EXPECT_NEAR(object->mEnd.mY, 0.0f, kPixelTolerance);
+              2.0f * kRotateTolerance);
+  EXPECT_NEAR(object->mEnd.mY, 0.0f, kRotateTolerance);
 }
 
 }  // namespace

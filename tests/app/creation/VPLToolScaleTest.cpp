@@ -10,8 +10,7 @@ namespace {
 
 using namespace creation_support;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
-constexpr float kPixelTolerance = 0.05f;
+constexpr float kScaleTolerance = 0.05f;
 
 TEST(VPLToolScaleFactorTest, GrowsToFourAtMostAndShrinksWithoutABound) {
   struct Case {
@@ -46,7 +45,7 @@ TEST_F(VPLToolScaleTest, RisingGrowsUniformlyAndShiftSplitsHeightFromWidth) {
   mStage.Send(*mTool, kOrigin, kVPLPress | kVPLHeld);
   mStage.Send(*mTool, MM3DVector(0.0f, 2.0f, 0.0f, 1.0f), kVPLHeld);
   const MM3DVector uniform = Scale(*object);
-  EXPECT_NEAR(uniform.mX, 1.6f, kPixelTolerance);
+  EXPECT_NEAR(uniform.mX, 1.6f, kScaleTolerance);
   EXPECT_NEAR(uniform.mZ, uniform.mX, 1e-6f);
   mStage.Send(*mTool, MM3DVector(0.0f, 2.0f, 0.0f, 1.0f), kVPLRelease);
 
@@ -56,8 +55,8 @@ TEST_F(VPLToolScaleTest, RisingGrowsUniformlyAndShiftSplitsHeightFromWidth) {
   // The camera looks along z: travel along x is the world's x.
   mStage.Send(*mTool, MM3DVector(1.0f, 2.0f, 0.0f, 1.0f), kVPLHeld | kVPLAlternate);
   const MM3DVector split = Scale(*other);
-  EXPECT_NEAR(split.mY, 1.6f, kPixelTolerance);
-  EXPECT_NEAR(split.mX, 1.3f, kPixelTolerance);
+  EXPECT_NEAR(split.mY, 1.6f, kScaleTolerance);
+  EXPECT_NEAR(split.mX, 1.3f, kScaleTolerance);
   EXPECT_NEAR(split.mZ, split.mX, 1e-6f);
 }
 

@@ -15,9 +15,9 @@
 namespace {
 
 const MM3DVector kBehindEye{0.0f, 5.0f, -10.0f, 1.0f};
-const MM3DVector kOrigin{0.0f, 0.0f, 0.0f, 1.0f};
-const MM3DVector kUp{0.0f, 0.0f, 1.0f, 0.0f};
-constexpr float kNear = 1e-5f;
+const MM3DVector kBuildOrigin{0.0f, 0.0f, 0.0f, 1.0f};
+const MM3DVector kBuildUp{0.0f, 0.0f, 1.0f, 0.0f};
+constexpr float kBuildNear = 1e-5f;
 
 VPLDrawingPlane FacingPlane() {
   VPLDrawingPlane plane;
@@ -80,11 +80,11 @@ TEST(VPLToolShapeFreehandBuildTest, AFourByTwoOutlineFillsEveryCellAndIsHalfAUni
   EXPECT_FLOAT_EQ(fill.mDepth, 0.5f);
   EXPECT_EQ(FilledCount(*fill.mGrid), 45);
   const MM3DVector inside = fill.mGrid->GetPosition(2, 3);
-  EXPECT_NEAR(inside.mX, 1.5f, kNear);
-  EXPECT_NEAR(inside.mY, 1.0f, kNear);
+  EXPECT_NEAR(inside.mX, 1.5f, kBuildNear);
+  EXPECT_NEAR(inside.mY, 1.0f, kBuildNear);
   const MM3DVector corner = fill.mGrid->GetPosition(0, 8);
-  EXPECT_NEAR(corner.mX, 4.0f, kNear);
-  EXPECT_NEAR(corner.mY, 0.0f, kNear);
+  EXPECT_NEAR(corner.mX, 4.0f, kBuildNear);
+  EXPECT_NEAR(corner.mY, 0.0f, kBuildNear);
 }
 
 // Twice the signed area of (a, b, p): positive with p left of a to b.
@@ -161,20 +161,20 @@ float Lift(const MM3DIndexedMeshVertexData& block, const VPLFreehandIndexGrid& i
 TEST(VPLToolShapeFreehandBuildTest, RoundedCellsRiseByTheirDepthInBothRunsWhileRunEndsStayFlat) {
   const std::unique_ptr<VPLFreehandGrid> grid = Block(5, 3);
   MM3DIndexedMeshVertexData block;
-  const auto index = VPLToolShapeFreehand::RaiseSurface(*grid, kUp, kOrigin, block);
+  const auto index = VPLToolShapeFreehand::RaiseSurface(*grid, kBuildUp, kBuildOrigin, block);
   ASSERT_TRUE(index);
   EXPECT_EQ(block.GetVertexCount(), 15);
   const float w1 = 1.0f - std::sin(3.14159265f / 4.0f);  // 0.2929
   const float w2 = 1.0f - std::sin(3.14159265f / 5.0f);  // 0.4122
-  EXPECT_NEAR(Lift(block, *index, 1, 1), 2 * w1, kNear);
-  EXPECT_NEAR(Lift(block, *index, 1, 2), w2 + w1, kNear);
-  EXPECT_NEAR(Lift(block, *index, 1, 3), 2 * w1, kNear);
+  EXPECT_NEAR(Lift(block, *index, 1, 1), 2 * w1, kBuildNear);
+  EXPECT_NEAR(Lift(block, *index, 1, 2), w2 + w1, kBuildNear);
+  EXPECT_NEAR(Lift(block, *index, 1, 3), 2 * w1, kBuildNear);
   for (const auto& [row, column] : {std::pair{0, 2}, {1, 0}, {2, 4}}) {
     EXPECT_EQ(Lift(block, *index, row, column), 0.0f);
   }
   const std::unique_ptr<VPLFreehandGrid> small = Block(2, 2);
   MM3DIndexedMeshVertexData flat;
-  VPLToolShapeFreehand::RaiseSurface(*small, kUp, kOrigin, flat);
+  VPLToolShapeFreehand::RaiseSurface(*small, kBuildUp, kBuildOrigin, flat);
   for (const MM3DVector& p : flat.mPositions) EXPECT_EQ(p.mZ, 0.0f);
 }
 
@@ -220,7 +220,7 @@ TEST(VPLToolShapeFreehandBuildTest, TriangulationFollowsTheCornerTable) {
       for (int32_t v = 0; v < 4; ++v) {
         const MM3DVector p = At(static_cast<float>(columns[v]), static_cast<float>(rows[v]));
         block.mPositions.Append(p);
-        block.mNormals.Append(kUp);
+        block.mNormals.Append(kBuildUp);
         if ((square.mMask & bits[v]) != 0) index->SetVertex(rows[v], columns[v], v);
       }
       VPLToolShapeFreehand::Triangulate(*index, face, block);
@@ -234,13 +234,13 @@ TEST(VPLToolShapeFreehandBuildTest, ADegenerateTriangleIsLeftOut) {
   MM3DIndexedMeshVertexData block;
   for (const MM3DVector& p : {At(0, 0), At(1, 1), At(2, 2), At(1, 0)}) {
     block.mPositions.Append(p);
-    block.mNormals.Append(kUp);
+    block.mNormals.Append(kBuildUp);
   }
   EXPECT_FALSE(VPLToolShapeFreehand::AddTriangle(block, 0, 1, 2));
   EXPECT_FALSE(VPLToolShapeFreehand::AddTriangle(block, 0, 1, 9));
   EXPECT_EQ(block.mIndices.Count(), 0);
   ASSERT_TRUE(VPLToolShapeFreehand::AddTriangle(block, 0, 1, 3));
-  EXPECT_NEAR(std::fabs(block.mNormals[3].mZ), 1.0f, kNear);
+  EXPECT_NEAR(std::fabs(block.mNormals[3].mZ), 1.0f, kBuildNear);
   EXPECT_EQ(block.mNormals[3].mW, 0.0f);
 }
 
@@ -278,7 +278,7 @@ TEST(VPLToolShapeFreehandBuildTest, AWallAtACellWithoutAVertexIsSkipped) {
   const Fill fill = FillOutline(points);
   ASSERT_TRUE(fill.mGrid);
   MM3DIndexedMeshVertexData block;
-  const auto front = VPLToolShapeFreehand::BuildFlatSurface(*fill.mGrid, kUp, block);
+  const auto front = VPLToolShapeFreehand::BuildFlatSurface(*fill.mGrid, kBuildUp, block);
   const auto empty = VPLFreehandIndexGrid::Create(front->mWidth, front->mHeight);
   const int32_t before = block.mIndices.Count();
   VPLToolShapeFreehand::BuildWalls(*front, *empty, block);
@@ -314,7 +314,7 @@ TEST_P(VPLToolShapeFreehandStrokeTest, GivesNoGridOrAWholeMesh) {
   }
 }
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kBuildNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Strokes, VPLToolShapeFreehandStrokeTest,
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StrokeCase{"FigureEight", Outline({{0, 0}, {2, 2}, {2, 0}, {0, 2}})},
                       StrokeCase{"Crossing", Outline({{0, 0}, {3, 3}, {3, 0}, {1, 2}, {0, 3}})},
                       StrokeCase{"Huge", {At(0, 0), At(9e30f, 0), At(9e30f, 9e30f), At(0, 1)}},
-                      StrokeCase{"NotANumber", {At(0, 0), At(kNaN, 0), At(1, 1), At(0, 1)}},
+                      StrokeCase{"NotANumber", {At(0, 0), At(kBuildNaN, 0), At(1, 1), At(0, 1)}},
                       StrokeCase{"Square", Outline({{0, 0}, {5, 0}, {5, 5}, {0, 5}})}),
     [](const ::testing::TestParamInfo<StrokeCase>& info) { return info.param.mName; });
 

@@ -14,15 +14,15 @@ namespace {
 
 using namespace tool_support;
 
-const MM3DVector kEye{0.0f, 1.0f, -10.0f, 1.0f};
-const MM3DVector kInterest{0.0f, 1.0f, 0.0f, 1.0f};
-const Rgb kRed{255, 0, 0};
+const MM3DVector kFreehandEye{0.0f, 1.0f, -10.0f, 1.0f};
+const MM3DVector kFreehandInterest{0.0f, 1.0f, 0.0f, 1.0f};
+const Rgb kFreehandRed{255, 0, 0};
 
 class VPLToolShapeFreehandOnStageTest : public ::testing::Test {
  protected:
-  VPLToolShapeFreehandOnStageTest() : mWorld(kEye) {
+  VPLToolShapeFreehandOnStageTest() : mWorld(kFreehandEye) {
     MM3DCamera& camera = *mWorld.Area().GetCamera();
-    camera.SetInterest(kInterest);
+    camera.SetInterest(kFreehandInterest);
     MM3DMatrix view;
     camera.GetViewMatrix(view);
     mWorld.Area().GetView()->UpdateViewMatrix(view);
@@ -43,12 +43,12 @@ TEST_F(VPLToolShapeFreehandOnStageTest, TheRibbonShowsWhileDrawingEitherWay) {
   InterfaceStage& stage = mWorld.Stage();
   stage.Press(At(0, 0));
   stage.Drag(At(2, 0));
-  EXPECT_TRUE(Near(PixelOn(1, 0), kRed)) << PixelOn(1, 0);
+  EXPECT_TRUE(Near(PixelOn(1, 0), kFreehandRed)) << PixelOn(1, 0);
   stage.Drag(At(2, 2));
   stage.Drag(At(0, 2));
-  EXPECT_TRUE(Near(PixelOn(1, 2), kRed)) << PixelOn(1, 2);
+  EXPECT_TRUE(Near(PixelOn(1, 2), kFreehandRed)) << PixelOn(1, 2);
   stage.Release(At(0, 2));
-  EXPECT_FALSE(Near(PixelOn(1, 2), kRed)) << PixelOn(1, 2);
+  EXPECT_FALSE(Near(PixelOn(1, 2), kFreehandRed)) << PixelOn(1, 2);
 }
 
 TEST_F(VPLToolShapeFreehandOnStageTest, AClosedSquareBecomesOneRoundedShapeThatUndoRemoves) {

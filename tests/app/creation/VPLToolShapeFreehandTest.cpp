@@ -21,7 +21,7 @@ namespace {
 using namespace tool_support;
 
 constexpr uint32_t kFlatMode = 0;
-constexpr float kNear = 1e-5f;
+constexpr float kFreehandNear = 1e-5f;
 const std::vector<std::string> kNoSound;
 
 class VPLToolShapeFreehandTest : public ::testing::Test {
@@ -60,7 +60,7 @@ class VPLToolShapeFreehandTest : public ::testing::Test {
 
   ToolWorld mWorld;
   std::unique_ptr<VPLToolShapeFreehand> mTool;
-  RecordingSound& mSound;
+  LoggingDrawSound& mSound;
 };
 
 struct EyeCase {
@@ -220,7 +220,7 @@ TEST_F(VPLToolShapeFreehandTest, TheStyleSetsTheThicknessAndTheReleaseSound) {
   EXPECT_FLOAT_EQ(mTool->GetShapeDepth(), 0.5f);
   EXPECT_EQ(mSound.mLog.back(), "release alternate");
   for (int32_t v = 0; v < 2 * 45; ++v) {
-    EXPECT_NEAR(std::fabs(LastBlock().mPositions[v].mZ), 0.5f, kNear);
+    EXPECT_NEAR(std::fabs(LastBlock().mPositions[v].mZ), 0.5f, kFreehandNear);
   }
 }
 

@@ -12,11 +12,11 @@ using namespace creation_support;
 
 const MM3DVector kStart(0.0f, 3.0f, 0.0f, 1.0f);
 // Three units down: a third of that is the size.
-const MM3DVector kDown(0.0f, 0.0f, 0.0f, 1.0f);
+const MM3DVector kThreeDown(0.0f, 0.0f, 0.0f, 1.0f);
 const MM3DVector kDeeper(0.0f, -3.0f, 0.0f, 1.0f);
 // Three down and three aside: with Shift every extent is 1.
 const MM3DVector kDownAside(3.0f, 0.0f, 0.0f, 1.0f);
-constexpr float kPixelTolerance = 0.05f;
+constexpr float kPrimitiveTolerance = 0.05f;
 
 class VPLToolShapePrimitiveTest : public ::testing::Test {
  protected:
@@ -44,12 +44,12 @@ TEST_F(VPLToolShapePrimitiveTest, ADragDrawsOutTheChosenModelAndTheReleasePlaces
   mStage.Send(*mTool, kStart, kVPLPress | kVPLHeld);
   ASSERT_NE(Tool().GetNewObject(), nullptr);
   EXPECT_EQ(Tool().GetNewObject()->GetVisibility(), kMMHidden);
-  mStage.Send(*mTool, kDown, kVPLHeld);
+  mStage.Send(*mTool, kThreeDown, kVPLHeld);
   EXPECT_EQ(Tool().GetNewObject()->GetVisibility(), kMMShown);
-  EXPECT_NEAR(Scale(*Tool().GetNewObject()).mX, 1.0f, kPixelTolerance);
+  EXPECT_NEAR(Scale(*Tool().GetNewObject()).mX, 1.0f, kPrimitiveTolerance);
   // The checkpoint comes only with the placing.
   EXPECT_TRUE(mStage.Area().IsUntouched());
-  mStage.Send(*mTool, kDown, kVPLRelease);
+  mStage.Send(*mTool, kThreeDown, kVPLRelease);
   ASSERT_EQ(Count(), 1u);
   EXPECT_EQ(Tool().GetNewObject(), nullptr);
   EXPECT_EQ(Tool().GetPhase(), VPLToolShapePrimitive::kIdle);
@@ -73,12 +73,12 @@ TEST_F(VPLToolShapePrimitiveTest, AShiftReleaseLetsThePointerShapeOnlyTheDepthUn
   EXPECT_EQ(Tool().GetPhase(), VPLToolShapePrimitive::kShapingDepth);
   EXPECT_TRUE(mTool->IsEngaged());
   const MM3DVector sized = Scale(*Tool().GetNewObject());
-  EXPECT_NEAR(sized.mZ, 1.0f, kPixelTolerance);
+  EXPECT_NEAR(sized.mZ, 1.0f, kPrimitiveTolerance);
   mStage.Send(*mTool, kDeeper, 0);
   const MM3DVector shaped = Scale(*Tool().GetNewObject());
   EXPECT_EQ(shaped.mX, sized.mX);
   EXPECT_EQ(shaped.mY, sized.mY);
-  EXPECT_NEAR(shaped.mZ, sized.mZ + 3.0f, kPixelTolerance);
+  EXPECT_NEAR(shaped.mZ, sized.mZ + 3.0f, kPrimitiveTolerance);
   EXPECT_EQ(Count(), 0u);
   mStage.Send(*mTool, kDeeper, kVPLPress | kVPLHeld);
   EXPECT_EQ(Count(), 1u);
@@ -98,7 +98,7 @@ TEST_F(VPLToolShapePrimitiveTest, APressWithoutALoadableModelMakesNothing) {
     mStage.Area().SetLibraryList(c.mList);
     mStage.Area().SetSelectedModel(c.mRow);
     EXPECT_FALSE(mStage.Send(*mTool, kStart, kVPLPress | kVPLHeld)) << c.mRow;
-    mStage.Send(*mTool, kDown, kVPLRelease);
+    mStage.Send(*mTool, kThreeDown, kVPLRelease);
     EXPECT_EQ(Count(), 0u) << c.mRow;
     EXPECT_EQ(mSound->mCounts[RecordingSound::kPress], 0) << c.mRow;
   }
@@ -109,11 +109,11 @@ TEST_F(VPLToolShapePrimitiveTest, APressWithoutALoadableModelMakesNothing) {
 TEST_F(VPLToolShapePrimitiveTest, ReplacedMidDragTheUnplacedObjectGoesWithTheTool) {
   mStage.Area().SetTool(kVPLToolShapePrimitive);
   mStage.Stage().Press(mStage.PixelOf(kStart));
-  mStage.Stage().Drag(mStage.PixelOf(kDown));
+  mStage.Stage().Drag(mStage.PixelOf(kThreeDown));
   auto* current = static_cast<VPLToolShapePrimitive*>(mStage.Area().GetCurrentTool());
   ASSERT_NE(current->GetNewObject(), nullptr);
   mStage.Area().SetTool(kVPLToolMove);
-  mStage.Stage().Release(mStage.PixelOf(kDown));
+  mStage.Stage().Release(mStage.PixelOf(kThreeDown));
   mStage.Stage().RunFrame();
   EXPECT_EQ(Count(), 0u);
 }

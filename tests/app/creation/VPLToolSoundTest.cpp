@@ -13,8 +13,8 @@
 namespace {
 
 using namespace area_support;
+using creation_support::kOrigin;
 
-const MM3DVector kOrigin(0.0f, 0.0f, 0.0f, 1.0f);
 constexpr int32_t kHalfUp = 81920;
 constexpr int32_t kHalfDown = 49152;
 constexpr int32_t kUpAtRange = 98304;

@@ -12,7 +12,6 @@ namespace {
 
 using namespace area_support;
 
-const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
 constexpr UUPoint kAway{5, 5};
 constexpr MMResourceId kNoScript = -1;
 constexpr int32_t kNormalCursor = 0;

@@ -40,14 +40,14 @@ struct ProfileCase {
 
 const ProfileCase kProfiles[] = {{"round", 0}, {"square", 1}, {"star", 2}};
 
-struct Extent {
+struct TubeExtent {
   float across;
   float deep;
 };
 
 // How far the tube's vertices spread in y (across a stroke along x) and
 // in z (out of the drawing plane z = 0).
-Extent ExtentOf(const MM3DIndexedMeshVertexData& block) {
+TubeExtent ExtentOf(const MM3DIndexedMeshVertexData& block) {
   float lowY = 0.0f, highY = 0.0f, lowZ = 0.0f, highZ = 0.0f;
   for (const MM3DVector& p : block.mPositions) {
     lowY = std::min(lowY, p.mY);
@@ -105,7 +105,7 @@ TEST_F(VPLToolTubeDrawOnDataTest, ATubeOfEachProfileHasItsWidthAndDepth) {
     const MM3DIndexedMeshVertexData* block =
         VPLFirstBlock(*creation.GetUserObjects().back()).Block();
     ASSERT_NE(block, nullptr);
-    const Extent extent = ExtentOf(*block);
+    const TubeExtent extent = ExtentOf(*block);
     EXPECT_NEAR(extent.across, kMiddleWidth, kWidthTolerance);
     // A profile lying in the drawing plane gives a tube of no depth.
     EXPECT_GT(extent.deep, kMiddleWidth / 2);

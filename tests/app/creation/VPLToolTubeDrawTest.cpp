@@ -20,7 +20,7 @@ constexpr int16_t kSquareRow = 2;
 constexpr int32_t kSquareVertices = 4;
 constexpr int32_t kSquareIndices = 6;
 constexpr int32_t kSquareSlots = 12;
-constexpr float kNear = 1e-4f;
+constexpr float kTubeNear = 1e-4f;
 
 class VPLToolTubeDrawTest : public ::testing::Test {
  protected:
@@ -45,7 +45,7 @@ class VPLToolTubeDrawTest : public ::testing::Test {
 
   ToolWorld mWorld;
   std::unique_ptr<VPLToolTubeDraw> mTool;
-  RecordingSound& mSound;
+  LoggingDrawSound& mSound;
 };
 
 TEST_F(VPLToolTubeDrawTest, TheOptionAndSizeChooseTheProfileRow) {
@@ -92,7 +92,7 @@ TEST_F(VPLToolTubeDrawTest, AFourPointProfileConesOverItsFirstThreePoints) {
   }
   // The tip at the start, the ring turned to face along x.
   EXPECT_EQ(block.mPositions[kSquareVertices].mX, 0.0f);
-  EXPECT_NEAR(block.mPositions[0].mX, 1.5f, kNear);
+  EXPECT_NEAR(block.mPositions[0].mX, 1.5f, kTubeNear);
 }
 
 TEST_F(VPLToolTubeDrawTest, RingsStopAtTheCapAndTheEndConeClosesTheLastRing) {

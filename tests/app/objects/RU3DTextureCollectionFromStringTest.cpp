@@ -17,7 +17,7 @@ constexpr uint16_t kStrings = 2;
 constexpr uint16_t kImages = 3;
 constexpr int32_t kSide = 256;
 const UURect kSquare(0, 0, kSide, kSide);
-const UUPoint kCentre{kSide / 2, kSide / 2};
+const UUPoint kSquareCentre{kSide / 2, kSide / 2};
 constexpr int32_t kLimit = kSide - RU3DTextureCollectionFromString::kWrapMargin;
 
 AFColor Colour(uint8_t red, uint8_t green, uint8_t blue) {
@@ -53,7 +53,8 @@ class RU3DTextureCollectionFromStringTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(mFiles.Ready()); }
 
   int32_t Width(const std::string& text, const MMTextStyle& style) {
-    return mSurface->GetTextBounds(text.c_str(), kCentre.mX, kCentre.mY, style).GetWidth();
+    return mSurface->GetTextBounds(text.c_str(), kSquareCentre.mX, kSquareCentre.mY, style)
+        .GetWidth();
   }
 
   app_fixtures::AppFiles mFiles{{}, dialog_data::Tables()};
@@ -64,7 +65,7 @@ class RU3DTextureCollectionFromStringTest : public ::testing::Test {
 
 TEST_F(RU3DTextureCollectionFromStringTest, ATextComesOutInItsColourOpaqueAsFarAsItCovers) {
   for (const AFColor& color : {Colour(255, 255, 255), Colour(200, 30, 40)}) {
-    const MMResourceId id = mStrings.AddText(kSquare, "Hello", kCentre, Style(color));
+    const MMResourceId id = mStrings.AddText(kSquare, "Hello", kSquareCentre, Style(color));
     MM3DDriverTextureImage image;
     ASSERT_TRUE(mStrings.LoadImage(MMItemOf(id), image));
     ASSERT_EQ(image.GetWidth(), kSide);
@@ -91,11 +92,11 @@ TEST_F(RU3DTextureCollectionFromStringTest, ATextComesOutInItsColourOpaqueAsFarA
 TEST_F(RU3DTextureCollectionFromStringTest, TextsBreakAtSpacesOrAtTheLongestPrefixThatFits) {
   const RU3DTextStyle style = Style(Colour(0, 0, 0));
   const MMTextStyle surfaceStyle{style.mFont.get(), style.mColor, 1, 1};
-  EXPECT_EQ(
-      RU3DTextureCollectionFromString::WrapText(*mSurface, "Hi", kCentre, surfaceStyle, kLimit),
-      std::vector<std::string>{"Hi"});
+  EXPECT_EQ(RU3DTextureCollectionFromString::WrapText(*mSurface, "Hi", kSquareCentre, surfaceStyle,
+                                                      kLimit),
+            std::vector<std::string>{"Hi"});
   const std::vector<std::string> words = RU3DTextureCollectionFromString::WrapText(
-      *mSurface, "one two three four five six", kCentre, surfaceStyle, kLimit);
+      *mSurface, "one two three four five six", kSquareCentre, surfaceStyle, kLimit);
   ASSERT_GE(words.size(), 2u);
   std::string joined;
   for (const std::string& line : words) {
@@ -104,8 +105,8 @@ TEST_F(RU3DTextureCollectionFromStringTest, TextsBreakAtSpacesOrAtTheLongestPref
   }
   EXPECT_EQ(joined, "one two three four five six");
   const std::string word(40, 'W');
-  const std::vector<std::string> broken =
-      RU3DTextureCollectionFromString::WrapText(*mSurface, word, kCentre, surfaceStyle, kLimit);
+  const std::vector<std::string> broken = RU3DTextureCollectionFromString::WrapText(
+      *mSurface, word, kSquareCentre, surfaceStyle, kLimit);
   ASSERT_GE(broken.size(), 2u);
   EXPECT_LE(Width(broken[0], surfaceStyle), kLimit);
   EXPECT_GT(Width(broken[0] + "W", surfaceStyle), kLimit);
@@ -124,9 +125,9 @@ TEST_F(RU3DTextureCollectionFromStringTest, NarrowRectanglesDrawNothingAndReadNo
 
 TEST_F(RU3DTextureCollectionFromStringTest, ReplacingKeepsTheIdAndItemsPastTheEndFailToLoad) {
   const RU3DTextStyle style = Style(Colour(0, 0, 0));
-  const MMResourceId id = mStrings.AddText(kSquare, "First", kCentre, style);
-  mStrings.ReplaceText(id, kSquare, "Second", kCentre, style);
-  mStrings.ReplaceText(kMMNoResource, kSquare, "Ignored", kCentre, style);
+  const MMResourceId id = mStrings.AddText(kSquare, "First", kSquareCentre, style);
+  mStrings.ReplaceText(id, kSquare, "Second", kSquareCentre, style);
+  mStrings.ReplaceText(kMMNoResource, kSquare, "Ignored", kSquareCentre, style);
   EXPECT_EQ(mStrings.GetEntryCount(), 1);
   MM3DDriverTextureImage image;
   EXPECT_FALSE(mStrings.LoadImage(1, image));
@@ -138,8 +139,8 @@ TEST_F(RU3DTextureCollectionFromStringTest, ReplacingKeepsTheIdAndItemsPastTheEn
 // another collection or of none free nothing.
 TEST_F(RU3DTextureCollectionFromStringTest, AReleasedTextFailsToLoadAndTheNextTextTakesItsPlace) {
   const RU3DTextStyle style = Style(Colour(0, 0, 0));
-  const MMResourceId first = mStrings.AddText(kSquare, "First", kCentre, style);
-  const MMResourceId second = mStrings.AddText(kSquare, "Second", kCentre, style);
+  const MMResourceId first = mStrings.AddText(kSquare, "First", kSquareCentre, style);
+  const MMResourceId second = mStrings.AddText(kSquare, "Second", kSquareCentre, style);
   for (MMResourceId other :
        {kMMNoResource, MMMakeResourceId(kImages, static_cast<uint16_t>(MMItemOf(first)))}) {
     mStrings.ReleaseEntry(other);
@@ -149,7 +150,7 @@ TEST_F(RU3DTextureCollectionFromStringTest, AReleasedTextFailsToLoadAndTheNextTe
   mStrings.ReleaseEntry(first);
   EXPECT_FALSE(mStrings.LoadImage(MMItemOf(first), image));
   EXPECT_EQ(mStrings.GetSize(MMItemOf(first)), (UUPoint{0, 0}));
-  EXPECT_EQ(mStrings.AddText(kSquare, "Third", kCentre, style), first);
+  EXPECT_EQ(mStrings.AddText(kSquare, "Third", kSquareCentre, style), first);
   EXPECT_EQ(mStrings.GetEntryCount(), 2);
   EXPECT_TRUE(mStrings.LoadImage(MMItemOf(second), image));
 }

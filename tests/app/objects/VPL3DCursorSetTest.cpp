@@ -22,8 +22,8 @@ constexpr int32_t kEmptyCursor = 2;
 constexpr int32_t kBeyondTheTable = 3;
 constexpr int32_t kStageHiddenCursor = 3;
 constexpr int32_t kStageArrowCursor = 0;
-constexpr UUPoint kLeft{100, 200};
-constexpr UUPoint kRight{500, 120};
+constexpr UUPoint kLeftPoint{100, 200};
+constexpr UUPoint kRightPoint{500, 120};
 
 class VPL3DCursorSetTest : public ::testing::Test {
  protected:
@@ -111,7 +111,7 @@ TEST_F(VPL3DCursorSetTest, TheBusyCountEndsInTheCurrentIndex) {
 
 TEST_F(VPL3DCursorSetTest, TheCursorFollowsThePointerJustInFrontOfItsRay) {
   mCursors->ShowDefault(&mStage.Scene());
-  for (UUPoint at : {kLeft, kRight}) {
+  for (UUPoint at : {kLeftPoint, kRightPoint}) {
     mStage.Move(at);
     mStage.RunFrame();
     const VPLSegment ray = mStage.Scene().MakeViewRay(at.mX, at.mY);

@@ -7,8 +7,8 @@
 namespace {
 
 // The import dialog's children: OK, Cancel.
-constexpr int16_t kOk = 0;
-constexpr int16_t kCancel = 1;
+constexpr int16_t kDialogOk = 0;
+constexpr int16_t kDialogCancel = 1;
 
 class VPL3DDialogTest : public DialogStageTest {
  protected:
@@ -21,7 +21,7 @@ class VPL3DDialogTest : public DialogStageTest {
 };
 
 TEST_F(VPL3DDialogTest, TheImportDialogClosesOnOkAndOnCancel) {
-  for (int16_t button : {kOk, kCancel}) {
+  for (int16_t button : {kDialogOk, kDialogCancel}) {
     VPL3DImportDialog* dialog = Open();
     ASSERT_EQ(dialog->GetChildCount(), 2);
     ClickChild(button);

@@ -13,8 +13,8 @@ using Log = std::vector<std::string>;
 // The dialog's children: the three toggles, then OK and Cancel.
 constexpr int16_t kAutoSave = 0;
 constexpr int16_t kPrinting = 2;
-constexpr int16_t kOk = 3;
-constexpr int16_t kCancel = 4;
+constexpr int16_t kPreferenceOk = 3;
+constexpr int16_t kPreferenceCancel = 4;
 
 class VPL3DPreferenceDialogTest : public DialogStageTest {
  protected:
@@ -54,7 +54,7 @@ TEST_F(VPL3DPreferenceDialogTest, ClickedTogglesReachTheStoreAndSurviveReopening
   ASSERT_NE(Open(), nullptr);
   ClickChild(kAutoSave);
   ClickChild(kPrinting);
-  ClickChild(kOk);
+  ClickChild(kPreferenceOk);
   mStage.RunFrame();
   EXPECT_EQ(TakeLog(), Log{"ShowPrintButton 0"});
   mServices.Registry().Restart();
@@ -75,7 +75,7 @@ TEST_F(VPL3DPreferenceDialogTest, EscapeAndCancelWriteNothing) {
     if (escape) {
       mStage.Key(VK_ESCAPE);
     } else {
-      ClickChild(kCancel);
+      ClickChild(kPreferenceCancel);
     }
     mStage.RunFrame();
     mStage.RunFrame();
@@ -89,8 +89,8 @@ TEST_F(VPL3DPreferenceDialogTest, EscapeAndCancelWriteNothing) {
 
 TEST_F(VPL3DPreferenceDialogTest, TwoClicksOnOkApplyOnce) {
   ASSERT_NE(Open(), nullptr);
-  ClickChild(kOk);
-  ClickChild(kOk);
+  ClickChild(kPreferenceOk);
+  ClickChild(kPreferenceOk);
   mStage.RunFrame();
   mStage.RunFrame();
   EXPECT_EQ(TakeLog(), Log{"ShowPrintButton 1"});
@@ -99,7 +99,7 @@ TEST_F(VPL3DPreferenceDialogTest, TwoClicksOnOkApplyOnce) {
 TEST_F(VPL3DPreferenceDialogTest, EscapeThenOkInOneFrameAppliesNothing) {
   ASSERT_NE(Open(), nullptr);
   mStage.Key(VK_ESCAPE);
-  ClickChild(kOk);
+  ClickChild(kPreferenceOk);
   mStage.RunFrame();
   mStage.RunFrame();
   EXPECT_TRUE(TakeLog().empty());

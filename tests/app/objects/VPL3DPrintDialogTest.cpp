@@ -11,8 +11,8 @@ namespace {
 using Log = std::vector<std::string>;
 
 // The dialog's children: OK, Cancel, the options, the background switch.
-constexpr int16_t kOk = 0;
-constexpr int16_t kCancel = 1;
+constexpr int16_t kPrintOk = 0;
+constexpr int16_t kPrintCancel = 1;
 constexpr int16_t kBackground = 3;
 // The second option stands here, nearer than the row.
 const MM3DVector kSecondOption(2.5f, 3, 15, 1);
@@ -59,7 +59,7 @@ TEST_F(VPL3DPrintDialogTest, EscapeAndCancelNeitherPrintNorStoreTheBackground) {
     if (escape) {
       mStage.Key(VK_ESCAPE);
     } else {
-      ClickChild(kCancel);
+      ClickChild(kPrintCancel);
     }
     mStage.RunFrame();
     EXPECT_TRUE(TakeLog().empty());
@@ -93,8 +93,8 @@ TEST_F(VPL3DPrintDialogTest, OkPrintsOnceWithTheOptionAndTheBackgroundSwitch) {
     Click(kSecondOption);
     if (c.switchBackground) ClickChild(kBackground);
     mStage.RunFrame();
-    ClickChild(kOk);
-    ClickChild(kOk);
+    ClickChild(kPrintOk);
+    ClickChild(kPrintOk);
     mStage.RunFrame();
     mStage.RunFrame();
     EXPECT_EQ(TakeLog(), c.printed);

@@ -28,13 +28,13 @@ constexpr MMResourceId kZeroDivisor = kFirstFreeEntry;
 constexpr MMResourceId kByteDivisor = kFirstFreeEntry + 1;
 constexpr MMResourceId kIdAndName = kFirstFreeEntry + 2;
 constexpr MMResourceId kSparse = kFirstFreeEntry + 3;
-constexpr uint16_t kTextureCollection = 12;
+constexpr uint16_t kMaterialTextureCollection = 12;
 constexpr float kPower = 20.0f;
 
 const ExtraTables kPresets = {
     {kZeroDivisor, {{0, 3}, {1, 0}, {2, 99}, {23, 7}}},
     {kByteDivisor, {{0, 3}, {1, 255}, {2, 255}, {3, 51}, {10, 255}, {23, 20}}},
-    {kIdAndName, {{1, 1}, {25, MMMakeResourceId(kTextureCollection, 1)}, {24, 0}}},
+    {kIdAndName, {{1, 1}, {25, MMMakeResourceId(kMaterialTextureCollection, 1)}, {24, 0}}},
     {kSparse, {{1, 2}, {0, 2}, {4, 1}}},
 };
 
@@ -56,7 +56,7 @@ class VPLMaterializerTest : public ::testing::Test {
   AppFiles mFiles{kPresets};
   InterfaceStage mStage;
   // An opaque red texture and a see-through blue one.
-  FakeTextureCollection mTextures{kTextureCollection};
+  FakeTextureCollection mTextures{kMaterialTextureCollection};
   MMResourceId mRed = mTextures.Add({.mRed = 255, .mGreen = 0, .mBlue = 0});
   MMResourceId mBlue = mTextures.Add({.mRed = 0, .mGreen = 0, .mBlue = 255, .mOpaque = false});
   MM3DDriverTextureMap mMap;
@@ -109,7 +109,7 @@ TEST_F(VPLMaterializerTest, MissingTagsReadAsZero) {
 }
 
 TEST_F(VPLMaterializerTest, ATextureIdThatNamesNoTextureDrawsUntextured) {
-  mMaterializer.SetTexture(MMMakeResourceId(kTextureCollection, 40));
+  mMaterializer.SetTexture(MMMakeResourceId(kMaterialTextureCollection, 40));
   ASSERT_EQ(mMaterializer.GetLayerCount(), 1);
   EXPECT_TRUE(mMaterializer.GetLayer(0).GetTexture().IsEmpty());
   const std::unique_ptr<VPLObj> quad = std::make_unique<VPLObj>(&mStage.Scene(), MakeQuad());

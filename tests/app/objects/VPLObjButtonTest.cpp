@@ -19,22 +19,19 @@ using namespace app_fixtures;
 // Button definitions of the test's script file.
 constexpr MMResourceId kRestAndClick = kFirstFreeEntry;   // rest 3-6, click 0-15 at 15 fps
 constexpr MMResourceId kClickOnly = kFirstFreeEntry + 1;  // click 17-18 at 30 fps
-constexpr MMResourceId kPlain = kFirstFreeEntry + 2;      // a model only
+constexpr MMResourceId kModelOnly = kFirstFreeEntry + 2;  // a model only
 constexpr MMResourceId kToggleOff = kFirstFreeEntry + 3;  // the other look: kToggleOn
 constexpr MMResourceId kToggleOn = kFirstFreeEntry + 4;   // the two-mesh model
-constexpr uint32_t kQuad = static_cast<uint32_t>(ModelId(kQuadItem));
 constexpr uint32_t kTwoMeshes = static_cast<uint32_t>(ModelId(kTwoMeshItem));
-constexpr uint32_t Reference(MMResourceId entry) { return static_cast<uint32_t>(entry + 1); }
 
 const ExtraTables kDefinitions = {
-    {kRestAndClick, {{0, kQuad}, {11, 3}, {12, 6}, {17, 0}, {18, 15}, {26, 15}}},
-    {kClickOnly, {{0, kQuad}, {17, 17}, {18, 18}}},
-    {kPlain, {{0, kQuad}}},
-    {kToggleOff, {{0, kQuad}, {8, Reference(kToggleOn)}, {15, 0}, {16, 3}}},
+    {kRestAndClick, {{0, kQuadModel}, {11, 3}, {12, 6}, {17, 0}, {18, 15}, {26, 15}}},
+    {kClickOnly, {{0, kQuadModel}, {17, 17}, {18, 18}}},
+    {kModelOnly, {{0, kQuadModel}}},
+    {kToggleOff, {{0, kQuadModel}, {8, EntryReference(kToggleOn)}, {15, 0}, {16, 3}}},
     {kToggleOn, {{0, kTwoMeshes}}},
 };
 
-const MM3DVector kCentre(0, 0, 10, 1);
 const MM3DColor kNoColor{0, 0, 0, 0};
 const MM3DColor kGlow{0.96f, 0.47f, 0.03f, 0.0f};
 
@@ -42,7 +39,7 @@ using Range = std::pair<int32_t, int32_t>;
 
 // A button that records the frame ranges it plays.
 template <typename Button>
-class Recorded : public Button {
+class RecordedButton : public Button {
  public:
   using Button::Button;
   using Button::ShowRestFrame;
@@ -64,12 +61,12 @@ class VPLObjButtonTest : public ::testing::Test {
   // Puts the button among the scene's controls, in front of the camera.
   template <typename Button>
   Button* Place(Button* button) {
-    button->SetPosition(kCentre);
+    button->SetPosition(kControlCentre);
     mStage.Plain().AppendInterfaceObject(button);
     return button;
   }
   void Click() {
-    const UUPoint at = mStage.ScreenPointOf(kCentre);
+    const UUPoint at = mStage.ScreenPointOf(kControlCentre);
     mStage.Press(at);
     mStage.Release(at);
   }
@@ -97,16 +94,17 @@ TEST_F(VPLObjButtonTest, AtRestAButtonShowsTheEndOfItsRestRangeElseOfItsClickRan
     std::vector<Range> shown;
   };
   for (const Case& c :
-       {Case{kRestAndClick, {{400, 400}}}, Case{kClickOnly, {{600, 600}}}, Case{kPlain, {}}}) {
-    Recorded<VPLObjButton> button(&mStage.Scene(), MakeQuad(), MMTaskCallback(), c.definition);
+       {Case{kRestAndClick, {{400, 400}}}, Case{kClickOnly, {{600, 600}}}, Case{kModelOnly, {}}}) {
+    RecordedButton<VPLObjButton> button(&mStage.Scene(), MakeQuad(), MMTaskCallback(),
+                                        c.definition);
     button.ShowRestFrame();
     EXPECT_EQ(button.mRanges, c.shown) << c.definition;
   }
 }
 
 TEST_F(VPLObjButtonTest, AClickPlaysTheClickRangeAndFiresOnceAfterTheInput) {
-  auto* button = Place(
-      new Recorded<VPLOnUpButtonObject>(&mStage.Scene(), MakeQuad(), Counting(), kRestAndClick));
+  auto* button = Place(new RecordedButton<VPLOnUpButtonObject>(&mStage.Scene(), MakeQuad(),
+                                                               Counting(), kRestAndClick));
   Click();
   EXPECT_EQ(button->mRanges, (std::vector<Range>{{0, 1000}}));
   EXPECT_TRUE(mFired.empty());
@@ -117,8 +115,8 @@ TEST_F(VPLObjButtonTest, AClickPlaysTheClickRangeAndFiresOnceAfterTheInput) {
 }
 
 TEST_F(VPLObjButtonTest, EachKindFiresOnItsOwnOutcome) {
-  const UUPoint at = mStage.ScreenPointOf(kCentre);
-  Place(new VPLOnDownButtonObject(&mStage.Scene(), MakeQuad(), Counting(), kPlain));
+  const UUPoint at = mStage.ScreenPointOf(kControlCentre);
+  Place(new VPLOnDownButtonObject(&mStage.Scene(), MakeQuad(), Counting(), kModelOnly));
   mStage.Press(at);
   mStage.RunFrame();
   EXPECT_EQ(mFired.size(), 1u);
@@ -128,8 +126,8 @@ TEST_F(VPLObjButtonTest, EachKindFiresOnItsOwnOutcome) {
 }
 
 TEST_F(VPLObjButtonTest, ADoubleClickPostsOnce) {
-  const UUPoint at = mStage.ScreenPointOf(kCentre);
-  Place(new VPLOnDblClickButtonObject(&mStage.Scene(), MakeQuad(), Counting(), kPlain));
+  const UUPoint at = mStage.ScreenPointOf(kControlCentre);
+  Place(new VPLOnDblClickButtonObject(&mStage.Scene(), MakeQuad(), Counting(), kModelOnly));
   Click();
   mStage.DoubleClick(at);
   mStage.Release(at);
@@ -138,7 +136,7 @@ TEST_F(VPLObjButtonTest, ADoubleClickPostsOnce) {
 }
 
 TEST_F(VPLObjButtonTest, HoveringGlowsOnlyWhenAGlowColourIsSet) {
-  auto* glowing = Place(new VPLUpAlphaHiliteObject(&mStage.Scene(), MakeQuad(), {}, kPlain));
+  auto* glowing = Place(new VPLUpAlphaHiliteObject(&mStage.Scene(), MakeQuad(), {}, kModelOnly));
   glowing->SetLooks(0.0f, 0.5f, kNoColor, kGlow);
   glowing->OnHoverOn();
   EXPECT_EQ(glowing->GetAlpha(), 0.5f);
@@ -147,7 +145,7 @@ TEST_F(VPLObjButtonTest, HoveringGlowsOnlyWhenAGlowColourIsSet) {
   EXPECT_EQ(glowing->GetAlpha(), 0.0f);
   EXPECT_EQ(glowing->GetStoredColor(), kNoColor);
 
-  VPLUpAlphaHiliteObject plain(&mStage.Scene(), MakeQuad(), {}, kPlain);
+  VPLUpAlphaHiliteObject plain(&mStage.Scene(), MakeQuad(), {}, kModelOnly);
   plain.SetMeshColor(kGlow);
   plain.SetLooks(0.0f, 0.25f, kNoColor, kNoColor);
   plain.OnHoverOn();
@@ -156,9 +154,9 @@ TEST_F(VPLObjButtonTest, HoveringGlowsOnlyWhenAGlowColourIsSet) {
 }
 
 TEST_F(VPLObjButtonTest, HoveringTurnsTheButtonOrangeOnScreen) {
-  auto* button = Place(new VPLUpAlphaHiliteObject(&mStage.Scene(), MakeQuad(), {}, kPlain));
+  auto* button = Place(new VPLUpAlphaHiliteObject(&mStage.Scene(), MakeQuad(), {}, kModelOnly));
   button->SetLooks(0.0f, 0.0f, kNoColor, kGlow);
-  const UUPoint at = mStage.ScreenPointOf(kCentre);
+  const UUPoint at = mStage.ScreenPointOf(kControlCentre);
   mStage.RunFrame();
   const Rgb before = mStage.PixelAt(at);
   mStage.Move(at);
@@ -172,8 +170,8 @@ TEST_F(VPLObjButtonTest, HoveringTurnsTheButtonOrangeOnScreen) {
 }
 
 TEST_F(VPLObjButtonTest, AToggleFlipsItsLooksOnEachClick) {
-  auto* toggle = Place(new Recorded<VPLToggleButtonObject>(&mStage.Scene(), MakeQuad(), kToggleOff,
-                                                           kToggleOn, Counting(), kToggleOff));
+  auto* toggle = Place(new RecordedButton<VPLToggleButtonObject>(
+      &mStage.Scene(), MakeQuad(), kToggleOff, kToggleOn, Counting(), kToggleOff));
   const float restZ = toggle->GetWorldPosition().mZ;
   Click();
   EXPECT_TRUE(toggle->GetState());
@@ -193,7 +191,8 @@ TEST_F(VPLObjButtonTest, AToggleFlipsItsLooksOnEachClick) {
 }
 
 TEST_F(VPLObjButtonTest, AToggleWithoutAnOnLookStaysOff) {
-  VPLToggleButtonObject toggle(&mStage.Scene(), MakeQuad(), kPlain, kMMNoResource, {}, kPlain);
+  VPLToggleButtonObject toggle(&mStage.Scene(), MakeQuad(), kModelOnly, kMMNoResource, {},
+                               kModelOnly);
   const MM3DVector before = toggle.GetWorldPosition();
   toggle.SetState(true);
   EXPECT_TRUE(toggle.GetWorldPosition().Equals(

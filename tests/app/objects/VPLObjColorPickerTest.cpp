@@ -14,7 +14,6 @@ namespace {
 
 using namespace app_fixtures;
 
-const MM3DVector kCentre(0, 0, 10, 1);
 constexpr float kByte = 1.0f / 255;
 constexpr MM3DPackedColor kFixedEnd{255, 255, 240, 255};
 // A strip from x = -1 (vertex 0) to 1 (vertex 1); its first triangle
@@ -40,7 +39,7 @@ UURefCount<MM3DModel> Strip(const std::vector<MM3DVector>& positions = kStrip) {
 // The press of a pointer straight down the z axis at (x, y) of the scene.
 VPLPickEvent PressAt(float x, float y, int32_t flags = 0) {
   VPLPickEvent event(0, 0, 0, kVPLPress | flags);
-  event.mRay = VPLSegment{MM3DVector(x, y, 0, 1), MM3DVector(x, y, 2 * kCentre.mZ, 1)};
+  event.mRay = VPLSegment{MM3DVector(x, y, 0, 1), MM3DVector(x, y, 2 * kControlCentre.mZ, 1)};
   return event;
 }
 
@@ -64,14 +63,14 @@ class VPLObjColorPickerTest : public ::testing::Test {
   std::unique_ptr<VPLObjGreyScale> MakeGreyScale(const UURefCount<MM3DModel>& model = Strip()) {
     auto grey = std::make_unique<VPLObjGreyScale>(&mStage.Scene(), model, kMMNoResource,
                                                   MMTaskCallback(), &mMaterializer, &mPreview);
-    grey->SetPosition(kCentre);
+    grey->SetPosition(kControlCentre);
     return grey;
   }
   std::unique_ptr<VPLObjColorPicker> MakePicker(const UURefCount<MM3DModel>& model,
                                                 VPLObjGreyScale* grey) {
     auto picker =
         std::make_unique<VPLObjColorPicker>(&mStage.Scene(), model, MMTaskCallback(), grey);
-    picker->SetPosition(kCentre);
+    picker->SetPosition(kControlCentre);
     return picker;
   }
 

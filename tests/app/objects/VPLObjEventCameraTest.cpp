@@ -20,15 +20,11 @@ using namespace app_fixtures;
 
 constexpr MMResourceId kOneFramePad = kFirstFreeEntry;     // rest frames 5 to 5
 constexpr MMResourceId kLoopingPad = kFirstFreeEntry + 1;  // rest frames 3 to 6
-constexpr uint32_t kQuad = static_cast<uint32_t>(ModelId(kQuadItem));
-const ExtraTables kTables = {{kOneFramePad, {{0, kQuad}, {9, 1}, {11, 5}, {12, 5}}},
-                             {kLoopingPad, {{0, kQuad}, {9, 1}, {11, 3}, {12, 6}}}};
+const ExtraTables kPadTables = {{kOneFramePad, {{0, kQuadModel}, {9, 1}, {11, 5}, {12, 5}}},
+                                {kLoopingPad, {{0, kQuadModel}, {9, 1}, {11, 3}, {12, 6}}}};
 
-const MM3DVector kCentre(0, 0, 10, 1);
 // The quad's half height as the pads measure it: half its side and a half.
 constexpr float kHalfHeight = kQuadHalfSide + 0.5f;
-
-MM3DVector At(float x, float y) { return MM3DVector(x, y, kCentre.mZ, 1); }
 
 VPLPickEvent Through(const MM3DVector& from, const MM3DVector& to) {
   VPLPickEvent event;
@@ -36,7 +32,7 @@ VPLPickEvent Through(const MM3DVector& from, const MM3DVector& to) {
   return event;
 }
 VPLPickEvent Straight(float x, float y) {
-  return Through(MM3DVector(x, y, 0, 1), MM3DVector(x, y, 2 * kCentre.mZ, 1));
+  return Through(MM3DVector(x, y, 0, 1), MM3DVector(x, y, 2 * kControlCentre.mZ, 1));
 }
 
 // Logs each camera move with its amount.
@@ -91,7 +87,7 @@ class VPLObjEventCameraTest : public ::testing::Test {
   Heard<Pad>* Place(MMResourceId definition = kMMNoResource) {
     auto* pad = new Heard<Pad>(&mStage.Scene(), MakeQuad());
     pad->SetScriptId(definition);
-    pad->SetPosition(kCentre);
+    pad->SetPosition(kControlCentre);
     pad->ComputeCentre();
     pad->SetCameraMoves(&mCamera);
     mStage.Plain().AppendInterfaceObject(pad);
@@ -108,63 +104,63 @@ class VPLObjEventCameraTest : public ::testing::Test {
     return std::atan2(std::fabs(m.mElement[1][2]), m.mElement[1][1]);
   }
 
-  AppFiles mFiles{kTables};
+  AppFiles mFiles{kPadTables};
   InterfaceStage mStage;
   CameraLog mCamera;
 };
 
 TEST_F(VPLObjEventCameraTest, RestingAboveTheCentreRaisesTheCameraAfterHalfASecond) {
   auto* pad = Place<VPLObjEventCameraRotate>();
-  MoveTo(At(0.0f, 0.1f));
+  MoveTo(AtControlDepth(0.0f, 0.1f));
   Wait(VPLObjEventCamera::kArmDelay - 1);
-  MoveTo(At(0.0f, 0.1f));
+  MoveTo(AtControlDepth(0.0f, 0.1f));
   EXPECT_TRUE(mCamera.mMoves.empty());
   Wait(1);
-  MoveTo(At(0.0f, 0.1f));
+  MoveTo(AtControlDepth(0.0f, 0.1f));
   ASSERT_EQ(mCamera.mMoves, std::vector<std::string>{"raise"});
   EXPECT_NEAR(pad->GetRate(), (kHalfHeight - 0.1f) / kHalfHeight, 0.03f);
   EXPECT_FLOAT_EQ(mCamera.mLast, pad->GetRate() * VPLObjEventCameraRotate::kRaiseStep);
   EXPECT_NEAR(TiltOf(*pad), pad->GetRate() * VPLObjEventCamera::kTilt, 1e-5f);
-  MoveTo(At(0.0f, 0.98f));
+  MoveTo(AtControlDepth(0.0f, 0.98f));
   EXPECT_NEAR(pad->GetRate(), (kHalfHeight - 0.98f) / kHalfHeight, 0.03f);
-  MoveTo(At(0.0f, -0.5f));
+  MoveTo(AtControlDepth(0.0f, -0.5f));
   EXPECT_EQ(mCamera.mMoves.back(), "lower");
 }
 
 TEST_F(VPLObjEventCameraTest, ANewDirectionStopsTheSoundAndPlaysItsStartThenItsLoop) {
   auto* pad = Place<VPLObjEventCameraRotate>();
-  MoveTo(At(0.0f, 0.3f));
+  MoveTo(AtControlDepth(0.0f, 0.3f));
   Wait(VPLObjEventCamera::kArmDelay);
-  MoveTo(At(0.0f, 0.3f));
-  MoveTo(At(0.0f, 0.3f));
+  MoveTo(AtControlDepth(0.0f, 0.3f));
+  MoveTo(AtControlDepth(0.0f, 0.3f));
   EXPECT_EQ(pad->mSounds, (std::vector<std::string>{"stop", "52"}));
   pad->mSounds.clear();
-  MoveTo(At(0.6f, 0.0f));
-  MoveTo(At(0.6f, 0.0f));
+  MoveTo(AtControlDepth(0.6f, 0.0f));
+  MoveTo(AtControlDepth(0.6f, 0.0f));
   pad->mPlaying = false;
-  MoveTo(At(0.6f, 0.0f));
-  MoveTo(At(0.6f, 0.0f));
+  MoveTo(AtControlDepth(0.6f, 0.0f));
+  MoveTo(AtControlDepth(0.6f, 0.0f));
   EXPECT_EQ(pad->mSounds, (std::vector<std::string>{"stop", "48", "49 loop"}));
   EXPECT_EQ(mCamera.mMoves.back(), "orbit+");
-  MoveTo(At(-0.6f, 0.0f));
+  MoveTo(AtControlDepth(-0.6f, 0.0f));
   EXPECT_EQ(mCamera.mMoves.back(), "orbit-");
   EXPECT_EQ(pad->mSounds.back(), "50");
 }
 
 TEST_F(VPLObjEventCameraTest, LeavingThePadStandsItUpAndStartsTheWaitAgain) {
   auto* pad = Place<VPLObjEventCameraRotate>();
-  MoveTo(At(0.0f, 0.5f));
+  MoveTo(AtControlDepth(0.0f, 0.5f));
   Wait(VPLObjEventCamera::kArmDelay);
-  MoveTo(At(0.0f, 0.5f));
+  MoveTo(AtControlDepth(0.0f, 0.5f));
   ASSERT_EQ(mCamera.mMoves.size(), 1u);
-  MoveTo(At(5.0f, 5.0f));
+  MoveTo(AtControlDepth(5.0f, 5.0f));
   EXPECT_FALSE(pad->IsArmed());
   EXPECT_EQ(TiltOf(*pad), 0.0f);
-  MoveTo(At(0.0f, 0.5f));
-  MoveTo(At(0.0f, 0.5f));
+  MoveTo(AtControlDepth(0.0f, 0.5f));
+  MoveTo(AtControlDepth(0.0f, 0.5f));
   EXPECT_EQ(mCamera.mMoves.size(), 1u);
   Wait(VPLObjEventCamera::kArmDelay);
-  MoveTo(At(0.0f, 0.5f));
+  MoveTo(AtControlDepth(0.0f, 0.5f));
   EXPECT_EQ(mCamera.mMoves.size(), 2u);
 }
 
@@ -182,7 +178,7 @@ TEST_F(VPLObjEventCameraTest, TheZoomPadZoomsInOnItsCentreLineAndOutBelowIt) {
 
 TEST_F(VPLObjEventCameraTest, ARayThatMissesThePadsPlaneTakesNoStep) {
   auto* pad = Place<VPLObjEventCameraRotate>();
-  const VPLPickEvent misses[] = {Through(At(-5.0f, 0.5f), At(5.0f, 0.5f)),
+  const VPLPickEvent misses[] = {Through(AtControlDepth(-5.0f, 0.5f), AtControlDepth(5.0f, 0.5f)),
                                  Through(MM3DVector(0, 0.5f, 0, 1), MM3DVector(0, 0.5f, 5, 1))};
   for (const VPLPickEvent& event : misses) {
     EXPECT_EQ(pad->Direction(event), VPLObjEventCamera::kNoDirection);

@@ -31,31 +31,29 @@ constexpr MMResourceId kFourCells = kFirstFreeEntry + 4;    // 3 x 2 with four c
 constexpr MMResourceId kTextureList = kFirstFreeEntry + 5;  // textures 0 and 1
 constexpr MMResourceId kModelList = kFirstFreeEntry + 6;    // kCell, kPlacedButton
 constexpr MMResourceId kOtherList = kFirstFreeEntry + 7;    // kCell
-constexpr uint16_t kTextureCollection = 12;
+constexpr uint16_t kCellTextureCollection = 12;
 constexpr float kArrowZ = 10.0f;  // in front of every cell
-constexpr uint32_t kQuad = static_cast<uint32_t>(ModelId(kQuadItem));
-constexpr uint32_t Reference(MMResourceId entry) { return static_cast<uint32_t>(entry + 1); }
 
 std::vector<TaggedRow> Layout(int16_t columns, int16_t rows, int cells, bool arrows) {
   std::vector<TaggedRow> layout{
       {2, static_cast<uint32_t>(columns)}, {3, static_cast<uint32_t>(rows)}, {4, 1}};
-  if (arrows) layout.insert(layout.end(), {{5, Reference(kCell)}, {6, Reference(kCell)}});
-  for (int i = 0; i < cells; ++i) layout.push_back({9, Reference(kCell)});
+  if (arrows) layout.insert(layout.end(), {{5, EntryReference(kCell)}, {6, EntryReference(kCell)}});
+  for (int i = 0; i < cells; ++i) layout.push_back({9, EntryReference(kCell)});
   return layout;
 }
 
 // A plain row whose first 32 bits are the texture of the collection.
-TaggedRow TextureRow(int16_t item) { return {item, kTextureCollection}; }
+TaggedRow TextureRow(int16_t item) { return {item, kCellTextureCollection}; }
 
-const ExtraTables kTables = {
-    {kCell, {{0, kQuad}}},
+const ExtraTables kScrollTables = {
+    {kCell, {{0, kQuadModel}}},
     {kGrid3x2, Layout(3, 2, 6, true)},
     {kGrid1x1, Layout(1, 1, 1, true)},
     {kNoArrows, Layout(3, 2, 6, false)},
     {kFourCells, Layout(3, 2, 4, true)},
     {kTextureList, {TextureRow(0), TextureRow(1)}},
-    {kModelList, {{0, Reference(kCell)}, {0, Reference(kPlacedButton)}}},
-    {kOtherList, {{0, Reference(kCell)}}},
+    {kModelList, {{0, EntryReference(kCell)}, {0, EntryReference(kPlacedButton)}}},
+    {kOtherList, {{0, EntryReference(kCell)}}},
 };
 
 // A grid that logs how its cells are filled and copied.
@@ -80,7 +78,7 @@ class TwoUserTextures : public VPLUserTextureList {
  public:
   int32_t GetCount() const override { return 2; }
   int32_t GetTextureId(int32_t index) const override {
-    return index < 2 ? MMMakeResourceId(kTextureCollection, static_cast<uint16_t>(2 + index))
+    return index < 2 ? MMMakeResourceId(kCellTextureCollection, static_cast<uint16_t>(2 + index))
                      : kMMNoResource;
   }
 };
@@ -120,9 +118,9 @@ class VPLObjEventGrpCtrlScrollTest : public ::testing::Test {
     return texture.IsEmpty() ? kMMNoResource : texture.GetTextureId();
   }
 
-  AppFiles mFiles{kTables};
+  AppFiles mFiles{kScrollTables};
   InterfaceStage mStage;
-  FakeTextureCollection mTextures{kTextureCollection};
+  FakeTextureCollection mTextures{kCellTextureCollection};
   MM3DDriverTextureMap mMap;
   TwoUserTextures mUserTextures;
 };
@@ -252,7 +250,7 @@ TEST_F(VPLObjEventGrpCtrlScrollTest, TheTextureGridShowsTheListThenTheChildsPict
   EXPECT_EQ(grid.GetItemCount(), 4);
   for (int16_t cell = 0; cell < 4; ++cell) {
     EXPECT_EQ(TextureOf(*grid.GetChild(cell)),
-              MMMakeResourceId(kTextureCollection, static_cast<uint16_t>(cell)));
+              MMMakeResourceId(kCellTextureCollection, static_cast<uint16_t>(cell)));
   }
   EXPECT_EQ(TextureOf(*grid.GetChild(4)), kMMNoResource);
 }

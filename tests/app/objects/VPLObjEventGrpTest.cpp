@@ -11,24 +11,22 @@ namespace {
 
 using namespace app_fixtures;
 
-constexpr MMResourceId kPlain = kFirstFreeEntry;         // the quad
-constexpr MMResourceId kToggle = kFirstFreeEntry + 2;    // other look: kPlain
+constexpr MMResourceId kPlainCell = kFirstFreeEntry;     // the quad
+constexpr MMResourceId kToggle = kFirstFreeEntry + 2;    // other look: kPlainCell
 constexpr MMResourceId kNoModel = kFirstFreeEntry + 3;   // a definition without tag 0
-constexpr MMResourceId kLayout = kFirstFreeEntry + 4;    // kPlain, kToggle, kNoModel, kPlaced
-constexpr MMResourceId kTwoCells = kFirstFreeEntry + 5;  // kPlain, kRight
-constexpr uint32_t kQuad = static_cast<uint32_t>(ModelId(kQuadItem));
-constexpr uint32_t Reference(MMResourceId entry) { return static_cast<uint32_t>(entry + 1); }
+constexpr MMResourceId kLayout = kFirstFreeEntry + 4;    // kPlainCell, kToggle, kNoModel, kPlaced
+constexpr MMResourceId kTwoCells = kFirstFreeEntry + 5;  // kPlainCell, kRight
 
-const ExtraTables kTables = {
-    {kPlain, {{0, kQuad}}},
-    {kToggle, {{0, kQuad}, {8, Reference(kPlain)}}},
+const ExtraTables kGroupTables = {
+    {kPlainCell, {{0, kQuadModel}}},
+    {kToggle, {{0, kQuadModel}, {8, EntryReference(kPlainCell)}}},
     {kNoModel, {{26, 30}}},
     {kLayout,
-     {{9, Reference(kPlain)},
-      {9, Reference(kToggle)},
-      {9, Reference(kNoModel)},
-      {9, Reference(kPlacedButton)}}},
-    {kTwoCells, {{9, Reference(kPlain)}, {9, Reference(kPlain)}}},
+     {{9, EntryReference(kPlainCell)},
+      {9, EntryReference(kToggle)},
+      {9, EntryReference(kNoModel)},
+      {9, EntryReference(kPlacedButton)}}},
+    {kTwoCells, {{9, EntryReference(kPlainCell)}, {9, EntryReference(kPlainCell)}}},
 };
 
 const MM3DVector kLeftCell(-1.5f, 0, 10, 1);
@@ -56,7 +54,7 @@ class VPLObjEventGrpTest : public ::testing::Test {
   }
   UUPoint At(const MM3DVector& world) { return mStage.ScreenPointOf(world); }
 
-  AppFiles mFiles{kTables};
+  AppFiles mFiles{kGroupTables};
   InterfaceStage mStage;
   StageLog mLog;
 };

@@ -18,12 +18,7 @@ namespace {
 using namespace app_fixtures;
 
 constexpr MMResourceId kKnob = kFirstFreeEntry;  // the quad, a press range 2-4
-constexpr uint32_t kQuad = static_cast<uint32_t>(ModelId(kQuadItem));
-const ExtraTables kTables = {{kKnob, {{0, kQuad}, {13, 2}, {14, 4}}}};
-
-const MM3DVector kCentre(0, 0, 10, 1);
-
-MM3DVector At(float x, float y) { return MM3DVector(x, y, kCentre.mZ, 1); }
+const ExtraTables kKnobTables = {{kKnob, {{0, kQuadModel}, {13, 2}, {14, 4}}}};
 
 // A track four wide whose ends, vertices 0 and 2, lie at x = -1 and 1: the
 // pointer can be on it beyond either end.
@@ -34,7 +29,7 @@ UURefCount<MM3DModel> WideTrack() {
 
 // A slider that records the frame ranges it plays.
 template <typename Slider>
-class Recorded : public Slider {
+class RecordedSlider : public Slider {
  public:
   using Slider::Slider;
   void PlayAnimation(int32_t start, int32_t end, bool loop) override {
@@ -54,7 +49,7 @@ class VPLObjSliderTest : public ::testing::Test {
   }
   // In front of the camera, among the scene's controls, its knob reset.
   template <typename Slider>
-  Slider* Place(Slider* slider, const MM3DVector& at = kCentre) {
+  Slider* Place(Slider* slider, const MM3DVector& at = kControlCentre) {
     slider->SetPosition(at);
     slider->ResetKnob();
     mStage.Plain().AppendInterfaceObject(slider);
@@ -66,7 +61,7 @@ class VPLObjSliderTest : public ::testing::Test {
   }
   float KnobX(const VPLObjSlider& slider) const { return slider.GetKnob().GetWorldPosition().mX; }
 
-  AppFiles mFiles{kTables};
+  AppFiles mFiles{kKnobTables};
   InterfaceStage mStage;
   StageLog mFired;
   VPLMaterializer mMaterializer{nullptr};
@@ -86,35 +81,36 @@ TEST_F(VPLObjSliderTest, APressBeyondAnEndPutsTheKnobExactlyAtThatEnd) {
     MM3DVector pointer;
     float knobX;
   };
-  for (const Case& c : {Case{At(-1.5f, 0.8f), -1.0f}, Case{At(1.5f, -0.8f), 1.0f}}) {
+  for (const Case& c :
+       {Case{AtControlDepth(-1.5f, 0.8f), -1.0f}, Case{AtControlDepth(1.5f, -0.8f), 1.0f}}) {
     Click(c.pointer);
     EXPECT_EQ(KnobX(*slider), c.knobX);
     EXPECT_EQ(slider->GetKnobPosition().mZ, VPLObjSlider::kKnobDepth);
   }
-  Click(At(0.25f, 0.0f));
+  Click(AtControlDepth(0.25f, 0.0f));
   EXPECT_NEAR(KnobX(*slider), 0.25f, 0.05f);
 }
 
 TEST_F(VPLObjSliderTest, ADragOffTheTrackPutsTheKnobBackWhereItWasAtThePress) {
   auto* slider = Place(new VPLObjSlider(&mStage.Scene(), MakeQuad(), kKnob, {}));
-  Click(At(0.5f, 0.0f));
+  Click(AtControlDepth(0.5f, 0.0f));
   const float before = KnobX(*slider);
-  mStage.Press(mStage.ScreenPointOf(At(-0.5f, 0.0f)));
-  mStage.Drag(mStage.ScreenPointOf(At(-0.3f, 0.0f)));
+  mStage.Press(mStage.ScreenPointOf(AtControlDepth(-0.5f, 0.0f)));
+  mStage.Drag(mStage.ScreenPointOf(AtControlDepth(-0.3f, 0.0f)));
   EXPECT_NEAR(KnobX(*slider), -0.3f, 0.05f);
-  mStage.Drag(mStage.ScreenPointOf(At(4.0f, 3.0f)));
+  mStage.Drag(mStage.ScreenPointOf(AtControlDepth(4.0f, 3.0f)));
   EXPECT_EQ(KnobX(*slider), before);
 }
 
 TEST_F(VPLObjSliderTest, WithoutAKnobTableTheKnobMovesButNothingPlays) {
-  auto* silent = Place(
-      new Recorded<VPLObjSlider>(&mStage.Scene(), MakeQuad(), kMMNoResource, MMTaskCallback()));
-  Click(At(0.5f, 0.0f));
+  auto* silent = Place(new RecordedSlider<VPLObjSlider>(&mStage.Scene(), MakeQuad(), kMMNoResource,
+                                                        MMTaskCallback()));
+  Click(AtControlDepth(0.5f, 0.0f));
   EXPECT_NEAR(silent->GetKnobPosition().mX, 0.5f, 0.05f);
   EXPECT_TRUE(silent->mRanges.empty());
-  auto* playing =
-      Place(new Recorded<VPLObjSlider>(&mStage.Scene(), MakeQuad(), kKnob, {}), At(0.0f, 3.0f));
-  Click(At(0.5f, 3.0f));
+  auto* playing = Place(new RecordedSlider<VPLObjSlider>(&mStage.Scene(), MakeQuad(), kKnob, {}),
+                        AtControlDepth(0.0f, 3.0f));
+  Click(AtControlDepth(0.5f, 3.0f));
   EXPECT_EQ(playing->mRanges.front(), (std::pair<int32_t, int32_t>{66, 133}));
 }
 
@@ -128,13 +124,13 @@ TEST_F(VPLObjSliderTest, ThePickedTriangleMustBelongToTheTracksFirstBlock) {
   ASSERT_EQ(VPLPickTriangleIndex(*slider, through.mStart, through.mEnd), 1);
   EXPECT_EQ(VPLFirstBlock(*slider).PickTriangle(*slider, through), -1);
   const float before = KnobX(*slider);
-  Click(At(2.5f, 0.5f));
+  Click(AtControlDepth(2.5f, 0.5f));
   EXPECT_EQ(KnobX(*slider), before);
 }
 
 TEST_F(VPLObjSliderTest, TheValueCallbackRunsAfterTheTasks) {
   auto* slider = Place(new VPLPercentageSlider(&mStage.Scene(), MakeQuad(), kKnob, Counting()));
-  mStage.Press(mStage.ScreenPointOf(At(0.5f, 0.0f)));
+  mStage.Press(mStage.ScreenPointOf(AtControlDepth(0.5f, 0.0f)));
   EXPECT_TRUE(mFired.empty());
   EXPECT_NEAR(slider->GetValue(), 0.75f, 0.03f);
   mStage.RunFrame();
@@ -164,7 +160,7 @@ TEST_F(VPLObjSliderTest, OpacityIsOpaqueInTheFirstTenthAndAtMostNineTenths) {
   };
   for (const Case& c :
        {Case{0.05f, 0.0f, 0.0f}, Case{0.95f, 0.9f, 0.0f}, Case{0.5f, 0.5f, 0.03f}}) {
-    Click(At(-1.0f + 2.0f * c.share, 0.0f));
+    Click(AtControlDepth(-1.0f + 2.0f * c.share, 0.0f));
     EXPECT_NEAR(mMaterializer.GetColor().mA, c.alpha, c.tolerance) << c.share;
     EXPECT_EQ(mMaterializer.GetSecondColor().mA, mMaterializer.GetColor().mA) << c.share;
   }
@@ -181,7 +177,7 @@ TEST_F(VPLObjSliderTest, IntensityShowsAPowerAboveOneAtTheLeftAndSetsItToOne) {
   Place(slider);
   EXPECT_EQ(mMaterializer.GetSpecularPower(), 1.0f);
   EXPECT_EQ(KnobX(*slider), -kQuadHalfSide);
-  Click(At(0.5f, 0.0f));
+  Click(AtControlDepth(0.5f, 0.0f));
   EXPECT_FLOAT_EQ(mMaterializer.GetSpecularPower(), 1.0f - slider->GetValue());
   EXPECT_FLOAT_EQ(mMaterializer.GetDiffuseCoefficient(), 1.0f - slider->GetValue());
   EXPECT_NEAR(mMaterializer.GetSpecularPower(), 0.25f, 0.03f);
@@ -190,7 +186,7 @@ TEST_F(VPLObjSliderTest, IntensityShowsAPowerAboveOneAtTheLeftAndSetsItToOne) {
 // The program's view: the default camera at the origin looking along -z,
 // the track behind the knobs' depth.
 TEST(VPLObjSliderOnScreenTest, TheKnobIsDrawnWhereADragLeavesIt) {
-  AppFiles files(kTables);
+  AppFiles files(kKnobTables);
   ASSERT_TRUE(files.Ready());
   InterfaceStage stage([](MMSceneServices* host, MMEnclosure* enclosure, MMView* view) {
     return new PlainInterfaceScene(host, enclosure, view, kCameraLessRow);

@@ -7,6 +7,7 @@
 #include "mm3d/MM3DDisplayTreeNodeTransform.h"
 #include "mm3d/MM3DDisplayTreeNodeWithVisibility.h"
 #include "mm3d/MM3DMaterialLambert.h"
+#include "tests/app/objects/ScenePoint.h"
 #include "tests/app/support/AppFixtures.h"
 #include "tests/app/support/InterfaceStage.h"
 #include "tests/mm3d/MM3DModelSupport.h"
@@ -19,10 +20,12 @@ namespace {
 
 using namespace app_fixtures;
 
-MM3DVector P(float x, float y, float z) { return MM3DVector(x, y, z, 1.0f); }
+using vpl::test::ScenePoint;
 
 // A segment along z through the point (x, y).
-VPLSegment AlongZ(float x, float y) { return VPLSegment{P(x, y, -10), P(x, y, 10)}; }
+VPLSegment AlongZ(float x, float y) {
+  return VPLSegment{ScenePoint(x, y, -10), ScenePoint(x, y, 10)};
+}
 
 // An object whose transform nodes hang under a named node of its model.
 class AnchoredObj : public VPLObj {
@@ -56,26 +59,26 @@ class VPLObjTest : public ::testing::Test {
 TEST_F(VPLObjTest, PositioningMovesTheObjectAndItsBoxButScalingLeavesTheBox) {
   const std::unique_ptr<VPLObj> quad = Make(MakeQuad());
   quad->SetPosition(1, 2, 3);
-  EXPECT_TRUE(quad->GetWorldPosition().Equals(P(1, 2, 3)));
-  MM3DVector min = P(0, 0, 0);
-  MM3DVector max = P(0, 0, 0);
+  EXPECT_TRUE(quad->GetWorldPosition().Equals(ScenePoint(1, 2, 3)));
+  MM3DVector min = ScenePoint(0, 0, 0);
+  MM3DVector max = ScenePoint(0, 0, 0);
   quad->GetBounds(min, max);
-  EXPECT_TRUE(min.Equals(P(0, 1, 3)));
-  EXPECT_TRUE(max.Equals(P(2, 3, 3)));
+  EXPECT_TRUE(min.Equals(ScenePoint(0, 1, 3)));
+  EXPECT_TRUE(max.Equals(ScenePoint(2, 3, 3)));
 
   quad->SetScale(2, 2, 2);
   quad->GetBounds(min, max);
-  EXPECT_TRUE(max.Equals(P(2, 3, 3)));
+  EXPECT_TRUE(max.Equals(ScenePoint(2, 3, 3)));
   quad->RefreshBounds();
   quad->GetBounds(min, max);
-  EXPECT_TRUE(max.Equals(P(3, 4, 3)));
+  EXPECT_TRUE(max.Equals(ScenePoint(3, 4, 3)));
 }
 
 TEST_F(VPLObjTest, MovesAddUp) {
   const std::unique_ptr<VPLObj> quad = Make(MakeQuad());
   quad->MoveBy(1, 0, 0);
   quad->MoveBy(MM3DVector(1, 0, 0, 7));
-  EXPECT_TRUE(quad->GetWorldPosition().Equals(P(2, 0, 0)));
+  EXPECT_TRUE(quad->GetWorldPosition().Equals(ScenePoint(2, 0, 0)));
 }
 
 TEST_F(VPLObjTest, TransformNodesComeOnceBetweenTheRootAndTheModel) {
@@ -96,7 +99,7 @@ TEST_F(VPLObjTest, TransformNodesComeOnceBetweenTheRootAndTheModel) {
 
 TEST_F(VPLObjTest, AButtonDefinitionPlacesScalesAndTurnsTheObject) {
   const std::unique_ptr<VPLObj> placed = Make(MakeQuad(), kPlacedButton);
-  EXPECT_TRUE(placed->GetWorldPosition().Equals(P(1, 2, 3)));
+  EXPECT_TRUE(placed->GetWorldPosition().Equals(ScenePoint(1, 2, 3)));
   MM3DMatrix scale;
   MM3DMatrixScale(scale, 2, 2, 2);
   EXPECT_EQ(placed->GetScaleMatrix(), scale);
@@ -144,8 +147,8 @@ TEST_F(VPLObjTest, AMaterialGoesToTheHitPartOrElseToEveryMesh) {
   const std::unique_ptr<VPLObj> object = Make(MakeTwoMeshes());
   const UURefCount<MM3DMaterial> shader(new MM3DMaterialConstant);
   VPLVertexHolder hit;
-  MM3DVector point = P(0, 0, 0);
-  ASSERT_TRUE(object->PickRay(P(0, 0, -5), P(0, 0, 5), point, &hit));
+  MM3DVector point = ScenePoint(0, 0, 0);
+  ASSERT_TRUE(object->PickRay(ScenePoint(0, 0, -5), ScenePoint(0, 0, 5), point, &hit));
   object->ApplyMaterial(shader, &hit);
   EXPECT_EQ(&MaterialOf(*object, 0), shader.Get());
   EXPECT_NE(&MaterialOf(*object, 1), shader.Get());
@@ -160,7 +163,7 @@ TEST_F(VPLObjTest, AHiddenMeshIsNeverHit) {
   auto* scale = static_cast<MM3DDisplayTreeNodeWithChildren*>(object->GetScaleNode());
   static_cast<MM3DDisplayTreeNodeWithVisibility*>(scale->GetChild(1))->SetVisibility(0);
   EXPECT_FALSE(VPLHitsModel(*object, second.mStart, second.mEnd));
-  EXPECT_TRUE(VPLHitsModel(*object, P(0, 0, -5), P(0, 0, 5)));
+  EXPECT_TRUE(VPLHitsModel(*object, ScenePoint(0, 0, -5), ScenePoint(0, 0, 5)));
 }
 
 TEST_F(VPLObjTest, AHiddenObjectIsNeverHitEvenThroughItsTriangles) {
@@ -171,19 +174,20 @@ TEST_F(VPLObjTest, AHiddenObjectIsNeverHitEvenThroughItsTriangles) {
   EXPECT_TRUE(quad->HitTest(AlongZ(0, 0)));
   quad->SetVisibility(kMMHidden);
   EXPECT_FALSE(quad->HitTest(AlongZ(0, 0)));
-  EXPECT_TRUE(VPLHitsModel(*quad, P(0, 0, -10), P(0, 0, 10)));
+  EXPECT_TRUE(VPLHitsModel(*quad, ScenePoint(0, 0, -10), ScenePoint(0, 0, 10)));
 }
 
 TEST_F(VPLObjTest, ThePickReportsTheNearestHitAndItsMesh) {
   const std::unique_ptr<VPLObj> near = Make(MakeQuad());
   near->SetPosition(0, 0, 2);
   VPLVertexHolder hit;
-  MM3DVector point = P(0, 0, 0);
-  ASSERT_TRUE(near->PickRay(P(0.5f, 0.5f, -5), P(0.5f, 0.5f, 5), point, &hit));
-  EXPECT_TRUE(point.Equals(P(0.5f, 0.5f, 2)));
+  MM3DVector point = ScenePoint(0, 0, 0);
+  ASSERT_TRUE(near->PickRay(ScenePoint(0.5f, 0.5f, -5), ScenePoint(0.5f, 0.5f, 5), point, &hit));
+  EXPECT_TRUE(point.Equals(ScenePoint(0.5f, 0.5f, 2)));
   EXPECT_NE(hit.mNode, nullptr);
-  EXPECT_EQ(VPLPickTriangleIndex(*near, P(-0.5f, 0.5f, -5), P(-0.5f, 0.5f, 5)), 1);
-  EXPECT_EQ(VPLPickTriangleIndex(*near, P(5, 5, -5), P(5, 5, 5)), -1);
+  EXPECT_EQ(VPLPickTriangleIndex(*near, ScenePoint(-0.5f, 0.5f, -5), ScenePoint(-0.5f, 0.5f, 5)),
+            1);
+  EXPECT_EQ(VPLPickTriangleIndex(*near, ScenePoint(5, 5, -5), ScenePoint(5, 5, 5)), -1);
 }
 
 TEST_F(VPLObjTest, ADeformedPickSeesTheSkinsShape) {
@@ -192,9 +196,9 @@ TEST_F(VPLObjTest, ADeformedPickSeesTheSkinsShape) {
   // Raising the elbow lifts the triangle, flat along x at rest, into the
   // x-y plane.
   static_cast<MM3DDisplayTreeNodeJoint*>(arm->FindNamedNode("_elbow"))->SetTranslationY(1.0f);
-  MM3DVector point = P(0, 0, 0);
-  const MM3DVector start = P(2.4f, 0.5f, -5);
-  const MM3DVector end = P(2.4f, 0.5f, 5);
+  MM3DVector point = ScenePoint(0, 0, 0);
+  const MM3DVector start = ScenePoint(2.4f, 0.5f, -5);
+  const MM3DVector end = ScenePoint(2.4f, 0.5f, 5);
   EXPECT_FALSE(VPLPickModel(*object, start, end, point, nullptr));
   VPLVertexHolder hit;
   ASSERT_TRUE(VPLPickDeformedModel(*object, start, end, point, &hit));
@@ -204,11 +208,11 @@ TEST_F(VPLObjTest, ADeformedPickSeesTheSkinsShape) {
 
 TEST_F(VPLObjTest, AnObjectWithoutMeshesHasAPointBoxAtTheOrigin) {
   const std::unique_ptr<VPLObj> empty = Make(UURefCount<MM3DModel>());
-  MM3DVector min = P(1, 1, 1);
-  MM3DVector max = P(1, 1, 1);
+  MM3DVector min = ScenePoint(1, 1, 1);
+  MM3DVector max = ScenePoint(1, 1, 1);
   empty->GetBounds(min, max);
-  EXPECT_TRUE(min.Equals(P(0, 0, 0)));
-  EXPECT_TRUE(max.Equals(P(0, 0, 0)));
+  EXPECT_TRUE(min.Equals(ScenePoint(0, 0, 0)));
+  EXPECT_TRUE(max.Equals(ScenePoint(0, 0, 0)));
   empty->SetPosition(1, 1, 1);
   EXPECT_FALSE(empty->HitTest(AlongZ(0, 0)));
 }
@@ -222,7 +226,7 @@ TEST_F(VPLObjTest, ANewModelTakesTheNodesAndThePlacementAndIsShown) {
   ASSERT_EQ(root->GetChildCount(), 1);
   EXPECT_EQ(root->GetChild(0), object->GetTranslationNode());
   EXPECT_EQ(object->GetScaleNode()->GetChildCount(), 2);
-  EXPECT_TRUE(object->GetWorldPosition().Equals(P(1, 2, 3)));
+  EXPECT_TRUE(object->GetWorldPosition().Equals(ScenePoint(1, 2, 3)));
 }
 
 TEST_F(VPLObjTest, ANewModelWithoutARebuildLeavesTheObjectWithoutNodes) {
@@ -231,9 +235,10 @@ TEST_F(VPLObjTest, ANewModelWithoutARebuildLeavesTheObjectWithoutNodes) {
   EXPECT_EQ(object->GetTranslationNode(), nullptr);
   object->SetPosition(5, 5, 5);
   object->SetScale(2, 2, 2);
-  EXPECT_TRUE(object->GetWorldPosition().Equals(P(0, 0, 0)));
+  EXPECT_TRUE(object->GetWorldPosition().Equals(ScenePoint(0, 0, 0)));
   EXPECT_TRUE(object->GetScaleMatrix().IsIdentity());
-  EXPECT_TRUE(VPLHitsModel(*object, P(kSecondMeshX, 0, -5), P(kSecondMeshX, 0, 5)));
+  EXPECT_TRUE(
+      VPLHitsModel(*object, ScenePoint(kSecondMeshX, 0, -5), ScenePoint(kSecondMeshX, 0, 5)));
 }
 
 TEST_F(VPLObjTest, TransformNodesGoUnderTheNamedAnchor) {

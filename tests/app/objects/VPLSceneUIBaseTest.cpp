@@ -14,7 +14,6 @@ namespace {
 using namespace app_fixtures;
 
 // Controls stand in front of the interface camera, which looks along +z.
-const MM3DVector kCentre(0, 0, 10, 1);
 const MM3DVector kRightOfCentre(3, 0, 10, 1);
 const MM3DVector kNearerCentre(0, 0, 5, 1);
 const MM3DVector kNowhere(20, 20, 10, 1);
@@ -45,20 +44,20 @@ class VPLSceneUIBaseTest : public ::testing::Test {
 };
 
 TEST_F(VPLSceneUIBaseTest, HoverFollowsThePointerOnAndOffEachControl) {
-  Add("a", kCentre);
+  Add("a", kControlCentre);
   Add("b", kRightOfCentre);
-  mStage.Move(At(kCentre));
+  mStage.Move(At(kControlCentre));
   mStage.Move(At(kNowhere));
   mStage.Move(At(kRightOfCentre));
-  mStage.Move(At(kCentre));
+  mStage.Move(At(kControlCentre));
   EXPECT_EQ(mLog,
             (ControlLog{"a hover-on", "a hover-off", "b hover-on", "b hover-off", "a hover-on"}));
 }
 
 TEST_F(VPLSceneUIBaseTest, ADragKeepsTheMouseUntilTheReleaseOutside) {
-  Add("a", kCentre);
+  Add("a", kControlCentre);
   Add("b", kRightOfCentre);
-  mStage.Press(At(kCentre));
+  mStage.Press(At(kControlCentre));
   EXPECT_TRUE(mStage.Scene().IsMouseHeld());
   mStage.Drag(At(kRightOfCentre));
   mStage.Release(At(kRightOfCentre));
@@ -70,9 +69,9 @@ TEST_F(VPLSceneUIBaseTest, ADragKeepsTheMouseUntilTheReleaseOutside) {
 }
 
 TEST_F(VPLSceneUIBaseTest, AClickFiresTheCallbackAtTheNextFrame) {
-  Add("a", kCentre, Logging("clicked"));
-  mStage.Press(At(kCentre));
-  mStage.Release(At(kCentre));
+  Add("a", kControlCentre, Logging("clicked"));
+  mStage.Press(At(kControlCentre));
+  mStage.Release(At(kControlCentre));
   EXPECT_FALSE(mStage.Scene().IsMouseHeld());
   EXPECT_EQ(TakeLog(), (ControlLog{"a hover-on", "a press", "a release"}));
   mStage.RunFrame();
@@ -80,25 +79,25 @@ TEST_F(VPLSceneUIBaseTest, AClickFiresTheCallbackAtTheNextFrame) {
 }
 
 TEST_F(VPLSceneUIBaseTest, ADoubleClickThenTheButtonUpIsOneDoubleClick) {
-  Add("a", kCentre);
-  mStage.Press(At(kCentre));
-  mStage.Release(At(kCentre));
-  mStage.DoubleClick(At(kCentre));
-  mStage.Release(At(kCentre));
+  Add("a", kControlCentre);
+  mStage.Press(At(kControlCentre));
+  mStage.Release(At(kControlCentre));
+  mStage.DoubleClick(At(kControlCentre));
+  mStage.Release(At(kControlCentre));
   EXPECT_EQ(mLog, (ControlLog{"a hover-on", "a press", "a release", "a double-click"}));
 }
 
 TEST_F(VPLSceneUIBaseTest, OfOverlappingControlsTheNearestTakesTheMouse) {
-  Add("far", kCentre);
+  Add("far", kControlCentre);
   Add("near", kNearerCentre);
-  mStage.Move(At(kCentre));
+  mStage.Move(At(kControlCentre));
   EXPECT_EQ(mLog, ControlLog{"near hover-on"});
 }
 
 TEST_F(VPLSceneUIBaseTest, OfOverlappingControlsAtOneDepthTheFirstListedTakesTheMouse) {
-  Add("first", kCentre);
-  Add("second", kCentre);
-  mStage.Move(At(kCentre));
+  Add("first", kControlCentre);
+  Add("second", kControlCentre);
+  mStage.Move(At(kControlCentre));
   EXPECT_EQ(mLog, ControlLog{"first hover-on"});
 }
 
@@ -119,43 +118,43 @@ TEST_F(VPLSceneUIBaseTest, KeysGoToTheHighestPriorityHandlerFirstAndNewestAmongE
 }
 
 TEST_F(VPLSceneUIBaseTest, AControlRemovedByItsOwnCallbackFreesTheMouse) {
-  RecordingControl* a = Add("a", kCentre);
+  RecordingControl* a = Add("a", kControlCentre);
   a->SetCallback(Logging("closing", [&] { mStage.Scene().RemoveObject(a); }));
-  mStage.Press(At(kCentre));
-  mStage.Release(At(kCentre));
+  mStage.Press(At(kControlCentre));
+  mStage.Release(At(kControlCentre));
   mStage.RunFrame();
   EXPECT_EQ(mStage.Scene().GetInterfaceObjectCount(), 0);
   EXPECT_EQ(mStage.Scene().GetActiveControl(), nullptr);
   TakeLog();
-  mStage.Move(At(kCentre));
-  mStage.Press(At(kCentre));
+  mStage.Move(At(kControlCentre));
+  mStage.Press(At(kControlCentre));
   EXPECT_TRUE(mLog.empty());
   EXPECT_FALSE(mStage.Scene().IsMouseHeld());
 }
 
 TEST_F(VPLSceneUIBaseTest, AControlRemovedWhileItHandlesAPressGoesAfterTheEvent) {
-  RecordingControl* a = Add("a", kCentre);
+  RecordingControl* a = Add("a", kControlCentre);
   a->mAfterHook = [&](const std::string& hook) {
     if (hook == "press") mStage.Scene().RemoveObject(a);
   };
-  mStage.Press(At(kCentre));
+  mStage.Press(At(kControlCentre));
   EXPECT_EQ(mStage.Scene().GetInterfaceObjectCount(), 0);
   EXPECT_FALSE(mStage.Scene().IsMouseHeld());
   EXPECT_EQ(mLog, (ControlLog{"a hover-on", "a press"}));
 }
 
 TEST_F(VPLSceneUIBaseTest, TheCallbackOfAControlRemovedBeforeItRunsIsWithdrawn) {
-  RecordingControl* a = Add("a", kCentre, Logging("clicked"));
-  mStage.Press(At(kCentre));
-  mStage.Release(At(kCentre));
+  RecordingControl* a = Add("a", kControlCentre, Logging("clicked"));
+  mStage.Press(At(kControlCentre));
+  mStage.Release(At(kControlCentre));
   mStage.Scene().RemoveObject(a);
   mStage.RunFrame();
   EXPECT_EQ(mLog, (ControlLog{"a hover-on", "a press", "a release"}));
 }
 
 TEST_F(VPLSceneUIBaseTest, ReleasingTheActiveControlEndsItsHover) {
-  Add("a", kCentre);
-  mStage.Move(At(kCentre));
+  Add("a", kControlCentre);
+  mStage.Move(At(kControlCentre));
   mStage.Scene().ReleaseActiveControl();
   EXPECT_EQ(mStage.Scene().GetActiveControl(), nullptr);
   EXPECT_EQ(mLog, (ControlLog{"a hover-on", "a hover-off"}));
@@ -167,14 +166,15 @@ TEST_F(VPLSceneUIBaseTest, TheBackdropComesFromItsTable) {
 }
 
 TEST_F(VPLSceneUIBaseTest, AGlowingControlIsDrawnInItsGlowUntilItIsHidden) {
-  RecordingControl* a = Add("a", kCentre);
+  RecordingControl* a = Add("a", kControlCentre);
   const Rgb kRed{255, 0, 0};
   a->SetMeshColor(MM3DColor{1, 0, 0, 0});
   mStage.RunFrame();
-  EXPECT_TRUE(Near(mStage.PixelAt(At(kCentre)), kRed)) << mStage.PixelAt(At(kCentre));
+  EXPECT_TRUE(Near(mStage.PixelAt(At(kControlCentre)), kRed)) << mStage.PixelAt(At(kControlCentre));
   a->SetVisibility(kMMHidden);
   mStage.RunFrame();
-  EXPECT_FALSE(Near(mStage.PixelAt(At(kCentre)), kRed)) << mStage.PixelAt(At(kCentre));
+  EXPECT_FALSE(Near(mStage.PixelAt(At(kControlCentre)), kRed))
+      << mStage.PixelAt(At(kControlCentre));
 }
 
 }  // namespace

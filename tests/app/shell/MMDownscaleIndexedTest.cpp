@@ -9,8 +9,8 @@ namespace {
 constexpr int16_t kTransparent = 9;
 constexpr int16_t kHole = 8;
 
-struct Image {
-  Image(int32_t width, int32_t height, uint8_t fill)
+struct IndexedImage {
+  IndexedImage(int32_t width, int32_t height, uint8_t fill)
       : mPixels(static_cast<size_t>(width * height), fill) {
     mBitmap.mBitsPerPixel = 8;
     mBitmap.mBytesPerPixel = 1;
@@ -36,10 +36,10 @@ TEST(MMDownscaleIndexedTest, StrongReductionsAverageHolesAndTransparency) {
   const MMPalette palette = Greys();
   const int16_t excluded[] = {0, 1};  // only 2, 3 and beyond answer
   MMInversePalette inverse(palette, kTransparent, excluded, 2);
-  Image source(4, 2, 1);  // 1 has the colour of entry 0, black
+  IndexedImage source(4, 2, 1);  // 1 has the colour of entry 0, black
   // Left 2 x 2 block: black and white, averaging grey; right: mostly transparent.
   source.mPixels = {1, 2, kTransparent, kTransparent, 2, 1, kTransparent, 2};
-  Image destination(2, 1, 0);
+  IndexedImage destination(2, 1, 0);
   MMDownscaleIndexedRequest request{.mSource = source.mBitmap,
                                     .mDestination = destination.mBitmap,
                                     .mInverse = &inverse,
@@ -56,10 +56,10 @@ TEST(MMDownscaleIndexedTest, StrongReductionsAverageHolesAndTransparency) {
 TEST(MMDownscaleIndexedTest, MildReductionsResampleByAreaWithKeyAndTransparency) {
   const MMPalette palette = Greys();
   MMInversePalette inverse(palette, kTransparent, nullptr, 0);
-  Image source(3, 3, 3);
+  IndexedImage source(3, 3, 3);
   source.mPixels[8] = kTransparent;  // bottom right
   source.mPixels[0] = 0;             // top left is key
-  Image destination(2, 2, 7);
+  IndexedImage destination(2, 2, 7);
   const MMDownscaleIndexedRequest request{.mSource = source.mBitmap,
                                           .mDestination = destination.mBitmap,
                                           .mInverse = &inverse,
@@ -70,7 +70,7 @@ TEST(MMDownscaleIndexedTest, MildReductionsResampleByAreaWithKeyAndTransparency)
   EXPECT_EQ(destination.mPixels[1], 3);
   EXPECT_EQ(destination.mPixels[3], kTransparent);
   EXPECT_EQ(destination.mPixels[0], 3);
-  Image empty(0, 2, 0);
+  IndexedImage empty(0, 2, 0);
   MMDownscaleIndexedRequest emptyRequest = request;
   emptyRequest.mDestination = empty.mBitmap;
   EXPECT_FALSE(MMDownscaleIndexed(emptyRequest));

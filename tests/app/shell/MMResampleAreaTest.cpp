@@ -11,8 +11,8 @@
 namespace {
 
 // A 32-bit image over its own pixels, rows top-down.
-struct Image {
-  Image(int32_t width, int32_t height, uint8_t fourth = 0, uint32_t seed = 1)
+struct AreaImage {
+  AreaImage(int32_t width, int32_t height, uint8_t fourth = 0, uint32_t seed = 1)
       : mPixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     std::mt19937 random(seed);
     for (size_t i = 0; i < mPixels.size(); ++i) {
@@ -32,7 +32,7 @@ struct Image {
 };
 
 // The exact area average of the source box over [x0, x1) x [y0, y1).
-double BoxReference(const Image& source, double x0, double x1, double y0, double y1, int c) {
+double BoxReference(const AreaImage& source, double x0, double x1, double y0, double y1, int c) {
   double sum = 0;
   for (int32_t y = static_cast<int32_t>(y0); y < std::ceil(y1); ++y) {
     const double h = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
@@ -45,8 +45,8 @@ double BoxReference(const Image& source, double x0, double x1, double y0, double
 }
 
 TEST(MMResampleAreaTest, HalvingAveragesExactTwoByTwoBlocks) {
-  const Image source(512, 256);
-  Image destination(256, 128);
+  const AreaImage source(512, 256);
+  AreaImage destination(256, 128);
   ASSERT_TRUE(MMResampleArea32(source.mBitmap, destination.mBitmap));
   for (int32_t y = 0; y < 128; ++y) {
     for (int32_t x = 0; x < 256; ++x) {
@@ -60,8 +60,8 @@ TEST(MMResampleAreaTest, HalvingAveragesExactTwoByTwoBlocks) {
 }
 
 TEST(MMResampleAreaTest, FractionalBoxesWeighTheirEdgePixelsByCoverage) {
-  const Image source(300, 600);
-  Image destination(128, 256);
+  const AreaImage source(300, 600);
+  AreaImage destination(128, 256);
   ASSERT_TRUE(MMResampleArea32(source.mBitmap, destination.mBitmap));
   const double step = 300.0 / 128;  // 2.34375 both ways
   for (int32_t y = 0; y < 256; ++y) {
@@ -82,9 +82,9 @@ TEST(MMResampleAreaTest, TheFourthByteComposesOverTheDestination) {
   };
   const Case cases[] = {{0, 200}, {255, 100}, {51, (200 * 204 + 100 * 51) / 255}};
   for (const Case& c : cases) {
-    Image source(2, 2, c.fourth);
+    AreaImage source(2, 2, c.fourth);
     for (size_t i = 0; i < source.mPixels.size(); i += 4) source.mPixels[i] = 200;
-    Image destination(1, 1, 7);
+    AreaImage destination(1, 1, 7);
     destination.mPixels[0] = 100;
     ASSERT_TRUE(MMResampleArea32(source.mBitmap, destination.mBitmap));
     EXPECT_EQ(destination.mPixels[0], c.expectedBlue) << int{c.fourth};
@@ -93,8 +93,8 @@ TEST(MMResampleAreaTest, TheFourthByteComposesOverTheDestination) {
 }
 
 TEST(MMResampleAreaTest, EmptyImagesAndRowsBeyondSixteenBitsAreRefused) {
-  Image source(4, 4);
-  Image destination(2, 2);
+  AreaImage source(4, 4);
+  AreaImage destination(2, 2);
   const std::vector<uint8_t> before = destination.mPixels;
   MMBitmap empty = source.mBitmap;
   empty.mRect = UURect(0, 0, 0, 4);

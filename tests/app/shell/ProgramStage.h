@@ -160,6 +160,9 @@ class IntroActMaker : public VPLActMaker {
 // The select button's place on the palette in the stage's window, never
 // black once the creation screen shows.
 inline constexpr UUPoint kSelectButtonOnStage{40, 34};
+// The program's stage, and a smaller size a window or a screen is given.
+inline constexpr SIZE kStageSize{800, 600};
+inline constexpr SIZE kSmallerSize{640, 480};
 
 // What the X server shows of the stage's window once the point is no
 // longer black; false without an X display or when it never shows.

@@ -5,6 +5,7 @@
 #include "app/shell/VPLSketch.h"
 #include "mm/drawing/MMBitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,12 @@
 #include <vector>
 
 namespace sketch_test {
+
+// The signature a sketch file opens with, its closing zero included.
+const std::string kSketchSignature("VPL3Dv1.0\0", 10);
+// Where a sketch file's thumbnail sizes (width, height, bytes per pixel)
+// lie: after its time, signature and flag.
+constexpr size_t kThumbnailSizesOffset = 15;
 
 // Stands for the creation: its record is a 4-byte length and its bytes.
 class FakeCreation : public VPLSketchCreation {

@@ -57,7 +57,7 @@ constexpr auto kGenerousWait = std::chrono::seconds(60);
 // that a close that never ends fails the wait rather than being cut short.
 constexpr char kEndGraceSeconds[] = "120";
 constexpr int kEnded = 0;
-constexpr int kFailed = 1;
+constexpr int kProgramFailed = 1;
 constexpr char kNoDiskSpaceText[] = "Not enough hard drive space to run 'Vantry's Plorvia 3D'";
 constexpr char kSmallScreenText[] = "requires a screen resolution of at least 800x600";
 constexpr int kWindowWidth = 800;
@@ -194,7 +194,7 @@ TEST(VPL3DProgramTest, AUserFolderThatCannotBeMadeEndsTheStartWithItsMessage) {
   std::ofstream(folder.Dir() / "Textures") << "a file where the folder should be";
   const pid_t program = Spawn(folder, {});
   ASSERT_GT(program, 0);
-  EXPECT_EQ(WaitForExit(program), kFailed);
+  EXPECT_EQ(WaitForExit(program), kProgramFailed);
   EXPECT_NE(ReadFile(folder.ErrorOutput()).find(kNoDiskSpaceText), std::string::npos);
   EXPECT_TRUE(fs::is_directory(folder.Dir() / "Library"));
   EXPECT_FALSE(fs::exists(folder.Dir() / "Exports"));
@@ -287,7 +287,7 @@ void Request(pid_t program, const std::vector<int>& signals) {
   }
 }
 
-std::string NameOf(const std::vector<int>& signals) {
+std::string SignalsName(const std::vector<int>& signals) {
   static const std::map<int, std::string> kNames = {
       {SIGTERM, "Term"}, {SIGINT, "Int"}, {SIGHUP, "Hup"}};
   std::string name;
@@ -360,7 +360,7 @@ TEST(VPL3DProgramTest, ADataFileCutShortEndsTheStartWithItsErrorBox) {
   for (size_t n = 0; n < cases.size(); ++n) {
     SCOPED_TRACE(cases[n].file);
     ASSERT_GT(programs[n], 0);
-    EXPECT_EQ(WaitForExit(programs[n]), kFailed);
+    EXPECT_EQ(WaitForExit(programs[n]), kProgramFailed);
     const std::string errors = ReadFile(folders[n]->ErrorOutput());
     const std::string path = (folders[n]->Dir() / cases[n].file).string();
     EXPECT_NE(errors.find("[Application Error] "), std::string::npos) << errors;
@@ -409,7 +409,7 @@ TEST(VPL3DProgramTest, AHeadlessRunLogsItsDeviceAndSaysWhatTheMachineLacks) {
     const pid_t program = programs[n];
     ASSERT_GT(program, 0);
     if (c.endsByItself) {
-      EXPECT_EQ(WaitForExit(program), kFailed);
+      EXPECT_EQ(WaitForExit(program), kProgramFailed);
     } else {
       EXPECT_TRUE(WaitUntil(folder, program, [&] { return NamesADevice(LogOf(folder)); }));
       Kill(program);
@@ -473,7 +473,7 @@ TEST(VPL3DProgramTest, ADisplayThatCannotBeOpenedEndsTheStartWithItsName) {
     const ScopedVariable display("DISPLAY", c.display);
     const pid_t program = Spawn(folder, {});
     ASSERT_GT(program, 0);
-    EXPECT_EQ(WaitForExit(program), kFailed);
+    EXPECT_EQ(WaitForExit(program), kProgramFailed);
     EXPECT_NE(ReadFile(folder.ErrorOutput()).find(c.failure), std::string::npos)
         << ReadFile(folder.ErrorOutput());
     const std::string lines = LogHeading() + c.failure;
@@ -506,7 +506,7 @@ RunScriptRun RunTheRunScript(const char* driver, const char* display) {
   const ScopedVariable displayVariable("DISPLAY", display);
   const pid_t script = SpawnCommand(folder, {(scripts / "run").string()});
   EXPECT_GT(script, 0);
-  EXPECT_EQ(WaitForExit(script), kFailed);
+  EXPECT_EQ(WaitForExit(script), kProgramFailed);
   return {fs::exists(scripts / "setup.ran"), ReadFile(folder.ErrorOutput())};
 }
 
@@ -653,7 +653,7 @@ struct WindowArea {
 
 // The creation screen's palette: the select and primitive tools' buttons
 // and their colours (sky and grape).
-constexpr WindowArea kSelectButton{15, 17, 60, 36};
+constexpr WindowArea kSelectButtonArea{15, 17, 60, 36};
 // How far a drawn colour may lie from its own, and the share of a button
 // it fills at least.
 constexpr int kColourDistance = 70;
@@ -751,7 +751,8 @@ class ProgramOnX {
         return !shown.empty() &&
                ShareOf(area, [&](size_t at) { return Near(shown[at], colour); }) > kButtonFilled;
       };
-      return coloured(kSelectButton, kSelectColour) && coloured(kPrimitiveButton, kPrimitiveColour);
+      return coloured(kSelectButtonArea, kSelectColour) &&
+             coloured(kPrimitiveButton, kPrimitiveColour);
     };
     return WaitUntilShown(palette, [this] { ClickAt(kRestX, kRestY); });
   }
@@ -798,7 +799,7 @@ class VPL3DProgramTerminationTest : public ::testing::TestWithParam<std::vector<
 TEST_P(VPL3DProgramTerminationTest, KeepsTheBlockJustMadeOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   const std::vector<int>& signals = GetParam();
-  ProgramFolder folder(("terminated" + NameOf(signals)).c_str());
+  ProgramFolder folder(("terminated" + SignalsName(signals)).c_str());
   setenv("VPL3D_TEST", "1", 1);
   const ScopedVariable grace("VPL3D_END_GRACE_S", kEndGraceSeconds);
   XWatch x;
@@ -827,7 +828,7 @@ INSTANTIATE_TEST_SUITE_P(VPL3DProgramTest, VPL3DProgramTerminationTest,
                                            std::vector<int>{SIGTERM, SIGHUP},
                                            std::vector<int>{SIGTERM, SIGTERM},
                                            std::vector<int>{SIGINT, SIGINT}),
-                         [](const auto& info) { return NameOf(info.param); });
+                         [](const auto& info) { return SignalsName(info.param); });
 
 // The program's window opens and, closed, ends the run with 0.
 void ExpectOpensAndEndsWhenClosed(XWatch& x, const ProgramFolder& folder, pid_t program) {
@@ -882,7 +883,7 @@ TEST(VPL3DProgramTest, AScreenSmallerThan800By600GetsItsMessageOnXDisplay) {
   const pid_t program = SpawnCommand(
       folder, {"xvfb-run", "-a", "-s", "-screen 0 640x480x24", folder.Program().string()});
   ASSERT_GT(program, 0);
-  EXPECT_EQ(WaitForExit(program), kFailed);
+  EXPECT_EQ(WaitForExit(program), kProgramFailed);
   EXPECT_NE(ReadFile(folder.ErrorOutput()).find(kSmallScreenText), std::string::npos);
   EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
 }
@@ -904,7 +905,7 @@ TEST(VPL3DProgramTest, ADisplayThatRefusesAtFirstIsTriedAgainOnXDisplay) {
   const ScopedVariable refusals("VPL3D_REFUSED_VIDEO_STARTS", "1000000");
   const pid_t program = Spawn(folder, {});
   ASSERT_GT(program, 0);
-  EXPECT_EQ(WaitForExit(program), kFailed);
+  EXPECT_EQ(WaitForExit(program), kProgramFailed);
   const std::string failure = std::string("Cannot open the display \"") + std::getenv("DISPLAY");
   EXPECT_NE(ReadFile(folder.ErrorOutput()).find(failure), std::string::npos)
       << ReadFile(folder.ErrorOutput());
@@ -948,7 +949,7 @@ TEST(VPL3DProgramTest, AGLTheServerRefusesGetsItsMessageOnXDisplay) {
   unsetenv("LIBGL_ALWAYS_INDIRECT");
   for (size_t n = 0; n < programs.size(); ++n) {
     ASSERT_GT(programs[n], 0);
-    EXPECT_EQ(WaitForExit(programs[n]), kFailed);
+    EXPECT_EQ(WaitForExit(programs[n]), kProgramFailed);
     const std::string errors = ReadFile(folders[n]->ErrorOutput());
     EXPECT_NE(errors.find("Cannot draw in 3D here."), std::string::npos) << errors;
   }
@@ -1009,7 +1010,7 @@ TEST(VPL3DProgramTest, ADisplayThatNeverAnswersEndsTheStartWithItsNameOnXDisplay
   ProgramFolder folder("silent");
   const pid_t program = Spawn(folder, {});
   ASSERT_GT(program, 0);
-  EXPECT_EQ(WaitForExit(program), kFailed);
+  EXPECT_EQ(WaitForExit(program), kProgramFailed);
   const std::string failure = display.Failure("it did not answer");
   EXPECT_NE(ReadFile(folder.ErrorOutput()).find(failure), std::string::npos)
       << ReadFile(folder.ErrorOutput());
@@ -1055,7 +1056,7 @@ TEST(VPL3DProgramTest, AServerThatStopsDuringTheStartEndsItWithItsNameOnXDisplay
     display.Server().Pause();
     fs::remove(folder.Dir() / step);
     EXPECT_TRUE(reached);
-    EXPECT_EQ(WaitForExit(program), kFailed);
+    EXPECT_EQ(WaitForExit(program), kProgramFailed);
     const std::string failure = display.Failure("it did not answer within 15 seconds");
     EXPECT_NE(ReadFile(folder.ErrorOutput()).find(failure), std::string::npos)
         << ReadFile(folder.ErrorOutput());
@@ -1097,7 +1098,7 @@ TEST(VPL3DProgramTest, ARefusedAuthorizationEndsTheStartWithTheServersWordOnXDis
   const ScopedVariable cookies("XAUTHORITY", programCookies.c_str());
   const pid_t program = Spawn(folder, {});
   ASSERT_GT(program, 0);
-  EXPECT_EQ(WaitForExit(program), kFailed);
+  EXPECT_EQ(WaitForExit(program), kProgramFailed);
   const std::string serverWord = "Authorization required";
   const std::string failure = display.Failure("it refused the connection: ") + serverWord;
   const std::string errors = ReadFile(folder.ErrorOutput());
@@ -1122,7 +1123,7 @@ TEST(VPL3DProgramTest, AServerWithoutGLSaysSoBeforeAnythingShowsOnXDisplay) {
     ASSERT_TRUE(x.IsOpen());
     const pid_t program = Spawn(folder, {c.argument});
     ASSERT_GT(program, 0);
-    EXPECT_EQ(WaitForExit(program), kFailed);
+    EXPECT_EQ(WaitForExit(program), kProgramFailed);
     EXPECT_NE(ReadFile(folder.ErrorOutput()).find("Cannot draw in 3D here."), std::string::npos)
         << ReadFile(folder.ErrorOutput());
     EXPECT_FALSE(x.SawAMap());
@@ -1156,7 +1157,7 @@ TEST(VPL3DProgramTest, AServerThatDiesEndsTheRunWithAWordAndTheBlockSavedOnXDisp
     const pid_t program = StartAndMakeABlock(display, folder);
     ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
     display.Server().Kill();
-    EXPECT_EQ(WaitForExit(program), kFailed);
+    EXPECT_EQ(WaitForExit(program), kProgramFailed);
     const std::string word = "The display \"" + display.Server().Name() +
                              "\" was lost: its server went away; the work "
                              "was saved";
@@ -1186,7 +1187,7 @@ TEST(VPL3DProgramTest, ARequestToEndOnAStoppedServerSavesTheBlockAfterTheGraceOn
     ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
     display.Server().Pause();
     kill(program, SIGTERM);
-    EXPECT_EQ(WaitForExit(program), kFailed);
+    EXPECT_EQ(WaitForExit(program), kProgramFailed);
     display.Server().Resume();
   }
   const std::string word =

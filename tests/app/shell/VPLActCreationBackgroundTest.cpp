@@ -31,10 +31,10 @@ namespace {
 using shell_test::ProgramDataFiles;
 using shell_test::ProgramStage;
 
-constexpr MMResourceId kCube = 80;
+constexpr MMResourceId kBackgroundCube = 80;
 constexpr int16_t kDefaultBackground = 0;
 // Frames that let a click's callbacks run.
-constexpr int32_t kFrames = 3;
+constexpr int32_t kBackgroundFrames = 3;
 // The middle of the palette's eraser, new-sketch and shape tool buttons.
 const UUPoint kEraserButton{84, 523};
 const UUPoint kNewSketchButton{35, 523};
@@ -44,9 +44,9 @@ const UUPoint kStrokeStart{450, 300};
 const UUPoint kStrokeEnd{520, 360};
 // The stage's picture, as the sketch's thumbnail is drawn: its top middle
 // shows the sky, its bottom middle the ground.
-constexpr int32_t kPictureSide = VPLSceneCreationArea::kThumbnailSize;
-const UUPoint kSkyPoint{kPictureSide / 2, 2};
-const UUPoint kGroundPoint{kPictureSide / 2, kPictureSide - 3};
+constexpr int32_t kThumbnailSide = VPLSceneCreationArea::kThumbnailSize;
+const UUPoint kSkyPoint{kThumbnailSide / 2, 2};
+const UUPoint kGroundPoint{kThumbnailSide / 2, kThumbnailSide - 3};
 // The stage time that means the stage's current one.
 constexpr int32_t kCurrentTime = -1;
 
@@ -90,7 +90,7 @@ class VPLActCreationBackgroundTest : public ::testing::TestWithParam<Start> {
   VPLSceneCreationArea& Area() { return *Act().GetCreationArea(); }
   VPLCreation& Creation() { return *Area().GetCreation(); }
   void Frames() {
-    for (int32_t frame = 0; frame < kFrames; ++frame) mStage->RunFrame();
+    for (int32_t frame = 0; frame < kBackgroundFrames; ++frame) mStage->RunFrame();
   }
   void Click(UUPoint at) {
     mStage->Move(at);
@@ -114,7 +114,8 @@ class VPLActCreationBackgroundTest : public ::testing::TestWithParam<Start> {
   // A block on the meadow: a sketch with something in it.
   void AddBlock() {
     auto* block = new VPLObjCreationUser(
-        &Area(), MM3DGetModel(kCube, mStage->Stage().GetTextureMap()), Area().GetCreation());
+        &Area(), MM3DGetModel(kBackgroundCube, mStage->Stage().GetTextureMap()),
+        Area().GetCreation());
     Creation().AddObjectAt(block, MM3DVector(0.0f, 0.0f, 0.0f, 1.0f));
   }
   // The shape tool pressed on the meadow, dragged and let go.
@@ -130,7 +131,7 @@ class VPLActCreationBackgroundTest : public ::testing::TestWithParam<Start> {
   // What the stage draws now at the sky's and the ground's places.
   Background Drawn() {
     UUOwned<MMSurface> picture(
-        WinMMCreateOffscreenSurface(32, UURect(0, 0, kPictureSide, kPictureSide), AFPalette()));
+        WinMMCreateOffscreenSurface(32, UURect(0, 0, kThumbnailSide, kThumbnailSide), AFPalette()));
     EXPECT_TRUE(mStage->Stage().RenderToSurface(*picture.Get(), kCurrentTime, false).mRendered);
     const auto at = [&picture](UUPoint point) {
       return shell_test::SurfacePixel(*picture.Get(), point.mX, point.mY) & 0xFFFFFF;

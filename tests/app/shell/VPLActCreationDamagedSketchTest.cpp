@@ -31,21 +31,21 @@
 
 namespace {
 
+using sketch_test::kThumbnailSizesOffset;
+
 using shell_test::ProgramDataFiles;
 using shell_test::ProgramStage;
 
-// The sketch file's thumbnail sizes (width, height, bytes per pixel) follow
-// its time, signature and flag; the creation record follows the thumbnail.
-constexpr size_t kThumbnailSizes = 15;
-// The record's eye (four floats) and background, from the record's start.
+// The creation record follows the sketch file's thumbnail: its eye (four
+// floats) and background, from the record's start.
 constexpr size_t kEye = 0;
 constexpr size_t kBackground = 17;
-constexpr int32_t kPictureSize = 64;
+constexpr int32_t kDamagedPictureSize = 64;
 // A picture at least this black shows neither sky nor ground.
 constexpr double kMostlyBlack = 0.5;
 
 // One damaged field, written into the record where it starts.
-struct Damage {
+struct RecordDamage {
   const char* mName;
   std::function<void(uint8_t* record, const VPLCreation& creation)> mPatch;
 };
@@ -61,7 +61,7 @@ void PutBackground(uint8_t* record, int16_t background) {
 
 // The first background the built data does not have, one below the first,
 // an eye on the interest point and one far beyond the world.
-const Damage kDamages[] = {
+const RecordDamage kRecordDamages[] = {
     {"BackgroundPastTheLast",
      [](uint8_t* record, const VPLCreation&) {
        PutBackground(record, static_cast<int16_t>(VPLCreation::GetBackgroundCount()));
@@ -78,7 +78,7 @@ const Damage kDamages[] = {
      }},
 };
 
-void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.mName; }
+void PrintTo(const RecordDamage& damage, std::ostream* out) { *out << damage.mName; }
 
 // The share of black pixels in a 32-bit surface.
 double BlackShare(MMSurface& surface) {
@@ -86,17 +86,17 @@ double BlackShare(MMSurface& surface) {
   MMBitmap image;
   int32_t black = 0;
   if (surface.GetImageDescription(image)) {
-    for (int32_t y = 0; y < kPictureSize; ++y) {
+    for (int32_t y = 0; y < kDamagedPictureSize; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(
           image.GetPixelAddress(image.mRect.mLeft, image.mRect.mTop + y));
-      for (int32_t x = 0; x < kPictureSize; ++x) black += (row[x] & 0x00FFFFFF) == 0 ? 1 : 0;
+      for (int32_t x = 0; x < kDamagedPictureSize; ++x) black += (row[x] & 0x00FFFFFF) == 0 ? 1 : 0;
     }
   }
   surface.EndDraw();
-  return static_cast<double>(black) / (kPictureSize * kPictureSize);
+  return static_cast<double>(black) / (kDamagedPictureSize * kDamagedPictureSize);
 }
 
-class VPLActCreationDamagedSketchTest : public ::testing::TestWithParam<Damage> {
+class VPLActCreationDamagedSketchTest : public ::testing::TestWithParam<RecordDamage> {
  protected:
   VPLActCreationDamagedSketchTest() {
     VPLOpenGLFirst = 1;
@@ -126,18 +126,18 @@ class VPLActCreationDamagedSketchTest : public ::testing::TestWithParam<Damage> 
   }
   // The creation with one library model, saved into the current sketch;
   // then the damage written into the saved record.
-  void SaveDamaged(const Damage& damage) {
+  void SaveDamaged(const RecordDamage& damage) {
     Area().AddLibraryModel(0);
     ASSERT_EQ(Creation().GetUserObjects().size(), 1u);
     ASSERT_TRUE(Area().SaveSketch());
     std::vector<uint8_t> file = sketch_test::ReadHostFile(SketchPath());
-    ASSERT_GT(file.size(), kThumbnailSizes + 6);
+    ASSERT_GT(file.size(), kThumbnailSizesOffset + 6);
     const auto word = [&file](size_t at) {
       return static_cast<size_t>(file[at] | file[at + 1] << 8);
     };
-    const size_t record =
-        kThumbnailSizes + 6 +
-        word(kThumbnailSizes) * word(kThumbnailSizes + 2) * word(kThumbnailSizes + 4);
+    const size_t record = kThumbnailSizesOffset + 6 +
+                          word(kThumbnailSizesOffset) * word(kThumbnailSizesOffset + 2) *
+                              word(kThumbnailSizesOffset + 4);
     ASSERT_GT(file.size(), record + kBackground + 2);
     damage.mPatch(file.data() + record, Creation());
     sketch_test::WriteHostFile(SketchPath(), file);
@@ -157,7 +157,8 @@ class VPLActCreationDamagedSketchTest : public ::testing::TestWithParam<Damage> 
     EXPECT_LE(horizontal, VPLCreationCamera::kMaxHorizontal);
     EXPECT_GE(eye.mY, VPLCreationCamera::kMinHeight);
     EXPECT_LE(eye.mY, VPLCreationCamera::kMaxHeight);
-    UUOwned<MMSurface> picture = shell_test::PatternSurface(kPictureSize, kPictureSize, 1);
+    UUOwned<MMSurface> picture =
+        shell_test::PatternSurface(kDamagedPictureSize, kDamagedPictureSize, 1);
     ASSERT_TRUE(mStage->Stage().RenderToSurface(*picture, kVPLNow, false).mRendered);
     EXPECT_LT(BlackShare(*picture), kMostlyBlack);
   }
@@ -189,8 +190,9 @@ TEST_P(VPLActCreationDamagedSketchTest, OpensOntoTheCreationAtStartAndFromTheFil
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, VPLActCreationDamagedSketchTest, ::testing::ValuesIn(kDamages),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
+INSTANTIATE_TEST_SUITE_P(Fields, VPLActCreationDamagedSketchTest,
+                         ::testing::ValuesIn(kRecordDamages),
+                         [](const ::testing::TestParamInfo<RecordDamage>& info) {
                            return info.param.mName;
                          });
 

@@ -35,8 +35,8 @@ namespace {
 using shell_test::ProgramDataFiles;
 using shell_test::ProgramStage;
 
-constexpr MMResourceId kCube = 80;
-constexpr int32_t kBlocks = 3;
+constexpr MMResourceId kRestCube = 80;
+constexpr int32_t kRestBlocks = 3;
 // One idle pass of the program's loop at 60 frames a second.
 constexpr int32_t kPassStep = 17;
 // Passes that let whatever the set-up started end (a highlight fading in,
@@ -45,14 +45,14 @@ constexpr int32_t kSettlingPasses = 40;
 constexpr int32_t kWatchedPasses = 4;
 // Places on the stage: the meadow, the select button and the buttons of
 // the tools whose options spin a preview on the palette.
-const UUPoint kMeadow{450, 300};
+const UUPoint kRestMeadow{450, 300};
 const UUPoint kOtherMeadow{520, 340};
-const UUPoint kSelectButton = shell_test::kSelectButtonOnStage;
+const UUPoint kSelectButtonPoint = shell_test::kSelectButtonOnStage;
 const UUPoint kPrimitiveTool{124, 84};
 const UUPoint kTubeTool{45, 84};
-const UUPoint kFillTool{45, 133};
+const UUPoint kFillToolPoint{45, 133};
 constexpr float kTurn = 0.2f;
-constexpr int32_t kStageWidth = 800;
+constexpr int32_t kRestStageWidth = 800;
 // The side of a square that holds any preview on the palette.
 constexpr int32_t kPreviewSide = 160;
 // A squared world distance: the magnet moves the block's corners within it.
@@ -75,15 +75,15 @@ class VPLActCreationRestTest : public ::testing::Test {
  public:
   explicit VPLActCreationRestTest(bool openGLFirst = true) : mDriverChoice(openGLFirst) {
     if (!mFiles.Ready()) return;
-    for (int32_t i = 0; i < kBlocks; ++i) {
-      auto* block = new VPLObjCreationUser(&Area(), MM3DGetModel(kCube, Stage().GetTextureMap()),
-                                           Area().GetCreation());
+    for (int32_t i = 0; i < kRestBlocks; ++i) {
+      auto* block = new VPLObjCreationUser(
+          &Area(), MM3DGetModel(kRestCube, Stage().GetTextureMap()), Area().GetCreation());
       Area().GetCreation()->AddObjectAt(
           block, MM3DVector(static_cast<float>(i * 8 - 8), 0.0f, 0.0f, 1.0f));
       mBlocks.push_back(block);
     }
     Area().AddCharacter();
-    mStage->Move(kMeadow);
+    mStage->Move(kRestMeadow);
     Passes(kSettlingPasses);
   }
   ~VPLActCreationRestTest() override { VPLSceneCreationUI::ResetQuittingForTest(); }
@@ -109,7 +109,7 @@ class VPLActCreationRestTest : public ::testing::Test {
 
   // A new block on the meadow, in front of the others.
   void AddBlock() {
-    auto* block = new VPLObjCreationUser(&Area(), MM3DGetModel(kCube, Stage().GetTextureMap()),
+    auto* block = new VPLObjCreationUser(&Area(), MM3DGetModel(kRestCube, Stage().GetTextureMap()),
                                          Area().GetCreation());
     Area().GetCreation()->AddObjectAt(block, MM3DVector(0.0f, 0.0f, 8.0f, 1.0f));
   }
@@ -144,7 +144,8 @@ class VPLActCreationRestTest : public ::testing::Test {
   }
   // The pointer on the meadow, a little aside from where it was.
   void MovePointerAlong() {
-    mPointer = UUPoint{mPointer.mX == kMeadow.mX ? kOtherMeadow.mX : kMeadow.mX, mPointer.mY};
+    mPointer =
+        UUPoint{mPointer.mX == kRestMeadow.mX ? kOtherMeadow.mX : kRestMeadow.mX, mPointer.mY};
     mStage->Move(mPointer);
   }
   void Click(UUPoint at) {
@@ -172,7 +173,7 @@ class VPLActCreationRestTest : public ::testing::Test {
   std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
   int32_t mTime = mStage->Now();
   std::vector<VPLObjCreation*> mBlocks;
-  UUPoint mPointer = kMeadow;
+  UUPoint mPointer = kRestMeadow;
 };
 
 // One change of the screen, made on the fixture.
@@ -181,7 +182,7 @@ struct Change {
   void (*mMake)(VPLActCreationRestTest&);
 };
 
-std::string NameOf(const ::testing::TestParamInfo<Change>& info) { return info.param.mName; }
+std::string ChangeName(const ::testing::TestParamInfo<Change>& info) { return info.param.mName; }
 
 // Each kind of motion shows in every frame while it lasts: started, or
 // made again before every pass.
@@ -244,7 +245,7 @@ TEST_P(OneChangeTest, IsDrawnAndThenTheScreenRests) {
 
 const Change kOneChanges[] = {
     {"SystemAskedForAPaint", [](VPLActCreationRestTest& t) { t.Stage().GetAct()->Repaint(); }},
-    {"PointerOverAButton", [](VPLActCreationRestTest& t) { t.mStage->Move(kSelectButton); }},
+    {"PointerOverAButton", [](VPLActCreationRestTest& t) { t.mStage->Move(kSelectButtonPoint); }},
     {"QuestionOpened", [](VPLActCreationRestTest& t) { t.Act().GetInterface()->AskToQuit(); }},
     {"TexturesMadeAgain",
      [](VPLActCreationRestTest& t) { t.Stage().GetTextureMap()->ReleaseAll(); }},
@@ -269,7 +270,7 @@ const Change kOneChanges[] = {
     {"OtherToolChosen",
      [](VPLActCreationRestTest& t) {
        t.Click(kPrimitiveTool);
-       t.Click(kSelectButton);
+       t.Click(kSelectButtonPoint);
      }},
     {"SpinStopped",
      [](VPLActCreationRestTest& t) {
@@ -280,7 +281,7 @@ const Change kOneChanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, OneChangeTest, ::testing::ValuesIn(kOneChanges),
-                         NameOf);
+                         ChangeName);
 
 // With each tool chosen and nothing else moving, the screen draws no whole
 // frame over seconds of the stage's time, on either driver. A tool whose
@@ -308,7 +309,7 @@ class ToolAtRestTest : public VPLActCreationRestTest,
     ASSERT_NE(button, nullptr);
     Click(shell_test::PointOnStage(*Act().GetInterface()->GetView(),
                                    VPLSceneBase::ObjectCentre(*button)));
-    mStage->Move(kMeadow);
+    mStage->Move(kRestMeadow);
     Passes(kSettlingPasses);
   }
   const MM3DRenderStatistics& Statistics() { return Stage().GetRenderer()->GetStatistics(); }
@@ -335,8 +336,8 @@ TEST_P(ToolAtRestTest, DrawsNoWholeFrameAndOnlyItsPreviewsPartAtThePreviewsRate)
   UURect changed;
   for (size_t i = 0; i < after.size(); ++i) {
     if (after[i] == before[i]) continue;
-    const auto x = static_cast<int32_t>(i % kStageWidth);
-    const auto y = static_cast<int32_t>(i / kStageWidth);
+    const auto x = static_cast<int32_t>(i % kRestStageWidth);
+    const auto y = static_cast<int32_t>(i / kRestStageWidth);
     changed.Union(UURect(x, y, x + 1, y + 1));
   }
   EXPECT_FALSE(changed.IsEmpty());
@@ -360,7 +361,8 @@ std::string ToolOnDriverName(const ::testing::TestParamInfo<ToolOnDriver>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, ToolAtRestTest,
-                         ::testing::Combine(::testing::ValuesIn(kToolsAtRest), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kToolsAtRest),
+                                            ::testing::Values(false, true)),
                          ToolOnDriverName);
 
 // Once a preview's step has drawn its part alone, the picture is the one a
@@ -421,7 +423,8 @@ const ToolAtRest kPreviewTools[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, PreviewPartTest,
-                         ::testing::Combine(::testing::ValuesIn(kPreviewTools), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kPreviewTools),
+                                            ::testing::Values(false, true)),
                          ToolOnDriverName);
 
 // On a real X display the preview's parts reach the screen where a whole
@@ -470,7 +473,8 @@ TEST_P(PreviewOnAWideScreenTest, ShowsWhatAWholeFrameShowsOnXDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, PreviewOnAWideScreenTest,
-                         ::testing::Combine(::testing::ValuesIn(kPreviewTools), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kPreviewTools),
+                                            ::testing::Values(false, true)),
                          ToolOnDriverName);
 
 class PreviewInALowerWindowTest : public PreviewPartOnXTest {};
@@ -486,7 +490,8 @@ TEST_P(PreviewInALowerWindowTest, ShowsWhatAWholeFrameShowsOnXDisplay) {
 const ToolAtRest kShapesTool[] = {{"Shapes", VPLSceneCreationUI::ToolButton{3}, true}};
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, PreviewInALowerWindowTest,
-                         ::testing::Combine(::testing::ValuesIn(kShapesTool), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kShapesTool),
+                                            ::testing::Values(false, true)),
                          ToolOnDriverName);
 
 // The file screen rests whatever tool was chosen last on the creation
@@ -508,10 +513,10 @@ TEST_P(FileScreenTest, RestsWhateverToolWasChosen) {
 const Change kToolsWithPreviews[] = {
     {"ShapesTool", [](VPLActCreationRestTest& t) { t.Click(kPrimitiveTool); }},
     {"TubeTool", [](VPLActCreationRestTest& t) { t.Click(kTubeTool); }},
-    {"FillTool", [](VPLActCreationRestTest& t) { t.Click(kFillTool); }},
+    {"FillTool", [](VPLActCreationRestTest& t) { t.Click(kFillToolPoint); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(VPLActCreationRestTest, FileScreenTest,
-                         ::testing::ValuesIn(kToolsWithPreviews), NameOf);
+                         ::testing::ValuesIn(kToolsWithPreviews), ChangeName);
 
 }  // namespace

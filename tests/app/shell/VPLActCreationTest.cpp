@@ -41,7 +41,7 @@ using shell_test::ProgramStage;
 constexpr int32_t kPaletteObjects = 18;
 // A point of the palette panel between its buttons, and one of the meadow.
 const UUPoint kPalettePanel{90, 470};
-const UUPoint kMeadow{500, 420};
+const UUPoint kCreationMeadow{500, 420};
 constexpr int32_t kCreditsAnswer = VPLSceneCreationUI::kCreditsAnswer;
 
 class VPLActCreationTest : public ::testing::Test {
@@ -90,16 +90,16 @@ TEST_F(VPLActCreationTest, APressOnThePanelStaysWithTheScreenAndNeverReachesTheA
   ASSERT_TRUE(mFiles.Ready());
   mStage->Press(kPalettePanel);
   EXPECT_EQ(Act().GetSceneInCharge(), &Screen());
-  mStage->Drag(kMeadow);
+  mStage->Drag(kCreationMeadow);
   EXPECT_NE(Act().GetSceneInCharge(), Act().GetCreationArea());
-  mStage->Release(kMeadow);
+  mStage->Release(kCreationMeadow);
 }
 
 TEST_F(VPLActCreationTest, ThePressOnTheMeadowIsNotTheScreens) {
   ASSERT_TRUE(mFiles.Ready());
-  mStage->Press(kMeadow);
+  mStage->Press(kCreationMeadow);
   EXPECT_NE(Act().GetSceneInCharge(), &Screen());
-  mStage->Release(kMeadow);
+  mStage->Release(kCreationMeadow);
 }
 
 TEST_F(VPLActCreationTest, TheCreditsShowInsideTheQuitQuestionAndAPressGoesBack) {
@@ -113,14 +113,14 @@ TEST_F(VPLActCreationTest, TheCreditsShowInsideTheQuitQuestionAndAPressGoesBack)
   EXPECT_EQ(Act().GetCredits()->GetReturnScene(), kVPLCreationUIScene);
   Settle();
   EXPECT_EQ(Act().GetCredits()->GetCreditIndex(), 1);
-  mStage->Release(kMeadow);
+  mStage->Release(kCreationMeadow);
   EXPECT_EQ(Act().GetMode(), VPLActCreation::kCreditsMode);
-  mStage->Press(kMeadow);
+  mStage->Press(kCreationMeadow);
   EXPECT_EQ(Act().GetMode(), VPLActCreation::kCreationMode);
   EXPECT_EQ(Screen().GetPendingQuestion(), VPLSceneCreationUI::kQuit);
   EXPECT_EQ(Screen().GetQuestionDialog(), question);
   EXPECT_EQ(Act().GetCredits()->GetCreditIndex(), 0);
-  mStage->Release(kMeadow);
+  mStage->Release(kCreationMeadow);
 }
 
 TEST_F(VPLActCreationTest, AReturnFromTheCreditsAfterAKeyLeftThemDoesNothing) {
@@ -389,8 +389,8 @@ TEST_P(VPLActFileScreenTest, TheChangeIgnoresInputAndThePrintButtonFollowsPrinti
   ASSERT_TRUE(mMaker.Ready());
   ASSERT_NE(Act().GetFileScreen(), nullptr);
   VPLSceneCreationUI& screen = *Act().GetInterface();
-  mStage->Press(kMeadow);
-  mStage->Release(kMeadow);
+  mStage->Press(kCreationMeadow);
+  mStage->Release(kCreationMeadow);
   ASSERT_EQ(Act().GetSceneInCharge(), nullptr);
   Act().GoToFileScreen(kVPLCreationUIScene);
   ASSERT_FALSE(Act().IsInputEnabled());

@@ -22,7 +22,7 @@ using shell_test::ProgramStage;
 constexpr DWORD kReadingWindow = 3000;
 // The monitor shows the notice after so many slow readings in a row.
 constexpr int kSlowReadings = 4;
-constexpr int32_t kPictureSize = 16;
+constexpr int32_t kMakerPictureSize = 16;
 
 // The program's acts with the notice forwarded as the program forwards it,
 // where the shell tests' own maker keeps it off.
@@ -68,7 +68,7 @@ TEST_F(VPLActMakerTest, SlowFramesShowTheNoticeOnTheCreationScreenAndAPictureTak
   SlowFrame();
   ASSERT_NE(Screen().GetSlowMachineNotice(), nullptr);
   EXPECT_EQ(Screen().GetSlowMachineNotice()->GetVisibility(), kMMShown);
-  UUOwned<MMSurface> picture = shell_test::PatternSurface(kPictureSize, kPictureSize, 1);
+  UUOwned<MMSurface> picture = shell_test::PatternSurface(kMakerPictureSize, kMakerPictureSize, 1);
   mStage->Stage().RenderToSurface(*picture, kVPLNow, false);
   EXPECT_EQ(Screen().GetSlowMachineNotice(), nullptr);
 }

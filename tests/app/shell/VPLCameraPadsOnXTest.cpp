@@ -41,7 +41,7 @@ struct PadSpot {
 const PadSpot kPadSpots[] = {{"rotate", &VPLSceneCreationUI::GetRotatePad, 0.4f, 0.0f},
                              {"zoom", &VPLSceneCreationUI::GetZoomPad, 0.0f, 0.2f}};
 // Open meadow, away from every control.
-const UUPoint kMeadow{500, 420};
+const UUPoint kPadsMeadow{500, 420};
 
 bool SameEye(const MM3DVector& a, const MM3DVector& b) {
   return a.mX == b.mX && a.mY == b.mY && a.mZ == b.mZ;
@@ -72,7 +72,7 @@ class VPLCameraPadsOnXTest : public shell_test::ProgramStageOnXTest<shell_test::
     mStage->Drag(at);
     mStage->RunFrame();
     mStage->Release(at);
-    mStage->Move(kMeadow);
+    mStage->Move(kPadsMeadow);
     mStage->RunFrame();
   }
 };

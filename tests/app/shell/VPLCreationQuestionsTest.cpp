@@ -29,12 +29,12 @@ namespace {
 
 using shell_test::ProgramDataFiles;
 using shell_test::ProgramStage;
-using Screen = VPLSceneCreationUI;
+using CreationScreen = VPLSceneCreationUI;
 
-constexpr int32_t kNo = 2;
-constexpr int32_t kFailed = VPLCreationUIHooks::kSaveFailed;
-constexpr int32_t kNone = Screen::kNoQuestion;
-constexpr int32_t kYes = Screen::kYes;
+constexpr int32_t kAnswerNo = 2;
+constexpr int32_t kSaveFailed = VPLCreationUIHooks::kSaveFailed;
+constexpr int32_t kNone = CreationScreen::kNoQuestion;
+constexpr int32_t kAnswerYes = CreationScreen::kYes;
 
 // One current sketch whose writes work or fail as the test says.
 class Sketches : public VPLSketchTarget {
@@ -91,7 +91,7 @@ class VPLCreationQuestionsTest : public ::testing::TestWithParam<QuestionCase> {
     VPLGetServices().mQuit = nullptr;
     VPLGetServices().mRenderToSurface = nullptr;
     mStage.reset();
-    Screen::ResetQuittingForTest();
+    CreationScreen::ResetQuittingForTest();
     VPLResetSessionEndingForTest();
     VPLOpenGLFirst = 0;
   }
@@ -107,7 +107,7 @@ class VPLCreationQuestionsTest : public ::testing::TestWithParam<QuestionCase> {
     mSketches.mWorks = GetParam().mSaveWorks;
   }
 
-  Screen& UI() { return *static_cast<VPLActCreation*>(mStage->Act())->GetInterface(); }
+  CreationScreen& UI() { return *static_cast<VPLActCreation*>(mStage->Act())->GetInterface(); }
   VPLCreation& Creation() { return *UI().GetCreationArea()->GetCreation(); }
   void Settle() {
     mStage->RunFrame();
@@ -143,16 +143,16 @@ TEST_P(VPLCreationQuestionsTest, TheAnswerDecidesWhatIsSavedAndWhetherTheProgram
     case Trigger::kCloseAfterFailedSave:
       UI().QuitButton();
       Settle();
-      ASSERT_EQ(UI().GetPendingQuestion(), kFailed);
-      UI().DialogResult(UI().GetQuestionDialog(), kYes);
+      ASSERT_EQ(UI().GetPendingQuestion(), kSaveFailed);
+      UI().DialogResult(UI().GetQuestionDialog(), kAnswerYes);
       Settle();
       UI().OnQuitRequest(true);
       break;
     case Trigger::kCloseAfterFileQuestion:
       static_cast<VPLActCreation*>(mStage->Act())->GoToFileScreen(kVPLCreationUIScene);
       Settle();
-      ASSERT_EQ(UI().GetPendingQuestion(), Screen::kSaveBeforeFileScreen);
-      UI().DialogResult(UI().GetQuestionDialog(), kNo);
+      ASSERT_EQ(UI().GetPendingQuestion(), CreationScreen::kSaveBeforeFileScreen);
+      UI().DialogResult(UI().GetQuestionDialog(), kAnswerNo);
       Settle();
       Creation().SetModified(true);
       UI().OnQuitRequest(true);
@@ -183,49 +183,50 @@ TEST_P(VPLCreationQuestionsTest, TheAnswerDecidesWhatIsSavedAndWhetherTheProgram
 constexpr bool kAuto = true;
 constexpr bool kAsk = false;
 constexpr bool kChanged = true;
-constexpr bool kUntouched = false;
+constexpr bool kUnchangedWork = false;
 constexpr bool kWorks = true;
 constexpr bool kFails = false;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VPLCreationQuestionsTest,
     ::testing::Values(
-        QuestionCase{"CloseUnchangedQuitsAtOnce", kAsk, kUntouched, Trigger::kClose, kNone, 0,
+        QuestionCase{"CloseUnchangedQuitsAtOnce", kAsk, kUnchangedWork, Trigger::kClose, kNone, 0,
                      kWorks, 0, true, kNone},
         QuestionCase{"CloseChangedAsksAndYesSavesAndQuits", kAsk, kChanged, Trigger::kClose,
-                     Screen::kSaveBeforeQuit, kYes, kWorks, 1, true, kNone},
+                     CreationScreen::kSaveBeforeQuit, kAnswerYes, kWorks, 1, true, kNone},
         QuestionCase{"CloseChangedNoQuitsUnsaved", kAsk, kChanged, Trigger::kClose,
-                     Screen::kSaveBeforeQuit, kNo, kWorks, 0, true, kNone},
+                     CreationScreen::kSaveBeforeQuit, kAnswerNo, kWorks, 0, true, kNone},
         QuestionCase{"CloseWhoseSaveFailsKeepsTheWork", kAsk, kChanged, Trigger::kClose,
-                     Screen::kSaveBeforeQuit, kYes, kFails, 1, false, kFailed},
+                     CreationScreen::kSaveBeforeQuit, kAnswerYes, kFails, 1, false, kSaveFailed},
         QuestionCase{"QuitButtonSavesThenAsksAndNoStays", kAuto, kChanged, Trigger::kQuitButton,
-                     Screen::kQuit, kNo, kWorks, 1, false, kNone},
+                     CreationScreen::kQuit, kAnswerNo, kWorks, 1, false, kNone},
         QuestionCase{"QuitButtonWhoseSaveFailsSaysSo", kAuto, kChanged, Trigger::kQuitButton,
-                     kFailed, kNo, kFails, 1, false, kNone},
-        QuestionCase{"NewSketchOnUnchangedWorkDoesNothing", kAsk, kUntouched,
+                     kSaveFailed, kAnswerNo, kFails, 1, false, kNone},
+        QuestionCase{"NewSketchOnUnchangedWorkDoesNothing", kAsk, kUnchangedWork,
                      Trigger::kNewSketchButton, kNone, 0, kWorks, 0, false, kNone},
         QuestionCase{"NewSketchWhoseSaveFailsKeepsTheWork", kAsk, kChanged,
-                     Trigger::kNewSketchButton, Screen::kSaveBeforeNewSketch, kYes, kFails, 1,
-                     false, kFailed},
+                     Trigger::kNewSketchButton, CreationScreen::kSaveBeforeNewSketch, kAnswerYes,
+                     kFails, 1, false, kSaveFailed},
         QuestionCase{"FileButtonWhoseSaveFailsStays", kAsk, kChanged, Trigger::kFileButton,
-                     Screen::kSaveBeforeFileScreen, kYes, kFails, 1, false, kFailed},
-        QuestionCase{"FileButtonOnUnchangedWorkAsksNothing", kAsk, kUntouched, Trigger::kFileButton,
-                     kNone, 0, kWorks, 0, false, kNone},
+                     CreationScreen::kSaveBeforeFileScreen, kAnswerYes, kFails, 1, false,
+                     kSaveFailed},
+        QuestionCase{"FileButtonOnUnchangedWorkAsksNothing", kAsk, kUnchangedWork,
+                     Trigger::kFileButton, kNone, 0, kWorks, 0, false, kNone},
         QuestionCase{"CloseAfterAFailedSaveAsksAndNoQuitsUnsaved", kAuto, kChanged,
-                     Trigger::kCloseAfterFailedSave, Screen::kSaveBeforeQuit, kNo, kFails, 1, true,
-                     kNone},
+                     Trigger::kCloseAfterFailedSave, CreationScreen::kSaveBeforeQuit, kAnswerNo,
+                     kFails, 1, true, kNone},
         QuestionCase{"CloseAfterAFailedSaveAsksAndYesTriesAgain", kAuto, kChanged,
-                     Trigger::kCloseAfterFailedSave, Screen::kSaveBeforeQuit, kYes, kFails, 2,
-                     false, kFailed},
+                     Trigger::kCloseAfterFailedSave, CreationScreen::kSaveBeforeQuit, kAnswerYes,
+                     kFails, 2, false, kSaveFailed},
         QuestionCase{"CloseAfterAnotherAnswerStillAsksForTheWork", kAsk, kChanged,
-                     Trigger::kCloseAfterFileQuestion, Screen::kSaveBeforeQuit, kYes, kWorks, 1,
-                     true, kNone},
+                     Trigger::kCloseAfterFileQuestion, CreationScreen::kSaveBeforeQuit, kAnswerYes,
+                     kWorks, 1, true, kNone},
         QuestionCase{"SessionEndSavesWithoutAskingAndQuits", kAsk, kChanged, Trigger::kSessionEnds,
                      kNone, 0, kWorks, 1, true, kNone},
         QuestionCase{"SessionEndWhileTheQuestionWaitsSavesAndQuits", kAsk, kChanged,
-                     Trigger::kSessionEndsWhileAsked, Screen::kSaveBeforeQuit, kNo, kWorks, 1, true,
-                     kNone},
-        QuestionCase{"SessionEndWithUnchangedWorkQuitsUnsaved", kAsk, kUntouched,
+                     Trigger::kSessionEndsWhileAsked, CreationScreen::kSaveBeforeQuit, kAnswerNo,
+                     kWorks, 1, true, kNone},
+        QuestionCase{"SessionEndWithUnchangedWorkQuitsUnsaved", kAsk, kUnchangedWork,
                      Trigger::kSessionEnds, kNone, 0, kWorks, 0, true, kNone}),
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.mName; });
 
@@ -249,7 +250,7 @@ class VPLCreationSaveFailedTest : public ::testing::Test {
     };
     mSketches.mWorks = false;
   }
-  Screen& UI() { return *static_cast<VPLActCreation*>(mStage->Act())->GetInterface(); }
+  CreationScreen& UI() { return *static_cast<VPLActCreation*>(mStage->Act())->GetInterface(); }
 
   ProgramDataFiles mFiles;
   shell_test::CreationActMaker mMaker;

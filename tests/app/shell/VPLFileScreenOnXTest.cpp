@@ -20,7 +20,7 @@ namespace {
 using vpl::test::ScreenOnX;
 
 // The stage the program draws, whatever the window the test's X server shows.
-constexpr int32_t kStageWidth = 800;
+constexpr int32_t kFileStageWidth = 800;
 constexpr int32_t kStageHeight = 600;
 // Inside the sketch grid, never black once the file screen shows.
 constexpr UUPoint kSketchGridOnStage{300, 250};
@@ -61,7 +61,7 @@ TEST_F(VPLFileScreenOnXTest, TheTitleBadgeStandsInsideTheWindowOnXDisplay) {
       for (const float z : {min.mZ, max.mZ}) {
         const UUPoint at = shell_test::PointOnStage(*files.GetView(), MM3DVector(x, y, z, 1.0f));
         EXPECT_GE(at.mX, 0) << x << ' ' << y;
-        EXPECT_LT(at.mX, kStageWidth) << x << ' ' << y;
+        EXPECT_LT(at.mX, kFileStageWidth) << x << ' ' << y;
         EXPECT_GE(at.mY, 0) << x << ' ' << y;
         EXPECT_LT(at.mY, kStageHeight) << x << ' ' << y;
       }

@@ -15,10 +15,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using JpegBytes = std::vector<uint8_t>;
 
-constexpr int kWidth = 40;
-constexpr int kHeight = 24;
+constexpr int kJpegWidth = 40;
+constexpr int kJpegHeight = 24;
 constexpr unsigned kEighth = 8;
 constexpr unsigned kWhole = 1;
 // The library's own progression of a colour photo: ten scans, two of them
@@ -27,7 +27,7 @@ constexpr int kProgressionScans = 10;
 constexpr int kDcScans = 2;
 // 4:2:0 in MCUs of 16 x 16: 3 x 2 MCUs of four luminance blocks and two
 // colour blocks.
-constexpr uint64_t kBlocks = 3 * 2 * 6;
+constexpr uint64_t kJpegBlocks = 3 * 2 * 6;
 constexpr uint64_t kBytesPerBlock = 128;
 
 // A camera's photo at its usual quality: about three bits a pixel.
@@ -36,7 +36,7 @@ constexpr uint8_t kFrameMarkers[] = {0xC0, 0xC2, 0xC9};
 constexpr uint8_t kStartOfScan = 0xDA;
 constexpr size_t kEndMarkerBytes = 2;
 
-size_t FindMarker(const Bytes& bytes, const uint8_t* markers, size_t count, bool last) {
+size_t FindMarker(const JpegBytes& bytes, const uint8_t* markers, size_t count, bool last) {
   size_t found = bytes.size();
   for (size_t n = 0; n + 1 < bytes.size(); ++n) {
     if (bytes[n] == 0xFF && std::find(markers, markers + count, bytes[n + 1]) != markers + count) {
@@ -48,7 +48,7 @@ size_t FindMarker(const Bytes& bytes, const uint8_t* markers, size_t count, bool
 }
 
 // The same bytes with a frame that claims the sides.
-Bytes Claiming(Bytes bytes, int width, int height) {
+JpegBytes Claiming(JpegBytes bytes, int width, int height) {
   const size_t frame = FindMarker(bytes, kFrameMarkers, std::size(kFrameMarkers), false);
   bytes[frame + 5] = static_cast<uint8_t>(height >> 8);
   bytes[frame + 6] = static_cast<uint8_t>(height);
@@ -59,7 +59,7 @@ Bytes Claiming(Bytes bytes, int width, int height) {
 
 // The last scan's coded bytes grown, with zeros, to a camera's bytes for
 // the pixels.
-Bytes WithCameraBytes(Bytes bytes, uint64_t pixels) {
+JpegBytes WithCameraBytes(JpegBytes bytes, uint64_t pixels) {
   const auto padding = static_cast<std::ptrdiff_t>(pixels * kCameraBytesPerTenPixels / 10);
   bytes.insert(bytes.end() - kEndMarkerBytes, static_cast<size_t>(padding), 0);
   return bytes;
@@ -67,7 +67,7 @@ Bytes WithCameraBytes(Bytes bytes, uint64_t pixels) {
 
 // The last scan's coded bytes cut to the count: arithmetic codes decode on
 // past them over every block the frame claims.
-Bytes WithScanCut(Bytes bytes, size_t count) {
+JpegBytes WithScanCut(JpegBytes bytes, size_t count) {
   const size_t scan = FindMarker(bytes, &kStartOfScan, 1, true);
   const size_t coded = scan + 2 + (size_t{bytes[scan + 2]} << 8 | bytes[scan + 3]);
   bytes.resize(coded + count);
@@ -77,12 +77,12 @@ Bytes WithScanCut(Bytes bytes, size_t count) {
 
 // Stray bytes, each before a marker that stands alone; and a marker that
 // stands alone.
-const Bytes kStrayByteAndMarker = {0x00, 0xFF, 0x01};
-const Bytes kLoneMarker = {0xFF, 0x01};
+const JpegBytes kStrayByteAndMarker = {0x00, 0xFF, 0x01};
+const JpegBytes kLoneMarker = {0xFF, 0x01};
 
 // The bytes repeated count times after the start of the image.
-Bytes WithRepeated(Bytes bytes, const Bytes& repeated, size_t count) {
-  Bytes run(count * repeated.size());
+JpegBytes WithRepeated(JpegBytes bytes, const JpegBytes& repeated, size_t count) {
+  JpegBytes run(count * repeated.size());
   for (size_t n = 0; n < run.size(); ++n) run[n] = repeated[n % repeated.size()];
   bytes.insert(bytes.begin() + 2, run.begin(), run.end());
   return bytes;
@@ -90,21 +90,21 @@ Bytes WithRepeated(Bytes bytes, const Bytes& repeated, size_t count) {
 
 class VPLJpegLayoutTest : public ::testing::Test {
  protected:
-  Bytes Written(const jpeg_test::JpegCoding& coding, int components = 3) {
+  JpegBytes Written(const jpeg_test::JpegCoding& coding, int components = 3) {
     const std::string path = mScratch.HostPath("p.jpg");
     jpeg_test::WriteRawJpeg(
-        path, kWidth, kHeight, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB,
+        path, kJpegWidth, kJpegHeight, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB,
         [](int x, int y, int c) { return (x * 37 + y * 91 + c * 53) % 256; }, coding);
     std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return JpegBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
-  Bytes Photo(bool progressive) { return Written({.progressive = progressive, .quality = 90}); }
+  JpegBytes Photo(bool progressive) { return Written({.progressive = progressive, .quality = 90}); }
   // A photo of the coding and the sides as the layout weighs it.
-  Bytes CameraPhoto(const jpeg_test::JpegCoding& coding, int width, int height) {
+  JpegBytes CameraPhoto(const jpeg_test::JpegCoding& coding, int width, int height) {
     return WithCameraBytes(Claiming(Written(coding), width, height),
                            uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height));
   }
-  static bool Read(VPLJpegLayout& layout, const Bytes& bytes) {
+  static bool Read(VPLJpegLayout& layout, const JpegBytes& bytes) {
     return layout.Read(bytes.data(), bytes.size());
   }
 
@@ -116,8 +116,8 @@ class VPLJpegLayoutTest : public ::testing::Test {
 TEST_F(VPLJpegLayoutTest, ScansAndBlocksAreThoseTheFileHolds) {
   VPLJpegLayout layout;
   ASSERT_TRUE(Read(layout, Photo(true)));
-  EXPECT_EQ(layout.GetWidth(), static_cast<uint32_t>(kWidth));
-  EXPECT_EQ(layout.GetHeight(), static_cast<uint32_t>(kHeight));
+  EXPECT_EQ(layout.GetWidth(), static_cast<uint32_t>(kJpegWidth));
+  EXPECT_EQ(layout.GetHeight(), static_cast<uint32_t>(kJpegHeight));
   ASSERT_EQ(layout.GetScanCount(), kProgressionScans);
   int needed = 0, neededWhole = 0;
   for (int n = 0; n < layout.GetScanCount(); ++n) {
@@ -127,7 +127,7 @@ TEST_F(VPLJpegLayoutTest, ScansAndBlocksAreThoseTheFileHolds) {
   EXPECT_EQ(needed, kDcScans);
   EXPECT_EQ(neededWhole, kProgressionScans);
   EXPECT_TRUE(layout.HoldsAllCoefficients());
-  EXPECT_EQ(layout.GetCoefficientBytes(), kBlocks * kBytesPerBlock);
+  EXPECT_EQ(layout.GetCoefficientBytes(), kJpegBlocks * kBytesPerBlock);
   EXPECT_LT(layout.GetDecodingWork(kEighth), layout.GetDecodingWork(kWhole));
 
   ASSERT_TRUE(Read(layout, Photo(false)));
@@ -137,7 +137,7 @@ TEST_F(VPLJpegLayoutTest, ScansAndBlocksAreThoseTheFileHolds) {
 
 // A file whose markers do not hold is refused before anything is weighed.
 TEST_F(VPLJpegLayoutTest, AFileWhoseMarkersDoNotHoldIsRefused) {
-  const Bytes good = Photo(true);
+  const JpegBytes good = Photo(true);
   const size_t lastScan = [&] {
     size_t at = 0;
     for (size_t n = 0; n + 1 < good.size(); ++n) {
@@ -146,16 +146,16 @@ TEST_F(VPLJpegLayoutTest, AFileWhoseMarkersDoNotHoldIsRefused) {
     return at;
   }();
   const auto cut = [&](size_t length) {
-    return Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+    return JpegBytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
   };
   const auto changed = [&](size_t at, uint8_t value) {
-    Bytes bytes = good;
+    JpegBytes bytes = good;
     bytes[at] = value;
     return bytes;
   };
   const struct {
     std::string what;
-    Bytes bytes;
+    JpegBytes bytes;
   } cases[] = {{"empty", {}},
                {"not a start of image", changed(1, 0xD9)},
                {"cut inside the last scan", cut(good.size() - 4)},
@@ -187,10 +187,10 @@ TEST_F(VPLJpegLayoutTest, TheWeighingTakesThePromisedPhotosAndRefusesTheCostlyKi
   const jpeg_test::JpegCoding arithmetic{.arithmetic = true, .quality = 100};
   constexpr size_t kArithmeticBytes = 300;
   constexpr size_t kStrayBytes = 4 * 1024 * 1024;
-  const Bytes largestProgressive = CameraPhoto(progressive, 6124, 4082);
+  const JpegBytes largestProgressive = CameraPhoto(progressive, 6124, 4082);
   const struct {
     std::string what;
-    Bytes bytes;
+    JpegBytes bytes;
     bool taken;
   } cases[] = {
       {"baseline 60 MP", CameraPhoto(baseline, 9486, 6324), true},
@@ -228,10 +228,10 @@ TEST_F(VPLJpegLayoutTest, EachChargeDecidesAFileAtTheBudgetsEdge) {
         {.comps_in_scan = 1, .component_index = {colour}, .Ss = 1, .Se = DCTSIZE2 - 1});
   }
   constexpr size_t kLoneMarkers = 8 * 1024 * 1024;
-  const Bytes photo = CameraPhoto(progressive, 5240, 3493);
+  const JpegBytes photo = CameraPhoto(progressive, 5240, 3493);
   const struct {
     std::string what;
-    Bytes bytes;
+    JpegBytes bytes;
     bool taken;
   } cases[] = {{"progressive 4:2:0 18 MP", photo, true},
                {"8 Mi markers standing alone before it",

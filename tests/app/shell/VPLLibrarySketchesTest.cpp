@@ -25,6 +25,7 @@
 namespace {
 
 using namespace area_support;
+using sketch_test::kThumbnailSizesOffset;
 using sketch_test::ReadHostFile;
 using sketch_test::WriteHostFile;
 
@@ -181,9 +182,8 @@ constexpr size_t kGroupCountFromEnd = 2 + 2 + 1;
 constexpr size_t kCut = 64;
 // Bytes a damaged file holds after its record.
 constexpr size_t kTrailing = 1000;
-constexpr size_t kSignature = 4;
+constexpr size_t kSignatureOffset = 4;
 constexpr size_t kHasCreationFlag = 14;
-constexpr size_t kThumbnailSizes = 15;
 constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
 // A group of two quads some sketches hold after the objects.
@@ -191,7 +191,7 @@ const MM3DVector kGroupPlace(-4.0f, 0.0f, 6.0f, 1.0f);
 const MM3DVector kBallPlace(-1.5f, 0.0f, 6.0f, 1.0f);
 
 // Where the parts of the saved file lie.
-struct Layout {
+struct FileLayout {
   size_t mRecord;
   // Pomble's flag, when the sketch holds him.
   size_t mPombleFlag;
@@ -199,10 +199,10 @@ struct Layout {
   size_t mGroupPlace;
 };
 
-struct Damage {
+struct FileDamage {
   const char* mName;
   // Writes the damage into the file.
-  std::function<void(std::vector<uint8_t>& file, const Layout& layout)> mPatch;
+  std::function<void(std::vector<uint8_t>& file, const FileLayout& layout)> mPatch;
   // The objects that still read.
   size_t mRead;
   bool mKept;
@@ -211,70 +211,74 @@ struct Damage {
   bool mGroup = false;
 };
 
-void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.mName; }
+void PrintTo(const FileDamage& damage, std::ostream* out) { *out << damage.mName; }
 
 void PutNotANumber(std::vector<uint8_t>& file, size_t at) {
   std::memcpy(file.data() + at, &kNotANumber, sizeof kNotANumber);
 }
 
-const Damage kDamages[] = {
-    {"Whole", [](std::vector<uint8_t>&, const Layout&) {}, kObjects, false},
+const FileDamage kFileDamages[] = {
+    {"Whole", [](std::vector<uint8_t>&, const FileLayout&) {}, kObjects, false},
     {"FirstObjectNotANumber",
-     [](std::vector<uint8_t>& file, const Layout& at) {
+     [](std::vector<uint8_t>& file, const FileLayout& at) {
        PutNotANumber(file, at.mRecord + kFirstPlace);
      },
      kObjects - 1, true},
     {"CutInTheLastObject",
-     [](std::vector<uint8_t>& file, const Layout&) { file.resize(file.size() - kCut); },
+     [](std::vector<uint8_t>& file, const FileLayout&) { file.resize(file.size() - kCut); },
      kObjects - 1, true},
     {"GroupCountBroken",
-     [](std::vector<uint8_t>& file, const Layout&) {
+     [](std::vector<uint8_t>& file, const FileLayout&) {
        const int16_t broken = -1;
        std::memcpy(file.data() + file.size() - kGroupCountFromEnd, &broken, sizeof broken);
      },
      kObjects, true},
     // The header says the sketch holds no creation, though a whole one follows.
     {"HeaderSaysNoCreation",
-     [](std::vector<uint8_t>& file, const Layout&) { file[kHasCreationFlag] = 0; }, kObjects, true},
-    {"PombleFlagCleared",
-     [](std::vector<uint8_t>& file, const Layout& at) { file[at.mPombleFlag] = 0; }, kObjects, true,
+     [](std::vector<uint8_t>& file, const FileLayout&) { file[kHasCreationFlag] = 0; }, kObjects,
      true},
+    {"PombleFlagCleared",
+     [](std::vector<uint8_t>& file, const FileLayout& at) { file[at.mPombleFlag] = 0; }, kObjects,
+     true, true},
     {"BytesAfterTheRecord",
-     [](std::vector<uint8_t>& file, const Layout&) { file.resize(file.size() + kTrailing, 0x5A); },
+     [](std::vector<uint8_t>& file, const FileLayout&) {
+       file.resize(file.size() + kTrailing, 0x5A);
+     },
      kObjects, true},
     // One byte of the signature, or the whole of it, damaged.
     {"SignatureFirstByteZeroed",
-     [](std::vector<uint8_t>& file, const Layout&) { file[kSignature] = 0; }, kObjects, true},
+     [](std::vector<uint8_t>& file, const FileLayout&) { file[kSignatureOffset] = 0; }, kObjects,
+     true},
     {"SignatureByteFlipped",
-     [](std::vector<uint8_t>& file, const Layout&) { file[kSignature + 4] ^= 0x01; }, kObjects,
-     true},
+     [](std::vector<uint8_t>& file, const FileLayout&) { file[kSignatureOffset + 4] ^= 0x01; },
+     kObjects, true},
     {"SignatureNulSet",
-     [](std::vector<uint8_t>& file, const Layout&) { file[kSignature + 9] = 0xFF; }, kObjects,
-     true},
+     [](std::vector<uint8_t>& file, const FileLayout&) { file[kSignatureOffset + 9] = 0xFF; },
+     kObjects, true},
     {"SignatureZeroed",
-     [](std::vector<uint8_t>& file, const Layout&) {
-       std::fill_n(file.begin() + kSignature, kVPLSketchSignatureSize, 0);
+     [](std::vector<uint8_t>& file, const FileLayout&) {
+       std::fill_n(file.begin() + kSignatureOffset, kVPLSketchSignatureSize, 0);
      },
      kObjects, true},
     // The thumbnail's sizes damaged: the record still stands after the
     // program's thumbnail.
     {"ThumbnailWidthZeroed",
-     [](std::vector<uint8_t>& file, const Layout&) {
-       std::fill_n(file.begin() + kThumbnailSizes, 2, 0);
+     [](std::vector<uint8_t>& file, const FileLayout&) {
+       std::fill_n(file.begin() + kThumbnailSizesOffset, 2, 0);
      },
      kObjects, true},
     {"ThumbnailHeightHuge",
-     [](std::vector<uint8_t>& file, const Layout&) { file[kThumbnailSizes + 3] = 0x7F; }, kObjects,
-     true},
+     [](std::vector<uint8_t>& file, const FileLayout&) { file[kThumbnailSizesOffset + 3] = 0x7F; },
+     kObjects, true},
     {"BytesPerPixelDamaged",
-     [](std::vector<uint8_t>& file, const Layout&) { file[kThumbnailSizes + 4] = 0xFF; }, kObjects,
-     true},
+     [](std::vector<uint8_t>& file, const FileLayout&) { file[kThumbnailSizesOffset + 4] = 0xFF; },
+     kObjects, true},
     {"EyeNotANumber",
-     [](std::vector<uint8_t>& file, const Layout& at) { PutNotANumber(file, at.mRecord); },
+     [](std::vector<uint8_t>& file, const FileLayout& at) { PutNotANumber(file, at.mRecord); },
      kObjects, true},
     // The group goes with its anchor; the other quad stays where it stood.
     {"GroupPlaceNotANumber",
-     [](std::vector<uint8_t>& file, const Layout& at) { PutNotANumber(file, at.mGroupPlace); },
+     [](std::vector<uint8_t>& file, const FileLayout& at) { PutNotANumber(file, at.mGroupPlace); },
      kObjects + 1, true, false, true},
 };
 
@@ -300,7 +304,7 @@ std::vector<MM3DVector> ObjectPlaces() {
 }
 
 class VPLLibrarySketchesDamagedTest : public VPLLibrarySketchesTest,
-                                      public ::testing::WithParamInterface<Damage> {
+                                      public ::testing::WithParamInterface<FileDamage> {
  protected:
   // The kept copies in the current sketch's folder, by name.
   std::vector<std::string> KeptNames() {
@@ -336,11 +340,11 @@ class VPLLibrarySketchesDamagedTest : public VPLLibrarySketchesTest,
 };
 
 TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSketch) {
-  const Damage& damage = GetParam();
-  Layout layout{.mRecord = kVPLSketchHeaderSize + VPLSceneCreationArea::kThumbnailSize *
-                                                      VPLSceneCreationArea::kThumbnailSize * 4,
-                .mPombleFlag = 0,
-                .mGroupPlace = 0};
+  const FileDamage& damage = GetParam();
+  FileLayout layout{.mRecord = kVPLSketchHeaderSize + VPLSceneCreationArea::kThumbnailSize *
+                                                          VPLSceneCreationArea::kThumbnailSize * 4,
+                    .mPombleFlag = 0,
+                    .mGroupPlace = 0};
   {
     const std::unique_ptr<AreaWorld> world = NewWorld();
     for (const MM3DVector& place : ObjectPlaces()) world->AddQuad(place);
@@ -389,8 +393,8 @@ TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSk
   EXPECT_EQ(KeptNames(), kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, VPLLibrarySketchesDamagedTest, ::testing::ValuesIn(kDamages),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
+INSTANTIATE_TEST_SUITE_P(Damages, VPLLibrarySketchesDamagedTest, ::testing::ValuesIn(kFileDamages),
+                         [](const ::testing::TestParamInfo<FileDamage>& info) {
                            return info.param.mName;
                          });
 

@@ -4,6 +4,7 @@
 #include "app/shell/VPLMovieModule.h"
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
+#include "tests/app/shell/ResourceString.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,9 @@
 
 namespace {
 
-constexpr UINT kNoMoviesMessage = 112;
+using shell_test::StringOf;
 
-std::string StringOf(UINT id) {
-  char text[512];
-  return LoadStringA(nullptr, id, text, sizeof text) > 0 ? text : "";
-}
+constexpr UINT kNoMoviesMessage = 112;
 
 TEST(VPLMovieModuleTest, AMissingModuleShowsItsMessageOnceAndStartsNothing) {
   setenv("VPL3D_MISSING_MODULES", "qtmlClient.dll", 1);

@@ -16,9 +16,9 @@ namespace {
 using shell_test::PatternPixel;
 using shell_test::RunCommand;
 
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-constexpr int32_t kFrames = 100;
+constexpr int32_t kMovieWidth = 320;
+constexpr int32_t kMovieHeight = 240;
+constexpr int32_t kMovieFrames = 100;
 constexpr int32_t kFrameRate = 10;
 constexpr char kMovie[] = "movie.mov";
 constexpr char kTemporary[] = "tempMovie";
@@ -28,10 +28,10 @@ void DrawFrame(MMSurface& surface, int32_t n) {
   surface.BeginDraw();
   MMBitmap image;
   ASSERT_TRUE(surface.GetImageDescription(image));
-  for (int32_t y = 0; y < kHeight; ++y) {
+  for (int32_t y = 0; y < kMovieHeight; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(image.GetPixelAddress(0, y));
     // A fourth byte that means nothing: the movie must be opaque anyway.
-    for (int32_t x = 0; x < kWidth; ++x) row[x] = PatternPixel(x, y, n) | 0x17000000u;
+    for (int32_t x = 0; x < kMovieWidth; ++x) row[x] = PatternPixel(x, y, n) | 0x17000000u;
   }
   surface.EndDraw();
 }
@@ -72,11 +72,11 @@ class VPLMovieWriterTest : public ::testing::Test {
   }
 
   ScratchDirectory mScratch;
-  UUOwned<MMSurface> mSurface = shell_test::PatternSurface(kWidth, kHeight, 0);
+  UUOwned<MMSurface> mSurface = shell_test::PatternSurface(kMovieWidth, kMovieHeight, 0);
 };
 
 TEST_F(VPLMovieWriterTest, HundredFramesMakeTenSecondsOfAnimationAtTenFramesASecond) {
-  ASSERT_TRUE(Export(mSurface.Get(), mScratch.Directory(), kFrames));
+  ASSERT_TRUE(Export(mSurface.Get(), mScratch.Directory(), kMovieFrames));
   EXPECT_FALSE(Exists(kTemporary));
   const std::string probe = RunCommand(
       "ffprobe -v error -count_frames -show_entries "
@@ -95,16 +95,17 @@ TEST_F(VPLMovieWriterTest, HundredFramesMakeTenSecondsOfAnimationAtTenFramesASec
 }
 
 TEST_F(VPLMovieWriterTest, EveryFrameDecodesToItsSourceExactly) {
-  ASSERT_TRUE(Export(mSurface.Get(), mScratch.Directory(), kFrames));
+  ASSERT_TRUE(Export(mSurface.Get(), mScratch.Directory(), kMovieFrames));
   const std::string decoded = RunCommand("ffmpeg -v error -i '" + mScratch.HostPath(kMovie) +
                                          "' -f rawvideo -pix_fmt bgra - 2>/dev/null");
-  ASSERT_EQ(decoded.size(), size_t{kWidth} * kHeight * 4 * kFrames);
+  ASSERT_EQ(decoded.size(), size_t{kMovieWidth} * kMovieHeight * 4 * kMovieFrames);
   int mismatches = 0;
-  for (int32_t n = 0; n < kFrames; ++n) {
-    for (int32_t y = 0; y < kHeight; ++y) {
-      for (int32_t x = 0; x < kWidth; ++x) {
+  for (int32_t n = 0; n < kMovieFrames; ++n) {
+    for (int32_t y = 0; y < kMovieHeight; ++y) {
+      for (int32_t x = 0; x < kMovieWidth; ++x) {
         const auto* p = reinterpret_cast<const uint8_t*>(
-            &decoded[((static_cast<size_t>(n) * kHeight + static_cast<size_t>(y)) * kWidth +
+            &decoded[((static_cast<size_t>(n) * kMovieHeight + static_cast<size_t>(y)) *
+                          kMovieWidth +
                       static_cast<size_t>(x)) *
                      4]);
         const uint32_t pixel = static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);

@@ -178,7 +178,7 @@ TEST_F(VPLOptionPanelsOnXTest, ThePombleOptionsPedestalStandsInsideTheArcOnXDisp
 }
 
 // The fill button's place in the palette.
-constexpr auto kFillTool = static_cast<VPLSceneCreationUI::ToolButton>(4);
+constexpr auto kFillToolButton = static_cast<VPLSceneCreationUI::ToolButton>(4);
 // The texture chooser's items: no texture, then the patterns.
 constexpr int16_t kStripes = 2;
 constexpr int16_t kChecks = 4;
@@ -251,7 +251,7 @@ struct FillLook {
 // button: the cell shows each pattern, and so does the ball.
 TEST_F(VPLOptionPanelsOnXTest, TheFillOptionsShowTheChosenTextureInTheCellAndOnTheBallOnXDisplay) {
   ASSERT_TRUE(mFiles.Ready());
-  auto* fill = static_cast<VPLObjButtonToolWithPreview*>(Screen().GetToolButton(kFillTool));
+  auto* fill = static_cast<VPLObjButtonToolWithPreview*>(Screen().GetToolButton(kFillToolButton));
   Screen().SetCurrentToolButton(fill);
   mStage->RunFrame();
   VPLObjEventGrpCtrlScrollScriptedTextures& chooser = *fill->GetTextureChooser();
@@ -301,14 +301,14 @@ class VPLOptionPanelsWithPicturesOnXTest : public VPLOptionPanelsOnXTest {
   VPLTextureCollectionFromFile mPictures;
 };
 
-bool IsRed(uint32_t pixel) { return (pixel >> 16 & 0xFF) > 2 * (pixel & 0xFF); }
+bool IsRedOverBlue(uint32_t pixel) { return (pixel >> 16 & 0xFF) > 2 * (pixel & 0xFF); }
 bool IsBlue(uint32_t pixel) { return (pixel & 0xFF) > 2 * (pixel >> 16 & 0xFF); }
 
 // The phone's photo shows upright in the cell, red above blue; the refused
 // file leaves its cell as it shows no picture (kept for a person to see).
 TEST_F(VPLOptionPanelsWithPicturesOnXTest, APhotoTurnedByItsCameraShowsUprightOnXDisplay) {
   constexpr float kQuarter = 0.6f;
-  auto* fill = static_cast<VPLObjButtonToolWithPreview*>(Screen().GetToolButton(kFillTool));
+  auto* fill = static_cast<VPLObjButtonToolWithPreview*>(Screen().GetToolButton(kFillToolButton));
   Screen().SetCurrentToolButton(fill);
   mStage->RunFrame();
   VPLObjEventGrpCtrlScrollScriptedTextures& chooser = *fill->GetTextureChooser();
@@ -316,7 +316,7 @@ TEST_F(VPLOptionPanelsWithPicturesOnXTest, APhotoTurnedByItsCameraShowsUprightOn
   ShowChooserItem(chooser, photo, "turned-photo");
   const Pixel top = InCapture(OnStage({kCellX, kCellY + kQuarter, kInterfaceDepth, 1.0f}));
   const Pixel bottom = InCapture(OnStage({kCellX, kCellY - kQuarter, kInterfaceDepth, 1.0f}));
-  EXPECT_TRUE(IsRed(mScreen.At(top.mX, top.mY)));
+  EXPECT_TRUE(IsRedOverBlue(mScreen.At(top.mX, top.mY)));
   EXPECT_TRUE(IsBlue(mScreen.At(bottom.mX, bottom.mY)));
   ShowChooserItem(chooser, static_cast<int16_t>(photo + 1), "refused-picture");
 }

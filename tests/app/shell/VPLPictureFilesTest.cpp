@@ -34,8 +34,8 @@ using jpeg_test::WriteRawJpeg;
 using shell_test::PatternPixel;
 using shell_test::RunCommand;
 
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 600;
+constexpr int32_t kPictureWidth = 800;
+constexpr int32_t kPictureHeight = 600;
 constexpr uintmax_t kBmpSize = 1920054;
 constexpr int32_t kSeed = 3;
 // JPEG is lossy: the decoded picture stays within this mean difference.
@@ -94,7 +94,7 @@ class VPLPictureFilesTest : public ::testing::Test {
   }
 
   ScratchDirectory mScratch;
-  UUOwned<MMSurface> mSurface = shell_test::PatternSurface(kWidth, kHeight, kSeed);
+  UUOwned<MMSurface> mSurface = shell_test::PatternSurface(kPictureWidth, kPictureHeight, kSeed);
 };
 
 TEST_F(VPLPictureFilesTest, BmpIsTheSurfaceRowsBottomUpThatEveryViewerReads) {
@@ -106,11 +106,12 @@ TEST_F(VPLPictureFilesTest, BmpIsTheSurfaceRowsBottomUpThatEveryViewerReads) {
                       "bits offset 54"),
             std::string::npos);
   const std::vector<uint8_t> decoded = Decode("p.bmp");
-  ASSERT_EQ(decoded.size(), static_cast<size_t>(kWidth) * kHeight * 4);
+  ASSERT_EQ(decoded.size(), static_cast<size_t>(kPictureWidth) * kPictureHeight * 4);
   int mismatches = 0;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const uint8_t* p = &decoded[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+  for (int32_t y = 0; y < kPictureHeight; ++y) {
+    for (int32_t x = 0; x < kPictureWidth; ++x) {
+      const uint8_t* p =
+          &decoded[(static_cast<size_t>(y) * kPictureWidth + static_cast<size_t>(x)) * 4];
       const uint32_t bgr = static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
       mismatches += bgr != PatternPixel(x, y, kSeed) ? 1 : 0;
     }
@@ -123,7 +124,7 @@ TEST_F(VPLPictureFilesTest, BmpIsTheSurfaceRowsBottomUpThatEveryViewerReads) {
   ASSERT_EQ(std::fread(first, 1, 4, file), 4u);
   std::fclose(file);
   EXPECT_EQ(static_cast<uint32_t>(first[0] | first[1] << 8 | first[2] << 16),
-            PatternPixel(0, kHeight - 1, kSeed));
+            PatternPixel(0, kPictureHeight - 1, kSeed));
 }
 
 TEST_F(VPLPictureFilesTest, BmpReplacesAnEarlierFileWholeAndFailsCleanlyWithoutAFolder) {
@@ -146,23 +147,24 @@ TEST_F(VPLPictureFilesTest, JpegIsABaselinePictureCloseToTheSurface) {
   EXPECT_NE(probe.find("profile=Baseline"), std::string::npos) << probe;
   EXPECT_NE(probe.find("width=800\nheight=600"), std::string::npos) << probe;
   const std::vector<uint8_t> decoded = Decode("p.jpg");
-  ASSERT_EQ(decoded.size(), static_cast<size_t>(kWidth) * kHeight * 4);
+  ASSERT_EQ(decoded.size(), static_cast<size_t>(kPictureWidth) * kPictureHeight * 4);
   double difference = 0;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const uint8_t* p = &decoded[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+  for (int32_t y = 0; y < kPictureHeight; ++y) {
+    for (int32_t x = 0; x < kPictureWidth; ++x) {
+      const uint8_t* p =
+          &decoded[(static_cast<size_t>(y) * kPictureWidth + static_cast<size_t>(x)) * 4];
       const uint32_t source = PatternPixel(x, y, kSeed);
       for (int c = 0; c < 3; ++c) difference += std::abs(p[c] - int((source >> (8 * c)) & 0xFF));
     }
   }
-  EXPECT_LT(difference / (double(kWidth) * kHeight * 3), kJpegMeanDifference);
+  EXPECT_LT(difference / (double(kPictureWidth) * kPictureHeight * 3), kJpegMeanDifference);
 }
 
 TEST_F(VPLPictureFilesTest, JpegReadsBackWhatWasWritten) {
   ASSERT_TRUE(VPLSavePicture(kVPLPictureJpeg, mSurface.Get(), mScratch.Directory(), "p.jpg"));
   UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFile(Path("p.jpg").c_str()));
   ASSERT_TRUE(bitmap);
-  EXPECT_EQ(bitmap->mRect, UURect(0, 0, kWidth, kHeight));
+  EXPECT_EQ(bitmap->mRect, UURect(0, 0, kPictureWidth, kPictureHeight));
   const uint8_t* p = bitmap->GetPixelAddress(100, 50);
   const uint32_t source = PatternPixel(100, 50, kSeed);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], (source >> (8 * c)) & 0xFF, 12);
@@ -192,7 +194,7 @@ TEST_F(VPLPictureFilesTest, JpegFailsWithoutAFileOrMessageWhenTheDiskCannotHoldT
   ASSERT_GE(child, 0);
   if (child == 0) {
     // Files may grow to a little less than the probe's height + 1 rows.
-    const rlim_t limit = static_cast<rlim_t>(kWidth) * 4 * kHeight;
+    const rlim_t limit = static_cast<rlim_t>(kPictureWidth) * 4 * kPictureHeight;
     const rlimit size{limit, limit};
     signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &size);
@@ -269,10 +271,10 @@ TEST_F(VPLPictureFilesTest, StrayBytesBeforeAMarkerStillGiveThePicture) {
   ASSERT_TRUE(stray32);
   ASSERT_EQ(stray32->mRect, clean32->mRect);
   EXPECT_EQ(std::memcmp(stray32->GetPixelAddress(0, 0), clean32->GetPixelAddress(0, 0),
-                        size_t{kWidth} * 4),
+                        size_t{kPictureWidth} * 4),
             0);
-  EXPECT_EQ(std::memcmp(stray32->GetPixelAddress(0, kHeight - 1),
-                        clean32->GetPixelAddress(0, kHeight - 1), size_t{kWidth} * 4),
+  EXPECT_EQ(std::memcmp(stray32->GetPixelAddress(0, kPictureHeight - 1),
+                        clean32->GetPixelAddress(0, kPictureHeight - 1), size_t{kPictureWidth} * 4),
             0);
 }
 

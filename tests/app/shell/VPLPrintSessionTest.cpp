@@ -18,9 +18,9 @@ using vpl::test::PrintedPage;
 using vpl::test::PrintFile;
 
 constexpr int kDotsPerInch = 300;  // the test printer's resolution
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0xFF0000;
-constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kPrintWhite = 0xFFFFFF;
+constexpr uint32_t kPrintRed = 0xFF0000;
+constexpr uint32_t kPrintBlue = 0x0000FF;
 // A4 at 300 dots per inch in points.
 constexpr double kA4Width = 595.0;
 constexpr double kA4Height = 842.0;
@@ -157,13 +157,13 @@ TEST_F(VPLPrintSessionTest, OneCopyFillsItsSlotOnOneA4Page) {
   // The slot (124, 404, 2356, 2226) holds the 4:3 picture (124, 478, 2356,
   // 2152).
   const PrintedPage page = Page();
-  EXPECT_TRUE(page.Shows(300, 1300, kRed));
-  EXPECT_TRUE(page.Shows(2200, 1300, kBlue));
-  EXPECT_TRUE(page.Shows(130, 485, kRed));
-  EXPECT_TRUE(page.Shows(1240, 470, kWhite));
-  EXPECT_TRUE(page.Shows(1240, 2160, kWhite));
-  EXPECT_TRUE(page.Shows(20, 20, kWhite));
-  EXPECT_TRUE(page.Shows(1240, 3400, kWhite));
+  EXPECT_TRUE(page.Shows(300, 1300, kPrintRed));
+  EXPECT_TRUE(page.Shows(2200, 1300, kPrintBlue));
+  EXPECT_TRUE(page.Shows(130, 485, kPrintRed));
+  EXPECT_TRUE(page.Shows(1240, 470, kPrintWhite));
+  EXPECT_TRUE(page.Shows(1240, 2160, kPrintWhite));
+  EXPECT_TRUE(page.Shows(20, 20, kPrintWhite));
+  EXPECT_TRUE(page.Shows(1240, 3400, kPrintWhite));
 }
 
 TEST_F(VPLPrintSessionTest, CutMarkCopiesSitInsideTheirSlotsWithGreyCornerBrackets) {
@@ -171,22 +171,22 @@ TEST_F(VPLPrintSessionTest, CutMarkCopiesSitInsideTheirSlotsWithGreyCornerBracke
   ASSERT_EQ(Print(kVPLPrintModeCutMarks), AFPrintSessionBase::kPrintDone);
   const PrintedPage page = Page();
   // Slot (124, 404, 1215, 1295); its picture (199, 497, 1140, 1202).
-  EXPECT_TRUE(page.Shows(300, 850, kRed));
-  EXPECT_TRUE(page.Shows(1100, 850, kBlue));
-  EXPECT_TRUE(page.Shows(160, 850, kWhite));
-  EXPECT_TRUE(page.Shows(660, 440, kWhite));
+  EXPECT_TRUE(page.Shows(300, 850, kPrintRed));
+  EXPECT_TRUE(page.Shows(1100, 850, kPrintBlue));
+  EXPECT_TRUE(page.Shows(160, 850, kPrintWhite));
+  EXPECT_TRUE(page.Shows(660, 440, kPrintWhite));
   // The brackets 2 pixels outside the slot, arms an eighth of an inch.
   const int arm = kDotsPerInch / 8;
   EXPECT_TRUE(IsGreyLine(page, 122, 402));
   EXPECT_TRUE(IsGreyLine(page, 122 + arm - 3, 402));
   EXPECT_TRUE(IsGreyLine(page, 122, 402 + arm - 3));
-  EXPECT_TRUE(page.Shows(122 + arm + 4, 402, kWhite));
-  EXPECT_TRUE(page.Shows(122, 402 + arm + 4, kWhite));
+  EXPECT_TRUE(page.Shows(122 + arm + 4, 402, kPrintWhite));
+  EXPECT_TRUE(page.Shows(122, 402 + arm + 4, kPrintWhite));
   EXPECT_TRUE(IsGreyLine(page, 1217, 1297));
   EXPECT_TRUE(IsGreyLine(page, 1217 - arm + 3, 1297));
   // The fourth copy's slot (1264, 1430, 2356, 2320).
   EXPECT_TRUE(IsGreyLine(page, 2358, 2322));
-  EXPECT_TRUE(page.Shows(2100, 1900, kBlue));
+  EXPECT_TRUE(page.Shows(2100, 1900, kPrintBlue));
 }
 
 TEST_F(VPLPrintSessionTest, CaptionIsPrintedUnderThePicture) {

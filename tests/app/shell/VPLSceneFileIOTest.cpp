@@ -57,8 +57,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kFileScreenScene = 2;
-constexpr int32_t kYes = 1;
-constexpr int32_t kNo = 2;
+constexpr int32_t kYesAnswer = 1;
+constexpr int32_t kNoAnswer = 2;
 // The same cover drawn in two cells differs by the cells' places alone.
 constexpr int kCoverTolerance = 12;
 
@@ -484,11 +484,11 @@ TEST_F(VPLSceneFileIOTest, ASketchDroppedOnTheTrashIsDeletedOnlyAfterYes) {
   Open();
   DragTo(SketchCell(1), PointOf(*mScreen->GetTrash()));
   ASSERT_EQ(mScreen->GetActiveDialog().mKind, kVPLDeleteSketchQuestion);
-  Answer(kNo);
+  Answer(kNoAnswer);
   EXPECT_EQ(CurrentBook().GetSketchCount(), 2);
   EXPECT_EQ(SketchCell(1).GetVisibility(), kMMShown);
   DragTo(SketchCell(1), PointOf(*mScreen->GetTrash()));
-  Answer(kYes);
+  Answer(kYesAnswer);
   EXPECT_EQ(CurrentBook().GetSketchCount(), 1);
   EXPECT_EQ(SketchFilesExist("Sketchbook 1", 2), (std::vector<bool>{true, false}));
   EXPECT_FALSE(VPLSceneFileIO::sTrashOpen);
@@ -543,7 +543,7 @@ TEST_F(VPLSceneFileIOTest, TwoDeleteKeysBeforeTheQuestionShowsAskOnce) {
   mStage->Key(VK_BACK);
   RunFrames();
   EXPECT_EQ(mScreen->GetKeyHandlers().size(), 1u);
-  Answer(kNo);
+  Answer(kNoAnswer);
   EXPECT_TRUE(mScreen->GetKeyHandlers().empty());
   EXPECT_EQ(CurrentBook().GetSketchCount(), 3);
   Click(SketchCell(2));
@@ -603,7 +603,7 @@ TEST_F(VPLSceneFileIOTest, QuitAsksAndYesStoresTheBookAndIsNotAskedAgain) {
   MakeLibrary({1, 1}, {0, 1}, 1);
   Open();
   EXPECT_FALSE(mScreen->OnQuitRequest(false));
-  Answer(kYes);
+  Answer(kYesAnswer);
   int32_t stored = -1;
   EXPECT_TRUE(mPreferences.GetSketchbookNumber(stored));
   EXPECT_EQ(stored, 1);
@@ -722,7 +722,7 @@ TEST_P(VPLSceneFileIOKeyDuringDragTest, AKeyTheScreenActsOnEndsTheDragFirst) {
       ASSERT_NE(question.mSketchButton, nullptr);
       EXPECT_EQ(question.mSketchButton->GetItem(), marked);
       EXPECT_TRUE(question.mSketchButton->IsMarkerShown());
-      Answer(kYes);
+      Answer(kYesAnswer);
       EXPECT_EQ(mLibrary->GetCurrentSketchbook(), first);
       EXPECT_FALSE(first->Holds(marked));
       EXPECT_EQ(first->GetSketchCount(), 2);
@@ -1122,7 +1122,7 @@ TEST_F(VPLSceneFileIOScreenTest, EveryCellShowsItsOwnSketchThroughScrollsAndComm
            [&] {
              trashed = ThumbnailOf(*SketchCell(0).GetItem());
              DragOnto(SketchCell(0), *mScreen->GetTrash());
-             Answer(kYes);
+             Answer(kYesAnswer);
            },
        .mOffset = 3},
       {.mName = "new-sketchbook",

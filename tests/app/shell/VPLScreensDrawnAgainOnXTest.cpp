@@ -30,13 +30,13 @@
 
 namespace {
 
+using shell_test::kSmallerSize;
+using shell_test::kStageSize;
 using shell_test::XDesktopActions;
 using vpl::test::PumpUntil;
 using vpl::test::ScreenOnX;
 
 // The program's stage, and the size the window and the screen are given.
-constexpr SIZE kStage{800, 600};
-constexpr SIZE kSmaller{640, 480};
 // A message box of another program over the middle of the screen.
 constexpr RECT kCoverArea{250, 200, 550, 400};
 constexpr uint32_t kCoverColour = 0x00D0A040;
@@ -44,7 +44,7 @@ constexpr POINT kCoverMiddle{400, 300};
 // Where the pointer rests on every screen: away from its controls.
 constexpr UUPoint kPointerRest{790, 590};
 // Lit on every screen once it shows.
-constexpr UUPoint kLitPoint{400, 300};
+constexpr UUPoint kLitOnEveryScreen{400, 300};
 // The stage's clock moves by this much a frame while a screen settles.
 constexpr int32_t kSettlingStep = 100;
 // A picture shown scaled and read back at the stage's size differs from
@@ -109,7 +109,7 @@ class VPLScreensDrawnAgainOnXTest : public shell_test::ProgramStageOnXTest<Unhur
   // window shows the stage at the size it has. It comes from beside the
   // point, so that the server reports a move even when it rested there.
   void MovePointerTo(UUPoint onStage, SIZE shown) {
-    const POINT to{onStage.mX * shown.cx / kStage.cx, onStage.mY * shown.cy / kStage.cy};
+    const POINT to{onStage.mX * shown.cx / kStageSize.cx, onStage.mY * shown.cy / kStageSize.cy};
     mX.MovePointer(POINT{to.x - 1, to.y});
     mX.MovePointer(to);
   }
@@ -121,11 +121,12 @@ class VPLScreensDrawnAgainOnXTest : public shell_test::ProgramStageOnXTest<Unhur
   // The screen at rest with the pointer resting on it: its clock moves on
   // until a frame changes nothing on the X server's picture, which is kept.
   bool Settle() {
-    MovePointerTo(kPointerRest, kStage);
+    MovePointerTo(kPointerRest, kStageSize);
     return PumpUntil([&] {
       mStage->RunFrameAt(mStage->Now() + kSettlingStep);
       ScreenOnX now;
-      const bool settled = now.Capture(Window()) && IsLit(now.At(kLitPoint.mX, kLitPoint.mY)) &&
+      const bool settled = now.Capture(Window()) &&
+                           IsLit(now.At(kLitOnEveryScreen.mX, kLitOnEveryScreen.mY)) &&
                            PointerReachedStageAt(kPointerRest) && now == mBefore;
       mBefore = now;
       return settled;
@@ -163,7 +164,7 @@ class VPLScreensDrawnAgainOnXTest : public shell_test::ProgramStageOnXTest<Unhur
 };
 
 // One screen the child may be on.
-struct Screen {
+struct ScreenToShow {
   const char* mName;
   void (*mShow)(VPLScreensDrawnAgainOnXTest&);
 };
@@ -176,7 +177,7 @@ struct Disturbance {
   bool (*mMake)(VPLScreensDrawnAgainOnXTest&);
 };
 
-const Screen kScreens[] = {
+const ScreenToShow kScreens[] = {
     {"CreationScreen", [](VPLScreensDrawnAgainOnXTest&) {}},
     {"FileScreen",
      [](VPLScreensDrawnAgainOnXTest& t) { shell_test::OpenFileScreen(*t.mStage, t.Act()); }},
@@ -203,24 +204,25 @@ const Disturbance kDisturbances[] = {
     {"SizedSmallerAndBack",
      [](VPLScreensDrawnAgainOnXTest& t) {
        const unsigned long window = t.XWindow();
-       t.mX.Resize(window, kSmaller.cx, kSmaller.cy);
-       const bool scaled = t.ShowsThePictureScaledTo(kSmaller);
-       t.mX.Resize(window, kStage.cx, kStage.cy);
-       t.MovePointerTo(kPointerRest, kStage);
+       t.mX.Resize(window, kSmallerSize.cx, kSmallerSize.cy);
+       const bool scaled = t.ShowsThePictureScaledTo(kSmallerSize);
+       t.mX.Resize(window, kStageSize.cx, kStageSize.cy);
+       t.MovePointerTo(kPointerRest, kStageSize);
        return scaled;
      }},
     {"ScreenMadeSmallerAndBack",
      [](VPLScreensDrawnAgainOnXTest& t) {
-       if (!t.mX.ResizeScreen(kSmaller.cx, kSmaller.cy)) return false;
-       const bool scaled = t.ShowsThePictureScaledTo(kSmaller);
+       if (!t.mX.ResizeScreen(kSmallerSize.cx, kSmallerSize.cy)) return false;
+       const bool scaled = t.ShowsThePictureScaledTo(kSmallerSize);
        t.mX.RestoreScreen();
-       t.MovePointerTo(kPointerRest, kStage);
+       t.MovePointerTo(kPointerRest, kStageSize);
        return scaled;
      }},
 };
 
 class DrawnAgainTest : public VPLScreensDrawnAgainOnXTest,
-                       public ::testing::WithParamInterface<std::pair<Screen, Disturbance>> {};
+                       public ::testing::WithParamInterface<std::pair<ScreenToShow, Disturbance>> {
+};
 
 TEST_P(DrawnAgainTest, ShowsItsPictureAgainOnXDisplay) {
   ASSERT_TRUE(mFiles.Ready());
@@ -237,9 +239,9 @@ TEST_P(DrawnAgainTest, ShowsItsPictureAgainOnXDisplay) {
 // Each screen, drawn by the same act, covered and uncovered; then the
 // creation screen hidden and shown, sized and its screen sized, which
 // leave the server's notices of the sizes going back behind them.
-std::vector<std::pair<Screen, Disturbance>> Cases() {
-  std::vector<std::pair<Screen, Disturbance>> cases;
-  for (const Screen& screen : kScreens) cases.emplace_back(screen, kDisturbances[0]);
+std::vector<std::pair<ScreenToShow, Disturbance>> Cases() {
+  std::vector<std::pair<ScreenToShow, Disturbance>> cases;
+  for (const ScreenToShow& screen : kScreens) cases.emplace_back(screen, kDisturbances[0]);
   for (const Disturbance& disturbance : std::span(kDisturbances).subspan(1)) {
     cases.emplace_back(kScreens[0], disturbance);
   }

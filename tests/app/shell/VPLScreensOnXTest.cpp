@@ -58,7 +58,7 @@ const UUPoint kEndButtonMiddle{738, 558};
 // Inside the question dialog's panel.
 const UUPoint kDialogMiddle{400, 300};
 
-bool IsRed(uint32_t pixel) {
+bool IsMostlyRed(uint32_t pixel) {
   return (pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) < 120 && (pixel & 0xFF) < 150;
 }
 
@@ -139,8 +139,8 @@ TEST_F(VPLScreensOnXTest, TheSelectToolsButtonsShowBrightAndTheChosenOneRedOnXDi
     const ButtonCount bright = CountOnButton(mScreen, button, IsBright);
     EXPECT_GT(bright.mAnswering * 2, bright.mAll) << button.mX;
   }
-  EXPECT_EQ(CountOnButton(mScreen, kRotateButton, IsRed).mAnswering, 0);
-  const ButtonCount red = CountOnButton(mScreen, kMoveButton, IsRed);
+  EXPECT_EQ(CountOnButton(mScreen, kRotateButton, IsMostlyRed).mAnswering, 0);
+  const ButtonCount red = CountOnButton(mScreen, kMoveButton, IsMostlyRed);
   EXPECT_GT(red.mAnswering * kRedRimShare, red.mAll);
 }
 
@@ -156,7 +156,7 @@ const LabelArea kPrintingLabel{{5.8f, -2.4f}, kLabelSize};
 const LabelArea kPrintBackgroundLabel{{5.8f, -1.6f}, kLabelSize};
 const LabelArea kQuestionPanel{{4.2f, 1.8f}, {13.0f, 7.6f}};
 // The program draws 800 pixels wide, whatever the test's window is.
-constexpr float kStageWidth = 800.0f;
+constexpr float kScreensStageWidth = 800.0f;
 // A child reads a text whose lines stand at least this many pixels high.
 constexpr float kReadableHeight = 12.0f;
 constexpr int32_t kDarkest = 110;
@@ -197,7 +197,7 @@ TextLook LookAt(const ScreenOnX& screen, const LabelArea& label) {
     tallest = std::max(tallest, run);
   }
   look.mTallestLine =
-      static_cast<float>(tallest) * kStageWidth / static_cast<float>(screen.Width());
+      static_cast<float>(tallest) * kScreensStageWidth / static_cast<float>(screen.Width());
   return look;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 using sketch_test::FakeCreation;
+using sketch_test::kSketchSignature;
 using sketch_test::PatternBitmap;
 using sketch_test::ReadHostFile;
 using sketch_test::SketchBytes;
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int32_t kTime = 0x12345678;
 constexpr int16_t kSize = 256;
-const std::string kSignature("VPL3Dv1.0\0", 10);
 constexpr size_t kThumbnailBytes = 256 * 256 * 4;
 
 class VPLSketchTest : public ::testing::Test {
@@ -35,7 +35,7 @@ class VPLSketchTest : public ::testing::Test {
 
 TEST_F(VPLSketchTest, CreationWrittenAndReadBackEqualsItself) {
   VPLSketch sketch =
-      MakeSketch(SketchBytes(kTime, kSignature, 0, kSize, kSize, 4, kThumbnailBytes));
+      MakeSketch(SketchBytes(kTime, kSketchSignature, 0, kSize, kSize, 4, kThumbnailBytes));
   FakeCreation written({1, 2, 3, 250, 0, 7});
   const auto thumbnail = PatternBitmap(kSize, kSize, 9);
   ASSERT_TRUE(sketch.Write(&written, *thumbnail));
@@ -50,7 +50,7 @@ TEST_F(VPLSketchTest, CreationWrittenAndReadBackEqualsItself) {
 }
 
 TEST_F(VPLSketchTest, WithoutCreationTheThumbnailReadsButTheCreationStaysUntouched) {
-  VPLSketch sketch = MakeSketch(SketchBytes(kTime, kSignature, 0, kSize, kSize, 4, 0));
+  VPLSketch sketch = MakeSketch(SketchBytes(kTime, kSketchSignature, 0, kSize, kSize, 4, 0));
   const auto thumbnail = PatternBitmap(kSize, kSize, 3);
   ASSERT_TRUE(sketch.Write(nullptr, *thumbnail));
   FakeCreation creation({42});
@@ -63,7 +63,7 @@ TEST_F(VPLSketchTest, WithoutCreationTheThumbnailReadsButTheCreationStaysUntouch
 
 TEST_F(VPLSketchTest, ThumbnailOfAnotherSizeReadsNoRow) {
   VPLSketch sketch =
-      MakeSketch(SketchBytes(kTime, kSignature, 0, kSize, kSize, 4, kThumbnailBytes));
+      MakeSketch(SketchBytes(kTime, kSketchSignature, 0, kSize, kSize, 4, kThumbnailBytes));
   const auto small = PatternBitmap(128, 128, 7);
   const auto before = PatternBitmap(128, 128, 7);
   EXPECT_FALSE(sketch.ReadThumbnail(*small));
@@ -72,7 +72,7 @@ TEST_F(VPLSketchTest, ThumbnailOfAnotherSizeReadsNoRow) {
 
 TEST_F(VPLSketchTest, RewriteKeepsTheTimeAndLeavesTheExactLength) {
   VPLSketch sketch =
-      MakeSketch(SketchBytes(kTime, kSignature, 0, kSize, kSize, 4, kThumbnailBytes));
+      MakeSketch(SketchBytes(kTime, kSketchSignature, 0, kSize, kSize, 4, kThumbnailBytes));
   EXPECT_EQ(sketch.GetCreationTime(), kTime);
   const auto thumbnail = PatternBitmap(kSize, kSize, 1);
   FakeCreation large(std::vector<uint8_t>(5000, 0xAB));
@@ -88,7 +88,7 @@ TEST_F(VPLSketchTest, RewriteKeepsTheTimeAndLeavesTheExactLength) {
 
 TEST_F(VPLSketchTest, RewriteLeavesNoTemporaryFile) {
   VPLSketch sketch =
-      MakeSketch(SketchBytes(kTime, kSignature, 0, kSize, kSize, 4, kThumbnailBytes));
+      MakeSketch(SketchBytes(kTime, kSketchSignature, 0, kSize, kSize, 4, kThumbnailBytes));
   const auto thumbnail = PatternBitmap(kSize, kSize, 1);
   ASSERT_TRUE(sketch.Write(nullptr, *thumbnail));
   int files = 0;
@@ -113,8 +113,8 @@ TEST_F(VPLSketchTest, ANearSignatureOrTheProgramsOwnSizesMakeADamagedSketch) {
     int16_t size;
     VPLSketchHeaderState state;
   } cases[] = {
-      {"exact", kSignature, 1, kSize, VPLSketchHeaderState::kSound},
-      {"exact, other sizes", kSignature, 7, kOtherSize, VPLSketchHeaderState::kSound},
+      {"exact", kSketchSignature, 1, kSize, VPLSketchHeaderState::kSound},
+      {"exact, other sizes", kSketchSignature, 7, kOtherSize, VPLSketchHeaderState::kSound},
       {"first byte", std::string("WPL3Dv1.0\0", 10), 1, kSize, VPLSketchHeaderState::kDamaged},
       {"the NUL", "VPL3Dv1.0\xff", 0, kSize, VPLSketchHeaderState::kDamaged},
       {"three bytes, other sizes", std::string("VPX3Ev1.1\0", 10), 7, kOtherSize,
@@ -195,12 +195,14 @@ TEST_F(VPLSketchTest, DamagedHeadersAreRefusedAndTheCreationStaysUntouched) {
     const char* what;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"negative width", SketchBytes(kTime, kSignature, 1, -256, kSize, 4, kThumbnailBytes)},
-      {"zero height", SketchBytes(kTime, kSignature, 1, kSize, 0, 4, kThumbnailBytes)},
-      {"no bytes per pixel", SketchBytes(kTime, kSignature, 1, kSize, kSize, 0, kThumbnailBytes)},
-      {"five bytes per pixel", SketchBytes(kTime, kSignature, 1, kSize, kSize, 5, kThumbnailBytes)},
-      {"huge thumbnail", SketchBytes(kTime, kSignature, 1, 32767, 32767, 4, kThumbnailBytes)},
-      {"truncated thumbnail", SketchBytes(kTime, kSignature, 1, kSize, kSize, 4, 1000)},
+      {"negative width", SketchBytes(kTime, kSketchSignature, 1, -256, kSize, 4, kThumbnailBytes)},
+      {"zero height", SketchBytes(kTime, kSketchSignature, 1, kSize, 0, 4, kThumbnailBytes)},
+      {"no bytes per pixel",
+       SketchBytes(kTime, kSketchSignature, 1, kSize, kSize, 0, kThumbnailBytes)},
+      {"five bytes per pixel",
+       SketchBytes(kTime, kSketchSignature, 1, kSize, kSize, 5, kThumbnailBytes)},
+      {"huge thumbnail", SketchBytes(kTime, kSketchSignature, 1, 32767, 32767, 4, kThumbnailBytes)},
+      {"truncated thumbnail", SketchBytes(kTime, kSketchSignature, 1, kSize, kSize, 4, 1000)},
       {"truncated header", {0x78, 0x56, 0x34, 0x12, 'V', 'P', 'L'}},
   };
   for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <random>
 
+using sketch_test::kSketchSignature;
 using sketch_test::ReadHostFile;
 using sketch_test::SketchBytes;
 using sketch_test::WriteHostFile;
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSignature("VPL3Dv1.0\0", 10);
 constexpr size_t kBlankSketchSize = 262165;
 constexpr uint32_t kStrangerSeed = 7;
 
@@ -35,7 +35,7 @@ class VPLSketchbookTest : public ::testing::Test {
   }
   std::string BookPath(const std::string& name) { return mScratch.HostPath("Book/" + name); }
   void PutSketch(const std::string& name, int32_t time) {
-    WriteHostFile(BookPath(name), SketchBytes(time, kSignature, 0, 1, 1, 4, 4));
+    WriteHostFile(BookPath(name), SketchBytes(time, kSketchSignature, 0, 1, 1, 4, 4));
   }
   void PutIndex(int16_t current) {
     WriteHostFile(BookPath("SketchbookIcon"),
@@ -190,7 +190,7 @@ TEST_F(VPLSketchbookTest, UnloadWritesOnlyTheCurrentIndex) {
 // of the family's (a note, a file manager's settings) stays.
 TEST_F(VPLSketchbookTest, ScanRemovesOnlyLeftoverTemporaryFiles) {
   PutSketch("Sketch 1", 1);
-  WriteHostFile(BookPath(".saving 1 0"), SketchBytes(2, kSignature, 0, 1, 1, 4, 4));
+  WriteHostFile(BookPath(".saving 1 0"), SketchBytes(2, kSketchSignature, 0, 1, 1, 4, 4));
   const char* kept[] = {".notes.txt", ".directory",      ".saving",
                         ".saving 1",  ".saving 1 0 old", ".saving x 2"};
   for (const char* name : kept) WriteHostFile(BookPath(name), {1, 2, 3});

@@ -13,23 +13,23 @@
 
 namespace {
 
+using shell_test::kSmallerSize;
+using shell_test::kStageSize;
 using vpl::test::PumpUntil;
 using vpl::test::ScreenOnX;
 
-constexpr SIZE kStage{800, 600};
-constexpr SIZE kSmaller{640, 480};
 constexpr int32_t kScreenBits = 16;
 // The maker's act that draws the creation in 3D.
 constexpr int32_t kCreationAct = 1;
 // Lit on the creation screen once it shows.
-constexpr POINT kLitPoint{400, 300};
+constexpr POINT kLitOnCreation{400, 300};
 
 // The program's size recorded for its run, as its start records it, and
 // given back at the end.
 class ProgramMode {
  public:
   ProgramMode()
-      : mApplied(UUDisplayMode(UUPoint{kStage.cx, kStage.cy}, kScreenBits, true).Apply()) {}
+      : mApplied(UUDisplayMode(UUPoint{kStageSize.cx, kStageSize.cy}, kScreenBits, true).Apply()) {}
   ~ProgramMode() { UUDisplayMode::Restore(); }
   ProgramMode(const ProgramMode&) = delete;
   ProgramMode& operator=(const ProgramMode&) = delete;
@@ -56,8 +56,8 @@ TEST(VPLStageDisplayTest, TheFirst3DActOnAScreenMadeSmallerDrawsScaledOnXDisplay
     ASSERT_TRUE(mode.Applied());
     shell_test::CreationActMaker maker;
     shell_test::ProgramStage stage(&maker, shell_test::ProgramStage::kFirstAct);
-    ASSERT_TRUE(x.ResizeScreen(kSmaller.cx, kSmaller.cy));
-    ASSERT_TRUE(PumpUntil([] { return ScreenIs(kSmaller); }));
+    ASSERT_TRUE(x.ResizeScreen(kSmallerSize.cx, kSmallerSize.cy));
+    ASSERT_TRUE(PumpUntil([] { return ScreenIs(kSmallerSize); }));
     const int boxes = vpl::platform::MessageBoxCount();
     stage.Stage().RequestAct(kCreationAct);
     stage.RunFrame();
@@ -66,11 +66,11 @@ TEST(VPLStageDisplayTest, TheFirst3DActOnAScreenMadeSmallerDrawsScaledOnXDisplay
     const HWND window = stage.Stage().GetWindow()->GetHandle();
     EXPECT_TRUE(stage.RunFramesUntil([&] {
       ScreenOnX now;
-      return now.Capture(window) && now.At(kLitPoint.x, kLitPoint.y) != 0 &&
-             now.At(kLitPoint.x, kLitPoint.y) != ScreenOnX::kOutside;
+      return now.Capture(window) && now.At(kLitOnCreation.x, kLitOnCreation.y) != 0 &&
+             now.At(kLitOnCreation.x, kLitOnCreation.y) != ScreenOnX::kOutside;
     }));
     x.RestoreScreen();
-    EXPECT_TRUE(PumpUntil([] { return ScreenIs(kStage); }));
+    EXPECT_TRUE(PumpUntil([] { return ScreenIs(kStageSize); }));
   }
   VPLOpenGLFirst = 0;
 }

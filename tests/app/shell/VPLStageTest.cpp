@@ -33,9 +33,9 @@ namespace {
 
 using vpl::test::DrainMessages;
 
-constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kStageWhite = 0x00FFFFFF;
 constexpr uint32_t kColourBytes = 0x00FFFFFF;
-constexpr int32_t kPictureSize = 16;
+constexpr int32_t kStagePictureSize = 16;
 constexpr int32_t kSceneTime = 1234;
 // A reading window of 3 s: so many frames are 9 and 10 frames a second.
 constexpr DWORD kWindow = 3000;
@@ -98,7 +98,7 @@ class VPLStageTest : public ::testing::Test {
   NoticeMaker mMaker;
   MMStageWindow* mWindow = new (ALGlobalAllocator) MMStageWindow(AFDefaultWindowDescription);
   VPLStage* mStage = new (ALGlobalAllocator) VPLStage(mWindow, UURect(0, 0, 640, 480));
-  UUOwned<MMSurface> mPicture = shell_test::PatternSurface(kPictureSize, kPictureSize, 1);
+  UUOwned<MMSurface> mPicture = shell_test::PatternSurface(kStagePictureSize, kStagePictureSize, 1);
 };
 
 TEST_F(VPLStageTest, APictureAtNowStandsAtTheStagesTimeOnWhite) {
@@ -108,9 +108,10 @@ TEST_F(VPLStageTest, APictureAtNowStandsAtTheStagesTimeOnWhite) {
   EXPECT_TRUE(rendering.mRendered);
   EXPECT_EQ(rendering.mTime, now);
   EXPECT_EQ(mMaker.mTicks, std::vector<int32_t>{now});
-  EXPECT_EQ(shell_test::SurfacePixel(*mPicture, 0, 0) & kColourBytes, kWhite);
-  EXPECT_EQ(shell_test::SurfacePixel(*mPicture, kPictureSize - 1, kPictureSize - 1) & kColourBytes,
-            kWhite);
+  EXPECT_EQ(shell_test::SurfacePixel(*mPicture, 0, 0) & kColourBytes, kStageWhite);
+  EXPECT_EQ(shell_test::SurfacePixel(*mPicture, kStagePictureSize - 1, kStagePictureSize - 1) &
+                kColourBytes,
+            kStageWhite);
 }
 
 TEST_F(VPLStageTest, APictureLeavesTheScreenDeviceInChargeAndCanBeDrawnAgain) {
@@ -119,7 +120,7 @@ TEST_F(VPLStageTest, APictureLeavesTheScreenDeviceInChargeAndCanBeDrawnAgain) {
   EXPECT_EQ(mStage->GetRenderer().Get(), screen.Get());
   const VPLSurfaceRendering again = mStage->RenderToSurface(*mPicture, kSceneTime, true);
   EXPECT_TRUE(again.mRendered);
-  EXPECT_EQ(shell_test::SurfacePixel(*mPicture, 1, 1) & kColourBytes, kWhite);
+  EXPECT_EQ(shell_test::SurfacePixel(*mPicture, 1, 1) & kColourBytes, kStageWhite);
   mStage->Notify(true);
 }
 
@@ -233,7 +234,8 @@ class TextureMaker : public NoticeMaker {
 
 Rgb PictureCentre(VPLStage& stage, MMSurface& picture) {
   EXPECT_TRUE(stage.RenderToSurface(picture, kSceneTime, false).mRendered);
-  const uint32_t pixel = shell_test::SurfacePixel(picture, kPictureSize / 2, kPictureSize / 2);
+  const uint32_t pixel =
+      shell_test::SurfacePixel(picture, kStagePictureSize / 2, kStagePictureSize / 2);
   return Rgb{static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
              static_cast<int>(pixel & 0xFF)};
 }
@@ -256,7 +258,8 @@ TEST(VPLStagePictureTest, APictureShowsTheTexturesAsTheyAreNow) {
     VPLStage& programStage = stage->Stage();
     ASSERT_TRUE(programStage.GetRenderer());
     maker.mTexture = programStage.GetTextureMap()->GetHandle(id, {1, 0, 0});
-    const UUOwned<MMSurface> picture = shell_test::PatternSurface(kPictureSize, kPictureSize, 1);
+    const UUOwned<MMSurface> picture =
+        shell_test::PatternSurface(kStagePictureSize, kStagePictureSize, 1);
     EXPECT_TRUE(Near(PictureCentre(programStage, *picture), kRed, 8));
     ASSERT_TRUE(maker.DrawCreationView(stage->Act()));
     const int32_t loads = colours.mLoads;

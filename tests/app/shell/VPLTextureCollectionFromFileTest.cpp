@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kSide = VPLTextureCollectionFromFile::kTextureSide;
+constexpr int32_t kTextureSide = VPLTextureCollectionFromFile::kTextureSide;
 constexpr MMResourceId kFirst = 1 << 16 | 0;
 constexpr MMResourceId kSecond = 1 << 16 | 1;
 
@@ -30,7 +30,7 @@ class VPLTextureCollectionFromFileTest : public ::testing::Test {
   // The entry drawn as the renderer draws it, on a surface of its size.
   UUOwned<MMSurface> Draw(MMResourceId id) {
     UUOwned<MMSurface> surface(
-        WinMMCreateOffscreenSurface(32, UURect(0, 0, kSide, kSide), AFPalette()));
+        WinMMCreateOffscreenSurface(32, UURect(0, 0, kTextureSide, kTextureSide), AFPalette()));
     EXPECT_TRUE(mCollection.DrawEntry(MMItemOf(id), surface.Get()));
     return surface;
   }
@@ -76,15 +76,15 @@ TEST_F(VPLTextureCollectionFromFileTest, PicturesAreFittedThenStretchedOverTheWh
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const std::string name = "p" + std::to_string(c.width) + ".bmp";
-    UUOwned<MMSurface> fitted =
-        VPLLoadPictureToFit(mScratch.Directory(), name.c_str(), UURect(0, 0, kSide, kSide));
+    UUOwned<MMSurface> fitted = VPLLoadPictureToFit(mScratch.Directory(), name.c_str(),
+                                                    UURect(0, 0, kTextureSide, kTextureSide));
     ASSERT_TRUE(fitted);
     ASSERT_EQ(fitted->GetRect().GetWidth(), c.fittedWidth);
     ASSERT_EQ(fitted->GetRect().GetHeight(), c.fittedHeight);
 
     UUOwned<MMSurface> texture = Draw(mCollection.FindTextureId(name.c_str()));
-    const int32_t xScale = kSide / c.fittedWidth;
-    const int32_t yScale = kSide / c.fittedHeight;
+    const int32_t xScale = kTextureSide / c.fittedWidth;
+    const int32_t yScale = kTextureSide / c.fittedHeight;
     for (const auto& [x, y] : {std::pair{0, 0}, {5, 7}, {c.fittedWidth - 1, c.fittedHeight - 1}}) {
       EXPECT_EQ(shell_test::SurfacePixel(*texture, x * xScale, y * yScale) & 0xFFFFFF,
                 shell_test::SurfacePixel(*fitted, x, y) & 0xFFFFFF);
@@ -97,7 +97,7 @@ TEST_F(VPLTextureCollectionFromFileTest, PictureThatCannotBeLoadedDrawsNothing) 
   ASSERT_TRUE(mCollection.Load(mScratch.Directory()));
   std::remove(mScratch.HostPath("gone.bmp").c_str());
   UUOwned<MMSurface> surface(
-      WinMMCreateOffscreenSurface(32, UURect(0, 0, kSide, kSide), AFPalette()));
+      WinMMCreateOffscreenSurface(32, UURect(0, 0, kTextureSide, kTextureSide), AFPalette()));
   EXPECT_FALSE(mCollection.DrawEntry(0, surface.Get()));
   EXPECT_FALSE(mCollection.DrawEntry(1, surface.Get()));
 }

@@ -8,15 +8,16 @@
 
 namespace {
 
-constexpr int32_t kSide = kVPLSketchThumbnailSize;
-const UURect kCell(0, 0, kSide, kSide);
+constexpr int32_t kSketchThumbnailSide = kVPLSketchThumbnailSize;
+const UURect kCell(0, 0, kSketchThumbnailSide, kSketchThumbnailSide);
 
 class VPLTextureCollectionFromSketchHandleTest : public ::testing::Test {
  protected:
   VPLTextureCollectionFromSketchHandleTest() {
     sketch_test::WriteHostFile(mScratch.HostPath("Sketch 1"), {});
     mSketch = std::make_unique<VPLSketch>(mScratch.Directory(), "Sketch 1");
-    mSketch->Write(nullptr, *sketch_test::PatternBitmap(kSide, kSide, 4));
+    mSketch->Write(nullptr,
+                   *sketch_test::PatternBitmap(kSketchThumbnailSide, kSketchThumbnailSide, 4));
   }
   UUOwned<MMSurface> NewSurface() {
     return UUOwned<MMSurface>(WinMMCreateOffscreenSurface(32, kCell, AFPalette()));

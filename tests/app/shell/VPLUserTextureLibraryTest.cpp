@@ -27,8 +27,8 @@ namespace {
 
 using palette_stage::kFill;
 
-constexpr int32_t kPictureSide = 64;
-const AFColor kRed(AFRGB(255, 0, 0));
+constexpr int32_t kLibraryPictureSide = 64;
+const AFColor kLibraryRed(AFRGB(255, 0, 0));
 const char* const kPicture = "picture.jpg";
 
 // The bytes of a red JPEG made by the program's own writer, and the same
@@ -53,8 +53,8 @@ class VPLUserTextureLibraryTest : public palette_stage::PaletteTest {
 
   // A picture of one colour as the program's writer makes it.
   std::string PictureOf(const AFColor& colour) {
-    UUOwned<MMSurface> surface(
-        WinMMCreateOffscreenSurface(32, UURect(0, 0, kPictureSide, kPictureSide), AFPalette()));
+    UUOwned<MMSurface> surface(WinMMCreateOffscreenSurface(
+        32, UURect(0, 0, kLibraryPictureSide, kLibraryPictureSide), AFPalette()));
     surface->FillRect(surface->GetRect(), colour);
     EXPECT_TRUE(VPLSavePicture(kVPLPictureJpeg, surface.Get(), mScratch.Directory(), kPicture));
     std::ifstream file(mScratch.HostPath(kPicture), std::ios::binary);
@@ -62,7 +62,7 @@ class VPLUserTextureLibraryTest : public palette_stage::PaletteTest {
   }
   PictureBytes MakeBytes() {
     PictureBytes bytes;
-    bytes.mGood = PictureOf(kRed);
+    bytes.mGood = PictureOf(kLibraryRed);
     bytes.mRefused = bytes.mGood;
     // The baseline frame header: marker, length, precision, height, width.
     const size_t frame = bytes.mRefused.find("\xFF\xC0");

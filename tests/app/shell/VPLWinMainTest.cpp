@@ -9,6 +9,7 @@
 #include "app/shell/VPLWinMain.h"
 #include "foundation/af/AFError.h"
 #include "platform/win32/testhooks.h"
+#include "tests/app/shell/ResourceString.h"
 #include "tests/app/shell/ShellTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,15 @@
 
 namespace {
 
+using shell_test::StringOf;
+
 using namespace vpl::platform;
 
 constexpr SIZE_T kMinimumMemory = 44040192;
 constexpr SIZE_T kPlentyOfMemory = kMinimumMemory * 4;
 constexpr DWORD kMinimumDisk = 5000000;
 constexpr int kSecondCopy = 0;
-constexpr int kFailed = 1;
-
-std::string StringOf(UINT id) {
-  char text[512];
-  return LoadStringA(nullptr, id, text, sizeof text) > 0 ? text : "";
-}
+constexpr int kFailedStatus = 1;
 
 class VPLWinMainTest : public ::testing::Test {
  protected:
@@ -80,7 +78,7 @@ TEST_F(VPLWinMainTest, MemoryAndDiskChecksStopAtTheirLimits) {
     SetMemoryStatus(c.physical, c.pageFile);
     SetDiskFreeSpace(c.freeDisk, c.diskQueryFails);
     const int boxesBefore = MessageBoxCount();
-    EXPECT_EQ(Start(""), kFailed);
+    EXPECT_EQ(Start(""), kFailedStatus);
     AFClearError();
     if (c.message != 0) {
       EXPECT_EQ(MessageBoxCount(), boxesBefore + 1);
@@ -105,7 +103,7 @@ TEST_F(VPLWinMainTest, ACommandLineBeginningWithOAsksForOpenGLFirstWhenShown) {
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(std::string("show ") + std::to_string(c.show) + " '" + c.commandLine + "'");
     VPLOpenGLFirst = 0;
-    EXPECT_EQ(Start(c.commandLine, c.show), kFailed);
+    EXPECT_EQ(Start(c.commandLine, c.show), kFailedStatus);
     EXPECT_EQ(VPLOpenGLFirst, c.openGLFirst);
   }
 }
@@ -120,7 +118,7 @@ TEST_F(VPLWinMainTest, ASecondCopyEndsSilentlyBeforeLookingAtAnything) {
   EXPECT_EQ(MessageBoxCount(), boxesBefore);
   EXPECT_EQ(VPLOpenGLFirst, 0);
   CloseHandle(first);
-  EXPECT_EQ(Start("o"), kFailed);
+  EXPECT_EQ(Start("o"), kFailedStatus);
   EXPECT_EQ(LastMessageBoxText(), StringOf(107));
 }
 

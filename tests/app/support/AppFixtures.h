@@ -15,6 +15,7 @@
 #include "mm3d/MM3DVector.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,22 @@ struct TaggedRow {
 // A test's own tables, by entry (kFirstFreeEntry and on); entries past the
 // last grow the file.
 using ExtraTables = std::map<MMResourceId, std::vector<TaggedRow>>;
+// A row's value that names the quad model, and one that refers to an entry
+// of the script file (references count from 1: 0 refers to none).
+constexpr uint32_t kQuadModel = static_cast<uint32_t>(ModelId(kQuadItem));
+constexpr uint32_t EntryReference(MMResourceId entry) { return static_cast<uint32_t>(entry + 1); }
+// In front of the interface camera on its axis, where a test's control
+// shows whole, and a point at that control's depth.
+const MM3DVector kControlCentre(0.0f, 0.0f, 10.0f, 1.0f);
+inline MM3DVector AtControlDepth(float x, float y) {
+  return MM3DVector(x, y, kControlCentre.mZ, 1);
+}
+// The 32-bit field at the offset of a record's bytes.
+inline int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {
+  int32_t value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
 
 // A test's own table of any rows (each at most 12 bytes) and the texts
 // their string fields point into; entries may lie past the fixed ones.

@@ -6,12 +6,11 @@ namespace dialog_data {
 
 namespace {
 
+using app_fixtures::EntryReference;
 using app_fixtures::ExtraTables;
+using app_fixtures::kQuadModel;
 using app_fixtures::RawTable;
 using app_fixtures::RawTables;
-
-constexpr uint32_t kQuad = static_cast<uint32_t>(app_fixtures::ModelId(app_fixtures::kQuadItem));
-constexpr uint32_t Reference(MMResourceId entry) { return static_cast<uint32_t>(entry + 1); }
 
 // Option toggles (their other look is themselves) and message buttons by
 // kind, in free entries.
@@ -64,10 +63,10 @@ RawTables Tables(const std::string& fontSize) {
                                                    {45, "DejaVu Sans"},
                                                    {51, fontSize}});
   tables[kTextColorScript] = app_fixtures::Int16Row({kTextRed, kTextGreen, kTextBlue});
-  tables[kCredits] = RawTable{{Row({0, static_cast<int16_t>(Reference(kPage))})}, {}};
-  tables[kPage] = RawTable{{Row({1, static_cast<int16_t>(Reference(kFirstLine))}),
-                            Row({2, static_cast<int16_t>(Reference(kGap))}),
-                            Row({1, static_cast<int16_t>(Reference(kSecondLine))})},
+  tables[kCredits] = RawTable{{Row({0, static_cast<int16_t>(EntryReference(kPage))})}, {}};
+  tables[kPage] = RawTable{{Row({1, static_cast<int16_t>(EntryReference(kFirstLine))}),
+                            Row({2, static_cast<int16_t>(EntryReference(kGap))}),
+                            Row({1, static_cast<int16_t>(EntryReference(kSecondLine))})},
                            {}};
   tables[kFirstLine] = CreditsLine("First", 255);
   tables[kGap] = app_fixtures::Int16Row({kCreditsGap});
@@ -77,32 +76,37 @@ RawTables Tables(const std::string& fontSize) {
 
 ExtraTables TaggedTables() {
   ExtraTables tables;
-  for (MMResourceId definition : kPlainDefinitions) tables[definition] = {{0, kQuad}};
+  for (MMResourceId definition : kPlainDefinitions) tables[definition] = {{0, kQuadModel}};
   tables[kAutoSaveLabel] = {{0, kTexturedQuad}};
   for (MMResourceId i = 0; i < kOptionCount; ++i) {
-    tables[kFirstOption + i] = {{0, kQuad}, {8, Reference(kFirstOption + i)}};
+    tables[kFirstOption + i] = {{0, kQuadModel}, {8, EntryReference(kFirstOption + i)}};
   }
   for (uint32_t kind = 0; kind < 6; ++kind) {
-    tables[kKindButton + static_cast<MMResourceId>(kind)] = {{0, kQuad}, {5, kind}};
+    tables[kKindButton + static_cast<MMResourceId>(kind)] = {{0, kQuadModel}, {5, kind}};
   }
-  tables[kKindlessButton] = {{0, kQuad}};
-  tables[kKindButton + 6] = {{0, kQuad}, {5, kOutOfRangeKind}};
-  for (MMResourceId layout : {54, 334, 344}) tables[layout] = {{0, kQuad}};
-  tables[331] = {{0, kQuad}, {9, Reference(kFirstOption)}, {9, Reference(kFirstOption + 1)}};
-  tables[341] = {{0, kQuad}};
+  tables[kKindlessButton] = {{0, kQuadModel}};
+  tables[kKindButton + 6] = {{0, kQuadModel}, {5, kOutOfRangeKind}};
+  for (MMResourceId layout : {54, 334, 344}) tables[layout] = {{0, kQuadModel}};
+  tables[331] = {
+      {0, kQuadModel}, {9, EntryReference(kFirstOption)}, {9, EntryReference(kFirstOption + 1)}};
+  tables[341] = {{0, kQuadModel}};
   for (MMResourceId i = 0; i < kOptionCount; ++i) {
-    tables[341].push_back({9, Reference(kFirstOption + i)});
+    tables[341].push_back({9, EntryReference(kFirstOption + i)});
   }
-  tables[kYesNoLayout] = {
-      {0, kQuad}, {8, kQuad}, {9, Reference(kKindButton + 0)}, {9, Reference(kKindButton + 1)}};
-  tables[kNoKeysLayout] = {
-      {0, kQuad}, {8, kQuad}, {9, Reference(kKindButton + 2)}, {9, Reference(kKindButton + 5)}};
-  tables[kMixedLayout] = {{0, kQuad},
-                          {9, Reference(kKindlessButton)},
-                          {9, Reference(kKindButton + 0)},
-                          {9, Reference(kKindButton + 6)},
-                          {9, Reference(kKindButton + 1)}};
-  tables[kNoPanelLayout] = {{0, kQuad}, {9, Reference(kKindButton + 0)}};
+  tables[kYesNoLayout] = {{0, kQuadModel},
+                          {8, kQuadModel},
+                          {9, EntryReference(kKindButton + 0)},
+                          {9, EntryReference(kKindButton + 1)}};
+  tables[kNoKeysLayout] = {{0, kQuadModel},
+                           {8, kQuadModel},
+                           {9, EntryReference(kKindButton + 2)},
+                           {9, EntryReference(kKindButton + 5)}};
+  tables[kMixedLayout] = {{0, kQuadModel},
+                          {9, EntryReference(kKindlessButton)},
+                          {9, EntryReference(kKindButton + 0)},
+                          {9, EntryReference(kKindButton + 6)},
+                          {9, EntryReference(kKindButton + 1)}};
+  tables[kNoPanelLayout] = {{0, kQuadModel}, {9, EntryReference(kKindButton + 0)}};
   return tables;
 }
 
