@@ -64,8 +64,17 @@ bool VPLStage::AgreeToCloseNow() {
 
 void VPLStage::Notify(bool draws) {
   MMStage::Notify(draws);
-  // Only the creation screen draws with a renderer; the intro is not measured.
-  if (GetRenderer()) CountFrame();
+  // Only the creation screen draws with a renderer; the intro is not
+  // measured. A resting stage passes ten times a second by design, which
+  // says nothing of how fast it draws: its reading starts again once it
+  // wakes.
+  if (!GetRenderer()) return;
+  if (IsResting()) {
+    mFrameCount = 0;
+    mWindowStart = kNotStarted;
+  } else {
+    CountFrame();
+  }
 }
 
 void VPLStage::CountFrame() {
