@@ -12,6 +12,7 @@
 #include "mm3d/MM3DModel.h"
 #include "mm3d/MM3DVector.h"
 #include "tests/app/support/AppFixtures.h"
+#include "tests/support/CountingCallback.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,16 +24,6 @@ class MMScriptLoader;
 class MMStage;
 
 namespace pomble_support {
-
-// A callback that counts its calls.
-class CountingCallback : public UUCallback {
- public:
-  explicit CountingCallback(int& count) : mCount(count) {}
-  void Invoke() override { ++mCount; }
-
- private:
-  int& mCount;
-};
 
 // One blend node of the fixture: its part node (-1: under the root), its
 // first weight and its target count.

@@ -8,6 +8,7 @@
 #include "mm/tasks/MMTaskClient.h"
 #include "mm/tasks/MMTaskManager.h"
 #include "tests/media/sound/SoundChannelTestSupport.h"
+#include "tests/support/CountingCallback.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,6 @@ using namespace sound_channels;
 
 constexpr int32_t kRampFrames = 66150;  // 3 s at 22050 Hz
 constexpr int16_t kQuietLevel = 0x1000;
-
-class CountingCallback : public UUCallback {
- public:
-  explicit CountingCallback(int& count) : mCount(count) {}
-  void Invoke() override { ++mCount; }
-
- private:
-  int& mCount;
-};
 
 // Sample k of the ramp: its frame number, wrapped to stay positive.
 int32_t RampAt(int32_t k) { return k % 30000; }
