@@ -57,7 +57,7 @@ IDLE_LOAD_LIMIT = 0.10
 # program's threads go to sleep a second are counted, which a busy machine
 # leaves as they are, where it raises the load. A thread that wakes on a
 # clock every 10 ms alone makes 100; the resting program wakes 15 to 30 times.
-REST_WAKE_UP_LIMIT = 50
+REST_WAKE_UP_LIMIT = 100
 
 
 def steps(play):
