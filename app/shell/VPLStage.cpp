@@ -70,11 +70,15 @@ void VPLStage::Notify(bool draws) {
   // wakes.
   if (!GetRenderer()) return;
   if (IsResting()) {
-    mFrameCount = 0;
-    mWindowStart = kNotStarted;
+    StartReading(kNotStarted);
   } else {
     CountFrame();
   }
+}
+
+void VPLStage::StartReading(int32_t start) {
+  mFrameCount = 0;
+  mWindowStart = start;
 }
 
 void VPLStage::CountFrame() {
@@ -84,8 +88,7 @@ void VPLStage::CountFrame() {
   const int32_t elapsed = now - mWindowStart;
   if (elapsed <= kMeasuringWindow) return;
   ChangeSlowness(mFrameCount * kMillisecondsPerSecond / elapsed);
-  mFrameCount = 0;
-  mWindowStart = now;
+  StartReading(now);
 }
 
 // The notice changes only at the ends of the scale, so one odd reading

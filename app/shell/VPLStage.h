@@ -76,6 +76,7 @@ class VPLStage : public MMStage {
   void ReleaseOffscreenDevice();
   bool DrawOffscreen(const UURect& rect, int32_t time, bool whiteBackground);
   void CountFrame();
+  void StartReading(int32_t start);
   void ChangeSlowness(int32_t framesPerSecond);
   void ShowNotice(bool shown);
 

@@ -54,6 +54,10 @@ struct OpenGLHelperCalls {
 // Null when one of them is missing.
 const OpenGLHelperCalls* HelperCalls();
 
+// Whether the GL library can copy a part of the window's back buffer to
+// the screen; the window's context is current.
+bool WindowTakesParts(SDL_Window* window);
+
 // Copies the part of the window's back buffer (rows from the bottom) to the
 // screen, the rest of the window unchanged; the window's context is
 // current and the buffer was drawn for the size. False, the screen

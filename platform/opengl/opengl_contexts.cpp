@@ -307,7 +307,10 @@ bool ShowPart(Context& context) {
   const SDL_Rect hint = context.swapHint;
   context.swapHint = SDL_Rect{};
   const SIZE shown = DrawableSize(context);
-  if (hint.w <= 0 || hint.h <= 0 || !context.scaled || !KeptItsSize(context, shown)) return false;
+  if (hint.w <= 0 || hint.h <= 0 || !context.scaled || !KeptItsSize(context, shown) ||
+      !WindowTakesParts(context.window)) {
+    return false;
+  }
   const SDL_Rect part = ChangedInPart(context, hint);
   if (part.w <= 0 || part.h <= 0) return true;
   const SDL_Rect area = AreaFromBottom(context, shown);

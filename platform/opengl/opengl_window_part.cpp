@@ -71,23 +71,40 @@ bool HasSizeOnServer(Display* display, ::Window window, SIZE size) {
          static_cast<LONG>(width) == size.cx && static_cast<LONG>(height) == size.cy;
 }
 
-}  // namespace
-
-bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part, SIZE drawn) {
+// The X display of the window where the GL library can copy a part of it,
+// with the window as the server knows it; null otherwise. A context SDL
+// made through EGL is not GLX's: its window takes no copy.
+Display* CopyingDisplay(SDL_Window* window, ::Window* shown) {
   const SubBufferCalls* calls = Calls();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  // A context SDL made through EGL is not GLX's: its window takes no copy.
-  if (calls == nullptr || part.w <= 0 || part.h <= 0 || calls->glXGetCurrentContext() == nullptr ||
+  if (calls == nullptr || calls->glXGetCurrentContext() == nullptr ||
       !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-    return false;
+    return nullptr;
   }
   Display* display = info.info.x11.display;
-  const ::Window shown = info.info.x11.window;
+  static const bool offered = [&] {
+    XErrorTrap trap(display);
+    return OffersCopy(*calls, display) && !trap.Caught();
+  }();
+  *shown = info.info.x11.window;
+  return offered ? display : nullptr;
+}
+
+}  // namespace
+
+bool WindowTakesParts(SDL_Window* window) {
+  ::Window shown = 0;
+  return CopyingDisplay(window, &shown) != nullptr;
+}
+
+bool CopyWindowPart(SDL_Window* window, const SDL_Rect& part, SIZE drawn) {
+  ::Window shown = 0;
+  Display* display = CopyingDisplay(window, &shown);
+  if (display == nullptr || part.w <= 0 || part.h <= 0) return false;
   XErrorTrap trap(display);
-  static const bool offered = OffersCopy(*calls, display);
-  if (!offered || !HasSizeOnServer(display, shown, drawn) || trap.Caught()) return false;
-  calls->glXCopySubBufferMESA(display, shown, part.x, part.y, part.w, part.h);
+  if (!HasSizeOnServer(display, shown, drawn) || trap.Caught()) return false;
+  Calls()->glXCopySubBufferMESA(display, shown, part.x, part.y, part.w, part.h);
   return !trap.Caught();
 }
 
