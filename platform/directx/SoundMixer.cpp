@@ -1,8 +1,10 @@
-// The software mixer: one SDL audio device, opened while some DirectSound
-// object or buffer holds it, whose callback mixes every playing voice.
+// The software mixer: one SDL audio device, open while some DirectSound
+// object or buffer holds the mixer and a voice played lately, whose callback
+// mixes every playing voice.
 
 #include "platform/directx/SoundMixer.h"
 
+#include "platform/directx/SoundDeviceKeeper.h"
 #include "platform/directx/SoundLibraryLog.h"
 #include "platform/win32/testhooks.h"
 
@@ -24,6 +26,7 @@ std::weak_ptr<SoundMixer> gMixer;
 uint32_t gOpenDevice = 0;  // the open mixer's device, under gOpenLock
 bool gHeld = false;        // under gOpenLock
 std::atomic<DWORD> gMasterVolume{0xFFFFFFFF};
+std::atomic<void (*)()> gReleaseProbe{nullptr};
 
 // Frames the device has taken, for tests that wait for its output.
 std::mutex gTakenLock;
@@ -142,35 +145,67 @@ std::shared_ptr<SoundMixer> SoundMixer::Open() {
   if (std::shared_ptr<SoundMixer> open = gMixer.lock()) return open;
   CatchSoundLibraryComplaints();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-  std::shared_ptr<SoundMixer> mixer(new SoundMixer(0));
+  std::shared_ptr<SoundMixer> mixer(new SoundMixer());
+  // The keeper comes first: the callback tells it of every frame it mixes.
+  SoundMixer* self = mixer.get();
+  mixer->mKeeper = std::make_unique<SoundDeviceKeeper>([self] { return self->TakeDevice(); },
+                                                       [self] { return self->LetDeviceGo(); });
+  if (!mixer->OpenDevice()) {
+    mixer->mKeeper.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  gMixer = mixer;
+  return mixer;
+}
+
+SoundMixer::~SoundMixer() {
+  if (mKeeper == nullptr) return;  // its device never opened
+  // The keeper's thread ends first, so that nothing opens the device again;
+  // the keeper itself lives until the callback that tells it is gone.
+  mKeeper->Stop();
+  {
+    std::lock_guard<std::mutex> guard(gOpenLock);
+    CloseDevice();
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundMixer::OpenDevice() {
   SDL_AudioSpec wanted{};
   wanted.freq = kMixerRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = kMixerChannels;
   wanted.samples = kDeviceFrames;
   wanted.callback = &DeviceCallback;
-  wanted.userdata = mixer.get();
-  mixer->mDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (mixer->mDevice == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
-  gOpenDevice = mixer->mDevice;
-  SDL_PauseAudioDevice(mixer->mDevice, gHeld ? 1 : 0);
-  gMixer = mixer;
-  return mixer;
+  wanted.userdata = this;
+  mDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (mDevice == 0) return false;
+  gOpenDevice = mDevice;
+  SDL_PauseAudioDevice(mDevice, gHeld ? 1 : 0);
+  return true;
 }
 
-SoundMixer::SoundMixer(uint32_t device) : mDevice(device) {}
-
-SoundMixer::~SoundMixer() {
+void SoundMixer::CloseDevice() {
   if (mDevice == 0) return;
-  {
-    std::lock_guard<std::mutex> guard(gOpenLock);
-    if (gOpenDevice == mDevice) gOpenDevice = 0;
-  }
+  if (gOpenDevice == mDevice) gOpenDevice = 0;
+  // The callback takes none of the locks held here, so the audio thread
+  // this joins can always end.
   SDL_CloseAudioDevice(mDevice);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mDevice = 0;
+}
+
+bool SoundMixer::TakeDevice() {
+  std::lock_guard<std::mutex> guard(gOpenLock);
+  return OpenDevice();
+}
+
+// A voice that starts while the device goes asks for it again, and the
+// keeper takes it again at once.
+void SoundMixer::LetDeviceGo() {
+  std::lock_guard<std::mutex> guard(gOpenLock);
+  if (void (*probe)() = gReleaseProbe.load()) probe();
+  CloseDevice();
 }
 
 void SoundMixer::AddVoice(SoundVoice* voice) {
@@ -183,18 +218,30 @@ void SoundMixer::RemoveVoice(SoundVoice* voice) {
   std::erase(mVoices, voice);
 }
 
+void SoundMixer::VoiceStarted() { mKeeper->VoiceStarted(); }
+
 void SoundMixer::Mix(int16_t* out, int frames) {
-  std::lock_guard<std::mutex> guard(mVoicesLock);
-  mAccumulator.assign(static_cast<size_t>(frames) * kMixerChannels, 0);
-  for (SoundVoice* voice : mVoices) {
-    std::lock_guard<std::mutex> samplesGuard(voice->samples->lock);
-    if (voice->playing) MixAnyVoice(*voice, mAccumulator.data(), frames);
+  bool withVoice = false;
+  {
+    std::lock_guard<std::mutex> guard(mVoicesLock);
+    mAccumulator.assign(static_cast<size_t>(frames) * kMixerChannels, 0);
+    for (SoundVoice* voice : mVoices) {
+      std::lock_guard<std::mutex> samplesGuard(voice->samples->lock);
+      if (!voice->playing) continue;
+      withVoice = true;
+      MixAnyVoice(*voice, mAccumulator.data(), frames);
+    }
+    const DWORD master = gMasterVolume.load(std::memory_order_relaxed);
+    const int64_t gains[kMixerChannels] = {master & 0xFFFF, master >> 16};
+    for (size_t k = 0; k < mAccumulator.size(); ++k) {
+      out[k] = Clamped(mAccumulator[k] * gains[k % kMixerChannels] / 0xFFFF);
+    }
   }
-  const DWORD master = gMasterVolume.load(std::memory_order_relaxed);
-  const int64_t gains[kMixerChannels] = {master & 0xFFFF, master >> 16};
-  for (size_t k = 0; k < mAccumulator.size(); ++k) {
-    out[k] = Clamped(mAccumulator[k] * gains[k % kMixerChannels] / 0xFFFF);
-  }
+  mKeeper->Mixed(frames, withVoice);
+}
+
+bool SoundMixer::WaitUntilDeviceSettled(uint32_t timeoutMilliseconds, bool& open) {
+  return mKeeper->WaitUntilSettled(timeoutMilliseconds, open);
 }
 
 DWORD MasterVolume() { return gMasterVolume.load(std::memory_order_relaxed); }
@@ -222,6 +269,19 @@ bool MixSoundOutput(int16_t* out, int frames) {
   mixer->Mix(out, frames);
   return true;
 }
+
+SoundDevice WaitForSoundDevice(DWORD timeoutMilliseconds) {
+  std::shared_ptr<SoundMixer> mixer = OpenMixer();
+  bool open = false;
+  if (mixer == nullptr || !mixer->WaitUntilDeviceSettled(timeoutMilliseconds, open))
+    return SoundDevice::Unsettled;
+  if (!open) return SoundDevice::LetGo;
+  std::lock_guard<std::mutex> guard(gOpenLock);
+  return SDL_GetAudioDeviceStatus(gOpenDevice) == SDL_AUDIO_PLAYING ? SoundDevice::Playing
+                                                                    : SoundDevice::Held;
+}
+
+void SetSoundDeviceReleaseProbe(void (*probe)()) { gReleaseProbe.store(probe); }
 
 bool WaitForSoundOutput(int frames, DWORD timeoutMilliseconds) {
   std::unique_lock<std::mutex> guard(gTakenLock);

@@ -1,11 +1,13 @@
 #pragma once
 // Internal to the platform layer: the software mixer behind DirectSound.
 // One SDL audio device plays the process's output, 44100 Hz, 16-bit
-// stereo, and SDL's audio thread mixes every playing voice into it. A voice
-// is the playing state of one secondary buffer; the voices of a buffer and
-// of its duplicates share one block of samples and the lock that guards
-// the samples and those voices, so the stage and pulse threads that write
-// a buffer and the audio thread that reads it never meet unguarded.
+// stereo, and SDL's audio thread mixes every playing voice into it. At rest
+// the device is let go, so that no audio thread runs, and taken again when
+// a voice starts (see SoundDeviceKeeper.h). A voice is the playing state of
+// one secondary buffer; the voices of a buffer and of its duplicates share
+// one block of samples and the lock that guards the samples and those
+// voices, so the stage and pulse threads that write a buffer and the audio
+// thread that reads it never meet unguarded.
 
 #include "platform/directx/dsound.h"
 
@@ -18,6 +20,13 @@ namespace vpl::platform {
 
 constexpr int kMixerRate = 44100;
 constexpr int kMixerChannels = 2;
+// The output without a playing voice for this long lets its device go: the
+// pauses of a child's ordinary work (choosing a tool, a colour, looking)
+// are shorter, so no sound after them starts late while the device opens
+// again, and a program left still stops waking within seconds.
+constexpr uint64_t kRestFrames = 5 * kMixerRate;
+
+class SoundDeviceKeeper;
 
 // The samples of a buffer and of its duplicates.
 struct SoundSamples {
@@ -67,17 +76,30 @@ class SoundMixer {
   void AddVoice(SoundVoice* voice);
   // Once this returns, the audio thread no longer reads the voice.
   void RemoveVoice(SoundVoice* voice);
+  // A voice was set playing: takes the device again if it was let go.
+  void VoiceStarted();
   // Mixes the next frames of every playing voice, with the master volume,
   // into interleaved left and right samples.
   void Mix(int16_t* out, int frames);
+  // See WaitForSoundDevice.
+  bool WaitUntilDeviceSettled(uint32_t timeoutMilliseconds, bool& open);
 
  private:
-  explicit SoundMixer(uint32_t device);
+  SoundMixer() = default;
+
+  // Under gOpenLock.
+  bool OpenDevice();
+  void CloseDevice();
+  // On the keeper's thread.
+  bool TakeDevice();
+  void LetDeviceGo();
 
   std::mutex mVoicesLock;
   std::vector<SoundVoice*> mVoices;
   std::vector<int32_t> mAccumulator;
-  uint32_t mDevice;
+  uint32_t mDevice = 0;  // under gOpenLock; 0 while let go
+  // Made before the device first opens; null when it could not.
+  std::unique_ptr<SoundDeviceKeeper> mKeeper;
 };
 
 // The wave-out volume: the low word the left channel's gain, the high word

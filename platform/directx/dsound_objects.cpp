@@ -155,12 +155,18 @@ HRESULT SecondarySoundBuffer::Unlock(void* first, DWORD firstBytes, void* second
 
 HRESULT SecondarySoundBuffer::Play(DWORD reserved, DWORD, DWORD flags) {
   if (reserved != 0) return DSERR_INVALIDPARAM;
-  auto guard = Guard();
-  mVoice.looping = (flags & DSBPLAY_LOOPING) != 0;
-  // A buffer that played to its end has nothing left unless it loops.
-  const bool atEnd = (mVoice.position >> 32) >= mVoice.samples->FrameCount();
-  if (atEnd && mVoice.looping) mVoice.position = 0;
-  mVoice.playing = !atEnd || mVoice.looping;
+  bool playing = false;
+  {
+    auto guard = Guard();
+    mVoice.looping = (flags & DSBPLAY_LOOPING) != 0;
+    // A buffer that played to its end has nothing left unless it loops.
+    const bool atEnd = (mVoice.position >> 32) >= mVoice.samples->FrameCount();
+    if (atEnd && mVoice.looping) mVoice.position = 0;
+    playing = mVoice.playing = !atEnd || mVoice.looping;
+  }
+  // Told once the voice plays, so that a device let go before the voice was
+  // mixed is taken again.
+  if (playing) mMixer->VoiceStarted();
   return DS_OK;
 }
 

@@ -128,6 +128,18 @@ void SetFrozenClockStep(DWORD milliseconds);
 void HoldSoundOutput(bool hold);
 bool MixSoundOutput(int16_t* out, int frames);
 bool WaitForSoundOutput(int frames, DWORD timeoutMilliseconds);
+// The audio device behind the output, which SDL's audio thread serves while
+// it is open: the output lets it go once it mixed a while without a playing
+// voice (kRestFrames of SoundMixer.h, counted by the device and by
+// MixSoundOutput alike), and takes it again when a voice starts.
+// WaitForSoundDevice waits until the output has done what it was asked and
+// answers where the device then is; Unsettled when the timeout passed first
+// or no output is open.
+enum class SoundDevice { Unsettled, LetGo, Held, Playing };
+SoundDevice WaitForSoundDevice(DWORD timeoutMilliseconds);
+// Calls the probe on the thread that lets the device go, before it closes
+// the device; null removes it.
+void SetSoundDeviceReleaseProbe(void (*probe)());
 
 // Makes the bytes from first to last lead bytes of double-byte characters
 // for IsDBCSLeadByte, CharNextA and CharPrevA, as a double-byte ANSI code

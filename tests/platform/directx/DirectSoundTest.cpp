@@ -1,10 +1,14 @@
+#include "platform/directx/SoundMixer.h"
 #include "platform/directx/dsound.h"
 #include "platform/win32/winmm.h"
 #include "tests/support/SoundOutputSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -265,6 +269,115 @@ TEST_F(DirectSoundTest, LoudVoicesAreClippedNotWrapped) {
     ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
   }
   EXPECT_EQ(Mix(1)[0], INT16_MIN);
+}
+
+// SDL's audio threads of this process, by the name SDL gives them.
+int AudioThreads() {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.starts_with("SDLAudio")) ++count;
+  }
+  return count;
+}
+
+// SDL's thread names itself once it runs, and a joined thread may stay
+// listed a moment while the kernel ends it.
+bool AudioThreadsBecome(int count) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (AudioThreads() != count) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+constexpr DWORD kSettleMilliseconds = 5000;
+using vpl::platform::SoundDevice;
+
+SoundDevice Settled() { return vpl::platform::WaitForSoundDevice(kSettleMilliseconds); }
+
+// The held output at rest, its silence mixed by the test, over SDL's disk
+// driver, whose device can be made to fail to open again.
+class DirectSoundRestTest : public DirectSoundTest {
+ protected:
+  static constexpr int16_t kLevel = 9000;
+  static constexpr int kRest = static_cast<int>(vpl::platform::kRestFrames);
+
+  // A 44100 Hz buffer of a steady level.
+  IDirectSoundBuffer* Tone() { return MakeBuffer(std::vector<int16_t>(2048, kLevel)); }
+  void LetGo() {
+    Mix(kRest);
+    ASSERT_EQ(Settled(), SoundDevice::LetGo);
+  }
+
+  DiskOutput mOutput{"vpl3d-rest-audio.raw"};
+};
+
+TEST_F(DirectSoundRestTest, TheDeviceAndItsThreadGoAfterTheRestWithoutAVoice) {
+  Mix(kRest - 1);
+  ASSERT_EQ(Tone()->Play(0, 0, 0), DS_OK);
+  Mix(kRest - 1);  // a voice played in it: the rest begins again
+  EXPECT_EQ(Settled(), SoundDevice::Held);
+  Mix(kRest - 1);
+  EXPECT_EQ(Settled(), SoundDevice::Held);
+  EXPECT_TRUE(AudioThreadsBecome(1));
+  Mix(1);
+  EXPECT_EQ(Settled(), SoundDevice::LetGo);
+  EXPECT_TRUE(AudioThreadsBecome(0));
+}
+
+TEST_F(DirectSoundRestTest, AVoiceTakesTheDeviceAgainAndIsHeard) {
+  LetGo();
+  vpl::platform::HoldSoundOutput(false);
+  IDirectSoundBuffer* buffer = Tone();
+  ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+  EXPECT_EQ(Settled(), SoundDevice::Playing);
+  EXPECT_TRUE(AudioThreadsBecome(1));
+  DWORD status = DSBSTATUS_PLAYING;
+  while (status != 0 && vpl::platform::WaitForSoundOutput(1, 5000)) status = Status(buffer);
+  EXPECT_EQ(status, 0u);
+}
+
+TEST_F(DirectSoundRestTest, TheHoldOutlastsTheDevice) {
+  LetGo();
+  IDirectSoundBuffer* buffer = Tone();
+  ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+  ASSERT_EQ(Settled(), SoundDevice::Held);
+  EXPECT_EQ(Mix(10)[0], kLevel);
+  EXPECT_EQ(PlayCursor(buffer), 20u);
+  vpl::platform::HoldSoundOutput(false);
+  EXPECT_EQ(Settled(), SoundDevice::Playing);
+}
+
+IDirectSoundBuffer* gStartedWhileLettingGo = nullptr;
+int gReleaseProbeCalls = 0;
+
+TEST_F(DirectSoundRestTest, AVoiceStartedWhileTheDeviceGoesTakesItAgain) {
+  gStartedWhileLettingGo = Tone();
+  gReleaseProbeCalls = 0;
+  vpl::platform::SetSoundDeviceReleaseProbe([] {
+    ++gReleaseProbeCalls;
+    gStartedWhileLettingGo->Play(0, 0, 0);
+  });
+  Mix(kRest);
+  const SoundDevice settled = Settled();
+  vpl::platform::SetSoundDeviceReleaseProbe(nullptr);
+  EXPECT_EQ(gReleaseProbeCalls, 1);
+  EXPECT_EQ(settled, SoundDevice::Held);
+  EXPECT_EQ(Mix(10)[0], kLevel);
+}
+
+TEST_F(DirectSoundRestTest, ADeviceThatCannotBeTakenAgainLeavesTheOutputSilent) {
+  LetGo();
+  setenv("SDL_DISKAUDIOFILE", (testing::TempDir() + "no-such-folder/out.raw").c_str(), 1);
+  ASSERT_EQ(Tone()->Play(0, 0, 0), DS_OK);
+  EXPECT_EQ(Settled(), SoundDevice::LetGo);
+  ASSERT_EQ(Tone()->Play(0, 0, 0), DS_OK);  // not tried again
+  EXPECT_EQ(Settled(), SoundDevice::LetGo);
+  EXPECT_EQ(Mix(1)[0], 2 * kLevel);
 }
 
 TEST(DirectSoundDeviceTest, WithoutAnAudioOutputNoDeviceIsMade) {
