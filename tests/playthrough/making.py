@@ -44,6 +44,11 @@ PREVIEW_AREA = (0, 215, 110, 100)
 POMBLE_RED = (224, 40, 40)
 # The creation as the program's reader prints it, after the quit.
 REPORTER = "vpl3d-sketch-report"
+# The fill tool's shade bar ends in the colour chosen.
+CHOSEN_COLOUR = (145, 320)
+# An action made again, as a person would, once this long has shown
+# nothing of it (see Making.retried).
+RETRY_PATIENCE_S = 10
 
 
 def around(point, half=30):
@@ -98,6 +103,23 @@ class Making:
         self.move(REST)
         time.sleep(0.3)
 
+    def retried(self, action, answer, what):
+        """The action, made again until answer() answers, within the patience.
+        A flick is a drag released while the pointer still moves: on a busy
+        machine the program may run a frame between the last move and the
+        release, as it does when a hand rests before letting go, and the
+        object then stays still. A press on the colour wheel was once seen to
+        choose nothing on a machine loaded far beyond CI's."""
+        deadline = time.monotonic() + PATIENCE_S
+        while True:
+            action()
+            self.rest()
+            try:
+                return wait_until(what, answer, RETRY_PATIENCE_S)
+            except StepFailed:
+                if time.monotonic() > deadline:
+                    raise
+
     def stroke(self, points, pause=0.04, release_moving=False):
         """Press, move through the points and release; with release_moving the
         release comes with the last move, before a frame sees the pointer rest."""
@@ -149,16 +171,15 @@ class Making:
 
     def step_colour(self):
         """A colour from the wheel fills the solid."""
-        self.tool(FILL_TOOL)
-        self.press_at(WHEEL_PURPLE)
-        self.rest()
-
-        def purple():
-            r, g, b = Screenshot().dominant(*around(OUTLINE_CENTRE, 20))
+        def purple(area):
+            r, g, b = Screenshot().dominant(*area)
             return b > g + 60 and r > g
+        self.tool(FILL_TOOL)
+        self.retried(lambda: self.press_at(WHEEL_PURPLE),
+                     lambda: purple(around(CHOSEN_COLOUR, 2)), "the wheel's purple chosen")
         self.press_at(OUTLINE_CENTRE)
         self.rest()
-        wait_until("the solid in the wheel's purple", purple)
+        wait_until("the solid in the wheel's purple", lambda: purple(around(OUTLINE_CENTRE, 20)))
 
     def step_texture(self):
         """The texture chooser's next texture fills the tube."""
@@ -182,17 +203,17 @@ class Making:
         """A rotate drag released while turning leaves the solid spinning."""
         self.press_at(ROTATE)
         end = (MOVED_TO[0] + 70, MOVED_TO[1])
-        self.stroke(self.line(MOVED_TO, end, 8), pause=0.12, release_moving=True)
-        self.rest()
-        wait_until("the solid spinning", moving(around(MOVED_TO, 55)))
+        self.retried(lambda: self.stroke(self.line(MOVED_TO, end, 8), pause=0.12,
+                                         release_moving=True),
+                     moving(around(MOVED_TO, 55)), "the solid spinning")
 
     def step_scale(self):
         """A scale drag released while sizing leaves the tube jiggling."""
         self.press_at(SCALE)
         top = (TUBE_FROM[0] + TUBE_TO[0]) // 2, TUBE_FROM[1] - TUBE_RISE + 10
-        self.stroke(self.line(top, (top[0], top[1] - 10), 5), pause=0.15, release_moving=True)
-        self.rest()
-        wait_until("the tube jiggling", moving(TUBE_AREA))
+        self.retried(lambda: self.stroke(self.line(top, (top[0], top[1] - 10), 5), pause=0.15,
+                                         release_moving=True),
+                     moving(TUBE_AREA), "the tube jiggling")
 
     def step_group(self):
         """Two balls made with the primitive tool join one group, which glows."""

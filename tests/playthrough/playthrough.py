@@ -9,10 +9,16 @@ Run it under an X server of 800 x 600 (xvfb-run): playthrough.py <folder of
 vpl3d-test and its data files> <folder for screenshots>. The folder gets the
 pictures the README shows (intro, creation-screen, a-block), the pictures of
 every screen and, when a step fails, that step's picture.
+
+The steps against kills, damaged files and a full disk play in a second
+program of their own, on a second X server of the same size, beside the
+steps of a child's play: each part mostly waits for what its program shows,
+and the second restarts its program a dozen times.
 """
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -133,18 +139,27 @@ class PlayThrough:
         shot.save_png(os.path.join(self.output_folder, f"{name}.png"))
         self.kept[name] = shot
 
-    def steps(self):
+    def play_steps(self):
+        """A child's play: the intro, every tool, the file screen, exports,
+        print and the dialogs, then a quit and a return."""
         return [("start", self.step_start), ("second start", self.step_second_start),
                 ("first picture", self.step_first_picture), ("intro", self.step_intro),
                 ("make a block", self.step_make_shape), ("undo", self.step_undo),
                 *making.steps(self), *files_and_exports.steps(self), *screens.steps(self),
+                ("quit", self.step_quit), ("return", self.step_return)]
+
+    def robustness_steps(self):
+        """A block made and saved, then the program against kills, damaged
+        files, a full disk and missing data."""
+        return [("start", self.step_start), ("first picture", self.step_first_picture),
+                ("intro", self.step_intro), ("make a block", self.step_make_shape),
                 ("quit", self.step_quit), ("return", self.step_return),
                 *robustness.steps(self)]
 
-    def run(self):
-        began = time.monotonic()
+    def run(self, steps, first_number=1):
+        """The steps in order, one line each; 1 at the first that fails."""
         try:
-            for number, (name, step) in enumerate(self.steps(), 1):
+            for number, (name, step) in enumerate(steps, first_number):
                 started = time.monotonic()
                 try:
                     step()
@@ -156,7 +171,6 @@ class PlayThrough:
                       flush=True)
         finally:
             self.program.stop()
-        print(f"play-through: ok in {time.monotonic() - began:.1f} s")
         shutil.rmtree(self.home, ignore_errors=True)
         return 0
 
@@ -170,11 +184,44 @@ class PlayThrough:
             print(f"  no screenshot: {failure}")
 
 
+USAGE = "usage: playthrough.py <folder of vpl3d-test and its data files> <folder for screenshots>"
+# Where the robustness part keeps its pictures, within the folder for them.
+ROBUSTNESS_FOLDER = "robustness"
+
+
+def play_beside(program_folder, output_folder):
+    """The robustness part on a second X server, in a process group of its
+    own to be stopped whole, its lines kept apart until it ends."""
+    lines = tempfile.TemporaryFile(mode="w+")
+    part = subprocess.Popen(
+        ["xvfb-run", "-a", "-s", "-screen 0 800x600x24", sys.executable, __file__,
+         "--robustness", program_folder, os.path.join(output_folder, ROBUSTNESS_FOLDER)],
+        stdout=lines, stderr=subprocess.STDOUT, start_new_session=True)
+    return part, lines
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--robustness":
+        # Stopped with the play, it stops the program it started.
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+        play = PlayThrough(sys.argv[2], sys.argv[3])
+        return play.run(play.robustness_steps(), len(play.play_steps()) + 1)
     if len(sys.argv) != 3:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
+        print(USAGE, file=sys.stderr)
         return 2
-    return PlayThrough(sys.argv[1], sys.argv[2]).run()
+    began = time.monotonic()
+    part, lines = play_beside(sys.argv[1], sys.argv[2])
+    play = PlayThrough(sys.argv[1], sys.argv[2])
+    status = play.run(play.play_steps())
+    if status != 0:
+        os.killpg(part.pid, signal.SIGTERM)
+    status = part.wait() or status
+    lines.seek(0)
+    print("the robustness part, on a second X server:")
+    print(lines.read(), end="", flush=True)
+    if status == 0:
+        print(f"play-through: ok in {time.monotonic() - began:.1f} s")
+    return status
 
 
 if __name__ == "__main__":

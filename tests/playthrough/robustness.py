@@ -8,7 +8,6 @@ import shutil
 import signal
 import struct
 import subprocess
-import sys
 import time
 
 import making
@@ -27,7 +26,6 @@ RESTING_POINTER = (450, 300)
 # blocks, where it never rests; and how far around it its picture reaches.
 PAST_DRAG_POINTER = (700, 250)
 POINTER_REACH = 40
-REPORT_TOOL = "vpl3d-sketch-report"
 # Seconds after the save's temporary file appears that the program is killed.
 KILL_DELAYS = (0.0, 0.03, 0.15)
 # The quota of the full disk: below a sketch's thumbnail alone.
@@ -56,8 +54,10 @@ IDLE_LOAD_LIMIT = 0.10
 # At rest a thread sleeps until its next event or deadline: the times the
 # program's threads go to sleep a second are counted, which a busy machine
 # leaves as they are, where it raises the load. A thread that wakes on a
-# clock every 10 ms alone makes 100; the resting program wakes 15 to 30 times.
-REST_WAKE_UP_LIMIT = 100
+# clock every 10 ms alone makes 100, and an audio device kept open some 43
+# (one a buffer); the resting program wakes 15 to 20 times, its audio
+# device let go some seconds after the last sound.
+REST_WAKE_UP_LIMIT = 40
 
 
 def steps(play):
@@ -72,16 +72,6 @@ def steps(play):
             ("full disk", robust.step_full_disk),
             ("missing data file", robust.step_missing_data_file),
             ("damaged data file", robust.step_damaged_data_file)]
-
-
-def read_record(path):
-    """The creation in a sketch file as text through the program's own readers;
-    None for a file they refuse. A crash of the reader fails the step."""
-    tool = os.path.join(os.path.abspath(sys.argv[1]), REPORT_TOOL)
-    result = subprocess.run([tool, path], capture_output=True, text=True, timeout=PATIENCE_S,
-                            env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
-    check(result.returncode in (0, 1), f"the sketch reader ended with {result.returncode}")
-    return result.stdout if result.returncode == 0 else None
 
 
 def read_bytes(path):
@@ -100,39 +90,51 @@ def object_count(record):
     return None
 
 
-def cpu_seconds(pid, thread=None):
-    path = f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat"
-    with open(path) as stat:
+def per_thread(pid, read):
+    """read(the folder of a thread in /proc) for each thread of the process;
+    a thread that ended meanwhile is left out. The program's threads come
+    and go: its audio thread while sounds play."""
+    values = {}
+    for thread in os.listdir(f"/proc/{pid}/task"):
+        try:
+            values[thread] = read(f"/proc/{pid}/task/{thread}")
+        except FileNotFoundError:
+            pass
+    return values
+
+
+def cpu_seconds(folder):
+    with open(f"{folder}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def sleeps(pid):
-    """The times the process's threads have gone to sleep, each to be woken."""
-    total = 0
-    for thread in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{thread}/status") as status:
-                total += sum(int(line.split()[1]) for line in status
-                             if line.startswith("voluntary_ctxt_switches:"))
-        except FileNotFoundError:
-            pass  # a thread that ended meanwhile
-    return total
+def sleeps(folder):
+    """The times the thread has gone to sleep, each to be woken."""
+    with open(f"{folder}/status") as status:
+        return sum(int(line.split()[1]) for line in status
+                   if line.startswith("voluntary_ctxt_switches:"))
 
 
-def wake_up_rate(pid, seconds):
-    """The process's wake-ups a second, counted over the seconds."""
-    began, slept = time.monotonic(), sleeps(pid)
+def thread_name(folder):
+    with open(f"{folder}/comm") as comm:
+        return comm.read().strip()
+
+
+def growth(before, after):
+    """Each thread's growth from one reading of per_thread to a later one; a
+    thread that started meanwhile grew by all it has."""
+    return {thread: value - before.get(thread, 0) for thread, value in after.items()}
+
+
+def rate_over(count, pid, seconds):
+    """How fast the threads' count grows over the seconds, all of them: sleeps
+    for the process's wake-ups a second, cpu_seconds for its share of one
+    core."""
+    began, before = time.monotonic(), per_thread(pid, count)
     time.sleep(seconds)
-    return (sleeps(pid) - slept) / (time.monotonic() - began)
-
-
-def thread_names(pid):
-    names = {}
-    for thread in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{thread}/comm") as comm:
-            names[thread] = "main" if thread == str(pid) else comm.read().strip()
-    return names
+    grown = growth(before, per_thread(pid, count))
+    return sum(grown.values()) / (time.monotonic() - began)
 
 
 def resident_mib(pid):
@@ -206,6 +208,15 @@ class Robustness:
 
     def newest_sketch(self):
         return max(self.sketch_files(), key=os.path.getmtime)
+
+    def record(self, path):
+        """The creation in a sketch file as text through the program's own readers;
+        None for a file they refuse. A crash of the reader fails the step."""
+        tool = os.path.join(os.path.abspath(self.play.program_folder), making.REPORTER)
+        result = subprocess.run([tool, path], capture_output=True, text=True, timeout=PATIENCE_S,
+                                env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
+        check(result.returncode in (0, 1), f"the sketch reader ended with {result.returncode}")
+        return result.stdout if result.returncode == 0 else None
 
     # The program.
 
@@ -303,14 +314,16 @@ class Robustness:
         """The program's load on one core over three seconds and its threads'
         wake-ups a second, reported."""
         pid = self.program.process.pid
-        threads = thread_names(pid)
-        began, used, slept = time.monotonic(), cpu_seconds(pid), sleeps(pid)
-        each = {thread: cpu_seconds(pid, thread) for thread in threads}
+        names = dict(per_thread(pid, thread_name), **{str(pid): "main"})
+        began = time.monotonic()
+        used, slept = per_thread(pid, cpu_seconds), per_thread(pid, sleeps)
         time.sleep(3.0)
         seconds = time.monotonic() - began
-        load = (cpu_seconds(pid) - used) / seconds
-        wake_ups = (sleeps(pid) - slept) / seconds
-        busiest = sorted(((cpu_seconds(pid, t) - each[t]) / seconds, threads[t]) for t in threads)
+        each = growth(used, per_thread(pid, cpu_seconds))
+        load = sum(each.values()) / seconds
+        wake_ups = sum(growth(slept, per_thread(pid, sleeps)).values()) / seconds
+        busiest = sorted((share / seconds, names.get(thread, "new"))
+                         for thread, share in each.items())
         print(f"  {what}: {100 * load:.1f}% of one core, {wake_ups:.0f} wake-ups a second "
               "(busiest threads: " +
               ", ".join(f"{name} {100 * share:.0f}%" for share, name in busiest[-3:]) + ")")
@@ -320,9 +333,11 @@ class Robustness:
         """A rotate drag released while turning leaves the saved block spinning."""
         maker.press_at(making.ROTATE)
         centre = block_middle(Screenshot(), maker.program.geometry()[:2])
-        maker.stroke(maker.line(centre, (centre[0] + 70, centre[1]), 8), pause=0.12,
-                     release_moving=True)
-        maker.rest()
+        pid = self.program.process.pid
+        maker.retried(lambda: maker.stroke(maker.line(centre, (centre[0] + 70, centre[1]), 8),
+                                           pause=0.12, release_moving=True),
+                      lambda: rate_over(cpu_seconds, pid, 1.0) > IDLE_LOAD_LIMIT,
+                      "the block spinning")
 
     def step_idle_and_memory(self):
         """The creation screen with the pointer resting: its wake-ups at rest, its
@@ -337,7 +352,7 @@ class Robustness:
         # machine. Once it rests, it must stay at rest.
         pid = self.program.process.pid
         wait_until("the creation screen at rest",
-                   lambda: wake_up_rate(pid, 1.0) < REST_WAKE_UP_LIMIT)
+                   lambda: rate_over(sleeps, pid, 1.0) < REST_WAKE_UP_LIMIT)
         _, wake_ups = self.load("at rest")
         print(f"  resident {resident_mib(self.program.process.pid):.0f} MiB")
         check(wake_ups < REST_WAKE_UP_LIMIT,
@@ -355,10 +370,10 @@ class Robustness:
         """With AutoSave off, quitting asks before it saves; the creation the
         program read back and writes again is the one it had saved."""
         saved = self.newest_sketch()
-        record = read_record(saved)
+        record = self.record(saved)
         check(record is not None, f"{saved} does not read back")
         self.quit_unchanged()
-        check(read_record(saved) == record, "quitting unchanged changed the sketch")
+        check(self.record(saved) == record, "quitting unchanged changed the sketch")
         first_picture, ready = self.started()
         print(f"  start to the intro's first picture {first_picture:.2f} s, "
               f"intro skip to the creation screen {ready:.2f} s")
@@ -378,7 +393,7 @@ class Robustness:
         self.program.click(QUIT_YES)
         self.ended()
         check(self.newest_sketch() == saved, "the program saved another sketch")
-        check(read_record(saved) == record, "the creation read back differs from the one saved")
+        check(self.record(saved) == record, "the creation read back differs from the one saved")
         self.started()
 
     def switch_autosave_off(self):
@@ -402,7 +417,7 @@ class Robustness:
         folder = os.path.dirname(sketch)
         outcomes = []
         for delay in KILL_DELAYS:
-            old = read_record(sketch)
+            old = self.record(sketch)
             self.change_creation()
             self.click_and_see_dialog(QUIT_BUTTON, "the question before saving")
             written = os.stat(sketch).st_ino
@@ -410,14 +425,14 @@ class Robustness:
             self.wait_for_save(folder, sketch, written)
             time.sleep(delay)
             self.killed()
-            record = read_record(sketch)
+            record = self.record(sketch)
             check(record is not None, f"killed {delay} s into the save, the sketch is damaged")
             check(object_count(record) in (object_count(old), object_count(old) + 1),
                   f"killed {delay} s into the save, the sketch holds another creation")
             outcomes.append("old" if record == old else "new")
             self.started()
             check(not self.temporary_files(), "a restart left a save's temporary file")
-            check(read_record(sketch) == record, "the restart changed the sketch")
+            check(self.record(sketch) == record, "the restart changed the sketch")
         print(f"  killed at {', '.join(f'{d:.2f}' for d in KILL_DELAYS)} s into the save: "
               f"{', '.join(outcomes)} version kept")
 
@@ -498,7 +513,7 @@ class Robustness:
         """Saving on a full disk says so, keeps the program going and the
         sketch as it was saved last."""
         sketch = self.newest_sketch()
-        record = read_record(sketch)
+        record = self.record(sketch)
         self.killed()
         self.started(full_disk)
         self.change_creation()
@@ -514,7 +529,7 @@ class Robustness:
         time.sleep(1.0)
         check(self.program.process.poll() is None, "the program ended on a full disk")
         self.killed()
-        check(read_record(sketch) == record, "the sketch saved last was lost on a full disk")
+        check(self.record(sketch) == record, "the sketch saved last was lost on a full disk")
 
     def step_termination_request(self):
         """A termination request (a logout's SIGTERM) with AutoSave off keeps
@@ -523,11 +538,11 @@ class Robustness:
         for signals in TERMINATION_REQUESTS:
             names = "+".join(signal.Signals(number).name for number in signals)
             print(f"  {names}", flush=True)
-            before = object_count(read_record(self.newest_sketch()))
+            before = object_count(self.record(self.newest_sketch()))
             self.change_creation()
             request(self.program.process.pid, signals)
             self.ended()
-            check(object_count(read_record(self.newest_sketch())) == before + 1,
+            check(object_count(self.record(self.newest_sketch())) == before + 1,
                   f"{names} lost the block")
             self.started()
 
