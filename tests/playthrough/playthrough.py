@@ -16,6 +16,7 @@ steps of a child's play: each part mostly waits for what its program shows,
 and the second restarts its program a dozen times.
 """
 
+import contextlib
 import os
 import shutil
 import signal
@@ -210,11 +211,16 @@ def main():
         print(USAGE, file=sys.stderr)
         return 2
     began = time.monotonic()
-    part, lines = play_beside(sys.argv[1], sys.argv[2])
     play = PlayThrough(sys.argv[1], sys.argv[2])
-    status = play.run(play.play_steps())
-    if status != 0:
-        os.killpg(part.pid, signal.SIGTERM)
+    part, lines = play_beside(sys.argv[1], sys.argv[2])
+    status = 1
+    try:
+        status = play.run(play.play_steps())
+    finally:
+        # A failure, or an interruption, ends the part beside too.
+        if status != 0:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(part.pid, signal.SIGTERM)
     status = part.wait() or status
     lines.seek(0)
     print("the robustness part, on a second X server:")
