@@ -202,9 +202,10 @@ def play_beside(program_folder, output_folder):
 
 
 def main():
+    # Stopped (by CI's bound, or with the play), each part stops the program
+    # it started, and the play shows what the part beside it said.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     if len(sys.argv) == 4 and sys.argv[1] == "--robustness":
-        # Stopped with the play, it stops the program it started.
-        signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
         play = PlayThrough(sys.argv[2], sys.argv[3])
         return play.run(play.robustness_steps(), len(play.play_steps()) + 1)
     if len(sys.argv) != 3:
@@ -217,14 +218,14 @@ def main():
     try:
         status = play.run(play.play_steps())
     finally:
-        # A failure, or an interruption, ends the part beside too.
+        # A failure, or a stop, ends the part beside too.
         if status != 0:
             with contextlib.suppress(ProcessLookupError):
                 os.killpg(part.pid, signal.SIGTERM)
-    status = part.wait() or status
-    lines.seek(0)
-    print("the robustness part, on a second X server:")
-    print(lines.read(), end="", flush=True)
+        status = part.wait() or status
+        lines.seek(0)
+        print("the robustness part, on a second X server:")
+        print(lines.read(), end="", flush=True)
     if status == 0:
         print(f"play-through: ok in {time.monotonic() - began:.1f} s")
     return status

@@ -1,11 +1,11 @@
 #include "platform/directx/SoundMixer.h"
 #include "platform/directx/dsound.h"
 #include "platform/win32/winmm.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/SoundOutputSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -286,18 +286,12 @@ int AudioThreads() {
 // SDL's thread names itself once it runs, and a joined thread may stay
 // listed a moment while the kernel ends it.
 bool AudioThreadsBecome(int count) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (AudioThreads() != count) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::yield();
-  }
-  return true;
+  return vpl::test::WaitUntil([count] { return AudioThreads() == count; });
 }
 
-constexpr DWORD kSettleMilliseconds = 5000;
 using vpl::platform::SoundDevice;
 
-SoundDevice Settled() { return vpl::platform::WaitForSoundDevice(kSettleMilliseconds); }
+SoundDevice Settled() { return vpl::platform::WaitForSoundDevice(vpl::test::kWaitBoundMs); }
 
 // The held output at rest, its silence mixed by the test, over SDL's disk
 // driver, whose device can be made to fail to open again.
