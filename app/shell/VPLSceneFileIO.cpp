@@ -88,8 +88,8 @@ void VPLSceneFileIO::BuildObjects() {
   AppendInterfaceObject(mSketchGrid);
   mSketchGrid->Update();
   mSketchbookGrid = AddGrid<VPLSketchbookGrp>(kSketchbookLayout);
-  mCoverPicker = AddGrid<VPLSketchbookIconGrp>(kCoverLayout);
-  mCoverPicker->SetVisibility(kMMHidden);
+  // The picker opens on a click: its covers are loaded then.
+  mCoverPicker = AddGrid<VPLSketchbookIconGrp>(kCoverLayout, kMMHidden);
   AddButton(kQuitDefinition, MakeCommand(&VPLSceneFileIO::AskToQuit));
   AddButton(kBackDefinition, MakeCommand(&VPLSceneFileIO::ReturnToCreation));
   mNewSketchbookButton =
@@ -109,9 +109,10 @@ void VPLSceneFileIO::BuildObjects() {
 }
 
 template <typename Grid>
-Grid* VPLSceneFileIO::AddGrid(MMResourceId layout) {
+Grid* VPLSceneFileIO::AddGrid(MMResourceId layout, MMVisibility visibility) {
   auto* grid = new Grid(this, LayoutModel(layout, kVPLModelTag), layout);
   AppendInterfaceObject(grid);
+  grid->SetVisibility(visibility);
   grid->Update();
   return grid;
 }

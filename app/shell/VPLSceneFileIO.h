@@ -146,7 +146,7 @@ class VPLSceneFileIO : public VPLSceneUIBase {
  private:
   void BuildObjects();
   template <typename Grid>
-  Grid* AddGrid(MMResourceId layout);
+  Grid* AddGrid(MMResourceId layout, MMVisibility visibility = kMMShown);
   VPLUpAlphaHiliteObject* AddButton(MMResourceId definition, const MMTaskCallback& callback);
   void MakeSoundChannels();
   void RefreshAll();

@@ -158,13 +158,17 @@ void VPLSketchbookIconGrp::UpdateScrollButtons() {
   }
 }
 
-// An empty cell stays hidden whatever the picker shows.
+// An empty cell stays hidden whatever the picker shows. A shown cell
+// shows its cover now: the hidden picker is filled without pictures (a new
+// sketchbook takes a cover while it is closed), so none is loaded unseen
+// and none is left from an earlier fill.
 void VPLSketchbookIconGrp::ApplyVisibility(MMVisibility visibility) {
   VPLObjEventGrpCtrlScroll::ApplyVisibility(visibility);
   for (int16_t i = 0; i < GetChildCount(); ++i) {
     VPLSketchbookIconButton* cell = GetCell(i);
     const bool holds = cell->GetCover() != VPLSketchbookIconButton::kNoCover;
     cell->SetVisibility(holds ? visibility : kMMHidden);
+    cell->Refresh();
   }
   UpdateScrollButtons();
 }

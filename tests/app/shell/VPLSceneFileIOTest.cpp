@@ -23,6 +23,7 @@
 #include "foundation/uu/UUFileSystem.h"
 #include "media/startup/MMResourceFiles.h"
 #include "media/startup/MMResourceSearchDirectories.h"
+#include "mm/resources/MMScript.h"
 #include "mm/stage/MMInputStrategy.h"
 #include "mm/stage/MMStageControl.h"
 #include "mm/stage/MMStageWindow.h"
@@ -435,6 +436,28 @@ TEST_F(VPLSceneFileIOTest, ACoverFromThePickerMakesANewCurrentBook) {
   EXPECT_EQ(CurrentBook().GetSketchCount(), 1);
   EXPECT_EQ(mScreen->GetCoverPicker()->GetVisibility(), kMMHidden);
   EXPECT_EQ(BookCell(0).GetItem(), mLibrary->GetSketchbookAt(0));
+}
+
+// The picker is filled while closed when a new sketchbook takes a cover;
+// opened again, each cell shows the cover a click on it gives the book.
+TEST_F(VPLSceneFileIOTest, TheReopenedPickerShowsTheCoverEachCellGives) {
+  MakeLibrary({1}, {0}, 0);
+  Open();
+  mScreen->ToggleCoverPicker();
+  Click(*mScreen->GetCoverPicker()->GetCell(0));
+  ASSERT_EQ(mLibrary->GetSketchbookCount(), 2);
+  mScreen->ToggleCoverPicker();
+  VPLSketchbookIconGrp& picker = *mScreen->GetCoverPicker();
+  const MMScript covers(kVPLCoverTable);
+  for (int16_t i = 0; i < picker.GetChildCount(); ++i) {
+    const VPLSketchbookIconButton& cell = *picker.GetCell(i);
+    ASSERT_EQ(cell.GetVisibility(), kMMShown);
+    const MM3DTextureHandle texture = cell.GetTextureLayer().GetTexture();
+    ASSERT_FALSE(texture.IsEmpty()) << "cell " << i;
+    EXPECT_EQ(texture.GetTextureId(),
+              static_cast<MMResourceId>(covers.GetUInt32(cell.GetCover(), 0)))
+        << "cell " << i << " gives cover " << cell.GetCover();
+  }
 }
 
 // The pointer goes from the new-sketchbook button to each cover of the
