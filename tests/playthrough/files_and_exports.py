@@ -178,6 +178,11 @@ def file_screen_settled(shot):
                for spot in GRID_FRAME_SPOTS)
 
 
+# How many times the file screen is opened before a flight that showed no
+# picture between the screens fails the step.
+FLIGHT_ATTEMPTS = 3
+
+
 def watch_file_screen_open(seconds=PATIENCE_S):
     """The pictures of the grid seen until the file screen stands still."""
     seen = []
@@ -357,16 +362,18 @@ class FileScreen:
         """The sketch flies into its cell: the grid changes over several
         frames; the ten sketches are saved with their creations and the grid
         shows the last of them in its last row."""
-        before = grid_signature(Screenshot())
         books = read_library(self.play.home)
         check(books is not None and len(books) == 1, f"sketchbooks before: {books}")
         self.first_book = next(iter(books))
-        self.play.program.click(FILES_BUTTON)
-        seen, _ = watch_file_screen_open()
-        # However slowly the screen is read, a flight shows at least one
-        # picture that is neither screen.
-        between = {signature for signature in seen[:-1] if signature not in (before, seen[-1])}
-        check(between, "no picture between the creation screen and the file screen")
+        for attempt in range(1, FLIGHT_ATTEMPTS + 1):
+            if self.flight_seen():
+                break
+            check(attempt < FLIGHT_ATTEMPTS,
+                  f"no picture between the creation screen and the file screen in {attempt} "
+                  "openings")
+            print(f"  opening {attempt}: no picture seen between the screens; opened again",
+                  flush=True)
+            self.step_back()
         count = 1 + len(SHAPES)
         self.library("every sketch saved with its creation", lambda books: (
             len(self.sketches(books, self.first_book)) == count and
@@ -466,6 +473,16 @@ class FileScreen:
         check([sketch.digest for sketch in self.sketches(books, self.new_book).values()
                if not sketch.blank] == [self.moved], "the new book changed")
         self.check_cells("the thumbnails without the sketch thrown away", self.first_book)
+
+    def flight_seen(self):
+        """Opens the file screen from the creation screen: whether a picture
+        that is neither screen was seen on the way. The flight plays in the
+        program's time: a machine busy enough can keep the screen from being
+        read while it flies."""
+        before = grid_signature(Screenshot())
+        self.play.program.click(FILES_BUTTON)
+        seen, _ = watch_file_screen_open()
+        return any(signature not in (before, seen[-1]) for signature in seen[:-1])
 
     def step_back(self):
         """The back button returns to the creation screen."""

@@ -61,7 +61,9 @@ REST_WAKE_UP_LIMIT = 40
 
 
 def steps(play):
-    """The steps, each a (name, callable) pair, run in order on the PlayThrough play."""
+    """The steps, each a (name, callable) pair, run in order on the PlayThrough play.
+    A step that ends with the program stopped is followed by one that starts
+    it the way it needs: a start costs seconds of a busy machine."""
     robust = Robustness(play)
     return [("idle and memory", robust.step_idle_and_memory),
             ("quit and return", robust.step_quit_and_return),
@@ -480,7 +482,6 @@ class Robustness:
                 restored.write(whole)
             for name in strangers:
                 os.remove(os.path.join(folder, name))
-        self.started()
 
     def step_family_files(self):
         """A start leaves the family's own files in the Library (hidden notes, a
@@ -507,7 +508,6 @@ class Robustness:
             for path in own[:-1]:
                 if os.path.exists(path):
                     os.remove(path)
-        self.started()
 
     def step_full_disk(self):
         """Saving on a full disk says so, keeps the program going and the

@@ -77,9 +77,24 @@ def xdotool(*arguments):
     return result.stdout.split() if result.returncode == 0 else []
 
 
+def shown_windows():
+    """The program's windows that show, each as its id and its client area on
+    the screen (left, top, width, height), asked of the server in one call:
+    it makes and drops a window or two while it starts."""
+    windows = []
+    for line in xdotool("search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$",
+                        "getwindowgeometry", "--shell", "%@"):
+        key, _, value = line.partition("=")
+        if key == "WINDOW":
+            windows.append((value, {}))
+        elif windows and key in ("X", "Y", "WIDTH", "HEIGHT"):
+            windows[-1][1][key] = int(value)
+    return [(window, tuple(place[key] for key in ("X", "Y", "WIDTH", "HEIGHT")))
+            for window, place in windows if len(place) == 4]
+
+
 def visible_windows():
-    """The program's windows that show: it makes and drops a window or two while it starts."""
-    return xdotool("search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$")
+    return [window for window, _ in shown_windows()]
 
 
 def read_root_window(tries=3):
@@ -106,23 +121,31 @@ class Screenshot:
         bits_per_pixel, line_bytes, colour_count = fields[11], fields[12], fields[19]
         check(fields[2] == 2 and bits_per_pixel in (24, 32),
               f"xwd format {fields[2]}, {bits_per_pixel} bits a pixel")
-        step = bits_per_pixel // 8
-        pixels = header_size + colour_count * 12
-        little = fields[7] == 0  # byte order: LSBFirst
-        first = 0 if little else step - 3
         self.width, self.height = width, height
-        self.rows = []
-        for y in range(height):
-            start = pixels + y * line_bytes + first
-            row = data[start: start + width * step]
-            low, middle, high = row[0::step], row[1::step], row[2::step]
-            rgb = bytearray(width * 3)
-            rgb[0::3], rgb[1::3], rgb[2::3] = (high, middle, low) if little else (low, middle,
-                                                                                   high)
-            self.rows.append(bytes(rgb))
+        self.data, self.line_bytes, self.step = data, line_bytes, bits_per_pixel // 8
+        self.little = fields[7] == 0  # byte order: LSBFirst
+        self.start = header_size + colour_count * 12 + (0 if self.little else self.step - 3)
+        self.converted = {}
+
+    def row(self, y):
+        """Row y as RGB, converted when first read: most looks read a few rows."""
+        rgb = self.converted.get(y)
+        if rgb is None:
+            start, step = self.start + y * self.line_bytes, self.step
+            raw = self.data[start: start + self.width * step]
+            low, middle, high = raw[0::step], raw[1::step], raw[2::step]
+            rgb = bytearray(self.width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = ((high, middle, low) if self.little
+                                               else (low, middle, high))
+            rgb = self.converted[y] = bytes(rgb)
+        return rgb
+
+    @property
+    def rows(self):
+        return [self.row(y) for y in range(self.height)]
 
     def pixel(self, x, y):
-        row = self.rows[y]
+        row = self.row(y)
         return tuple(row[x * 3: x * 3 + 3])
 
     def dominant(self, left, top, width, height):
@@ -214,7 +237,7 @@ class Program:
                                         env=self.environment(), stdout=subprocess.DEVNULL,
                                         stderr=errors, preexec_fn=prepare,
                                         start_new_session=True)
-        self.window = wait_until("the window", self.find_window)
+        wait_until("the window", self.read_geometry)
         # Every start shows the select tool's options.
         self.tool = SELECT_BUTTON
 
@@ -258,24 +281,19 @@ class Program:
         before saving has none."""
         wait_until("the quit question", lambda: shows_green(Screenshot(), QUIT_YES))
 
-    def find_window(self):
-        check(self.process.poll() is None, f"vpl3d ended with {self.process.returncode}")
-        windows = visible_windows()
-        return windows[0] if len(windows) == 1 else None
-
     def geometry(self):
         """The window's client area on the screen: left, top, width, height."""
         return wait_until("the window's place", self.read_geometry)
 
     def read_geometry(self):
-        # The window may be replaced between finding it and asking.
-        self.window = self.find_window()
-        if self.window is None:
+        """The place of the program's one shown window, which becomes the
+        window keys go to; None while it shows none or more than one."""
+        check(self.process.poll() is None, f"vpl3d ended with {self.process.returncode}")
+        windows = shown_windows()
+        if len(windows) != 1:
             return None
-        values = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell",
-                                                               self.window) if "=" in line)
-        keys = ("X", "Y", "WIDTH", "HEIGHT")
-        return tuple(int(values[key]) for key in keys) if all(k in values for k in keys) else None
+        self.window, place = windows[0]
+        return place
 
     def key(self, name):
         """A real key press and release, on the program's window; the focus is
@@ -286,7 +304,13 @@ class Program:
         subprocess.run(["xdotool", "key", name], check=True, capture_output=True)
 
     def move(self, x, y):
-        left, top, _, _ = self.geometry()
+        self.move_within(self.geometry(), x, y)
+
+    @staticmethod
+    def move_within(place, x, y):
+        """The pointer to a point of the window at the place; a gesture asks
+        for the place once: the window stays put while a hand moves."""
+        left, top, _, _ = place
         subprocess.run(["xdotool", "mousemove", str(left + x), str(top + y)], check=True)
 
     def click(self, spot):
@@ -301,19 +325,21 @@ class Program:
         most step pixels, as a hand moves it, with no button held."""
         start, end = (screen_point(spot, (0, 0, 800, 600)) for spot in (start, end))
         steps = max(1, math.ceil(math.dist(start, end) / step))
+        place = self.geometry()
         for i in range(1, steps + 1):
-            self.move(start[0] + (end[0] - start[0]) * i // steps,
-                      start[1] + (end[1] - start[1]) * i // steps)
+            self.move_within(place, start[0] + (end[0] - start[0]) * i // steps,
+                             start[1] + (end[1] - start[1]) * i // steps)
             time.sleep(0.05)
 
     def drag(self, start, end, steps=12):
         """A real press, a pointer moved in steps, and a release."""
-        self.move(*start)
+        place = self.geometry()
+        self.move_within(place, *start)
         time.sleep(0.2)
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
         for i in range(1, steps + 1):
-            self.move(start[0] + (end[0] - start[0]) * i // steps,
-                      start[1] + (end[1] - start[1]) * i // steps)
+            self.move_within(place, start[0] + (end[0] - start[0]) * i // steps,
+                             start[1] + (end[1] - start[1]) * i // steps)
             time.sleep(0.05)
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
 
