@@ -4,7 +4,8 @@
 Starts the real vpl3d (vpl3d-test, the program with the reader of the test
 switches) in a fresh folder of its own (the program keeps its
 user folders beside itself), drives it with real X input through xdotool,
-reads the screen with xwd and the files it writes, and checks each step.
+reads the screen from the X server and the files it writes, and checks each
+step.
 Run it under an X server of 800 x 600 (xvfb-run): playthrough.py <folder of
 vpl3d-test and its data files> <folder for screenshots>. The folder gets the
 pictures the README shows (intro, creation-screen, a-block), the pictures of

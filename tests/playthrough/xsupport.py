@@ -1,6 +1,8 @@
-"""What the play-through stands on: the screen read through xwd, real X input
-through xdotool, and one vpl3d in a folder of its own."""
+"""What the play-through stands on: the screen read from the X server, real X
+input through xdotool, and one vpl3d in a folder of its own."""
 
+import ctypes
+import ctypes.util
 import math
 import os
 import signal
@@ -97,34 +99,86 @@ def visible_windows():
     return [window for window, _ in shown_windows()]
 
 
-def read_root_window(tries=3):
-    """xwd's picture of the root window. xwd walks every window on the screen and
-    fails when one goes while it reads (the program's own windows come and go as
-    it starts): such a read is tried again."""
-    for attempt in range(tries):
+class XImageFunctions(ctypes.Structure):
+    _fields_ = [("create_image", ctypes.c_void_p),
+                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p)),
+                ("get_pixel", ctypes.c_void_p), ("put_pixel", ctypes.c_void_p),
+                ("sub_image", ctypes.c_void_p), ("add_pixel", ctypes.c_void_p)]
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("obdata", ctypes.c_void_p), ("f", XImageFunctions)]
+
+
+class ScreenReader:
+    """The screen's pixels asked of the X server from this process: a look
+    at the screen starts no program, and the server copies the root
+    window's picture without walking its windows. Each look has a
+    connection of its own, closed after it: an X server left without
+    clients starts afresh, and the keyboard a killed program held goes back
+    to the window under the pointer (a connection kept open left the next
+    start's error box deaf to its keys)."""
+    ALL_PLANES, Z_PIXMAP, LSB_FIRST = ctypes.c_ulong(~0).value, 2, 0
+    library = None
+
+    @classmethod
+    def xlib(cls):
+        if cls.library is None:
+            xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+            xlib.XOpenDisplay.restype = ctypes.c_void_p
+            xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+            xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+            xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+            xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            for size in (xlib.XDisplayWidth, xlib.XDisplayHeight):
+                size.argtypes = [ctypes.c_void_p, ctypes.c_int]
+            xlib.XGetImage.restype = ctypes.POINTER(XImage)
+            xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                       ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                       ctypes.c_ulong, ctypes.c_int]
+            cls.library = xlib
+        return cls.library
+
+    @classmethod
+    def read(cls):
+        """The root window as a ZPixmap: its bytes, width, height, bytes a
+        row, bits a pixel and whether its bytes come lowest first."""
+        xlib = cls.xlib()
+        display = xlib.XOpenDisplay(None)
+        check(display, "no connection to the X server")
         try:
-            return subprocess.run(["xwd", "-root", "-silent"], capture_output=True,
-                                  check=True).stdout
-        except subprocess.CalledProcessError:
-            if attempt == tries - 1:
-                raise
-            time.sleep(0.05)
+            width, height = xlib.XDisplayWidth(display, 0), xlib.XDisplayHeight(display, 0)
+            pointer = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), 0, 0, width,
+                                     height, cls.ALL_PLANES, cls.Z_PIXMAP)
+            check(pointer, "the server gave no picture of the screen")
+            image = pointer.contents
+            try:
+                return (ctypes.string_at(image.data, image.bytes_per_line * image.height),
+                        image.width, image.height, image.bytes_per_line, image.bits_per_pixel,
+                        image.byte_order == cls.LSB_FIRST)
+            finally:
+                image.f.destroy_image(ctypes.addressof(image))
+        finally:
+            xlib.XCloseDisplay(display)
 
 
 class Screenshot:
-    """The whole screen as 8-bit RGB, read from xwd's ZPixmap of 24 or 32 bits a pixel."""
+    """The whole screen as 8-bit RGB, from the server's ZPixmap of 24 or 32 bits a pixel."""
 
     def __init__(self):
-        data = read_root_window()
-        fields = struct.unpack(">25I", data[:100])
-        header_size, width, height = fields[0], fields[4], fields[5]
-        bits_per_pixel, line_bytes, colour_count = fields[11], fields[12], fields[19]
-        check(fields[2] == 2 and bits_per_pixel in (24, 32),
-              f"xwd format {fields[2]}, {bits_per_pixel} bits a pixel")
+        data, width, height, line_bytes, bits_per_pixel, little = ScreenReader.read()
+        check(bits_per_pixel in (24, 32), f"{bits_per_pixel} bits a pixel")
         self.width, self.height = width, height
         self.data, self.line_bytes, self.step = data, line_bytes, bits_per_pixel // 8
-        self.little = fields[7] == 0  # byte order: LSBFirst
-        self.start = header_size + colour_count * 12 + (0 if self.little else self.step - 3)
+        self.little = little
+        self.start = 0 if little else self.step - 3
         self.converted = {}
 
     def row(self, y):
