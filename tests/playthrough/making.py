@@ -63,12 +63,23 @@ def changes(before, area, share=0.1):
     return differs
 
 
+# The pauses between the looks at an area that should move by itself,
+# uneven and half a second in all: a solid a busy machine left spinning
+# slowly, or one that looks alike after half a turn, can show nearly the
+# same picture at two looks a fixed time apart.
+MOVING_LOOKS_S = (0.13, 0.17, 0.23)
+
+
 def moving(area, share=0.05):
-    """Whether the area changes by itself between two pictures a moment apart."""
+    """Whether the area changes by itself within half a second: a later
+    picture differs from the first."""
     def moves():
         first = Screenshot()
-        time.sleep(0.3)
-        return changed_share(first, Screenshot(), area) > share
+        for pause in MOVING_LOOKS_S:
+            time.sleep(pause)
+            if changed_share(first, Screenshot(), area) > share:
+                return True
+        return False
     return moves
 
 
