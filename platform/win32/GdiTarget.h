@@ -14,6 +14,12 @@ namespace vpl::platform {
 // ends it. Call without the pixels' mutex held.
 HDC CreateWindowDC(const WindowDrawTarget& target);
 BOOL DeleteWindowDC(HDC dc);
+// The window's new place in the same pixels, for a device context the
+// window keeps for its life: its handle stays the one its callers hold, as
+// Windows keeps a class's own device context however the window moves.
+// False when the target's pixels are others than the context's. Call
+// without the pixels' mutex held.
+bool MoveWindowDC(HDC dc, const WindowDrawTarget& target);
 // A window device context on the screen, whose pixels are not ours: it
 // draws into nothing.
 HDC CreateScreenDC();

@@ -56,11 +56,9 @@ struct WindowRecord {
   bool destroying = false;
   bool minimizedByDesktop = false;       // the last minimize or restore was the desktop's
   std::shared_ptr<WindowPixels> pixels;  // top-level windows only
-  // Windows of CS_OWNDC classes keep one device context; it is made again
-  // when the window's place in the pixels changed.
+  // Windows of CS_OWNDC classes keep one device context, which follows the
+  // window's place in the pixels.
   HDC ownDC = nullptr;
-  POINT ownDCOrigin{};
-  RECT ownDCClip{};
 };
 
 // Focus, activation and capture shared by threads whose input is attached.

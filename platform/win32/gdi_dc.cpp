@@ -7,6 +7,7 @@
 #include "platform/win32/GdiTarget.h"
 #include "platform/win32/WindowPixels.h"
 
+#include <mutex>
 #include <utility>
 
 namespace vpl::platform {
@@ -147,6 +148,16 @@ HDC CreateWindowDC(const WindowDrawTarget& target) {
 }
 
 BOOL DeleteWindowDC(HDC dc) { return DestroyDC(dc, true); }
+
+// Drawing reads the place with the pixels' mutex held.
+bool MoveWindowDC(HDC handle, const WindowDrawTarget& target) {
+  const auto dc = LookUpGdi<GdiDC>(handle);
+  if (!dc || !target.pixels || dc->mWindow.pixels != target.pixels) return false;
+  const std::lock_guard lock(target.pixels->mutex);
+  dc->mWindow.origin = target.origin;
+  dc->mWindow.clip = target.clip;
+  return true;
+}
 
 HDC CreateDeviceDC(std::shared_ptr<GdiDevice> device) {
   auto dc = NewDC();

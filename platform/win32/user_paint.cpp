@@ -210,14 +210,12 @@ HDC GetDC(HWND window) {
   WindowRecord* record = WindowOrError(window);
   if (record == nullptr || !DrawTargetLocked(*record, target)) return nullptr;
   if (!IsOwnDCClass(*record)) return CreateWindowDC(target);
-  if (record->ownDC != nullptr && record->ownDCOrigin.x == target.origin.x &&
-      record->ownDCOrigin.y == target.origin.y && EqualRect(&record->ownDCClip, &target.clip)) {
-    return record->ownDC;
-  }
+  // The window's one device context follows the window wherever it is
+  // placed: a caller keeps its handle for the window's life (the stage's
+  // 3D driver draws and shows its frames through it).
+  if (record->ownDC != nullptr && MoveWindowDC(record->ownDC, target)) return record->ownDC;
   ReleaseOwnDC(*record);
   record->ownDC = CreateWindowDC(target);
-  record->ownDCOrigin = target.origin;
-  record->ownDCClip = target.clip;
   return record->ownDC;
 }
 

@@ -302,6 +302,42 @@ TEST_F(OpenGLContextTest, APartShowsAgainAfterAnotherContextsFrameOnXDisplay) {
   wglDeleteContext(red);
 }
 
+// The stage's 3D driver draws and shows its frames through the device
+// context of a CS_OWNDC window inside the top-level one, taken once. The
+// desktop gives the top-level window a smaller size and its own back, as a
+// window manager does, and the window paints at each: the frames go on
+// showing through the context taken first.
+TEST_F(OpenGLContextTest, FramesShowThroughTheOwnDeviceContextWhateverSizeTheDesktopGave) {
+  WNDCLASSA ownClass{};
+  ownClass.style = CS_OWNDC;
+  ownClass.lpfnWndProc = DefWindowProcA;
+  ownClass.lpszClassName = "OpenGLContextTestOwnDC";
+  ASSERT_NE(RegisterClassA(&ownClass), 0);
+  HWND control = CreateWindowExA(0, ownClass.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, kSize,
+                                 kSize, mWindow, nullptr, nullptr, nullptr);
+  HDC dc = GetDC(control);
+  ASSERT_TRUE(SetPixelFormat(dc, FormatFor(dc, kGLPixelFlags, 24, 16), nullptr));
+  HGLRC context = wglCreateContext(dc);
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(wglMakeCurrent(dc, context));
+  for (const int height : {kSize / 4, kSize}) {
+    vpl::platform::InjectDesktopEvent(mWindow, vpl::platform::DesktopEvent::Resized, kSize, height);
+    ASSERT_TRUE(vpl::test::PumpUntil([&] {
+      RECT client{};
+      return GetClientRect(mWindow, &client) && client.bottom == height;
+    }));
+    InvalidateRect(control, nullptr, FALSE);
+    UpdateWindow(control);
+    ClearTo(0, 1, 0);
+    EXPECT_TRUE(SwapBuffers(dc)) << height;
+  }
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(context);
+  DestroyWindow(control);
+  vpl::test::DrainMessages();
+  EXPECT_TRUE(UnregisterClassA(ownClass.lpszClassName, nullptr));
+}
+
 TEST_F(OpenGLContextTest, FormatsMatchTheirTarget) {
   const int window = FormatFor(mDC, kGLPixelFlags, 16, 16);
   PIXELFORMATDESCRIPTOR format{};

@@ -453,6 +453,40 @@ TEST_F(UserWindowsTest, AChildThatPaintedBeforeItsParentEndsOnTop) {
   EXPECT_EQ(vpl::platform::WindowPixelAt(child, kInChild), kRed);
 }
 
+// A window of a CS_OWNDC class keeps its one device context wherever it is
+// placed, as a caller keeps the handle for the window's life (a 3D driver
+// shows its frames through it): the desktop makes the top-level window
+// smaller, which clips the window, and gives its size back; the window
+// moves, and what is drawn through the handle lands at its new place.
+TEST_F(UserWindowsTest, AnOwnDeviceContextOutlastsEveryPlaceOfItsWindow) {
+  constexpr uint32_t kRed = 0xFF0000;
+  WNDCLASSEXA ownClass{sizeof(WNDCLASSEXA)};
+  ownClass.style = CS_OWNDC;
+  ownClass.lpfnWndProc = DefWindowProcA;
+  ownClass.lpszClassName = "OwnDCChild";
+  ASSERT_NE(RegisterClassExA(&ownClass), 0);
+  HWND top = Keep(MakeTopLevel(WS_POPUP | WS_VISIBLE));
+  HWND child = CreateWindowExA(0, "OwnDCChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, top,
+                               nullptr, nullptr, nullptr);
+  HDC dc = GetDC(child);
+  ASSERT_NE(dc, nullptr);
+  for (const int height : {25, 100}) {
+    SetWindowPos(top, nullptr, 0, 0, 200, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DrainMessages();
+    EXPECT_EQ(GetDC(child), dc) << height;
+  }
+  SetWindowPos(child, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_EQ(GetDC(child), dc);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const RECT corner{0, 0, 5, 5};
+  EXPECT_NE(FillRect(dc, &corner, red), 0);
+  DeleteObject(red);
+  EXPECT_EQ(vpl::platform::WindowPixelAt(top, POINT{12, 22}), kRed);
+  EXPECT_EQ(ReleaseDC(child, dc), 1);
+  DestroyWindow(child);
+  EXPECT_TRUE(UnregisterClassA("OwnDCChild", nullptr));
+}
+
 TEST_F(UserWindowsTest, QueueOrderIsPostedThenPaintThenTimer) {
   HWND top = Keep(MakeTopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   DrainMessages();
