@@ -2,6 +2,7 @@
 
 #include "platform/win32/ForcedEnd.h"
 
+#include "platform/win32/ForkedChildren.h"
 #include "platform/win32/ProgramReport.h"
 #include "platform/win32/ProgramStart.h"
 
@@ -19,7 +20,10 @@ std::atomic<bool> gEnding{false};
 
 }  // namespace
 
+// A helper forked from the program (a message box's) that meets the end
+// leaves the save and the word to the program, which meets it too.
 void EndWithoutTheDisplay(const std::string& text) {
+  if (!IsTheProgramsProcess()) _exit(kForcedEndStatus);
   if (gEnding.exchange(true)) {
     for (;;) pause();
   }

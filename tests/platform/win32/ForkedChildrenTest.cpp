@@ -1,9 +1,12 @@
 // A process forked from the program, as a library forks one to show a
 // message box: it holds none of the program's locks, ends on the requests
-// the program handles, and ends when the program is killed.
+// the program handles, ends when the program is killed, and never runs the
+// program's end without the display.
 
+#include "platform/win32/ForcedEnd.h"
 #include "platform/win32/ForkedChildren.h"
 #include "platform/win32/PathMapping.h"
+#include "platform/win32/ProgramStart.h"
 #include "platform/win32/kernel.h"
 #include "tests/support/BoundedWait.h"
 
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -34,6 +38,8 @@ constexpr int kGenerousWaitMs = 60000;
 constexpr int kHelperEnded = 60;
 constexpr int kHelperLived = 61;
 constexpr bool kEndsWithItsParent = true;
+// The status of an end without the display.
+constexpr int kForcedEnd = 1;
 
 // Forks a helper that waits until it is ended; returns once the helper
 // runs, its fork behind it. A helper the test itself makes end with its
@@ -285,6 +291,30 @@ TEST_F(ForkedChildrenTest, AForkedChildEndsWhenTheProgramIsKilled) {
 TEST_F(ForkedChildrenTest, TheEndKillsTheWatchedHelperAndNoOtherProcess) {
   EXPECT_EXIT(EndWhileRecorded(Recorded::kHelper), ::testing::ExitedWithCode(SIGKILL), "");
   EXPECT_EXIT(EndWhileRecorded(Recorded::kHelpersChild), ::testing::ExitedWithCode(SIGUSR1), "");
+}
+
+// The program's save without the display, as it answers when it saved.
+vpl::platform::UnsavedWork SaveAsTheProgramWould() {
+  std::fputs("saved from memory\n", stderr);
+  return vpl::platform::UnsavedWork::kSaved;
+}
+
+// The display is lost under the program and the helper it forked alike,
+// and each meets the end without it: the helper ends, and leaves the save
+// and the word to the program.
+[[noreturn]] void BothMeetTheEnd() {
+  vpl::platform::SaveWithoutTheDisplay(SaveAsTheProgramWould);
+  const pid_t helper = fork();
+  if (helper == 0) vpl::platform::EndWithoutTheDisplay("The helper's end");
+  int status = 0;
+  waitpid(helper, &status, 0);
+  if (!WIFEXITED(status)) std::_Exit(kHelperLived);
+  vpl::platform::EndWithoutTheDisplay("The program's end");
+}
+
+TEST_F(ForkedChildrenTest, AForkedChildLeavesTheEndWithoutTheDisplayToTheProgram) {
+  EXPECT_EXIT(BothMeetTheEnd(), ::testing::ExitedWithCode(kForcedEnd),
+              "^saved from memory\nThe program's end; the work was saved\n$");
 }
 
 }  // namespace
