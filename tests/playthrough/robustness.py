@@ -209,7 +209,7 @@ def window_id_titled(title):
 @contextlib.contextmanager
 def own_display():
     """An X server of the program's own size, the display of everything the
-    block starts and asks; the server is killed as the block ends."""
+    block starts and asks; the server's process, killed as the block ends."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                                "800x600x24", "-nolisten", "tcp"], pass_fds=(write_end,),
@@ -220,7 +220,7 @@ def own_display():
     outer = os.environ["DISPLAY"]
     os.environ["DISPLAY"] = f":{number}"
     try:
-        yield
+        yield server
     finally:
         os.environ["DISPLAY"] = outer
         server.kill()
