@@ -107,24 +107,26 @@ void WriteToLog(const char* text, bool anew) {
 
 void AddToTheLog(const char* text) { WriteToLog(text, false); }
 
-// An end without the display still keeps the child's last change.
-vpl::platform::UnsavedWork SaveTheUnsavedSketch() {
-  using vpl::platform::UnsavedWork;
-  switch (VPLUnsavedSketch::Save()) {
-    case VPLUnsavedSketch::kNothing:
-      return UnsavedWork::kNone;
-    case VPLUnsavedSketch::kSaved:
-      return UnsavedWork::kSaved;
-    default:
-      return UnsavedWork::kLost;
-  }
-}
-
 // The sketch's path as the person knows it on this machine.
 std::string HostPathOf(const std::string& sketchName) {
   char path[kHostPathCapacity];
   const DWORD length = GetHostPathNameA(sketchName.c_str(), sizeof path, path);
   return length > 0 && length < sizeof path ? std::string(path, length) : sketchName;
+}
+
+// An end without the display still keeps the child's last change.
+vpl::platform::UnsavedWork SaveTheUnsavedSketch(std::string& sketch) {
+  using vpl::platform::UnsavedWork;
+  std::string held;
+  switch (VPLUnsavedSketch::Save(&held)) {
+    case VPLUnsavedSketch::kNothing:
+      return UnsavedWork::kNone;
+    case VPLUnsavedSketch::kSaved:
+      return UnsavedWork::kSaved;
+    default:
+      sketch = HostPathOf(held);
+      return UnsavedWork::kLost;
+  }
 }
 
 // The held copy's save at a session's end: the sketch it could not store,

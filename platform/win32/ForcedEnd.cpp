@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kForcedEndStatus = 1;
 
-std::atomic<UnsavedWork (*)()> gSave{nullptr};
+std::atomic<UnsavedWork (*)(std::string&)> gSave{nullptr};
 std::atomic<bool> gEnding{false};
 
 }  // namespace
@@ -28,14 +28,15 @@ void EndWithoutTheDisplay(const std::string& text) {
     for (;;) pause();
   }
   const auto save = gSave.load();
-  const UnsavedWork work = save != nullptr ? save() : UnsavedWork::kNone;
+  std::string sketch;
+  const UnsavedWork work = save != nullptr ? save(sketch) : UnsavedWork::kNone;
   std::string told = text;
   if (work == UnsavedWork::kSaved) told += "; the work was saved";
-  if (work == UnsavedWork::kLost) told += "; the work could not be saved";
+  if (work == UnsavedWork::kLost) told += "; the work could not be saved to \"" + sketch + "\"";
   TellTheReport(told);
   _exit(kForcedEndStatus);
 }
 
-void SaveWithoutTheDisplay(UnsavedWork (*save)()) { gSave = save; }
+void SaveWithoutTheDisplay(UnsavedWork (*save)(std::string&)) { gSave = save; }
 
 }  // namespace vpl::platform

@@ -8,6 +8,7 @@
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/kernel.h"
+#include "tests/platform/win32/SavedFromMemory.h"
 #include "tests/support/BoundedWait.h"
 
 #include <poll.h>
@@ -19,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -293,17 +293,11 @@ TEST_F(ForkedChildrenTest, TheEndKillsTheWatchedHelperAndNoOtherProcess) {
   EXPECT_EXIT(EndWhileRecorded(Recorded::kHelpersChild), ::testing::ExitedWithCode(SIGUSR1), "");
 }
 
-// The program's save without the display, as it answers when it saved.
-vpl::platform::UnsavedWork SaveAsTheProgramWould() {
-  std::fputs("saved from memory\n", stderr);
-  return vpl::platform::UnsavedWork::kSaved;
-}
-
 // The display is lost under the program and the helper it forked alike,
 // and each meets the end without it: the helper ends, and leaves the save
 // and the word to the program.
 [[noreturn]] void BothMeetTheEnd() {
-  vpl::platform::SaveWithoutTheDisplay(SaveAsTheProgramWould);
+  vpl::platform::SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
   const pid_t helper = fork();
   if (helper == 0) vpl::platform::EndWithoutTheDisplay("The helper's end");
   int status = 0;

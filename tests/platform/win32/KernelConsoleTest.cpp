@@ -9,6 +9,7 @@
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
+#include "tests/platform/win32/SavedFromMemory.h"
 #include "tests/support/BoundedWait.h"
 
 #include <signal.h>
@@ -18,7 +19,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -160,16 +160,11 @@ TEST_F(KernelConsoleTest, RequestsAfterATakenOneAreIgnoredAndTheProcessEndsByIts
   }
 }
 
-vpl::platform::UnsavedWork SaveAsTheProgramWould() {
-  std::fputs("saved from memory\n", stderr);
-  return vpl::platform::UnsavedWork::kSaved;
-}
-
 // The grace runs out whatever came after the first request: the program's
 // save without the display runs, and the process ends with status 1 and
 // says why.
 TEST_F(KernelConsoleTest, AProcessThatTookARequestAndNeverEndsIsSavedAndEndedAfterTheGrace) {
-  vpl::platform::SaveWithoutTheDisplay(SaveAsTheProgramWould);
+  vpl::platform::SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
   EXPECT_EXIT(RequestAgainAndNeverEnd(SIGHUP, SIGTERM), ::testing::ExitedWithCode(kForcedEnd),
               "saved from memory.*did not end within 5 seconds of the request to end it "
               "\\(signal 1\\); the work was saved");
