@@ -38,8 +38,6 @@ constexpr int kGenerousWaitMs = 60000;
 constexpr int kHelperEnded = 60;
 constexpr int kHelperLived = 61;
 constexpr bool kEndsWithItsParent = true;
-// The status of an end without the display.
-constexpr int kForcedEnd = 1;
 
 // Forks a helper that waits until it is ended; returns once the helper
 // runs, its fork behind it. A helper the test itself makes end with its
@@ -307,7 +305,7 @@ TEST_F(ForkedChildrenTest, TheEndKillsTheWatchedHelperAndNoOtherProcess) {
 }
 
 TEST_F(ForkedChildrenTest, AForkedChildLeavesTheEndWithoutTheDisplayToTheProgram) {
-  EXPECT_EXIT(BothMeetTheEnd(), ::testing::ExitedWithCode(kForcedEnd),
+  EXPECT_EXIT(BothMeetTheEnd(), ::testing::ExitedWithCode(platform_test::kForcedEnd),
               "^saved from memory\nThe program's end; the work was saved\n$");
 }
 

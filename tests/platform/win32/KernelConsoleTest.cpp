@@ -34,9 +34,7 @@ constexpr int kEventCodeBase = 10;
 // that found a later request still heard.
 constexpr int kSaved = 50;
 constexpr int kHeard = 51;
-// A process ended after its grace, and the grace it has unless a test
-// asks for a longer one.
-constexpr int kForcedEnd = 1;
+// The grace a process has unless a test asks for a longer one.
 constexpr std::chrono::seconds kOwnGrace{5};
 
 struct SignalCase {
@@ -165,7 +163,8 @@ TEST_F(KernelConsoleTest, RequestsAfterATakenOneAreIgnoredAndTheProcessEndsByIts
 // says why.
 TEST_F(KernelConsoleTest, AProcessThatTookARequestAndNeverEndsIsSavedAndEndedAfterTheGrace) {
   vpl::platform::SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
-  EXPECT_EXIT(RequestAgainAndNeverEnd(SIGHUP, SIGTERM), ::testing::ExitedWithCode(kForcedEnd),
+  EXPECT_EXIT(RequestAgainAndNeverEnd(SIGHUP, SIGTERM),
+              ::testing::ExitedWithCode(platform_test::kForcedEnd),
               "saved from memory.*did not end within 5 seconds of the request to end it "
               "\\(signal 1\\); the work was saved");
   vpl::platform::SaveWithoutTheDisplay(nullptr);

@@ -49,7 +49,6 @@ constexpr ::Window kNoWindow = 0x1;
 constexpr ShmSeg kNoSegment = 0x1;
 // A process that went on after an error: no other end gives this status.
 constexpr int kWentOn = 42;
-constexpr int kForcedEnd = 1;
 
 // The handler in place before ours: no error may reach it.
 int gOutsideErrors = 0;
@@ -498,7 +497,7 @@ TEST_F(XErrorTrapTest, ABrokenConnectionSavesTheWorkThenEndsWithItsWordOnXDispla
         XSync(mDisplay, False);
         _exit(kWentOn);
       },
-      ::testing::ExitedWithCode(kForcedEnd),
+      ::testing::ExitedWithCode(platform_test::kForcedEnd),
       "saved from memory\n.*The display \".*\" was lost: its server went away; the work "
       "was saved");
 }
