@@ -90,10 +90,14 @@ struct QuestionCase {
   int32_t mNextQuestion;
 };
 
-class VPLCreationQuestionsTest : public ::testing::TestWithParam<QuestionCase> {
+// The creation screen on the program's stage, over the one sketch; the
+// stage renders a thumbnail while mRenders says so, and the program's
+// quits are counted.
+template <typename Case>
+class CreationScreenTest : public ::testing::TestWithParam<Case> {
  protected:
-  VPLCreationQuestionsTest() { VPLOpenGLFirst = 1; }
-  ~VPLCreationQuestionsTest() override {
+  CreationScreenTest() { VPLOpenGLFirst = 1; }
+  ~CreationScreenTest() override {
     VPLGetCreationServices() = VPLCreationServices();
     VPLGetServices().mQuit = nullptr;
     VPLGetServices().mRenderToSurface = nullptr;
@@ -105,13 +109,11 @@ class VPLCreationQuestionsTest : public ::testing::TestWithParam<QuestionCase> {
   void SetUp() override {
     ASSERT_TRUE(mFiles.Ready());
     mServices = std::make_unique<dialog_data::DialogServices>(mStage->Stage().GetTextureMap());
-    mServices->Preferences().SetAutoSave(GetParam().mAutoSave ? 1 : 0);
     VPLGetCreationServices().mSketches = &mSketches;
-    VPLGetServices().mRenderToSurface = [](MMSurface&, int32_t time, bool) {
-      return VPLSurfaceRendering{time, true};
+    VPLGetServices().mRenderToSurface = [this](MMSurface&, int32_t time, bool) {
+      return VPLSurfaceRendering{time, mRenders};
     };
     VPLGetServices().mQuit = [this] { ++mQuits; };
-    mSketches.mWorks = GetParam().mSaveWorks;
   }
 
   CreationScreen& UI() { return *static_cast<VPLActCreation*>(mStage->Act())->GetInterface(); }
@@ -126,7 +128,18 @@ class VPLCreationQuestionsTest : public ::testing::TestWithParam<QuestionCase> {
   std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
   std::unique_ptr<dialog_data::DialogServices> mServices;
   Sketches mSketches;
+  bool mRenders = true;
   int32_t mQuits = 0;
+};
+
+class VPLCreationQuestionsTest : public CreationScreenTest<QuestionCase> {
+ protected:
+  void SetUp() override {
+    CreationScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    mServices->Preferences().SetAutoSave(GetParam().mAutoSave ? 1 : 0);
+    mSketches.mWorks = GetParam().mSaveWorks;
+  }
 };
 
 TEST_P(VPLCreationQuestionsTest, TheAnswerDecidesWhatIsSavedAndWhetherTheProgramQuits) {
@@ -295,41 +308,19 @@ struct SessionEndCase {
   const char* mFailure;             // the sketch the end could not save
 };
 
-class VPLCreationSessionEndTest : public ::testing::TestWithParam<SessionEndCase> {
+class VPLCreationSessionEndTest : public CreationScreenTest<SessionEndCase> {
  protected:
-  VPLCreationSessionEndTest() { VPLOpenGLFirst = 1; }
-  ~VPLCreationSessionEndTest() override {
-    VPLGetCreationServices() = VPLCreationServices();
-    VPLGetServices().mQuit = nullptr;
-    VPLGetServices().mRenderToSurface = nullptr;
-    mStage.reset();
-    CreationScreen::ResetQuittingForTest();
-    VPLResetSessionEndingForTest();
-    VPLOpenGLFirst = 0;
-  }
   void SetUp() override {
-    ASSERT_TRUE(mFiles.Ready());
-    VPLGetCreationServices().mSketches = &mSketches;
-    VPLGetServices().mRenderToSurface = [renders = GetParam().mRenders](MMSurface&, int32_t time,
-                                                                        bool) {
-      return VPLSurfaceRendering{time, renders};
-    };
-    VPLGetServices().mQuit = [this] { ++mQuits; };
+    CreationScreenTest::SetUp();
+    mRenders = GetParam().mRenders;
     mSketches.mWorks = GetParam().mWriteWorks;
   }
-  CreationScreen& UI() { return *static_cast<VPLActCreation*>(mStage->Act())->GetInterface(); }
-
-  ProgramDataFiles mFiles;
-  shell_test::CreationActMaker mMaker;
-  std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
-  Sketches mSketches;
-  int32_t mQuits = 0;
 };
 
 TEST_P(VPLCreationSessionEndTest, KeepsTheWorkWhateverTheStageDrawsOrSaysItCouldNot) {
   const SessionEndCase& c = GetParam();
   UI().GetCreationArea()->TakeSnapshot();
-  UI().GetCreationArea()->GetCreation()->SetModified(true);
+  Creation().SetModified(true);
   VPLEndSession();
   EXPECT_TRUE(UI().OnQuitRequest(true));
   EXPECT_EQ(mSketches.mWrites, c.mWrites);

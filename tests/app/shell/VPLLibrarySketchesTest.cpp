@@ -34,6 +34,15 @@ const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
 // Places this near count as one.
 constexpr float kSamePlace = 1e-3f;
 
+// A sketch file written again beside the thumbnail it held before: its
+// flag says it holds a creation, and its thumbnail is the one before.
+void ExpectTheThumbnailKept(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  constexpr size_t kFlag = 14;
+  ASSERT_GE(after.size(), before.size());
+  EXPECT_EQ(after[kFlag], 1);
+  EXPECT_TRUE(std::equal(before.begin() + kFlag + 1, before.end(), after.begin() + kFlag + 1));
+}
+
 class VPLLibrarySketchesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(mLibrary.Load(true)); }
@@ -114,11 +123,7 @@ TEST_F(VPLLibrarySketchesTest, AHeldChangeIsSavedWithoutTheStageBesideTheFilesTh
     EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kSaved);
     EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kNothing);
   }
-  const std::vector<uint8_t> after = ReadHostFile(SketchPath());
-  ASSERT_GE(after.size(), before.size());
-  constexpr size_t kFlag = 14;
-  EXPECT_EQ(after[kFlag], 1);
-  EXPECT_TRUE(std::equal(before.begin() + kFlag + 1, before.end(), after.begin() + kFlag + 1));
+  ExpectTheThumbnailKept(before, ReadHostFile(SketchPath()));
   EXPECT_EQ(RecordOf(NewWorld()->Creation()), record);
 }
 
@@ -142,11 +147,7 @@ TEST_F(VPLLibrarySketchesTest, ASaveTheStageRendersNothingForKeepsTheFilesThumbn
     EXPECT_TRUE(world->Area().SaveSketch());
     EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kNothing);
   }
-  const std::vector<uint8_t> after = ReadHostFile(SketchPath());
-  ASSERT_GE(after.size(), before.size());
-  constexpr size_t kFlag = 14;
-  EXPECT_EQ(after[kFlag], 1);
-  EXPECT_TRUE(std::equal(before.begin() + kFlag + 1, before.end(), after.begin() + kFlag + 1));
+  ExpectTheThumbnailKept(before, ReadHostFile(SketchPath()));
   EXPECT_EQ(RecordOf(NewWorld()->Creation()), record);
 }
 
