@@ -106,13 +106,18 @@ def the_programs_lines(path):
                 if line.startswith(("The ", "[")) and "SDL" not in line]
 
 
+def objects(robust):
+    """The objects in the newest sketch; none in a blank one."""
+    return object_count(robust.record(robust.newest_sketch()) or "") or 0
+
+
 def one_try(play, window_manager, state, ending):
     robust = Robustness(play)
     errors_path = play.path("errors.txt")
     with own_server(window_manager, play.home) as server:
         with open(errors_path, "w") as errors:
             robust.started(errors=errors)
-        before = object_count(robust.record(robust.newest_sketch()))
+        before = objects(robust)
         robust.change_creation()
         other = set_state(state, play.program)
         began = time.monotonic()
@@ -128,7 +133,7 @@ def one_try(play, window_manager, state, ending):
             other.wait()
     with contextlib.suppress(ProcessLookupError):
         os.killpg(play.program.process.pid, signal.SIGKILL)
-    after = object_count(robust.record(robust.newest_sketch()))
+    after = objects(robust)
     return {"wm": window_manager, "state": state, "ending": ending, "status": status,
             "seconds": round(seconds, 1), "saved": after == before + 1,
             "lines": the_programs_lines(errors_path)}

@@ -217,12 +217,15 @@ def own_display():
     os.close(write_end)
     with os.fdopen(read_end) as told:
         number = told.readline().strip()
-    outer = os.environ["DISPLAY"]
+    outer = os.environ.get("DISPLAY")
     os.environ["DISPLAY"] = f":{number}"
     try:
         yield server
     finally:
-        os.environ["DISPLAY"] = outer
+        if outer is None:
+            del os.environ["DISPLAY"]
+        else:
+            os.environ["DISPLAY"] = outer
         server.kill()
         server.wait()
 
