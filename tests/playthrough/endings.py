@@ -173,7 +173,9 @@ def main():
     workers = [subprocess.Popen([sys.executable, __file__, "--worker", sys.argv[1], manager, path],
                                 stdout=subprocess.PIPE, text=True)
                for manager in managers for path, _ in THREE_D_PATHS]
-    rows = [json.loads(line) for each in workers for line in each.stdout]
+    # A step's own report lines go to the same stream as the rows.
+    rows = [json.loads(line) for each in workers for line in each.stdout
+            if line.startswith("{")]
     for each in workers:
         each.wait()
     print("| window manager | 3D path | window | ending | status | seconds | block kept | said |")
