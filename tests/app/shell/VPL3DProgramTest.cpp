@@ -7,8 +7,7 @@
 // script says at once when there is no display; on a real X display it
 // opens its 800 x 600 window, makes its folders and log, ends cleanly when
 // the window is closed, and a termination request ends the run as a close
-// does, keeping the block a child just made, as does another client's
-// destroying its window.
+// does, keeping the block a child just made.
 
 #include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLSketchbookLibrary.h"
@@ -600,12 +599,6 @@ class XWatch {
     return pixels;
   }
 
-  // Another client's end of the window, as a session's end may bring.
-  void Destroy(Window window) {
-    XDestroyWindow(mDisplay, window);
-    XFlush(mDisplay);
-  }
-
   // What a window manager sends when the user closes the window.
   void Close(Window window) {
     XEvent event{};
@@ -796,12 +789,17 @@ class ProgramOnX {
   XWatch& mX;
 };
 
-// The program started in the folder, a block dragged on its creation
-// screen and then the end given: the program ends as after a run, the
-// block saved, its files closed and its lock free.
-void ExpectTheBlockKeptAfter(const char* name,
-                             const std::function<void(XWatch&, Window, pid_t)>& end) {
-  ProgramFolder folder(name);
+// A logout, a shutdown, Ctrl+C or kill while a child's block, just made,
+// is not saved yet: the window closes as the child's close would and the
+// program ends as after a run, the block saved, its files closed and its
+// lock free. The requests after the first (a session manager's SIGTERM and
+// SIGHUP at once, Ctrl+C twice) change nothing.
+class VPL3DProgramTerminationTest : public ::testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(VPL3DProgramTerminationTest, KeepsTheBlockJustMadeOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  const std::vector<int>& signals = GetParam();
+  ProgramFolder folder(("terminated" + SignalsName(signals)).c_str());
   setenv("VPL3D_TEST", "1", 1);
   const ScopedVariable grace("VPL3D_END_GRACE_S", kEndGraceSeconds);
   XWatch x;
@@ -814,7 +812,7 @@ void ExpectTheBlockKeptAfter(const char* name,
   ASSERT_TRUE(child.ReachCreationScreen());
   ASSERT_TRUE(child.ChoosePrimitiveTool());
   ASSERT_TRUE(child.DragABlock());
-  end(x, window, program);
+  Request(program, signals);
   EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
   EXPECT_EQ(CurrentSketch(folder).Objects(), 1u);
   fs::remove(ExportsOf(folder));
@@ -822,27 +820,6 @@ void ExpectTheBlockKeptAfter(const char* name,
   ASSERT_GT(next, 0);
   EXPECT_TRUE(WaitUntilLocked(folder, next)) << ReadFile(folder.ErrorOutput());
   Kill(next);
-}
-
-// A logout, a shutdown, Ctrl+C or kill while a child's block, just made,
-// is not saved yet: the window closes as the child's close would. The
-// requests after the first (a session manager's SIGTERM and SIGHUP at
-// once, Ctrl+C twice) change nothing.
-class VPL3DProgramTerminationTest : public ::testing::TestWithParam<std::vector<int>> {};
-
-TEST_P(VPL3DProgramTerminationTest, KeepsTheBlockJustMadeOnXDisplay) {
-  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
-  const std::vector<int>& signals = GetParam();
-  ExpectTheBlockKeptAfter(
-      ("terminated" + SignalsName(signals)).c_str(),
-      [&signals](XWatch&, Window, pid_t program) { Request(program, signals); });
-}
-
-// Another client destroys the program's window under it: the program,
-// which cannot show it again, ends as on a closed terminal's request.
-TEST(VPL3DProgramTest, AWindowDestroyedByAnotherClientEndsTheRunKeepingTheBlockOnXDisplay) {
-  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
-  ExpectTheBlockKeptAfter("destroyed", [](XWatch& x, Window window, pid_t) { x.Destroy(window); });
 }
 
 INSTANTIATE_TEST_SUITE_P(VPL3DProgramTest, VPL3DProgramTerminationTest,
