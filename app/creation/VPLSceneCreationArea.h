@@ -147,8 +147,8 @@ class VPLSceneCreationArea : public VPLSceneBase {
 
   // Saving. SaveSketch answers whether the creation is stored: true when
   // nothing needed writing or there is no sketch store; false when the
-  // thumbnail could not be rendered or the sketch not written, and the
-  // creation then stays modified.
+  // sketch could not be written, and the creation then stays modified. A
+  // thumbnail the stage cannot render leaves the sketch's own in place.
   bool SaveSketch();
   void NewSketch();
   void StoreSketchbookNumber();

@@ -12,6 +12,8 @@
 #include "mm/drawing/MMBitmap.h"
 #include "mm/drawing/win/WinMMOffscreenSurface.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -47,34 +49,49 @@ class Drawing {
   MMSurface& mSurface;
 };
 
+// The sketch written with a thumbnail of the scene rendered now: whether it
+// was written; nothing when the stage rendered no thumbnail. The ghost
+// parts the character tool shows are neither pictured nor stored: hidden
+// before the thumbnail is rendered, shown after writing.
+std::optional<bool> WriteWithNewThumbnail(VPLSketchTarget& sketches, VPLCreation& creation,
+                                          VPLCreationCharacter* highlighted) {
+  const auto& render = VPLGetServices().mRenderToSurface;
+  if (!render) return std::nullopt;
+  std::unique_ptr<WinMMOffscreenSurface> surface(WinMMCreateOffscreenSurface(
+      32, UURect(0, 0, VPLSceneCreationArea::kThumbnailSize, VPLSceneCreationArea::kThumbnailSize),
+      AFPalette()));
+  if (!surface) return std::nullopt;
+  std::optional<bool> written;
+  {
+    const WithoutPartHighlight plain(highlighted);
+    if (render(*surface, kCurrentTime, false).mRendered) {
+      const Drawing drawing(*surface);
+      MMBitmap thumbnail;
+      written = surface->GetImageDescription(thumbnail) &&
+                sketches.WriteCurrentSketch(creation, thumbnail);
+    }
+  }
+  surface->Detach();
+  return written;
+}
+
 }  // namespace
 
+// The stage renders nothing while the program is hidden or inactive, as it
+// is when a session ends, nor after its 3D drawing failed: the work is then
+// written beside the thumbnail its sketch holds. A sketch with an old
+// picture is far better than a lost one.
 bool VPLSceneCreationArea::SaveSketch() {
   if (!mCreation->IsModified()) return true;
   // Without a store there is no sketch to write into (an area run on its
   // own, outside the program): nothing is saved and nothing is lost.
   VPLSketchTarget* sketches = VPLGetCreationServices().mSketches;
   if (sketches == nullptr) return true;
-  const auto& render = VPLGetServices().mRenderToSurface;
-  if (!render) return false;
-  std::unique_ptr<WinMMOffscreenSurface> surface(
-      WinMMCreateOffscreenSurface(32, UURect(0, 0, kThumbnailSize, kThumbnailSize), AFPalette()));
-  if (!surface) return false;
-  bool written = false;
-  {
-    // The ghost parts the character tool shows are neither pictured nor
-    // stored: hidden before the thumbnail is rendered, shown after writing.
-    const bool pombleTool = mUI != nullptr && mUI->IsPombleToolCurrent();
-    const WithoutPartHighlight plain(pombleTool ? Character() : nullptr);
-    if (render(*surface, kCurrentTime, false).mRendered) {
-      const Drawing drawing(*surface);
-      MMBitmap thumbnail;
-      written = surface->GetImageDescription(thumbnail) &&
-                sketches->WriteCurrentSketch(*mCreation, thumbnail);
-    }
-  }
-  surface->Detach();
-  return written;
+  const bool pombleTool = mUI != nullptr && mUI->IsPombleToolCurrent();
+  const std::optional<bool> written =
+      WriteWithNewThumbnail(*sketches, *mCreation, pombleTool ? Character() : nullptr);
+  if (written) return *written;
+  return sketches->WriteCurrentSketchKeepingThumbnail(*mCreation);
 }
 
 // Once the input that changed the creation is handled, the change is

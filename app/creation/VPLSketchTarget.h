@@ -23,6 +23,10 @@ class VPLSketchTarget {
   // record. False when there is no current sketch or the file could not be
   // written; the sketch then keeps its previous contents.
   virtual bool WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) = 0;
+  // Writes the current sketch with the creation's record and the thumbnail
+  // the sketch holds (a blank one when it holds none), for a save the
+  // stage cannot render a thumbnail for. False as above.
+  virtual bool WriteCurrentSketchKeepingThumbnail(VPLCreation& creation) = 0;
   // Keeps a copy of the creation as a change left it, for the save made
   // when the program cannot end as it should; a store of its own (a
   // test's) keeps none.

@@ -25,6 +25,8 @@ VPLApplication* VPLCurrentApplication = nullptr;
 namespace {
 
 std::atomic<bool> gSessionEnding{false};
+std::mutex gSessionSaveMutex;
+std::string gSessionSaveFailure;  // guarded by gSessionSaveMutex
 
 constexpr int32_t kClientWidth = 800;
 constexpr int32_t kClientHeight = 600;
@@ -89,7 +91,20 @@ void VPLEndSession() {
 
 bool VPLSessionEnding() { return gSessionEnding; }
 
-void VPLResetSessionEndingForTest() { gSessionEnding = false; }
+void VPLNoteSessionSaveFailed(const std::string& sketchName) {
+  const std::lock_guard lock(gSessionSaveMutex);
+  gSessionSaveFailure = sketchName;
+}
+
+std::string VPLSessionSaveFailure() {
+  const std::lock_guard lock(gSessionSaveMutex);
+  return gSessionSaveFailure;
+}
+
+void VPLResetSessionEndingForTest() {
+  gSessionEnding = false;
+  VPLNoteSessionSaveFailed(std::string());
+}
 
 VPLApplication::VPLApplication(ALAllocator* allocator, int32_t) : AFApplication(allocator) {
   VPLCurrentApplication = this;

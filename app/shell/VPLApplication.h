@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class MMStageWindow;
 class RU3DTextureCollectionFromCreditsScript;
@@ -95,4 +96,10 @@ extern VPLApplication* VPLCurrentApplication;
 // asking and let the window close at once. From any thread.
 void VPLEndSession();
 bool VPLSessionEnding();
+// A save at the session's end that could not store the child's work names
+// the sketch file it was for; the program's end then says so and fails.
+// From any thread.
+void VPLNoteSessionSaveFailed(const std::string& sketchName);
+// The sketch a save at the session's end could not store; empty when none.
+std::string VPLSessionSaveFailure();
 void VPLResetSessionEndingForTest();

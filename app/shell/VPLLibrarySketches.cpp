@@ -57,9 +57,17 @@ bool VPLLibrarySketches::ReadCurrentSketch(VPLCreation& creation) {
   return read;
 }
 
+bool VPLLibrarySketches::WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) {
+  return WriteCurrent(creation, &thumbnail);
+}
+
+bool VPLLibrarySketches::WriteCurrentSketchKeepingThumbnail(VPLCreation& creation) {
+  return WriteCurrent(creation, nullptr);
+}
+
 // A sketch read only in part keeps its bytes beside it before the part
 // read is written over them, once: what could not be read is never lost.
-bool VPLLibrarySketches::WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) {
+bool VPLLibrarySketches::WriteCurrent(VPLCreation& creation, const MMBitmap* thumbnail) {
   VPLSketch* sketch = Current();
   if (sketch == nullptr) return false;
   if (!mReadInPart.empty() && mReadInPart == GetCurrentSketchName()) {
@@ -67,7 +75,9 @@ bool VPLLibrarySketches::WriteCurrentSketch(VPLCreation& creation, const MMBitma
     mReadInPart.clear();
   }
   CreationRecord record(creation);
-  if (!sketch->Write(&record, thumbnail)) return false;
+  const bool written = thumbnail != nullptr ? sketch->Write(&record, *thumbnail)
+                                            : sketch->WriteKeepingThumbnail(record);
+  if (!written) return false;
   VPLUnsavedSketch::Forget();
   return true;
 }

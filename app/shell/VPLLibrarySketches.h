@@ -20,6 +20,7 @@ class VPLLibrarySketches : public VPLSketchTarget {
 
   bool ReadCurrentSketch(VPLCreation& creation) override;
   bool WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) override;
+  bool WriteCurrentSketchKeepingThumbnail(VPLCreation& creation) override;
   // The copy goes to VPLUnsavedSketch, for the current sketch.
   void HoldUnsaved(VPLCreation& creation) override;
   std::string GetCurrentSketchName() const override;
@@ -31,6 +32,8 @@ class VPLLibrarySketches : public VPLSketchTarget {
  private:
   VPLSketchbook* Book() const;
   VPLSketch* Current() const;
+  // The thumbnail given, or the sketch's own when null.
+  bool WriteCurrent(VPLCreation& creation, const MMBitmap* thumbnail);
 
   VPLSketchbookLibrary& mLibrary;
   // The sketch whose file the creation read only in part, empty when none.

@@ -5,6 +5,7 @@
 #include "app/creation/VPLCreation.h"
 #include "app/creation/VPLObjButtonTool.h"
 #include "app/creation/VPLSceneCreationArea.h"
+#include "app/creation/VPLSketchTarget.h"
 #include "app/objects/VPL3DCallbackDialog.h"
 #include "app/objects/VPL3DDialog.h"
 #include "app/objects/VPLServices.h"
@@ -125,9 +126,12 @@ bool VPLSceneCreationUI::SaveOrSay() {
 }
 
 // Nobody is there to answer: keeping is the safe answer, whatever the
-// preferences say and whatever question stands open.
+// preferences say and whatever question stands open. A save that fails is
+// noted for the program's end, which says so.
 bool VPLSceneCreationUI::KeepWorkAndQuit() {
-  if (IsModified()) mArea->SaveSketch();
+  if (IsModified() && !mArea->SaveSketch()) {
+    VPLNoteSessionSaveFailed(VPLGetCreationServices().mSketches->GetCurrentSketchName());
+  }
   mArea->StoreSketchbookNumber();
   Quit();
   sQuitting = true;

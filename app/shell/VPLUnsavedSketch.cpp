@@ -47,7 +47,7 @@ void VPLUnsavedSketch::Forget() {
   forgotten.swap(gUnsaved);
 }
 
-VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save() {
+VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName) {
   std::optional<Unsaved> unsaved;
   {
     std::unique_lock lock(gMutex, kLockPatience);
@@ -55,6 +55,10 @@ VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save() {
     unsaved.swap(gUnsaved);
   }
   if (!unsaved) return kNothing;
+  if (sketchName != nullptr) {
+    *sketchName =
+        std::string(unsaved->sketch.GetDirectory().Text()) + unsaved->sketch.GetFileName();
+  }
   HeldRecord record(unsaved->record);
   const bool saved = (!unsaved->keepFirst || unsaved->sketch.Keep()) &&
                      unsaved->sketch.WriteKeepingThumbnail(record);

@@ -14,6 +14,7 @@
 #include "app/shell/VPLSketch.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class VPLUnsavedSketch {
@@ -25,6 +26,7 @@ class VPLUnsavedSketch {
   static void Forget();
   enum Outcome { kNothing, kSaved, kFailed };
   // Writes the record held last into its sketch, keeping the thumbnail
-  // the file holds. From any thread, once.
-  static Outcome Save();
+  // the file holds; `sketchName` (when given) then names the sketch file.
+  // From any thread, once.
+  static Outcome Save(std::string* sketchName = nullptr);
 };

@@ -16,6 +16,7 @@
 #include "platform/win32/user.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ constexpr UINT kNoDiskSpaceMessage = 111;
 constexpr int kEnded = 0;
 constexpr int kFailed = 1;
 constexpr char kLibraryLockName[] = "vpl3d.lock";
+// A host path may be longer than the system's own.
+constexpr DWORD kHostPathCapacity = 4096;
 
 // Closes the semaphore and the lock on every way out, so that a start that
 // stopped early never keeps the next one from running.
@@ -104,17 +107,57 @@ void WriteToLog(const char* text, bool anew) {
 
 void AddToTheLog(const char* text) { WriteToLog(text, false); }
 
+// The sketch's path as the person knows it on this machine.
+std::string HostPathOf(const std::string& sketchName) {
+  char path[kHostPathCapacity];
+  const DWORD length = GetHostPathNameA(sketchName.c_str(), sizeof path, path);
+  return length > 0 && length < sizeof path ? std::string(path, length) : sketchName;
+}
+
 // An end without the display still keeps the child's last change.
-vpl::platform::UnsavedWork SaveTheUnsavedSketch() {
+vpl::platform::UnsavedWork SaveTheUnsavedSketch(std::string& sketch) {
   using vpl::platform::UnsavedWork;
-  switch (VPLUnsavedSketch::Save()) {
+  std::string held;
+  switch (VPLUnsavedSketch::Save(&held)) {
     case VPLUnsavedSketch::kNothing:
       return UnsavedWork::kNone;
     case VPLUnsavedSketch::kSaved:
       return UnsavedWork::kSaved;
     default:
+      sketch = HostPathOf(held);
       return UnsavedWork::kLost;
   }
+}
+
+// The held copy's save at a session's end: the sketch it could not store,
+// empty when it stored the work or held none and the run's own save
+// stored it.
+std::string SketchLostAtTheEnd() {
+  std::string held;
+  switch (VPLUnsavedSketch::Save(&held)) {
+    case VPLUnsavedSketch::kSaved:
+      return std::string();
+    case VPLUnsavedSketch::kFailed:
+      return held;
+    default:
+      return VPLSessionSaveFailure();
+  }
+}
+
+// A session's end keeps the child's work without asking. What no save of
+// the run stored (the creation screen's save failed, or another screen was
+// up) is written from the copy held after the last change. Work that could
+// not be stored is said, with where it was to go, and the run fails:
+// status 0 means the work is on disk.
+bool KeptTheWorkAtTheEnd() {
+  if (!VPLSessionEnding()) return true;
+  const std::string lost = SketchLostAtTheEnd();
+  if (lost.empty()) return true;
+  const std::string text =
+      "The session ended, and the work could not be saved to \"" + HostPathOf(lost) + "\"";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  AddToTheLog(text.c_str());
+  return false;
 }
 
 // A program that cannot open its display must not run on unseen, holding
@@ -182,7 +225,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showCommand) {
   if (!OpensItsDisplay()) return kFailed;
   const int result = RunWithPool();
   SetConsoleCtrlHandler(EndOnRequest, FALSE);
-  return result;
+  return KeptTheWorkAtTheEnd() ? result : kFailed;
 }
 
 void VPLOutOfMemoryHandler() { VPLShowStringAlert(kVPLOutOfMemoryMessage, nullptr); }

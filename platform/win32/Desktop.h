@@ -75,6 +75,9 @@ bool ScreenSizeOfEvent(const SDL_Event& event, SIZE& size);
 // Main thread: the time the X server stamped on a button press, from the
 // system event SDL passes on just before the press's own event.
 bool PressTimeOfEvent(const SDL_Event& event, uint32_t& time);
+// Main thread: whether the event says that another client destroyed the
+// window's X window under it.
+bool DestroysWindow(const SDL_Event& event, SDL_Window* window);
 // Main thread: moves and sizes a desktop window, full screen or not.
 void PlaceOnScreen(SDL_Window* window, const SDL_Rect& place);
 

@@ -28,6 +28,12 @@ class LockDescriptor {
   int mDescriptor = -1;
 };
 
+// False in a process forked from the program (a helper, which keeps the
+// program's handlers of X errors and its memory): such a process never
+// runs the program's end, its save or its words. Safe in any process
+// state, a signal handler's too.
+bool IsTheProgramsProcess();
+
 // A signal this process handles: a process forked from it takes the
 // signal's default action again, and does not block it.
 void DefaultInForkedChildren(int signal);

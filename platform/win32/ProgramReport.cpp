@@ -2,6 +2,7 @@
 
 #include "platform/win32/ProgramReport.h"
 
+#include "platform/win32/ForkedChildren.h"
 #include "platform/win32/ProgramStart.h"
 
 #include <atomic>
@@ -14,7 +15,9 @@ std::atomic<void (*)(const char*)> gReport{nullptr};
 
 }  // namespace
 
+// A helper forked from the program says nothing in its name.
 void TellTheReport(const std::string& text) {
+  if (!IsTheProgramsProcess()) return;
   if (const auto report = gReport.load()) report(text.c_str());
   std::fprintf(stderr, "%s\n", text.c_str());
 }

@@ -44,8 +44,9 @@ void ReportTo(void (*report)(const char* text));
 // met the end, while any other thread may be stuck inside Xlib or in the
 // middle of a change: it calls nothing that needs the display, and takes
 // no lock such a thread may hold for long. It answers what became of the
-// work, which the word of the end then says.
+// work, which the word of the end then says, and names the file the work
+// was for (its path on this machine) in `sketch`.
 enum class UnsavedWork { kNone, kSaved, kLost };
-void SaveWithoutTheDisplay(UnsavedWork (*save)());
+void SaveWithoutTheDisplay(UnsavedWork (*save)(std::string& sketch));
 
 }  // namespace vpl::platform

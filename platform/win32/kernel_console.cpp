@@ -4,13 +4,16 @@
 // take locks and post messages as any thread does. Only the first request is
 // heard: a session manager sends SIGTERM and SIGHUP at once, a person presses
 // Ctrl+C twice, and neither may cut short the save the first one started.
-// A request taken closes the message boxes (MessageBoxEnd.h).
+// A request taken closes the message boxes (MessageBoxEnd.h). The platform
+// makes one of its own when the program's window is destroyed under it
+// (EndRequest.h).
 // A program still running when its grace is over is ended after its save
 // without the display (ForcedEnd.h).
 // A process forked from the program takes the signals' default actions
 // again: its copy of the handler would pass its requests to the program.
 
 #include "platform/win32/EndGrace.h"
+#include "platform/win32/EndRequest.h"
 #include "platform/win32/ForcedEnd.h"
 #include "platform/win32/ForkedChildren.h"
 #include "platform/win32/MessageBoxEnd.h"
@@ -140,6 +143,10 @@ bool StartWatching() {
 }  // namespace
 
 namespace vpl::platform {
+
+void RequestTheEnd() {
+  if (gRequests[1] >= 0) OnRequestSignal(SIGHUP);
+}
 
 std::chrono::seconds EndGraceOf(const char* asked) {
   if (asked == nullptr) return kEndGrace;

@@ -42,6 +42,9 @@ Bits gLockDescriptors[kDescriptorWords];
 // Bit n - 1 stands for signal n.
 Bits gDefaultSignals;
 std::atomic<pid_t> gForkingProcess;
+// The process the program runs in, from its start: every process forked
+// from it has another id.
+const pid_t gProgramProcess = getpid();
 
 // The watched helpers' ids, in memory the helpers share with the program,
 // since only a helper knows its id before the call that forked it returns.
@@ -211,6 +214,8 @@ int WatchedHelpersForTest() {
   }
   return running;
 }
+
+bool IsTheProgramsProcess() { return getpid() == gProgramProcess; }
 
 void DefaultInForkedChildren(int signal) {
   if (signal <= 0 || signal > kBitsPerWord) return;

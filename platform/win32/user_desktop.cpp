@@ -6,6 +6,7 @@
 #include "platform/win32/Desktop.h"
 #include "platform/win32/DisplayState.h"
 #include "platform/win32/DoubleClickTracker.h"
+#include "platform/win32/EndRequest.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowPixels.h"
@@ -709,7 +710,16 @@ bool PollEvent(SDL_Event& event) {
   return SDL_PollEvent(&event) != 0;
 }
 
+// A window another client destroyed cannot be shown again: the program
+// ends as when its terminal closes, keeping the work.
+void EndWhenAWindowIsDestroyed(const SDL_Event& event) {
+  for (const auto& [handle, shown] : DesktopWindows()) {
+    if (shown.window != nullptr && DestroysWindow(event, shown.window)) RequestTheEnd();
+  }
+}
+
 void TranslateEvent(const SDL_Event& event) {
+  EndWhenAWindowIsDestroyed(event);
   SIZE screen{};
   if (ScreenSizeOfEvent(event, screen)) ScreenResized(screen);
   uint32_t pressTime = 0;

@@ -71,6 +71,17 @@ bool PressTimeOfEvent(const SDL_Event& event, uint32_t& time) {
   return true;
 }
 
+// SDL asks for its windows' structure changes, their end among them; the
+// program destroys its own through SDL, which forgets them first.
+bool DestroysWindow(const SDL_Event& event, SDL_Window* window) {
+  const XEvent* x = XEventOf(event);
+  if (x == nullptr || x->type != DestroyNotify) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+         info.info.x11.window == x->xdestroywindow.window;
+}
+
 // SDL keeps a full-screen window at the size it read for the display, and
 // takes no other: the X server places it, and SDL learns the new size as
 // from any other move.

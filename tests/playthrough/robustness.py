@@ -1,6 +1,7 @@
 """The program against kills, damaged files, a full disk and missing data, and what
 it measures: start times, frame rate, idle load and memory."""
 
+import contextlib
 import math
 import os
 import resource
@@ -11,7 +12,7 @@ import subprocess
 import time
 
 import making
-from xsupport import (CONFIG_FOLDER, PATIENCE_S, PRIMITIVE_BUTTON, QUIT_BUTTON, QUIT_YES,
+from xsupport import (CONFIG_FOLDER, LOG_NAME, PATIENCE_S, PRIMITIVE_BUTTON, QUIT_BUTTON, QUIT_YES,
                       SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, Screenshot, check,
                       screen_point, wait_until, visible_windows, window_titled)
 
@@ -42,6 +43,18 @@ DAMAGED_DATA_MESSAGE = "[Application Error] Bad checksum in model resource file 
 # with its SIGTERM) or a person (a second kill, a second Ctrl+C) sends after it.
 TERMINATION_REQUESTS = ((signal.SIGTERM,), (signal.SIGTERM, signal.SIGHUP),
                         (signal.SIGTERM, signal.SIGTERM), (signal.SIGINT, signal.SIGINT))
+# The 3D paths: the program's first argument "o" tries OpenGL before Direct3D 7.
+THREE_D_PATHS = (("Direct3D 7", []), ("OpenGL", ["o"]))
+# What another client does to the window before a logout's requests, and the
+# requests then sent: a logout's dialog takes the focus, or a client unmaps it.
+UNSEEN_LOGOUTS = (("focus taken", (signal.SIGTERM, signal.SIGHUP)),
+                  ("unmapped", (signal.SIGTERM,)))
+# The window another client shows over the program's, as a logout's dialog.
+LOGOUT_DIALOG_TITLE = "Log out"
+# The line a session's end says when it could not save the work, and the one
+# the display's loss says.
+UNSAVED_AT_THE_END = 'The session ended, and the work could not be saved to "{}"'
+DISPLAY_LOST = "was lost: its server went away"
 # AutoSave off as the registry's store file holds it: a value record (kind
 # 2), the name's length and the name, the type (a 32-bit number), the
 # data's length and 0.
@@ -68,12 +81,14 @@ def steps(play):
     return [("idle and memory", robust.step_idle_and_memory),
             ("quit and return", robust.step_quit_and_return),
             ("termination request", robust.step_termination_request),
+            ("a logout while the window is unseen", robust.step_logout_unseen),
             ("kill during a save", robust.step_kill_during_save),
             ("damaged sketch", robust.step_damaged_sketch),
             ("a family's own files", robust.step_family_files),
             ("full disk", robust.step_full_disk),
             ("missing data file", robust.step_missing_data_file),
-            ("damaged data file", robust.step_damaged_data_file)]
+            ("damaged data file", robust.step_damaged_data_file),
+            ("the display lost while a box is up", robust.step_display_lost_under_a_box)]
 
 
 def read_bytes(path):
@@ -165,6 +180,56 @@ def request(pid, signals):
         os.kill(pid, number)
 
 
+def focus_taken():
+    """Another client's window over the program's, which takes the focus; the
+    window, to be closed."""
+    dialog = subprocess.Popen(["xmessage", "-title", LOGOUT_DIALOG_TITLE, "-geometry",
+                               "300x80+250+260", "Log out now?"])
+    window = wait_until("the other window", lambda: window_id_titled(LOGOUT_DIALOG_TITLE))
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=PATIENCE_S)
+    wait_until("the focus on the other window",
+               lambda: subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                                      text=True).stdout.strip() == window)
+    return dialog
+
+
+def unmapped(program):
+    """Another client unmaps the program's window."""
+    subprocess.run(["xdotool", "windowunmap", "--sync", program.window], check=True,
+                   timeout=PATIENCE_S)
+    wait_until("the window unmapped", lambda: not visible_windows())
+
+
+def window_id_titled(title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                           capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
+
+
+@contextlib.contextmanager
+def own_display():
+    """An X server of the program's own size, the display of everything the
+    block starts and asks; the server's process, killed as the block ends."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                               "800x600x24", "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as told:
+        number = told.readline().strip()
+    outer = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = f":{number}"
+    try:
+        yield server
+    finally:
+        if outer is None:
+            del os.environ["DISPLAY"]
+        else:
+            os.environ["DISPLAY"] = outer
+        server.kill()
+        server.wait()
+
+
 def full_disk():
     """In the new process: writes past the quota fail with EFBIG instead of
     ending the program."""
@@ -222,12 +287,12 @@ class Robustness:
 
     # The program.
 
-    def started(self, prepare=None):
+    def started(self, prepare=None, errors=subprocess.DEVNULL):
         """A start up to the ready creation screen; the seconds to the intro's
         first picture and from the intro's last key to the palette, which are
         reported, not judged: a loaded machine takes longer."""
         began = time.monotonic()
-        self.program.start(prepare)
+        self.program.start(prepare, errors)
         wait_until("the intro's first picture", self.program.lit)
         first_picture = time.monotonic() - began
         self.program.skip_intro()
@@ -511,11 +576,15 @@ class Robustness:
 
     def step_full_disk(self):
         """Saving on a full disk says so, keeps the program going and the
-        sketch as it was saved last."""
+        sketch as it was saved last. A logout's request then cannot save
+        either: the program says where the work was to go, on its error
+        stream and in its log, and ends with 1."""
         sketch = self.newest_sketch()
         record = self.record(sketch)
         self.killed()
-        self.started(full_disk)
+        errors_path = self.play.path("errors.txt")
+        with open(errors_path, "w") as errors:
+            self.started(full_disk, errors)
         self.change_creation()
         written = os.path.getmtime(sketch)
         self.click_and_see_dialog(QUIT_BUTTON, "the question before saving")
@@ -528,8 +597,14 @@ class Robustness:
         self.program.click(NOTICE_OK)
         time.sleep(1.0)
         check(self.program.process.poll() is None, "the program ended on a full disk")
-        self.killed()
+        request(self.program.process.pid, (signal.SIGTERM,))
+        self.ended(1)
         check(self.record(sketch) == record, "the sketch saved last was lost on a full disk")
+        said = UNSAVED_AT_THE_END.format(sketch)
+        with open(errors_path, encoding="latin-1") as errors:
+            check(errors.read().count(said) == 1, f"the error stream does not say {said!r}")
+        with open(self.play.path(LOG_NAME), encoding="latin-1") as log:
+            check(said in log.read(), f"the log does not say {said!r}")
 
     def step_termination_request(self):
         """A termination request (a logout's SIGTERM) with AutoSave off keeps
@@ -545,6 +620,64 @@ class Robustness:
             check(object_count(self.record(self.newest_sketch())) == before + 1,
                   f"{names} lost the block")
             self.started()
+
+    def step_logout_unseen(self):
+        """A logout's requests keep the block just made while the window is not
+        active or not shown, on both 3D paths: the stage draws nothing then,
+        and the sketch keeps the thumbnail it had."""
+        try:
+            for path, arguments in THREE_D_PATHS:
+                for what, signals in UNSEEN_LOGOUTS:
+                    names = "+".join(signal.Signals(number).name for number in signals)
+                    print(f"  {path}, {what}, {names}", flush=True)
+                    self.program.arguments = arguments
+                    if self.program.process.poll() is not None:
+                        self.started()
+                    self.logout_keeps_the_block(what, signals)
+        finally:
+            self.program.arguments = []
+        self.started()
+
+    def logout_keeps_the_block(self, what, signals):
+        before = object_count(self.record(self.newest_sketch()))
+        self.change_creation()
+        dialog = focus_taken() if what == "focus taken" else None
+        try:
+            if dialog is None:
+                unmapped(self.program)
+            request(self.program.process.pid, signals)
+            self.ended()
+        finally:
+            if dialog is not None:
+                dialog.kill()
+                dialog.wait()
+        check(object_count(self.record(self.newest_sketch())) == before + 1,
+              f"the requests with the window {what} lost the block")
+
+    def step_display_lost_under_a_box(self):
+        """The display's server goes away while a message box shows, which a
+        helper forked from the program shows: the helper never ends as the
+        program, nor says the program's words, so the display's loss is said
+        once at most (the program's start failed already, and it may end
+        without asking the display again). The program is on a server of its
+        own, which the step ends."""
+        data = self.play.path(MISSING_DATA_FILE)
+        self.killed()
+        errors_path = self.play.path("errors.txt")
+        os.rename(data, data + ".away")
+        try:
+            with own_display(), open(errors_path, "w") as errors:
+                self.program.process = subprocess.Popen(
+                    [self.play.path("vpl3d")], cwd=self.play.home,
+                    env=self.program.environment(), stdout=subprocess.DEVNULL, stderr=errors,
+                    start_new_session=True)
+                wait_until("the error box", lambda: window_titled(ERROR_BOX_TITLE))
+            self.ended(1)
+        finally:
+            os.rename(data + ".away", data)
+        with open(errors_path, encoding="latin-1") as errors:
+            said = errors.read()
+        check(said.count(DISPLAY_LOST) <= 1, f"the program said {said.strip()!r}")
 
     def error_box_at_start(self, picture):
         """A start that ends with the error box: the box is answered, the

@@ -273,6 +273,8 @@ class Program:
         self.process = None
         self.window = None
         self.tool = None
+        # The program's arguments: "o" tries OpenGL before Direct3D 7.
+        self.arguments = []
 
     def environment(self):
         """The program's own runtime folder, so that a vpl3d running elsewhere
@@ -287,7 +289,8 @@ class Program:
         """Starts vpl3d and waits for its window; prepare() runs in the new
         process before the program (limits, signals), errors takes its error
         stream."""
-        self.process = subprocess.Popen([os.path.join(self.folder, "vpl3d")], cwd=self.folder,
+        self.process = subprocess.Popen([os.path.join(self.folder, "vpl3d"), *self.arguments],
+                                        cwd=self.folder,
                                         env=self.environment(), stdout=subprocess.DEVNULL,
                                         stderr=errors, preexec_fn=prepare,
                                         start_new_session=True)

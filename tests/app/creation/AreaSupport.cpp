@@ -89,16 +89,29 @@ bool MemorySketches::ReadCurrentSketch(VPLCreation& creation) {
 }
 
 bool MemorySketches::WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) {
+  Sketch* sketch = WriteRecord(creation);
+  if (sketch == nullptr) return false;
+  sketch->mBytesPerPixel = thumbnail.mBytesPerPixel;
+  sketch->mThumbnailWidth = thumbnail.GetWidth();
+  sketch->mThumbnailHeight = thumbnail.GetHeight();
+  return true;
+}
+
+bool MemorySketches::WriteCurrentSketchKeepingThumbnail(VPLCreation& creation) {
+  Sketch* sketch = WriteRecord(creation);
+  if (sketch == nullptr) return false;
+  ++sketch->mThumbnailKeepingWrites;
+  return true;
+}
+
+MemorySketches::Sketch* MemorySketches::WriteRecord(VPLCreation& creation) {
   if (mOnWrite) mOnWrite();
-  if (mFailWrites || mSketches.empty()) return false;
+  if (mFailWrites || mSketches.empty()) return nullptr;
   Sketch& sketch = Current();
-  sketch.mBytesPerPixel = thumbnail.mBytesPerPixel;
   sketch.mRecord = RecordOf(creation);
   creation.SetModified(false);
-  sketch.mThumbnailWidth = thumbnail.GetWidth();
-  sketch.mThumbnailHeight = thumbnail.GetHeight();
   ++sketch.mWrites;
-  return true;
+  return &sketch;
 }
 
 std::string MemorySketches::GetCurrentSketchName() const {

@@ -71,12 +71,15 @@ class MemorySketches : public VPLSketchTarget {
     int32_t mThumbnailHeight = 0;
     int32_t mBytesPerPixel = 0;
     int32_t mWrites = 0;
+    // Of those, the writes that kept the thumbnail the sketch held.
+    int32_t mThumbnailKeepingWrites = 0;
   };
 
   explicit MemorySketches(int32_t count = 1);
 
   bool ReadCurrentSketch(VPLCreation& creation) override;
   bool WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) override;
+  bool WriteCurrentSketchKeepingThumbnail(VPLCreation& creation) override;
   std::string GetCurrentSketchName() const override;
   int32_t GetSketchCount() const override { return static_cast<int32_t>(mSketches.size()); }
   int32_t NewSketch() override;
@@ -93,6 +96,9 @@ class MemorySketches : public VPLSketchTarget {
   std::function<void()> mOnWrite;
 
  private:
+  // The current sketch once its record is written; null when it failed.
+  Sketch* WriteRecord(VPLCreation& creation);
+
   std::vector<Sketch> mSketches;
   int32_t mCurrent = 0;
 };

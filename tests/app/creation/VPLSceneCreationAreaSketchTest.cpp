@@ -83,14 +83,28 @@ TEST_F(VPLSceneCreationAreaSketchTest, AnotherSketchChosenAfterAFailedSaveIsRead
   EXPECT_TRUE(Creation().IsEmpty());
 }
 
-TEST_F(VPLSceneCreationAreaSketchTest, NothingRenderedIsNoSave) {
+// The stage renders nothing while the program is hidden or inactive (as a
+// session ends) or after its 3D drawing failed: the creation is stored all
+// the same, beside the thumbnail the sketch held; a failed write still
+// fails.
+TEST_F(VPLSceneCreationAreaSketchTest, NothingRenderedStillSavesKeepingTheThumbnail) {
   mWorld->AddQuad(kPlace);
+  ASSERT_TRUE(Area().SaveSketch());
+  mWorld->AddQuad(kPlace);
+  const std::vector<uint8_t> record = RecordOf(Creation());
   VPLGetServices().mRenderToSurface = [](MMSurface&, int32_t time, bool) {
     return VPLSurfaceRendering{time, false};
   };
+  Sketches().mFailWrites = true;
   EXPECT_FALSE(Area().SaveSketch());
   EXPECT_TRUE(Creation().IsModified());
-  EXPECT_EQ(Sketches().Current().mWrites, 0);
+  Sketches().mFailWrites = false;
+  EXPECT_TRUE(Area().SaveSketch());
+  EXPECT_FALSE(Creation().IsModified());
+  EXPECT_EQ(Sketches().Current().mRecord, record);
+  EXPECT_EQ(Sketches().Current().mWrites, 2);
+  EXPECT_EQ(Sketches().Current().mThumbnailKeepingWrites, 1);
+  EXPECT_EQ(Sketches().Current().mThumbnailWidth, kThumbnail);
 }
 
 TEST_F(VPLSceneCreationAreaSketchTest, TheCharactersGhostPartsAreNeitherPicturedNorStored) {

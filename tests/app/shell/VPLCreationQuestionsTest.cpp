@@ -36,6 +36,8 @@ constexpr int32_t kSaveFailed = VPLCreationUIHooks::kSaveFailed;
 constexpr int32_t kNone = CreationScreen::kNoQuestion;
 constexpr int32_t kAnswerYes = CreationScreen::kYes;
 
+constexpr char kSketchName[] = "Sketch 1";
+
 // One current sketch whose writes work or fail as the test says.
 class Sketches : public VPLSketchTarget {
  public:
@@ -44,7 +46,11 @@ class Sketches : public VPLSketchTarget {
     ++mWrites;
     return mWorks;
   }
-  std::string GetCurrentSketchName() const override { return "Sketch 1"; }
+  bool WriteCurrentSketchKeepingThumbnail(VPLCreation&) override {
+    ++mThumbnailKeepingWrites;
+    return mWorks;
+  }
+  std::string GetCurrentSketchName() const override { return kSketchName; }
   int32_t GetSketchCount() const override { return 1; }
   int32_t NewSketch() override { return 1; }
   bool SelectSketch(int32_t) override { return true; }
@@ -52,6 +58,7 @@ class Sketches : public VPLSketchTarget {
 
   bool mWorks = true;
   int32_t mWrites = 0;
+  int32_t mThumbnailKeepingWrites = 0;
 };
 
 // kCloseAfterFailedSave: the quit button's save failed and its notice was
@@ -83,10 +90,14 @@ struct QuestionCase {
   int32_t mNextQuestion;
 };
 
-class VPLCreationQuestionsTest : public ::testing::TestWithParam<QuestionCase> {
+// The creation screen on the program's stage, over the one sketch; the
+// stage renders a thumbnail while mRenders says so, and the program's
+// quits are counted.
+template <typename Case>
+class CreationScreenTest : public ::testing::TestWithParam<Case> {
  protected:
-  VPLCreationQuestionsTest() { VPLOpenGLFirst = 1; }
-  ~VPLCreationQuestionsTest() override {
+  CreationScreenTest() { VPLOpenGLFirst = 1; }
+  ~CreationScreenTest() override {
     VPLGetCreationServices() = VPLCreationServices();
     VPLGetServices().mQuit = nullptr;
     VPLGetServices().mRenderToSurface = nullptr;
@@ -98,13 +109,11 @@ class VPLCreationQuestionsTest : public ::testing::TestWithParam<QuestionCase> {
   void SetUp() override {
     ASSERT_TRUE(mFiles.Ready());
     mServices = std::make_unique<dialog_data::DialogServices>(mStage->Stage().GetTextureMap());
-    mServices->Preferences().SetAutoSave(GetParam().mAutoSave ? 1 : 0);
     VPLGetCreationServices().mSketches = &mSketches;
-    VPLGetServices().mRenderToSurface = [](MMSurface&, int32_t time, bool) {
-      return VPLSurfaceRendering{time, true};
+    VPLGetServices().mRenderToSurface = [this](MMSurface&, int32_t time, bool) {
+      return VPLSurfaceRendering{time, mRenders};
     };
     VPLGetServices().mQuit = [this] { ++mQuits; };
-    mSketches.mWorks = GetParam().mSaveWorks;
   }
 
   CreationScreen& UI() { return *static_cast<VPLActCreation*>(mStage->Act())->GetInterface(); }
@@ -119,7 +128,18 @@ class VPLCreationQuestionsTest : public ::testing::TestWithParam<QuestionCase> {
   std::unique_ptr<ProgramStage> mStage = std::make_unique<ProgramStage>(&mMaker, 1);
   std::unique_ptr<dialog_data::DialogServices> mServices;
   Sketches mSketches;
+  bool mRenders = true;
   int32_t mQuits = 0;
+};
+
+class VPLCreationQuestionsTest : public CreationScreenTest<QuestionCase> {
+ protected:
+  void SetUp() override {
+    CreationScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    mServices->Preferences().SetAutoSave(GetParam().mAutoSave ? 1 : 0);
+    mSketches.mWorks = GetParam().mSaveWorks;
+  }
 };
 
 TEST_P(VPLCreationQuestionsTest, TheAnswerDecidesWhatIsSavedAndWhetherTheProgramQuits) {
@@ -273,5 +293,49 @@ TEST_F(VPLCreationSaveFailedTest, TheNoticeSaysTheWorkIsStillOpen) {
             std::string(kSaveFailedWords));
   EXPECT_TRUE(area.GetCreation()->IsModified());
 }
+
+// A session's end saves whatever the stage can draw: the stage draws
+// nothing while the program is inactive or hidden, as it is when a logout
+// takes the focus or unmaps the window, and the sketch then keeps its
+// thumbnail. A save that fails is noted for the program's end, which says
+// so; the program quits all the same.
+struct SessionEndCase {
+  const char* mName;
+  bool mRenders;
+  bool mWriteWorks;
+  int32_t mWrites;                  // with a new thumbnail
+  int32_t mThumbnailKeepingWrites;  // with the sketch's own
+  const char* mFailure;             // the sketch the end could not save
+};
+
+class VPLCreationSessionEndTest : public CreationScreenTest<SessionEndCase> {
+ protected:
+  void SetUp() override {
+    CreationScreenTest::SetUp();
+    mRenders = GetParam().mRenders;
+    mSketches.mWorks = GetParam().mWriteWorks;
+  }
+};
+
+TEST_P(VPLCreationSessionEndTest, KeepsTheWorkWhateverTheStageDrawsOrSaysItCouldNot) {
+  const SessionEndCase& c = GetParam();
+  UI().GetCreationArea()->TakeSnapshot();
+  Creation().SetModified(true);
+  VPLEndSession();
+  EXPECT_TRUE(UI().OnQuitRequest(true));
+  EXPECT_EQ(mSketches.mWrites, c.mWrites);
+  EXPECT_EQ(mSketches.mThumbnailKeepingWrites, c.mThumbnailKeepingWrites);
+  EXPECT_EQ(VPLSessionSaveFailure(), c.mFailure);
+  EXPECT_EQ(mQuits, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VPLCreationSessionEndTest,
+    ::testing::Values(SessionEndCase{"DrawnAndSaved", true, true, 1, 0, ""},
+                      SessionEndCase{"NotDrawnAndSavedWithTheSketchsThumbnail", false, true, 0, 1,
+                                     ""},
+                      SessionEndCase{"DrawnButNotWritten", true, false, 1, 0, kSketchName},
+                      SessionEndCase{"NotDrawnNorWritten", false, false, 0, 1, kSketchName}),
+    [](const ::testing::TestParamInfo<SessionEndCase>& info) { return info.param.mName; });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/creation/VPLObjCreationGroup.h"
 #include "app/creation/VPLObjCreationUser.h"
+#include "app/objects/VPLServices.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLUnsavedSketch.h"
 #include "platform/win32/testhooks.h"
@@ -32,6 +33,15 @@ using sketch_test::WriteHostFile;
 const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
 // Places this near count as one.
 constexpr float kSamePlace = 1e-3f;
+
+// A sketch file written again beside the thumbnail it held before: its
+// flag says it holds a creation, and its thumbnail is the one before.
+void ExpectTheThumbnailKept(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  constexpr size_t kFlag = 14;
+  ASSERT_GE(after.size(), before.size());
+  EXPECT_EQ(after[kFlag], 1);
+  EXPECT_TRUE(std::equal(before.begin() + kFlag + 1, before.end(), after.begin() + kFlag + 1));
+}
 
 class VPLLibrarySketchesTest : public ::testing::Test {
  protected:
@@ -113,11 +123,31 @@ TEST_F(VPLLibrarySketchesTest, AHeldChangeIsSavedWithoutTheStageBesideTheFilesTh
     EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kSaved);
     EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kNothing);
   }
-  const std::vector<uint8_t> after = ReadHostFile(SketchPath());
-  ASSERT_GE(after.size(), before.size());
-  constexpr size_t kFlag = 14;
-  EXPECT_EQ(after[kFlag], 1);
-  EXPECT_TRUE(std::equal(before.begin() + kFlag + 1, before.end(), after.begin() + kFlag + 1));
+  ExpectTheThumbnailKept(before, ReadHostFile(SketchPath()));
+  EXPECT_EQ(RecordOf(NewWorld()->Creation()), record);
+}
+
+// The stage renders nothing while the program is hidden or inactive, as
+// at a logout: the save writes the creation beside the thumbnail the file
+// held, and the copy held for a save without the stage is let go.
+TEST_F(VPLLibrarySketchesTest, ASaveTheStageRendersNothingForKeepsTheFilesThumbnail) {
+  VPLUnsavedSketch::Forget();
+  const std::vector<uint8_t> before = ReadHostFile(SketchPath());
+  ASSERT_GT(before.size(), static_cast<size_t>(kVPLSketchHeaderSize));
+  std::vector<uint8_t> record;
+  {
+    const std::unique_ptr<AreaWorld> world = NewWorld();
+    VPLGetServices().mRenderToSurface = [](MMSurface&, int32_t time, bool) {
+      return VPLSurfaceRendering{time, false};
+    };
+    world->Area().TakeSnapshot();
+    world->AddQuad(kPlace);
+    world->Area().Tick(0);
+    record = RecordOf(world->Creation());
+    EXPECT_TRUE(world->Area().SaveSketch());
+    EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kNothing);
+  }
+  ExpectTheThumbnailKept(before, ReadHostFile(SketchPath()));
   EXPECT_EQ(RecordOf(NewWorld()->Creation()), record);
 }
 

@@ -1,10 +1,14 @@
 // A process forked from the program, as a library forks one to show a
 // message box: it holds none of the program's locks, ends on the requests
-// the program handles, and ends when the program is killed.
+// the program handles, ends when the program is killed, and never runs the
+// program's end without the display.
 
+#include "platform/win32/ForcedEnd.h"
 #include "platform/win32/ForkedChildren.h"
 #include "platform/win32/PathMapping.h"
+#include "platform/win32/ProgramStart.h"
 #include "platform/win32/kernel.h"
+#include "tests/platform/win32/SavedFromMemory.h"
 #include "tests/support/BoundedWait.h"
 
 #include <poll.h>
@@ -285,6 +289,24 @@ TEST_F(ForkedChildrenTest, AForkedChildEndsWhenTheProgramIsKilled) {
 TEST_F(ForkedChildrenTest, TheEndKillsTheWatchedHelperAndNoOtherProcess) {
   EXPECT_EXIT(EndWhileRecorded(Recorded::kHelper), ::testing::ExitedWithCode(SIGKILL), "");
   EXPECT_EXIT(EndWhileRecorded(Recorded::kHelpersChild), ::testing::ExitedWithCode(SIGUSR1), "");
+}
+
+// The display is lost under the program and the helper it forked alike,
+// and each meets the end without it: the helper ends, and leaves the save
+// and the word to the program.
+[[noreturn]] void BothMeetTheEnd() {
+  vpl::platform::SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
+  const pid_t helper = fork();
+  if (helper == 0) vpl::platform::EndWithoutTheDisplay("The helper's end");
+  int status = 0;
+  waitpid(helper, &status, 0);
+  if (!WIFEXITED(status)) std::_Exit(kHelperLived);
+  vpl::platform::EndWithoutTheDisplay("The program's end");
+}
+
+TEST_F(ForkedChildrenTest, AForkedChildLeavesTheEndWithoutTheDisplayToTheProgram) {
+  EXPECT_EXIT(BothMeetTheEnd(), ::testing::ExitedWithCode(platform_test::kForcedEnd),
+              "^saved from memory\nThe program's end; the work was saved\n$");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
+#include "tests/platform/win32/SavedFromMemory.h"
 #include "tests/support/BoundedWait.h"
 
 #include <signal.h>
@@ -18,7 +19,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -34,9 +34,7 @@ constexpr int kEventCodeBase = 10;
 // that found a later request still heard.
 constexpr int kSaved = 50;
 constexpr int kHeard = 51;
-// A process ended after its grace, and the grace it has unless a test
-// asks for a longer one.
-constexpr int kForcedEnd = 1;
+// The grace a process has unless a test asks for a longer one.
 constexpr std::chrono::seconds kOwnGrace{5};
 
 struct SignalCase {
@@ -160,17 +158,13 @@ TEST_F(KernelConsoleTest, RequestsAfterATakenOneAreIgnoredAndTheProcessEndsByIts
   }
 }
 
-vpl::platform::UnsavedWork SaveAsTheProgramWould() {
-  std::fputs("saved from memory\n", stderr);
-  return vpl::platform::UnsavedWork::kSaved;
-}
-
 // The grace runs out whatever came after the first request: the program's
 // save without the display runs, and the process ends with status 1 and
 // says why.
 TEST_F(KernelConsoleTest, AProcessThatTookARequestAndNeverEndsIsSavedAndEndedAfterTheGrace) {
-  vpl::platform::SaveWithoutTheDisplay(SaveAsTheProgramWould);
-  EXPECT_EXIT(RequestAgainAndNeverEnd(SIGHUP, SIGTERM), ::testing::ExitedWithCode(kForcedEnd),
+  vpl::platform::SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
+  EXPECT_EXIT(RequestAgainAndNeverEnd(SIGHUP, SIGTERM),
+              ::testing::ExitedWithCode(platform_test::kForcedEnd),
               "saved from memory.*did not end within 5 seconds of the request to end it "
               "\\(signal 1\\); the work was saved");
   vpl::platform::SaveWithoutTheDisplay(nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/win32/SavedFromMemory.h"
 #include "tests/support/BoundedWait.h"
 
 #include <atomic>
@@ -29,7 +30,6 @@ using vpl::platform::ForgetXErrorHandlerForTest;
 using vpl::platform::InstallXErrorHandler;
 using vpl::platform::ReportTo;
 using vpl::platform::SaveWithoutTheDisplay;
-using vpl::platform::UnsavedWork;
 using vpl::platform::XConnectionLock;
 using vpl::platform::XConnectionWaitersForTest;
 using vpl::platform::XErrorTrap;
@@ -49,7 +49,6 @@ constexpr ::Window kNoWindow = 0x1;
 constexpr ShmSeg kNoSegment = 0x1;
 // A process that went on after an error: no other end gives this status.
 constexpr int kWentOn = 42;
-constexpr int kForcedEnd = 1;
 
 // The handler in place before ours: no error may reach it.
 int gOutsideErrors = 0;
@@ -444,12 +443,6 @@ TEST_F(XErrorTrapTest, TheTrapsOwnXcbRequestGoesOutWhileAnotherThreadWaitsOnXDis
   EXPECT_TRUE(othersDone.load());
 }
 
-// The program's save without the display, as it answers when it saved.
-UnsavedWork SaveAsTheProgramWould() {
-  std::fputs("saved from memory\n", stderr);
-  return UnsavedWork::kSaved;
-}
-
 struct UnaskedCase {
   const char* request;
   std::function<void(Display*)> fail;
@@ -499,12 +492,12 @@ TEST_F(XErrorTrapTest, ABrokenConnectionSavesTheWorkThenEndsWithItsWordOnXDispla
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        SaveWithoutTheDisplay(SaveAsTheProgramWould);
+        SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
         shutdown(ConnectionNumber(mDisplay), SHUT_RDWR);
         XSync(mDisplay, False);
         _exit(kWentOn);
       },
-      ::testing::ExitedWithCode(kForcedEnd),
+      ::testing::ExitedWithCode(platform_test::kForcedEnd),
       "saved from memory\n.*The display \".*\" was lost: its server went away; the work "
       "was saved");
 }
