@@ -7,8 +7,11 @@
 #include "platform/win32/kernel.h"
 #include "tests/support/BoundedWait.h"
 
+#include <linux/sched.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -80,6 +83,13 @@ int StatusAfter(pid_t child, int signal) {
   int status = 0;
   waitpid(child, &status, 0);
   return ended ? status : -1;
+}
+
+// The child's exit code once it ends by itself; 0 when it ends otherwise
+// or does not end, and it is killed.
+int ExitCodeOf(pid_t child) {
+  const int status = StatusAfter(child, 0);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 0;
 }
 
 // The signal the child ended by once sent this one: an earlier one that
@@ -198,8 +208,70 @@ enum class Recorded { kHelper, kHelpersChild };
   (void)!read(told[0], &child, sizeof child);
   vpl::platform::EndWatchedHelpers();
   (void)!write(ended[1], "e", 1);
-  const int status = StatusAfter(helper, 0);
-  std::_Exit(status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 0);
+  std::_Exit(ExitCodeOf(helper));
+}
+
+// In pid, user and mount namespaces of its own a process may choose the id
+// of its next child, and see the ids of its namespace in a /proc of its
+// own. Only a process of one thread may enter them; its next child is the
+// first of the pid namespace, and every process there ends with it.
+bool EnterOwnNamespaces() {
+  return unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool OwnNamespacesAllowed() {
+  const pid_t probe = fork();
+  if (probe == 0) std::_Exit(EnterOwnNamespaces() ? 1 : 0);
+  return probe > 0 && ExitCodeOf(probe) == 1;
+}
+
+// A process that waits until it is ended, with the id asked for, and
+// forked without the fork handlers: it is no helper of the program.
+pid_t ForkWithId(pid_t id) {
+  clone_args args{};
+  args.exit_signal = SIGCHLD;
+  args.set_tid = reinterpret_cast<uintptr_t>(&id);
+  args.set_tid_size = 1;
+  const auto made = static_cast<pid_t>(syscall(SYS_clone3, &args, sizeof args));
+  if (made == 0) {
+    for (;;) pause();
+  }
+  return made;
+}
+
+pid_t gGivenTheId = -1;
+
+// Between the end's look at the helper's parent and its kill, the helper
+// ends, is reaped, and its id goes to another process.
+void GiveTheIdToAnother(pid_t helper) {
+  kill(helper, SIGKILL);
+  waitpid(helper, nullptr, 0);
+  gGivenTheId = ForkWithId(helper);
+}
+
+// The first process of the namespaces, standing for the program: the
+// signal the process given the helper's id ended by once sent SIGUSR1
+// after the end; 0 when the id went to no one.
+int EndWhileTheIdIsGivenToAnother() {
+  if (mount("proc", "/proc", "proc", 0, nullptr) != 0) return 0;
+  const vpl::platform::HelperWatch watch;
+  if (ForkWaitingHelper(kEndsWithItsParent) <= 0) return 0;
+  vpl::platform::SetBeforeHelperKillHookForTest(GiveTheIdToAnother);
+  vpl::platform::EndWatchedHelpers();
+  return gGivenTheId > 0 ? SignalEndedBy(gGivenTheId, SIGUSR1) : 0;
+}
+
+// A process of one thread, forked from the test's, enters the namespaces.
+[[noreturn]] void EndWhileTheHelpersIdIsGivenToAnother() {
+  const pid_t alone = fork();
+  if (alone == 0) {
+    if (!EnterOwnNamespaces()) std::_Exit(0);
+    const pid_t first = fork();
+    if (first == 0) std::_Exit(EndWhileTheIdIsGivenToAnother());
+    std::_Exit(ExitCodeOf(first));
+  }
+  std::_Exit(ExitCodeOf(alone));
 }
 
 class ForkedChildrenTest : public ::testing::Test {
@@ -285,6 +357,14 @@ TEST_F(ForkedChildrenTest, AForkedChildEndsWhenTheProgramIsKilled) {
 TEST_F(ForkedChildrenTest, TheEndKillsTheWatchedHelperAndNoOtherProcess) {
   EXPECT_EXIT(EndWhileRecorded(Recorded::kHelper), ::testing::ExitedWithCode(SIGKILL), "");
   EXPECT_EXIT(EndWhileRecorded(Recorded::kHelpersChild), ::testing::ExitedWithCode(SIGUSR1), "");
+}
+
+// The end looks at the helper's parent and kills it a moment later: a
+// helper reaped meanwhile, its id given to another process, is the one
+// killed, if anyone is.
+TEST_F(ForkedChildrenTest, TheEndKillsNoProcessGivenTheReapedHelpersId) {
+  ASSERT_TRUE(OwnNamespacesAllowed()) << "the system refuses user and pid namespaces of our own";
+  EXPECT_EXIT(EndWhileTheHelpersIdIsGivenToAnother(), ::testing::ExitedWithCode(SIGUSR1), "");
 }
 
 }  // namespace
