@@ -20,12 +20,12 @@ namespace vpl::test {
 
 // Far past any machine's time for a thread to take a step, however busy.
 inline constexpr std::chrono::seconds kWaitBound{20};
-// Far past any machine's time to start a test program again and run a
-// case or two in it.
-inline constexpr auto kProgramRunBound = 6 * kWaitBound;
 // The same bound for the platform's own waits, which take milliseconds.
 inline constexpr auto kWaitBoundMs =
     static_cast<uint32_t>(std::chrono::milliseconds(kWaitBound).count());
+// Far past any machine's time to start a test program again and run a
+// case or two in it.
+inline constexpr auto kProgramRunBound = 6 * kWaitBound;
 
 // Looks again until the state holds; false when it still does not after
 // the bound.

@@ -211,13 +211,16 @@ enum class Recorded { kHelper, kHelpersChild };
   std::_Exit(ExitCodeOf(helper));
 }
 
-// In pid, user and mount namespaces of its own a process may choose the id
-// of its next child, and see the ids of its namespace in a /proc of its
-// own. Only a process of one thread may enter them; its next child is the
-// first of the pid namespace, and every process there ends with it.
+// In a pid and a mount namespace of its own a process may choose the id of
+// its next child, and see the ids of its namespace in a /proc of its own.
+// Its next child is the first of the pid namespace, and every process there
+// ends with it. A process without the right to make them makes a user
+// namespace of its own too, which only a process of one thread may enter
+// (a sanitizer may run a thread of its own in a forked process).
 bool EnterOwnNamespaces() {
-  return unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS) == 0 &&
-         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  const bool entered = unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS) == 0 ||
+                       unshare(CLONE_NEWPID | CLONE_NEWNS) == 0;
+  return entered && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 bool OwnNamespacesAllowed() {
@@ -262,7 +265,7 @@ int EndWhileTheIdIsGivenToAnother() {
   return gGivenTheId > 0 ? SignalEndedBy(gGivenTheId, SIGUSR1) : 0;
 }
 
-// A process of one thread, forked from the test's, enters the namespaces.
+// A process forked from the test's enters the namespaces.
 [[noreturn]] void EndWhileTheHelpersIdIsGivenToAnother() {
   const pid_t alone = fork();
   if (alone == 0) {
