@@ -6,6 +6,8 @@
 // ends when the process that forked it ends. Once either call below was
 // made, every fork is treated so.
 
+#include <sys/types.h>
+
 namespace vpl::platform {
 
 // A descriptor whose lock is this process's alone: held and closed with
@@ -58,5 +60,9 @@ class HelperWatch {
 void EndWatchedHelpers();
 // Tests: how many watched helpers are running.
 int WatchedHelpersForTest();
+// Tests: called with a helper's id between the look at its parent and its
+// kill, so that a test can give the id to another process there; null
+// removes the hook.
+void SetBeforeHelperKillHookForTest(void (*hook)(pid_t helper));
 
 }  // namespace vpl::platform

@@ -84,6 +84,8 @@ pid_t ParentOf(pid_t process) {
   return parent;
 }
 
+std::atomic<void (*)(pid_t)> gBeforeKillHook{nullptr};
+
 // Kills the process if it is this one's child. Its pidfd, taken before the
 // look at its parent, stands for that one process for good: when the
 // helper is reaped between the look and the kill and its id given to
@@ -93,6 +95,7 @@ void KillIfOurs(pid_t process) {
   const int handle = static_cast<int>(syscall(SYS_pidfd_open, process, 0));
   if (handle < 0 && errno == ESRCH) return;
   const bool ours = ParentOf(process) == getpid();
+  if (void (*hook)(pid_t) = gBeforeKillHook.load()) hook(process);
   if (handle < 0) {
     if (ours) kill(process, SIGKILL);
     return;
@@ -216,6 +219,8 @@ int WatchedHelpersForTest() {
 }
 
 bool IsTheProgramsProcess() { return getpid() == gProgramProcess; }
+
+void SetBeforeHelperKillHookForTest(void (*hook)(pid_t helper)) { gBeforeKillHook.store(hook); }
 
 void DefaultInForkedChildren(int signal) {
   if (signal <= 0 || signal > kBitsPerWord) return;

@@ -17,8 +17,8 @@ import time
 
 import making
 from xsupport import (DATA_FILES, OPTIONS_PANEL, OTHER_OPTIONS_SHARE, PALETTE_SHARE,
-                      PALETTE_SPOTS, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, Program,
-                      Screenshot, StepFailed, changed_share, check, screen_point, wait_until)
+                      PALETTE_SPOTS, PATIENCE_S, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG,
+                      Program, Screenshot, StepFailed, changed_share, check, screen_point, wait_until)
 
 STAGE_WIDTH, STAGE_HEIGHT = 800, 600
 
@@ -43,7 +43,7 @@ class ScaledStage:
 
 
 def xdotool(*arguments):
-    subprocess.run(["xdotool", *map(str, arguments)], check=True)
+    subprocess.run(["xdotool", *map(str, arguments)], check=True, timeout=PATIENCE_S)
 
 
 class BiggerScreen:

@@ -197,7 +197,7 @@ def watch_file_screen_open(seconds=PATIENCE_S):
 
 def double_click(play, spot):
     play.program.click(spot)
-    subprocess.run(["xdotool", "click", "1"], check=True)
+    subprocess.run(["xdotool", "click", "1"], check=True, timeout=PATIENCE_S)
 
 
 def drag_spot(play, start, end):
@@ -499,13 +499,14 @@ def probe(path):
     result = subprocess.run(
         ["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
          "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "json", path],
-        capture_output=True, text=True)
+        capture_output=True, text=True, timeout=PATIENCE_S)
     streams = json.loads(result.stdout or "{}").get("streams") if result.returncode == 0 else None
     return streams[0] if streams else None
 
 
 def file_says(path):
-    return subprocess.run(["file", "-b", path], capture_output=True, text=True).stdout
+    return subprocess.run(["file", "-b", path], capture_output=True, text=True,
+                          timeout=PATIENCE_S).stdout
 
 
 def check_bmp(path, data):
@@ -638,7 +639,8 @@ class Exports:
         green = sum(g > r + 20 and g > b + 20 for r, g, b in samples) / len(samples)
         check(drawn > 0.2 and green > 0.1,
               f"the page of {width} x {height} is {drawn:.0%} drawn, {green:.0%} green")
-        info = subprocess.run(["pdfinfo", self.print_file], capture_output=True, text=True)
+        info = subprocess.run(["pdfinfo", self.print_file], capture_output=True, text=True,
+                              timeout=PATIENCE_S)
         pages = re.search(r"^Pages:\s+(\d+)$", info.stdout, re.MULTILINE)
         check(pages is not None and pages.group(1) == "1", f"pdfinfo: {info.stdout}")
 
@@ -646,7 +648,7 @@ class Exports:
         if not os.path.exists(self.print_file):
             return None
         result = subprocess.run(["pdftoppm", "-r", "30", "-f", "1", "-l", "1", self.print_file],
-                                capture_output=True)
+                                capture_output=True, timeout=PATIENCE_S)
         return result.stdout if result.returncode == 0 and result.stdout else None
 
 

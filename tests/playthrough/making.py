@@ -97,7 +97,7 @@ class Making:
         self.xdotool("mousemove", self.origin[0] + point[0], self.origin[1] + point[1])
 
     def xdotool(self, *arguments):
-        subprocess.run(["xdotool", *map(str, arguments)], check=True)
+        subprocess.run(["xdotool", *map(str, arguments)], check=True, timeout=PATIENCE_S)
 
     def press_at(self, point):
         """A real click on a window pixel."""

@@ -709,8 +709,8 @@ class Robustness:
                 # Keys go to the window under the pointer: the screen has no window manager.
                 left, top, width, height = box
                 subprocess.run(["xdotool", "mousemove", str(left + width // 2),
-                                str(top + height // 2)], check=True)
-                subprocess.run(["xdotool", "key", "Return"], check=True)
+                                str(top + height // 2)], check=True, timeout=PATIENCE_S)
+                subprocess.run(["xdotool", "key", "Return"], check=True, timeout=PATIENCE_S)
                 last_press[0] = time.monotonic()
             return False
         return gone

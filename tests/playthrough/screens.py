@@ -14,7 +14,7 @@ from collections import Counter
 import files_and_exports
 import making
 from files_and_exports import DIALOG_OK, EXPORT_BUTTON, PRINT_BUTTON, SCREEN
-from xsupport import (OPTIONS_PANEL, QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed,
+from xsupport import (OPTIONS_PANEL, PATIENCE_S, QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed,
                       changed_share, shows_green, wait_until)
 # The tools and the names of their panels' pictures; the primitive tool
 # comes last, so that the play-through goes on with it.
@@ -275,14 +275,16 @@ class Screens:
         self.shows_again("the meadow uncovered", before, COVER_AREA)
         self.program.geometry()
         window = self.program.window
-        subprocess.run(["xdotool", "windowsize", window, *map(str, SMALLER)], check=True)
+        subprocess.run(["xdotool", "windowsize", window, *map(str, SMALLER)], check=True,
+                       timeout=PATIENCE_S)
 
         def scaled():
             shot = Screenshot()
             return shot if scaled_alike_share(before, shot, SMALLER) >= SCALED_ALIKE else None
         shot = wait_until("the picture scaled to the smaller window", scaled)
         self.play.keep(shot, "creation-screen-smaller")
-        subprocess.run(["xdotool", "windowsize", window, *map(str, SCREEN[2:])], check=True)
+        subprocess.run(["xdotool", "windowsize", window, *map(str, SCREEN[2:])], check=True,
+                       timeout=PATIENCE_S)
         self.shows_again("the picture at its own size", before, SCREEN)
 
     def step_quick_changes(self):
@@ -293,7 +295,8 @@ class Screens:
         window = self.program.window
         for number, changes in enumerate(QUICK_CHANGES):
             for (command, *arguments), pause in changes:
-                subprocess.run(["xdotool", command, window, *map(str, arguments)], check=True)
+                subprocess.run(["xdotool", command, window, *map(str, arguments)], check=True,
+                               timeout=PATIENCE_S)
                 time.sleep(pause)
             self.shows_again(f"the whole picture after quick changes {number}", before, SCREEN)
         self.program.choose_tool(making.PRIMITIVE_TOOL)

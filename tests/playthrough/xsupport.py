@@ -75,7 +75,8 @@ def wait_until(what, predicate, seconds=PATIENCE_S):
 
 
 def xdotool(*arguments):
-    result = subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True)
+    result = subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True,
+                            timeout=PATIENCE_S)
     return result.stdout.split() if result.returncode == 0 else []
 
 
@@ -358,7 +359,8 @@ class Program:
         the step rather than holding the run)."""
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], capture_output=True,
                        timeout=PATIENCE_S)
-        subprocess.run(["xdotool", "key", name], check=True, capture_output=True)
+        subprocess.run(["xdotool", "key", name], check=True, capture_output=True,
+                       timeout=PATIENCE_S)
 
     def move(self, x, y):
         self.move_within(self.geometry(), x, y)
@@ -368,14 +370,15 @@ class Program:
         """The pointer to a point of the window at the place; a gesture asks
         for the place once: the window stays put while a hand moves."""
         left, top, _, _ = place
-        subprocess.run(["xdotool", "mousemove", str(left + x), str(top + y)], check=True)
+        subprocess.run(["xdotool", "mousemove", str(left + x), str(top + y)], check=True,
+                       timeout=PATIENCE_S)
 
     def click(self, spot):
         """A real click on a layout spot of the interface."""
         x, y = screen_point(spot, (0, 0, 800, 600))
         self.move(x, y)
         time.sleep(0.2)
-        subprocess.run(["xdotool", "click", "1"], check=True)
+        subprocess.run(["xdotool", "click", "1"], check=True, timeout=PATIENCE_S)
 
     def glide(self, start, end, step=10):
         """The pointer moved from one layout spot to another in steps of at
@@ -393,12 +396,12 @@ class Program:
         place = self.geometry()
         self.move_within(place, *start)
         time.sleep(0.2)
-        subprocess.run(["xdotool", "mousedown", "1"], check=True)
+        subprocess.run(["xdotool", "mousedown", "1"], check=True, timeout=PATIENCE_S)
         for i in range(1, steps + 1):
             self.move_within(place, start[0] + (end[0] - start[0]) * i // steps,
                              start[1] + (end[1] - start[1]) * i // steps)
             time.sleep(0.05)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True, timeout=PATIENCE_S)
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -428,7 +431,7 @@ def window_titled(title):
     boxes too) as left, top, width, height; None when there is none. A box is
     named before it is mapped, and a key pressed then reaches nothing."""
     tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
-                          text=True).stdout
+                          text=True, timeout=PATIENCE_S).stdout
     for line in tree.splitlines():
         if f'"{title}":' in line and is_viewable(line.split()[0]):
             fields = line.split()[-2].split("+")
@@ -438,5 +441,6 @@ def window_titled(title):
 
 
 def is_viewable(window):
-    state = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    state = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
+                           timeout=PATIENCE_S).stdout
     return "Map State: IsViewable" in state

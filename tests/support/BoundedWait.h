@@ -3,6 +3,12 @@
 // in the code under test (a lock no longer taken, a thread that never gets
 // there) fails the test that waits instead of hanging the whole run.
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +23,9 @@ inline constexpr std::chrono::seconds kWaitBound{20};
 // The same bound for the platform's own waits, which take milliseconds.
 inline constexpr auto kWaitBoundMs =
     static_cast<uint32_t>(std::chrono::milliseconds(kWaitBound).count());
+// Far past any machine's time to start a test program again and run a
+// case or two in it.
+inline constexpr auto kProgramRunBound = 6 * kWaitBound;
 
 // Looks again until the state holds; false when it still does not after
 // the bound.
@@ -28,6 +37,19 @@ inline bool WaitUntil(const std::function<bool()>& state,
     std::this_thread::yield();
   }
   return true;
+}
+
+// A child process's wait status once it ends within the bound; one still
+// running then is killed, and the answer is -1.
+inline int StatusWithin(pid_t child, std::chrono::milliseconds bound = kWaitBound) {
+  const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  pollfd ended{watch, POLLIN, 0};
+  const bool ends = watch >= 0 && poll(&ended, 1, static_cast<int>(bound.count())) == 1;
+  if (!ends) kill(child, SIGKILL);
+  if (watch >= 0) close(watch);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return ends ? status : -1;
 }
 
 // A thread still running past its bound uses the test's own state: it can

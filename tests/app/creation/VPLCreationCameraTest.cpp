@@ -27,9 +27,12 @@ void ExpectNearEye(const MM3DVector& actual, const MM3DVector& expected) {
 
 TEST(VPLCreationCameraTest, RaisingTowardTheCeilingStopsShortOfIt) {
   VPLCreationCamera rig(nullptr, CameraAt(P(0, 90, 100), P(0, 0, 0)));
+  // More raises of one than there is height to the ceiling.
+  constexpr int32_t kMostRaises = static_cast<int32_t>(VPLCreationCamera::kMaxHeight);
   int32_t raises = 0;
-  while (rig.Raise(1.0f)) ++raises;
+  while (raises < kMostRaises && rig.Raise(1.0f)) ++raises;
   EXPECT_GT(raises, 0);
+  EXPECT_LT(raises, kMostRaises);
   EXPECT_LT(rig.GetEye().mY, VPLCreationCamera::kMaxHeight);
   EXPECT_GT(rig.GetEye().mY, VPLCreationCamera::kMaxHeight - 1.0f);
 }

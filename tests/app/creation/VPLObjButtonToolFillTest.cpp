@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using palette_stage::kDraw;
@@ -27,10 +29,15 @@ class VPLObjButtonToolFillTest : public palette_stage::PaletteTest {
                ? Materializer().GetLayer(0).GetTexture().GetTextureId()
                : kMMNoResource;
   }
-  // Scrolls the chooser to the item, one arrow click a step.
+  // Scrolls the chooser to the item, one arrow click a step: as many clicks
+  // as there are steps, so that an arrow that stops moving fails the test.
   void ScrollTo(int16_t item) {
-    while (Chooser().GetOffset() < item) Click(*Chooser().GetForwardButton());
-    while (Chooser().GetOffset() > item) Click(*Chooser().GetBackButton());
+    const int steps = std::abs(item - Chooser().GetOffset());
+    for (int step = 0; step < steps; ++step) {
+      Click(Chooser().GetOffset() < item ? *Chooser().GetForwardButton()
+                                         : *Chooser().GetBackButton());
+    }
+    ASSERT_EQ(Chooser().GetOffset(), item);
   }
   Rgb PreviewPixel() {
     mStage.RunFrame();

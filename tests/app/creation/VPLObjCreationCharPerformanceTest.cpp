@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,10 +83,19 @@ class VPLObjCreationCharPerformanceTest : public ::testing::Test {
       mWasPlaying = player.IsPlaying();
     }
   }
-  void RunUntilSounds(size_t count) {
-    for (int32_t guard = 0; mCharacter->mSounds.size() < count && guard < kWholeShow; ++guard) {
-      Run(kPerformanceStep);
+  // Takes steps until the state holds; false when a whole show's worth of
+  // steps went by without it. The steps are of the stage's own clock, so
+  // the bound never depends on the machine's speed.
+  static bool StepUntil(const std::function<bool()>& state, const std::function<void()>& step) {
+    for (int32_t steps = 0; !state(); ++steps) {
+      if (steps == kWholeShow) return false;
+      step();
     }
+    return true;
+  }
+  bool RunUntilSounds(size_t count) {
+    return StepUntil([&] { return mCharacter->mSounds.size() >= count; },
+                     [&] { Run(kPerformanceStep); });
   }
   MMResourceId Sound(MMResourceId sound) const { return SoundListOf(mTables, sound); }
   std::vector<MMResourceId> Sounds(const std::vector<MMResourceId>& sounds) const {
@@ -131,7 +141,7 @@ TEST_F(VPLObjCreationCharPerformanceTest, RepeatingGoesOnUntilSwitchedOffAfterTh
   Make();
   mCharacter->SetRepeat(true);
   mCharacter->StartPerformance();
-  RunUntilSounds(7);
+  ASSERT_TRUE(RunUntilSounds(7));
   mCharacter->SetRepeat(false);
   Run(kWholeShow);
   const MMResourceId interlude = mTables.mInterlude.mSound;
@@ -221,10 +231,11 @@ TEST_F(VPLObjCreationCharPerformanceTest, WithoutDancesOrTargetTheShowStillEnds)
 TEST_F(VPLObjCreationCharPerformanceTest, TasksOfADeletedCharacterDoNothing) {
   Make();
   mCharacter->StartPerformance();
-  RunUntilSounds(1);
+  ASSERT_TRUE(RunUntilSounds(1));
   // The frame that ends the opening posts its completion; it would run at
   // the next.
-  while (mCharacter->GetPlayer()->IsPlaying()) Advance(mStage.Stage(), 1);
+  ASSERT_TRUE(StepUntil([&] { return !mCharacter->GetPlayer()->IsPlaying(); },
+                        [&] { Advance(mStage.Stage(), 1); }));
   ASSERT_FALSE(mCreation.GetCamera().GetInterest().Equals(kGaze));
   mCharacter.reset();
   EXPECT_TRUE(mCreation.GetCamera().GetInterest().Equals(kGaze));
@@ -235,7 +246,7 @@ TEST_F(VPLObjCreationCharPerformanceTest, AnExportPlaysTheDanceOnItsClockAndTheS
   Make();
   mCharacter->SetAnimationChoice(1);
   mCharacter->StartPerformance();
-  RunUntilSounds(3);
+  ASSERT_TRUE(RunUntilSounds(3));
   VPLGetServices().mMovieExportActive = true;
   const int32_t start = Now();
   mCharacter->Tick(start);
@@ -250,7 +261,7 @@ TEST_F(VPLObjCreationCharPerformanceTest, AnExportPlaysTheDanceOnItsClockAndTheS
   mCharacter->mSounds.clear();
   mCharacter->Tick(Now());
   EXPECT_EQ(mCharacter->GetCameraThread()->GetGlide(), VPLCameraThread::kApproach);
-  RunUntilSounds(1);
+  ASSERT_TRUE(RunUntilSounds(1));
   EXPECT_EQ(mCharacter->mSounds, Sounds({mTables.mOpening.mSound}));
 }
 

@@ -224,9 +224,10 @@ class FileScreenActMaker : public CreationActMaker {
  private:
   bool AddSketches(int32_t count) {
     VPLSketchbook* book = mLibrary->GetCurrentSketchbook();
-    while (book != nullptr && book->GetSketchCount() < count) {
+    // One new sketch a step: a book that does not grow stops the steps.
+    for (int32_t step = 0; book != nullptr && book->GetSketchCount() < count; ++step) {
       VPLSketch* sketch = nullptr;
-      if (!book->NewSketch(sketch)) return false;
+      if (step == count || !book->NewSketch(sketch)) return false;
     }
     return book != nullptr && book->SelectSketchAt(0);
   }

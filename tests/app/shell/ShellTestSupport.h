@@ -19,10 +19,11 @@
 
 namespace shell_test {
 
-// The standard output of a shell command.
+// The standard output of a shell command of one program, which is stopped
+// after a minute: a tool that hangs on a file fails the test that asked.
 inline std::string RunCommand(const std::string& command) {
   std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+  if (std::FILE* pipe = popen(("timeout 60 " + command).c_str(), "r")) {
     char buffer[4096];
     size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);

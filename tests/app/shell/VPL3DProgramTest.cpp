@@ -16,6 +16,7 @@
 #include "tests/app/creation/AreaSupport.h"
 #include "tests/app/shell/ShellTestFolder.h"
 #include "tests/app/shell/XServerProcess.h"
+#include "tests/support/BoundedWait.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -717,8 +718,8 @@ bool Xdotool(const std::vector<std::string>& arguments) {
   argv.push_back(nullptr);
   pid_t pid = -1;
   if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const int status = vpl::test::StatusWithin(pid, kGenerousWait);
+  return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The program on the X display, its window covering the screen, driven

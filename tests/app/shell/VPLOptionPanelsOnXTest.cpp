@@ -199,11 +199,13 @@ constexpr int32_t kPatternEdges = 12;
 void VPLOptionPanelsOnXTest::ShowChooserItem(VPLObjEventGrpCtrlScrollScriptedTextures& chooser,
                                              int16_t item, const char* name) {
   const UUPoint forward = OnStage({kForwardX, kCellY, kInterfaceDepth, 1.0f});
-  while (chooser.GetOffset() < item) {
+  // One click a step: an arrow that stops moving fails the test.
+  for (int32_t step = chooser.GetOffset(); step < item; ++step) {
     mStage->Press(forward);
     mStage->Release(forward);
     mStage->RunFrame();
   }
+  ASSERT_GE(chooser.GetOffset(), item);
   Capture();
   shell_test::KeepScreenshot(mScreen, std::string("fill-options-") + name);
 }

@@ -6,6 +6,7 @@
 #include "tests/app/shell/JpegTestFiles.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -203,9 +204,8 @@ TEST_F(VPLPictureFilesTest, JpegFailsWithoutAFileOrMessageWhenTheDiskCannotHoldT
         VPLSavePicture(kVPLPictureJpeg, mSurface.Get(), mScratch.Directory(), "p.jpg");
     _exit(!saved && FileCount() == 0 && vpl::platform::MessageBoxCount() == boxes ? 0 : 1);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+  const int status = vpl::test::StatusWithin(child);
+  ASSERT_TRUE(status >= 0 && WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -5,6 +5,7 @@
 // to look at (VPL_SCREENSHOT_DIR).
 
 #include "app/creation/VPLCreation.h"
+#include "app/creation/VPLCreationCamera.h"
 #include "app/creation/VPLSceneCreationArea.h"
 #include "app/shell/VPLActCreation.h"
 #include "app/shell/VPLProgramValues.h"
@@ -40,6 +41,9 @@ constexpr uint32_t kNothingDrawn = 0x18;
 constexpr int32_t kOrbitSteps = 8;
 constexpr float kOrbitStep = 6.2831853f / kOrbitSteps;
 constexpr float kRigStep = 2.0f;
+// More steps of the rig than the whole band it lets the eye through.
+constexpr int32_t kMostRigSteps =
+    static_cast<int32_t>(VPLCreationCamera::kMaxHorizontal / kRigStep) + 1;
 // Meadow, beach and snow.
 constexpr int16_t kBackgrounds = 3;
 
@@ -133,9 +137,9 @@ TEST_F(VPLSceneCreationAreaOnXTest, TheSkyFillsEveryViewOfTheRigOnEveryBackgroun
       EXPECT_EQ(Unpainted(home, kCreation), 0) << "at home";
       before = home;
       // As far out and as high as the rig lets the eye go, then round.
-      while (rig.ZoomOut(kRigStep)) {
+      for (int32_t step = 0; step < kMostRigSteps && rig.ZoomOut(kRigStep); ++step) {
       }
-      while (rig.Raise(kRigStep)) {
+      for (int32_t step = 0; step < kMostRigSteps && rig.Raise(kRigStep); ++step) {
       }
       for (int32_t step = 0; step < kOrbitSteps; ++step) {
         rig.Orbit(kOrbitStep);

@@ -143,10 +143,11 @@ class VPLSceneFileIOTest : public ::testing::Test {
     for (size_t i = 0; i < sketches.size(); ++i) {
       ASSERT_TRUE(mLibrary->SelectSketchbookAt(static_cast<int32_t>(i)));
       VPLSketchbook* book = mLibrary->GetCurrentSketchbook();
-      while (book->GetSketchCount() < sketches[i]) {
+      for (int32_t step = book->GetSketchCount(); step < sketches[i]; ++step) {
         VPLSketch* sketch = nullptr;
         ASSERT_TRUE(book->NewSketch(sketch));
       }
+      ASSERT_EQ(book->GetSketchCount(), sketches[i]);
     }
     ASSERT_TRUE(mLibrary->SelectSketchbookAt(current));
   }

@@ -6,6 +6,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -42,9 +43,8 @@ bool RunUntilStep(int k, const std::function<void()>& operation) {
     operation();
     _exit(kFinished);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == kFinished;
+  const int status = vpl::test::StatusWithin(child);
+  return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == kFinished;
 }
 
 using Files = std::map<std::string, std::vector<uint8_t>>;

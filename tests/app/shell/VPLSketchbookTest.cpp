@@ -208,6 +208,16 @@ class VPLSketchbookLibraryTest : public ::testing::Test {
     UUGetSubdirectory(mScratch.Directory(), "Library", mLibraryDirectory);
   }
   std::string LibraryPath(const std::string& name) { return mScratch.HostPath("Library/" + name); }
+  // New books up to the limit, one a step: a library that does not grow
+  // fails the test instead of asking for ever.
+  static void FillWithBooks(VPLSketchbookLibrary& library) {
+    VPLSketchbook* book = nullptr;
+    for (int32_t step = library.GetSketchbookCount(); step < VPLSketchbookLibrary::kMaxSketchbooks;
+         ++step) {
+      ASSERT_TRUE(library.NewSketchbook(0, book));
+    }
+    ASSERT_EQ(library.GetSketchbookCount(), VPLSketchbookLibrary::kMaxSketchbooks);
+  }
 
   shell_test::ShellScripts mScripts;
   ScratchDirectory mScratch;
@@ -352,18 +362,15 @@ TEST_F(VPLSketchbookLibraryTest, FoldersOfKeptCopiesAloneStopNoNewBook) {
   }
   VPLSketchbookLibrary library(mLibraryDirectory);
   ASSERT_TRUE(library.Load(true));
-  VPLSketchbook* book = nullptr;
-  while (library.GetSketchbookCount() < VPLSketchbookLibrary::kMaxSketchbooks)
-    ASSERT_TRUE(library.NewSketchbook(0, book));
+  ASSERT_NO_FATAL_FAILURE(FillWithBooks(library));
   EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 1/Sketch 1.kept 1")));
 }
 
 TEST_F(VPLSketchbookLibraryTest, FiftyBooksAreTheLimit) {
   VPLSketchbookLibrary library(mLibraryDirectory);
   ASSERT_TRUE(library.Load(true));
+  ASSERT_NO_FATAL_FAILURE(FillWithBooks(library));
   VPLSketchbook* book = nullptr;
-  while (library.GetSketchbookCount() < VPLSketchbookLibrary::kMaxSketchbooks)
-    ASSERT_TRUE(library.NewSketchbook(0, book));
   EXPECT_FALSE(library.NewSketchbook(0, book));
 }
 

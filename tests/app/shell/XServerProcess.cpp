@@ -1,6 +1,7 @@
 #include "tests/app/shell/XServerProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,13 +16,19 @@ namespace {
 
 constexpr int kNumberFd = 3;
 
+// Far past any machine's time to start Xvfb.
+constexpr int kStartBoundMs = 60000;
+
 // What Xvfb writes to the descriptor once it listens: its display number
-// and a line end; empty when it ended first.
+// and a line end; empty when it ended first or did not write in time.
 std::string ReadNumber(int from) {
   std::string number;
   char c = 0;
-  while (read(from, &c, 1) == 1 && c != '\n') number += c;
-  return number;
+  pollfd readable{from, POLLIN, 0};
+  while (poll(&readable, 1, kStartBoundMs) == 1 && read(from, &c, 1) == 1 && c != '\n') {
+    number += c;
+  }
+  return c == '\n' ? number : std::string();
 }
 
 }  // namespace

@@ -87,6 +87,16 @@ int32_t PulseAsTheThreadDoes(AFBufferedInputFromAsyncFile& input) {
   return delay;
 }
 
+// Pulses as the thread does until the task has nothing to do but wait;
+// false when it is still busy after more pulses than a test's ring needs.
+bool PulseUntilIdle(AFBufferedInputFromAsyncFile& input) {
+  constexpr int kMostPulses = 100;
+  for (int pulses = 0; pulses < kMostPulses; ++pulses) {
+    if (PulseAsTheThreadDoes(input) != 0) return true;
+  }
+  return false;
+}
+
 bool IsWoken(const AFBufferedInputFromAsyncFile& input) {
   return input.GetDueTime() <= static_cast<int32_t>(ALMilliseconds());
 }
@@ -97,21 +107,18 @@ bool IsWoken(const AFBufferedInputFromAsyncFile& input) {
 TEST_F(AFBufferedInputFromAsyncFileTest, TheTaskIsWokenWhenHalfTheRingIsFree) {
   AFBufferedInputFromAsyncFile input(mManager, mRing.data(), 16, 6, mStream, 100, 60, mFileLock,
                                      false);
-  while (PulseAsTheThreadDoes(input) == 0) {
-  }
+  ASSERT_TRUE(PulseUntilIdle(input));
   EXPECT_FALSE(IsWoken(input));
   input.Consume(7);
   EXPECT_FALSE(IsWoken(input));  // room for less than half the ring
   input.Consume(1);
   EXPECT_TRUE(IsWoken(input));
-  while (PulseAsTheThreadDoes(input) == 0) {
-  }
+  ASSERT_TRUE(PulseUntilIdle(input));
   input.Consume(3);
   EXPECT_FALSE(IsWoken(input));
   EXPECT_EQ(input.Seek(16), 16);  // forward inside the ring
   EXPECT_TRUE(IsWoken(input));
-  while (PulseAsTheThreadDoes(input) == 0) {
-  }
+  ASSERT_TRUE(PulseUntilIdle(input));
   EXPECT_EQ(input.Seek(40), 40);  // past the ring: emptied
   EXPECT_TRUE(IsWoken(input));
   input.Stop();
@@ -160,8 +167,7 @@ TEST_F(AFBufferedInputFromAsyncFileTest, ATaskStandingAsideForTheReaderIsNotWoke
   input.Consume(16);
   EXPECT_EQ(input.GetDueTime(), due);
 
-  while (PulseAsTheThreadDoes(input) == 0) {
-  }
+  ASSERT_TRUE(PulseUntilIdle(input));
   input.Consume(8);
   EXPECT_TRUE(IsWoken(input));
   input.Stop();
@@ -251,7 +257,11 @@ TEST_F(AFBufferedInputFromAsyncFileTest, PulseThreadFeedsAWaitingReader) {
     UUInputFromBufferedInput reader(input);  // owns, stops and deletes the input
     Bytes out(900);
     size_t got = 0;
-    while (!reader.AtEnd()) got += reader.Read(out.data() + got, 7, true);
+    while (!reader.AtEnd()) {
+      const uint32_t n = reader.Read(out.data() + got, 7, true);
+      ASSERT_GT(n, 0u) << "a waiting read gave nothing before the end";
+      got += n;
+    }
     ASSERT_EQ(got, 900u);
     EXPECT_TRUE(std::equal(out.begin(), out.end(), mFile.begin() + 100));
   }

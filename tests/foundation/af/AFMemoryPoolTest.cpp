@@ -31,9 +31,17 @@ TEST(AFMemoryPoolTest, RoundsRequestsToFourBytesAndCountsThem) {
 
 TEST(AFMemoryPoolTest, RefusesPastItsMaximumAndRecovers) {
   AFMemoryPool pool(4096);
+  // More blocks of 100 bytes than 4096 bytes hold: a pool that never
+  // refuses fails the test instead of taking all the machine's memory.
+  constexpr size_t kMostBlocks = 4096 / 100 + 1;
   std::vector<void*> blocks;
-  while (void* block = ALAllocate(100, &pool, kALMayFail)) blocks.push_back(block);
+  while (blocks.size() < kMostBlocks) {
+    void* block = ALAllocate(100, &pool, kALMayFail);
+    if (block == nullptr) break;
+    blocks.push_back(block);
+  }
   EXPECT_FALSE(blocks.empty());
+  EXPECT_LT(blocks.size(), kMostBlocks);
   EXPECT_LE(pool.GetPeakFootprint(), 4096u);
   const uint32_t full = pool.GetBytesInUse();
   operator delete(blocks.back());

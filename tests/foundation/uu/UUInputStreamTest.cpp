@@ -26,6 +26,7 @@ TEST(UUInputStreamTest, ReaderSourceOffersRingSizedSpansFromTheRingStart) {
   while (!input.AtEnd()) {
     const uint8_t* span = nullptr;
     const int32_t n = input.Peek(&span);
+    ASSERT_GT(n, 0) << "nothing to peek before the end";
     EXPECT_EQ(span, ring.data());
     EXPECT_EQ(span[0], static_cast<uint8_t>(input.GetPosition()));
     spans.push_back(n);
@@ -100,7 +101,11 @@ TEST(UUInputStreamTest, StereoExpansionThroughAnOddRingKeepsItsChannels) {
       new UUBufferedInputFromReader(source, ring.data(), 5, static_cast<int32_t>(codes.size())), 2);
   std::vector<int16_t> samples(codes.size());
   uint32_t got = 0;
-  while (!expanded.AtEnd()) got += expanded.Read(samples.data() + got / 2, 64, true);
+  while (!expanded.AtEnd()) {
+    const uint32_t n = expanded.Read(samples.data() + got / 2, 64, true);
+    ASSERT_GT(n, 0u) << "a waiting read gave nothing before the end";
+    got += n;
+  }
   EXPECT_EQ(got, 2 * codes.size());
   EXPECT_EQ(samples, expected);
 }

@@ -18,16 +18,20 @@ TEST_P(MMPixelSequencerTest, APassVisitsEveryCellButTheFirstExactlyOnce) {
   std::vector<int> visits(static_cast<size_t>(size.width * size.height), 0);
   MMPixelSequencer sequencer;
   sequencer.Init(size.width, size.height);
+  const int32_t cells = size.width * size.height;
   for (int pass = 0; pass < 2; ++pass) {
     int32_t count = 0;
+    // A sequencer that never says it is done fails here, one step past the
+    // cells there are, instead of running for ever.
     while (!sequencer.IsDone()) {
+      ASSERT_LT(count, cells) << "still not done after every cell";
       const UUPoint cell = sequencer.Next();
       ASSERT_TRUE(cell.mX >= 0 && cell.mX < size.width && cell.mY >= 0 && cell.mY < size.height)
           << cell.mX << "," << cell.mY;
       ++visits[static_cast<size_t>(cell.mY * size.width + cell.mX)];
       ++count;
     }
-    EXPECT_EQ(count, size.width * size.height - 1);
+    EXPECT_EQ(count, cells - 1);
     sequencer.Restart();
   }
   // The caller draws (0, 0) itself.

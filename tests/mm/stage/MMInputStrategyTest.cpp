@@ -6,6 +6,7 @@
 #include "mm/stage/MMStageControl.h"
 #include "mm/tasks/MMTaskManager.h"
 #include "platform/win32/testhooks.h"
+#include "tests/support/BoundedWait.h"
 
 namespace {
 
@@ -27,8 +28,11 @@ class MMInputStrategyTest : public ::testing::Test {
   void PressKey(int virtualKey, bool down) {
     vpl::platform::InjectKey(Stage()->GetWindow()->GetHandle(), virtualKey, down);
     MSG message;
-    while ((GetKeyState(virtualKey) < 0) != down)
+    ASSERT_TRUE(vpl::test::WaitUntil([&] {
+      if ((GetKeyState(virtualKey) < 0) == down) return true;
       PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+      return false;
+    })) << "the key state never followed the key";
   }
   bool CharPending() {
     MSG message;

@@ -225,6 +225,15 @@ class MMStageRestTest : public MMStageTest {
     return static_cast<MMPushInputStrategy*>(Stage()->GetInputStrategy());
   }
   void Press(int32_t flags) { Input()->SendMouseEvent(MMMouseEvent{0, 10, 10, flags}, true); }
+  // Takes what is queued; false when more messages come than a test ever
+  // queues, as one that keeps coming back would, for ever.
+  bool TakeQueuedMessages() {
+    constexpr int kMostMessages = 100;
+    for (int taken = 0; taken < kMostMessages; ++taken) {
+      if (!Stage()->TakeMessage()) return true;
+    }
+    return false;
+  }
 
   uint32_t mNow = 1000;
 };
@@ -247,12 +256,10 @@ TEST_F(MMStageRestTest, AStillStageRestsAndWhatMovesOrIsDueWakesIt) {
   // A timer's tick leaves the rest; any other message taken ends it at once.
   HWND control = Stage()->GetControl()->GetHandle();
   PostMessageA(control, WM_TIMER, 0, 0);
-  while (Stage()->TakeMessage()) {
-  }
+  ASSERT_TRUE(TakeQueuedMessages());
   EXPECT_TRUE(Stage()->IsResting());
   PostMessageA(control, WM_NULL, 0, 0);
-  while (Stage()->TakeMessage()) {
-  }
+  ASSERT_TRUE(TakeQueuedMessages());
   EXPECT_FALSE(Stage()->IsResting());
 }
 

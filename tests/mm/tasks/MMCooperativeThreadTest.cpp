@@ -13,6 +13,10 @@
 
 namespace {
 
+// A body that naps until it is stopped stops by itself after these many,
+// so that a stop that never reaches it fails the test instead of hanging it.
+constexpr int kMostNaps = 100;
+
 // Runs the body it is given; the body logs into the same log as the test,
 // which is safe only because the two threads never run at the same time.
 class ScriptedBodyThread : public MMCooperativeThread {
@@ -79,7 +83,7 @@ TEST_F(MMCooperativeThreadTest, TheBodyCountsAsTheStageThread) {
 
 TEST_F(MMCooperativeThreadTest, StoppingAWaitingBodyLetsItReturn) {
   auto thread = MakeThread([](ScriptedBodyThread& t) {
-    while (t.Sleep(10)) t.Note("tick");
+    for (int naps = 0; naps < kMostNaps && t.Sleep(10); ++naps) t.Note("tick");
     t.Note("stopping");
   });
   thread->Start();
@@ -98,7 +102,7 @@ TEST_F(MMCooperativeThreadTest, StoppingAWaitingBodyLetsItReturn) {
 
 TEST_F(MMCooperativeThreadTest, DeletingAWaitingThreadStopsItsBody) {
   auto thread = MakeThread([](ScriptedBodyThread& t) {
-    while (t.Sleep(10)) {
+    for (int naps = 0; naps < kMostNaps && t.Sleep(10); ++naps) {
     }
     t.Note("released");
   });

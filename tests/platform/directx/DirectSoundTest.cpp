@@ -22,6 +22,18 @@ constexpr DWORD kBothFull = 0xFFFFFFFF;
 const HWND kAnyWindow = reinterpret_cast<HWND>(0x1);  // any window will do
 const HWAVEOUT kFirstDevice = nullptr;
 
+// The buffer's status once the device has played on until it stopped, or
+// until the bound passed, or until the device took no more frames.
+DWORD StatusOnceStopped(IDirectSoundBuffer* buffer) {
+  DWORD status = DSBSTATUS_PLAYING;
+  vpl::test::WaitUntil([&] {
+    if (!vpl::platform::WaitForSoundOutput(1, 5000)) return true;
+    buffer->GetStatus(&status);
+    return status == 0;
+  });
+  return status;
+}
+
 // A device of the held output.
 class DirectSoundTest : public testing::Test {
  protected:
@@ -330,9 +342,7 @@ TEST_F(DirectSoundRestTest, AVoiceTakesTheDeviceAgainAndIsHeard) {
   ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
   EXPECT_EQ(Settled(), SoundDevice::Playing);
   EXPECT_TRUE(AudioThreadsBecome(1));
-  DWORD status = DSBSTATUS_PLAYING;
-  while (status != 0 && vpl::platform::WaitForSoundOutput(1, 5000)) status = Status(buffer);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(StatusOnceStopped(buffer), 0u);
 }
 
 TEST_F(DirectSoundRestTest, TheHoldOutlastsTheDevice) {
@@ -423,9 +433,7 @@ class DirectSoundDiskTest : public testing::Test {
     buffer->SetVolume(kVolume);
     buffer->SetPan(kPan);
     buffer->Play(0, 0, 0);
-    DWORD status = DSBSTATUS_PLAYING;
-    while (status != 0 && vpl::platform::WaitForSoundOutput(1, 5000)) buffer->GetStatus(&status);
-    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(StatusOnceStopped(buffer), 0u);
     vpl::platform::WaitForSoundOutput(4096, 5000);  // some silence after the tone
     buffer->Release();
     device->Release();  // closes the device and its file

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/BoundedWait.h"
 #include "tests/support/DesktopTestSupport.h"
 
 #include <cstdio>
@@ -186,10 +187,8 @@ ChildRun RunHiddenCase(const char* leakCase) {
   pid_t pid = -1;
   const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (started && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    run.status = WEXITSTATUS(status);
-  }
+  const int status = started ? vpl::test::StatusWithin(pid, vpl::test::kProgramRunBound) : -1;
+  if (status >= 0 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   std::ifstream file(errors);
   std::ostringstream text;
   text << file.rdbuf();

@@ -99,7 +99,7 @@ class WindowOwner {
     vpl::test::WaitUntil([&] { return mReady.load(); });
   }
   ~WindowOwner() {
-    Make(kEnd);
+    vpl::test::EndUnless(Make(kEnd), "the window's thread to end");
     mThread.join();
   }
   // True once the thread has made the change.

@@ -3,6 +3,7 @@
 
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/kernel.h"
+#include "tests/support/BoundedWait.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,9 +124,8 @@ TEST_F(FileSharingTest, ShareModesHoldBetweenProcesses) {
   EXPECT_EQ(Open(kRead, kShareBoth), INVALID_HANDLE_VALUE);
   const char go = 'g';
   EXPECT_EQ(write(release[1], &go, 1), 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const int status = vpl::test::StatusWithin(child);
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
   HANDLE after = Open(kReadWrite, kShareNone);
   EXPECT_NE(after, INVALID_HANDLE_VALUE);
   CloseHandle(after);

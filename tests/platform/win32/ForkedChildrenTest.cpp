@@ -11,8 +11,11 @@
 #include "tests/platform/win32/SavedFromMemory.h"
 #include "tests/support/BoundedWait.h"
 
+#include <linux/sched.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -84,6 +87,13 @@ int StatusAfter(pid_t child, int signal) {
   int status = 0;
   waitpid(child, &status, 0);
   return ended ? status : -1;
+}
+
+// The child's exit code once it ends by itself; 0 when it ends otherwise
+// or does not end, and it is killed.
+int ExitCodeOf(pid_t child) {
+  const int status = StatusAfter(child, 0);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 0;
 }
 
 // The signal the child ended by once sent this one: an earlier one that
@@ -202,8 +212,73 @@ enum class Recorded { kHelper, kHelpersChild };
   (void)!read(told[0], &child, sizeof child);
   vpl::platform::EndWatchedHelpers();
   (void)!write(ended[1], "e", 1);
-  const int status = StatusAfter(helper, 0);
-  std::_Exit(status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 0);
+  std::_Exit(ExitCodeOf(helper));
+}
+
+// In a pid and a mount namespace of its own a process may choose the id of
+// its next child, and see the ids of its namespace in a /proc of its own.
+// Its next child is the first of the pid namespace, and every process there
+// ends with it. A process without the right to make them makes a user
+// namespace of its own too, which only a process of one thread may enter
+// (a sanitizer may run a thread of its own in a forked process).
+bool EnterOwnNamespaces() {
+  const bool entered = unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS) == 0 ||
+                       unshare(CLONE_NEWPID | CLONE_NEWNS) == 0;
+  return entered && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool OwnNamespacesAllowed() {
+  const pid_t probe = fork();
+  if (probe == 0) std::_Exit(EnterOwnNamespaces() ? 1 : 0);
+  return probe > 0 && ExitCodeOf(probe) == 1;
+}
+
+// A process that waits until it is ended, with the id asked for, and
+// forked without the fork handlers: it is no helper of the program.
+pid_t ForkWithId(pid_t id) {
+  clone_args args{};
+  args.exit_signal = SIGCHLD;
+  args.set_tid = reinterpret_cast<uintptr_t>(&id);
+  args.set_tid_size = 1;
+  const auto made = static_cast<pid_t>(syscall(SYS_clone3, &args, sizeof args));
+  if (made == 0) {
+    for (;;) pause();
+  }
+  return made;
+}
+
+pid_t gGivenTheId = -1;
+
+// Between the end's look at the helper's parent and its kill, the helper
+// ends, is reaped, and its id goes to another process.
+void GiveTheIdToAnother(pid_t helper) {
+  kill(helper, SIGKILL);
+  waitpid(helper, nullptr, 0);
+  gGivenTheId = ForkWithId(helper);
+}
+
+// The first process of the namespaces, standing for the program: the
+// signal the process given the helper's id ended by once sent SIGUSR1
+// after the end; 0 when the id went to no one.
+int EndWhileTheIdIsGivenToAnother() {
+  if (mount("proc", "/proc", "proc", 0, nullptr) != 0) return 0;
+  const vpl::platform::HelperWatch watch;
+  if (ForkWaitingHelper(kEndsWithItsParent) <= 0) return 0;
+  vpl::platform::SetBeforeHelperKillHookForTest(GiveTheIdToAnother);
+  vpl::platform::EndWatchedHelpers();
+  return gGivenTheId > 0 ? SignalEndedBy(gGivenTheId, SIGUSR1) : 0;
+}
+
+// A process forked from the test's enters the namespaces.
+[[noreturn]] void EndWhileTheHelpersIdIsGivenToAnother() {
+  const pid_t alone = fork();
+  if (alone == 0) {
+    if (!EnterOwnNamespaces()) std::_Exit(0);
+    const pid_t first = fork();
+    if (first == 0) std::_Exit(EndWhileTheIdIsGivenToAnother());
+    std::_Exit(ExitCodeOf(first));
+  }
+  std::_Exit(ExitCodeOf(alone));
 }
 
 class ForkedChildrenTest : public ::testing::Test {
@@ -298,15 +373,22 @@ TEST_F(ForkedChildrenTest, TheEndKillsTheWatchedHelperAndNoOtherProcess) {
   vpl::platform::SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
   const pid_t helper = fork();
   if (helper == 0) vpl::platform::EndWithoutTheDisplay("The helper's end");
-  int status = 0;
-  waitpid(helper, &status, 0);
-  if (!WIFEXITED(status)) std::_Exit(kHelperLived);
+  const int status = vpl::test::StatusWithin(helper);
+  if (status < 0 || !WIFEXITED(status)) std::_Exit(kHelperLived);
   vpl::platform::EndWithoutTheDisplay("The program's end");
 }
 
 TEST_F(ForkedChildrenTest, AForkedChildLeavesTheEndWithoutTheDisplayToTheProgram) {
   EXPECT_EXIT(BothMeetTheEnd(), ::testing::ExitedWithCode(platform_test::kForcedEnd),
               "^saved from memory\nThe program's end; the work was saved\n$");
+}
+
+// The end looks at the helper's parent and kills it a moment later: a
+// helper reaped meanwhile, its id given to another process, is the one
+// killed, if anyone is.
+TEST_F(ForkedChildrenTest, TheEndKillsNoProcessGivenTheReapedHelpersId) {
+  ASSERT_TRUE(OwnNamespacesAllowed()) << "the system refuses user and pid namespaces of our own";
+  EXPECT_EXIT(EndWhileTheHelpersIdIsGivenToAnother(), ::testing::ExitedWithCode(SIGUSR1), "");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class PrintFile {
   Info ReadInfo() const {
     Info info;
     std::string output;
-    if (std::FILE* pipe = popen(("pdfinfo '" + mPath + "' 2>/dev/null").c_str(), "r")) {
+    if (std::FILE* pipe = popen(("timeout 60 pdfinfo '" + mPath + "' 2>/dev/null").c_str(), "r")) {
       char buffer[256];
       while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
       pclose(pipe);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,35 @@ std::vector<UINT> MessagesOf(HWND window) {
     if (w == window) messages.push_back(m);
   }
   return messages;
+}
+
+// A thread of the test's that notes the end of its body, so that the test
+// can wait for that end with a bound, handling the messages the thread
+// sends it meanwhile, before it joins the thread.
+class EndingThread {
+ public:
+  explicit EndingThread(std::function<void()> body)
+      : mThread([this, body = std::move(body)] {
+          body();
+          mEnded = true;
+        }) {}
+  // One still running past the bound ends the test program, naming it.
+  void Join(const char* what) {
+    vpl::test::EndUnless(vpl::test::PumpUntil([this] { return mEnded.load(); }), what);
+    mThread.join();
+  }
+
+ private:
+  std::atomic<bool> mEnded{false};
+  std::thread mThread;
+};
+
+// GetMessageA on the range once a message of it is queued: false when none
+// comes within the bound, where GetMessageA alone would wait for ever.
+bool GetMessageWithin(MSG& message, UINT first, UINT last) {
+  return vpl::test::WaitUntil(
+             [&] { return PeekMessageA(&message, nullptr, first, last, PM_NOREMOVE) != FALSE; }) &&
+         GetMessageA(&message, nullptr, first, last) > 0;
 }
 
 // The button-down messages of the left button the window received.
@@ -571,8 +601,7 @@ TEST_F(UserWindowsTest, CrossThreadSendsRunInsideTheWaitingCallers) {
   HWND main = Keep(CreateWindowExA(0, "ChainMain", "Main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                    nullptr, nullptr, nullptr, nullptr));
   const DWORD mainThread = GetCurrentThreadId();
-  std::atomic<bool> stageDone{false};
-  std::thread stage([&] {
+  EndingThread stage([&] {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     AttachThreadInput(GetCurrentThreadId(), mainThread, TRUE);
@@ -583,7 +612,6 @@ TEST_F(UserWindowsTest, CrossThreadSendsRunInsideTheWaitingCallers) {
     gInsideShow = false;
     while (GetMessageA(&message, nullptr, 0, 0)) DispatchMessageA(&message);
     DestroyWindow(gControl);
-    stageDone = true;
   });
   // The main thread runs its loop until the stage has shown the window.
   vpl::test::EndUnless(vpl::test::PumpUntil([&] { return IsWindowVisible(main) != FALSE; }),
@@ -592,9 +620,7 @@ TEST_F(UserWindowsTest, CrossThreadSendsRunInsideTheWaitingCallers) {
   vpl::test::EndUnless(
       vpl::test::WaitUntil([] { return SendMessageA(gControl, kCloseRequest, 0, 0) != 0; }),
       "the control to agree to close");
-  vpl::test::EndUnless(vpl::test::PumpUntil([&] { return stageDone.load(); }),
-                       "the stage's thread to end");
-  stage.join();
+  stage.Join("the stage's thread to end");
   EXPECT_TRUE(gActivatedInsideShow);
   EXPECT_EQ(gCloseRequests, 3);
   EXPECT_EQ(GetActiveWindow(), main);
@@ -654,7 +680,7 @@ TEST_F(UserWindowsTest, ActivationReachesAnotherThreadInTheOrderItHappenedAndThe
                                       100, nullptr, nullptr, nullptr, nullptr));
   const DWORD mainThread = GetCurrentThreadId();
   std::atomic<DWORD> stageThread{0};
-  std::thread stage([&] {
+  EndingThread stage([&] {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     AttachThreadInput(GetCurrentThreadId(), mainThread, TRUE);
@@ -675,7 +701,7 @@ TEST_F(UserWindowsTest, ActivationReachesAnotherThreadInTheOrderItHappenedAndThe
   EXPECT_EQ(StageActivations(), (std::vector<WPARAM>{FALSE, TRUE}));
   EXPECT_EQ(GetForegroundWindow(), gStageWindow);
   PostThreadMessageA(stageThread, WM_QUIT, 0, 0);
-  stage.join();
+  stage.Join("the stage's thread to end");
   DestroyWindow(gStageWindow);
   gStageControl = nullptr;
   gStageWindow = nullptr;
@@ -687,10 +713,10 @@ TEST_F(UserWindowsTest, SendNotifyDoesNotWaitAndAGoneThreadFailsTheSend) {
   HWND window = nullptr;
   std::atomic<bool> created{false};
   HANDLE proceed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  std::thread owner([&] {
+  EndingThread owner([&] {
     window = MakeTopLevel();
     created = true;
-    WaitForSingleObject(proceed, INFINITE);
+    WaitForSingleObject(proceed, vpl::test::kWaitBoundMs);
     DrainMessages();
     DestroyWindow(window);
   });
@@ -698,7 +724,7 @@ TEST_F(UserWindowsTest, SendNotifyDoesNotWaitAndAGoneThreadFailsTheSend) {
   EXPECT_TRUE(SendNotifyMessageA(window, WM_USER + 5, 0, 0));
   EXPECT_FALSE(Received(window, WM_USER + 5));
   SetEvent(proceed);
-  owner.join();
+  owner.Join("the owner's thread to end");
   EXPECT_TRUE(Received(window, WM_USER + 5));
   EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0);
   CloseHandle(proceed);
@@ -834,7 +860,7 @@ TEST_F(UserWindowsTest, TheClickAfterAnotherClientTookTheFocusIsAClickOnXDisplay
   stageClass.lpszClassName = "BusyStage";
   ASSERT_NE(RegisterClassA(&stageClass), 0);
   std::atomic<DWORD> stageThread = 0;
-  std::thread stage([&] {
+  EndingThread stage([&] {
     HWND stageWindow = CreateWindowExA(0, "BusyStage", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                        nullptr, nullptr);
     stageThread = GetCurrentThreadId();
@@ -863,7 +889,7 @@ TEST_F(UserWindowsTest, TheClickAfterAnotherClientTookTheFocusIsAClickOnXDisplay
   EXPECT_EQ(ClicksOf(top), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
   EXPECT_EQ(GetForegroundWindow(), top);
   PostThreadMessageA(stageThread, WM_QUIT, 0, 0);
-  stage.join();
+  stage.Join("the stage's thread to end");
   EXPECT_TRUE(UnregisterClassA("BusyStage", nullptr));
 }
 
@@ -985,7 +1011,7 @@ TEST_F(UserWindowsTest, DesktopInputBecomesMessagesOfTheWindowUnderIt) {
   InjectMouseButton(top, POINT{5, 5}, 2, true, kSoonAfter);
   std::vector<MSG> mouse;
   MSG message;
-  while (mouse.size() < 4 && GetMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST)) {
+  while (mouse.size() < 4 && GetMessageWithin(message, WM_MOUSEFIRST, WM_MOUSELAST)) {
     mouse.push_back(message);
   }
   ASSERT_EQ(mouse.size(), 4u);
@@ -1005,7 +1031,7 @@ TEST_F(UserWindowsTest, DesktopInputBecomesMessagesOfTheWindowUnderIt) {
   InjectKey(top, 'A', false);
   InjectKey(top, VK_SHIFT, false);
   std::vector<MSG> keys;
-  while (keys.size() < 5 && GetMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST)) {
+  while (keys.size() < 5 && GetMessageWithin(message, WM_KEYFIRST, WM_KEYLAST)) {
     TranslateMessage(&message);
     keys.push_back(message);
   }
