@@ -123,6 +123,8 @@ endfunction()
 # demonstrations), which scripts/test runs under xvfb-run, and the leak
 # check's hidden case, which that check runs in a process of its own; any
 # other test that skips fails its shard, as does a shard that runs none.
+# Under scripts/test, a shard started while the X server's lane runs yields
+# the processors to it (scripts/yield-to-lane).
 # Each shard runs its tests in an order of its own, the same on every run,
 # far from the order of the sources: a test that leans on what an earlier
 # one left behind fails here rather than by chance when tests are added. A
@@ -142,7 +144,8 @@ function(vpl_add_test_shards target)
   endif()
   math(EXPR last "${TESTS_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${target}/${shard} COMMAND ${target} --gtest_filter=${VPL_HEADLESS_FILTER})
+    add_test(NAME ${target}/${shard} COMMAND ${PROJECT_SOURCE_DIR}/scripts/yield-to-lane
+             $<TARGET_FILE:${target}> --gtest_filter=${VPL_HEADLESS_FILTER})
     set(environment GTEST_TOTAL_SHARDS=${TESTS_SHARDS} GTEST_SHARD_INDEX=${shard}
       GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=${VPL_TEST_ORDER_SEED} VPL_DATA_DIR=${VPL_DATA_OUTPUT_DIR})
     set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900
