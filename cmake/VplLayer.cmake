@@ -87,6 +87,7 @@ endfunction()
 # a layer in a subfolder (app/objects) is the library vpl_app_objects. The
 # tests find the data files the build made through VPL_DATA_DIR.
 function(vpl_add_layer_tests layer)
+  cmake_parse_arguments(TESTS "" "SHARDS" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
   get_property(support GLOBAL PROPERTY VPL_TEST_SUPPORT_SOURCES)
@@ -111,7 +112,7 @@ function(vpl_add_layer_tests layer)
   # each of its hundreds of test files.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
                             ${VPL_STANDARD_HEADERS})
-  vpl_add_test_shards(${target})
+  vpl_add_test_shards(${target} SHARDS ${TESTS_SHARDS})
 endfunction()
 
 # A test program runs under CTest as a few shards, each a process that runs
@@ -123,10 +124,13 @@ endfunction()
 # demonstrations), which scripts/test runs under xvfb-run, and the leak
 # check's hidden case, which that check runs in a process of its own; any
 # other test that skips fails its shard, as does a shard that runs none.
+# Under scripts/test, a shard started while the X server's lane runs yields
+# the processors to it (scripts/yield-to-lane).
 # Each shard runs its tests in an order of its own, the same on every run,
 # far from the order of the sources: a test that leans on what an earlier
-# one left behind fails here rather than by chance when tests are added. A
-# program of a test or two runs as SHARDS shards, one at least.
+# one left behind fails here rather than by chance when tests are added.
+# A program whose tests take seconds in all runs as fewer (SHARDS): a
+# shard's start and end alone take a second of processor time there.
 set(VPL_TEST_SHARDS 6)
 set(VPL_TEST_ORDER_SEED 7)
 set(VPL_HEADLESS_FILTER "-*OnXDisplay*:*Demo*:OpenGLDriverModulesTest.HiddenCaseOfTheLeakCheck")
@@ -142,7 +146,8 @@ function(vpl_add_test_shards target)
   endif()
   math(EXPR last "${TESTS_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${target}/${shard} COMMAND ${target} --gtest_filter=${VPL_HEADLESS_FILTER})
+    add_test(NAME ${target}/${shard} COMMAND ${PROJECT_SOURCE_DIR}/scripts/yield-to-lane
+             $<TARGET_FILE:${target}> --gtest_filter=${VPL_HEADLESS_FILTER})
     set(environment GTEST_TOTAL_SHARDS=${TESTS_SHARDS} GTEST_SHARD_INDEX=${shard}
       GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=${VPL_TEST_ORDER_SEED} VPL_DATA_DIR=${VPL_DATA_OUTPUT_DIR})
     set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900

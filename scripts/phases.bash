@@ -250,9 +250,12 @@ run_on_x_display() {
 # A lane of phases runs beside the others, in a process group of its own
 # that holds its shells and bounded programs; what it prints is shown when
 # it ends, or when the run stops it. A lane that fails ends the run at once,
-# as a failure of the main lane ends the lane.
+# as a failure of the main lane ends the lane. While it runs, the file
+# VPL_LANE_RUNNING names is there.
 start_lane() {
   waiting_log=$(mktemp)
+  VPL_LANE_RUNNING=$(mktemp)
+  export VPL_LANE_RUNNING
   set -m
   lane "$@" >"$waiting_log" 2>&1 &
   waiting_lane=$!
@@ -263,8 +266,10 @@ lane() {
   trap 'lane_ended $?' EXIT
   "$@"
 }
-# A lane stopped by the run has nothing to tell it.
+# Whatever yields to the lane (scripts/yield-to-lane) no longer does once it
+# has ended; a lane stopped by the run has nothing to tell it.
 lane_ended() {
+  rm -f "$VPL_LANE_RUNNING"
   if (($1 != 0)) && [[ ! -e $bound_supervisors.stopping ]]; then kill -USR1 $$; fi
 }
 # Waits for the lane, shows what it printed, and ends the run with its status.
