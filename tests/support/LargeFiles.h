@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -19,15 +21,26 @@ struct LargeFileSize {
   int64_t mBytes;
 };
 
+// A test's name for its size.
+inline std::string SizeName(const ::testing::TestParamInfo<LargeFileSize>& info) {
+  return info.param.mName;
+}
+
 // A signed 32-bit position reaches no further into a file.
 inline constexpr int64_t kLargestReachable = INT32_MAX;
 
-// The sizes at the edges of signed and unsigned 32-bit numbers, and two a
-// family may meet.
+// Two sizes a family may meet.
+inline constexpr LargeFileSize kTwoAndAHalfGB{"TwoAndAHalfGB", 2'500'000'000};
+inline constexpr LargeFileSize kFiveGB{"FiveGB", 5'000'000'000};
+
+// The sizes at the edges of signed and unsigned 32-bit numbers, and the two.
 inline constexpr LargeFileSize kLargeFileSizes[] = {
-    {"Largest31Bit", kLargestReachable},      {"Past31Bits", int64_t{1} << 31},
-    {"Largest32Bit", (int64_t{1} << 32) - 1}, {"Past32Bits", (int64_t{1} << 32) + 100},
-    {"TwoAndAHalfGB", 2'500'000'000},         {"FiveGB", 5'000'000'000},
+    {"Largest31Bit", kLargestReachable},
+    {"Past31Bits", int64_t{1} << 31},
+    {"Largest32Bit", (int64_t{1} << 32) - 1},
+    {"Past32Bits", (int64_t{1} << 32) + 100},
+    kTwoAndAHalfGB,
+    kFiveGB,
 };
 
 // Far more than any header a reader looks at, far less than the files.
@@ -63,10 +76,11 @@ inline int64_t BytesReadByProcess() {
 // Counts the bytes read from its making to the question.
 class ReadCounter {
  public:
+  ReadCounter() : mStart(BytesReadByProcess()) {}
   int64_t BytesRead() const { return BytesReadByProcess() - mStart; }
 
  private:
-  int64_t mStart = BytesReadByProcess();
+  int64_t mStart;
 };
 
 }  // namespace vpl::test

@@ -405,8 +405,8 @@ class VPLLibrarySketchesLargeTest : public VPLLibrarySketchesTest,
                                     public ::testing::WithParamInterface<LargeFileSize> {};
 
 // A sketch grown past what a stream reaches opens empty, refused by its
-// size; either way the child's next save keeps the whole file beside the
-// sketch, moved there unread.
+// size, and the child's next save keeps the whole file beside the sketch,
+// moved there unread. The edges of the sizes are the sketch's own tests'.
 TEST_P(VPLLibrarySketchesLargeTest, TheNextSaveKeepsTheWholeFileUnread) {
   const LargeFileSize& size = GetParam();
   {
@@ -422,15 +422,14 @@ TEST_P(VPLLibrarySketchesLargeTest, TheNextSaveKeepsTheWholeFileUnread) {
   VPLSketchbook& book = *mLibrary.GetCurrentSketchbook();
   ASSERT_TRUE(book.Load(false));
   ASSERT_EQ(book.GetSketchCount(), 1);
-  const size_t read = size.mBytes <= vpl::test::kLargestReachable ? 1 : 0;
   {
     const std::unique_ptr<AreaWorld> world = NewWorld();
-    EXPECT_EQ(world->Creation().GetUserObjects().size(), read);
+    EXPECT_TRUE(world->Creation().GetUserObjects().empty());
     world->AddQuad(kBallPlace);
     world->Area().Deactivate();
   }
   const std::unique_ptr<AreaWorld> fresh = NewWorld();
-  EXPECT_EQ(fresh->Creation().GetUserObjects().size(), read + 1);
+  EXPECT_EQ(fresh->Creation().GetUserObjects().size(), 1u);
   const std::vector<std::string> kept = KeptNames();
   ASSERT_EQ(kept.size(), 1u);
   const auto folder = std::filesystem::path(path).parent_path();
@@ -439,9 +438,7 @@ TEST_P(VPLLibrarySketchesLargeTest, TheNextSaveKeepsTheWholeFileUnread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VPLLibrarySketchesLargeTest,
-                         ::testing::ValuesIn(vpl::test::kLargeFileSizes),
-                         [](const ::testing::TestParamInfo<LargeFileSize>& info) {
-                           return std::string(info.param.mName);
-                         });
+                         ::testing::Values(vpl::test::kTwoAndAHalfGB, vpl::test::kFiveGB),
+                         vpl::test::SizeName);
 
 }  // namespace

@@ -224,9 +224,6 @@ TEST_P(VPLPictureImportLargeTest, APictureIsRefusedByItsWholeSizeUnread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VPLPictureImportLargeTest,
-                         ::testing::ValuesIn(vpl::test::kLargeFileSizes),
-                         [](const ::testing::TestParamInfo<LargeFileSize>& info) {
-                           return std::string(info.param.mName);
-                         });
+                         ::testing::ValuesIn(vpl::test::kLargeFileSizes), vpl::test::SizeName);
 
 }  // namespace

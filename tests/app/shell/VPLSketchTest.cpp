@@ -271,8 +271,6 @@ TEST_P(VPLSketchLargeTest, KeepingMovesTheWholeFileAsideUnreadAndTheSaveWritesAn
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VPLSketchLargeTest, ::testing::ValuesIn(vpl::test::kLargeFileSizes),
-                         [](const ::testing::TestParamInfo<LargeFileSize>& info) {
-                           return std::string(info.param.mName);
-                         });
+                         vpl::test::SizeName);
 
 }  // namespace

@@ -268,9 +268,6 @@ TEST_P(UUFileSystemLargeTest, ASizePast32BitsIsAnsweredWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UUFileSystemLargeTest,
-                         ::testing::ValuesIn(vpl::test::kLargeFileSizes),
-                         [](const ::testing::TestParamInfo<LargeFileSize>& info) {
-                           return std::string(info.param.mName);
-                         });
+                         ::testing::ValuesIn(vpl::test::kLargeFileSizes), vpl::test::SizeName);
 
 }  // namespace

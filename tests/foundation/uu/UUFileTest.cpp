@@ -195,8 +195,6 @@ TEST_P(UUFileLargeTest, ABufferReadsTheHeadAndNoMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UUFileLargeTest, ::testing::ValuesIn(vpl::test::kLargeFileSizes),
-                         [](const ::testing::TestParamInfo<LargeFileSize>& info) {
-                           return std::string(info.param.mName);
-                         });
+                         vpl::test::SizeName);
 
 }  // namespace

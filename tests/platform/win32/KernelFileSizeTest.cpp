@@ -85,8 +85,6 @@ TEST_P(KernelFileSizeTest, SetFilePointerReachesTheEndWithTheHighHalfOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, KernelFileSizeTest, ::testing::ValuesIn(vpl::test::kLargeFileSizes),
-                         [](const ::testing::TestParamInfo<LargeFileSize>& info) {
-                           return std::string(info.param.mName);
-                         });
+                         vpl::test::SizeName);
 
 }  // namespace
