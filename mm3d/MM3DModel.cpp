@@ -10,6 +10,7 @@
 #include "mm3d/MM3DNodeOrdinalVisitors.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -237,9 +238,10 @@ UURefCount<MM3DModel> MM3DReadModelBlock(UUReader& source, int32_t length,
 UURefCount<MM3DModel> MM3DReadModelFile(const UUDirectory& directory, const char* name,
                                         MM3DModDatabase& database, MM3DDriverTextureMap* map) {
   UUFile file(directory, name, kUUFileRead, UUFileOptions());
-  int32_t length = 0;
-  if (!file.IsOpen() || !file.GetLength(&length)) return {};
-  UURefCount<MM3DModel> model = MM3DReadModelBlock(file, length, database, map);
+  int64_t length = 0;
+  if (!file.IsOpen() || !file.GetLength(&length) || length > INT32_MAX) return {};
+  UURefCount<MM3DModel> model =
+      MM3DReadModelBlock(file, static_cast<int32_t>(length), database, map);
   file.Close();
   return model;
 }

@@ -108,7 +108,7 @@ bool IsJpegName(const char* name) {
 
 // Reads the rest of the file after its header into a block; null for a
 // file that does not hold what its header says.
-HGLOBAL ReadBlock(UUFile& file, int32_t fileSize, uint32_t pixelOffset) {
+HGLOBAL ReadBlock(UUFile& file, int64_t fileSize, uint32_t pixelOffset) {
   unsigned char info[kCDibHeaderBytes];
   if (!file.Read(info, sizeof info)) return nullptr;
   BITMAPINFOHEADER header{};
@@ -118,7 +118,7 @@ HGLOBAL ReadBlock(UUFile& file, int32_t fileSize, uint32_t pixelOffset) {
   const size_t rowArea =
       CDibRowBytes(header.biWidth, header.biBitCount) * static_cast<size_t>(header.biHeight);
   const size_t stored = RunLength(header) ? header.biSizeImage : rowArea;
-  const auto size = static_cast<size_t>(fileSize);
+  const auto size = static_cast<uint64_t>(fileSize);
   if (stored > rowArea || pixelOffset > size || stored > size - pixelOffset) return nullptr;
   GlobalBlock block(kCDibHeaderBytes + tableBytes + rowArea);
   if (block.Address() == nullptr) return nullptr;
@@ -145,7 +145,7 @@ CDib* CDibReadFile(const char* path) {
   char name[kUUPathCapacity];
   if (path == nullptr || !UUSplitFilePath(path, directory, name)) return nullptr;
   if (IsJpegName(name)) return JPEGtoCDibImporter().Import(directory, name);
-  int32_t fileSize = 0;
+  int64_t fileSize = 0;
   if (!UUGetFileSize(directory, name, fileSize) || fileSize < 0) return nullptr;
   UUFile file(directory, name, kUUFileRead, UUFileOptions());
   unsigned char fileHeader[kFileHeaderBytes];

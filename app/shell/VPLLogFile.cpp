@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUSeeker.h"
 #include "foundation/uu/UUString.h"
+#include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
 
 #include <cstring>
@@ -31,9 +32,12 @@ bool VPLLogFile::Open(const UUDirectory& folder) {
 bool VPLLogFile::OpenToAdd(const UUDirectory& folder) {
   char name[kNameCapacity];
   int32_t end = 0;
-  if (!LogName(name) || !mFile.Open(folder, name, kUUFileOpenOrCreate, UUFileOptions{}) ||
-      !mFile.Seek(0, kUUSeekFromEnd, &end)) {
+  if (!LogName(name) || !mFile.Open(folder, name, kUUFileOpenOrCreate, UUFileOptions{})) {
     return false;
+  }
+  // A log grown past what a position reaches is begun anew.
+  if (!mFile.Seek(0, kUUSeekFromEnd, &end)) {
+    return mFile.GetError() == static_cast<UUStreamError>(ERROR_FILE_TOO_LARGE) && Open(folder);
   }
   return end > 0 || WriteHeading();
 }

@@ -12,8 +12,8 @@ class VPLLogFile {
  public:
   // Makes the log anew in the folder and writes its heading.
   bool Open(const UUDirectory& folder);
-  // Opens the log in the folder to add to what it holds; one not made yet
-  // is made with its heading.
+  // Opens the log in the folder to add to what it holds; one not made yet,
+  // or grown past 2^31 - 1 bytes, is made anew with its heading.
   bool OpenToAdd(const UUDirectory& folder);
   // Writes the text and CR LF; each part only after the one before it was
   // written.

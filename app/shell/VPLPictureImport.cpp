@@ -80,7 +80,7 @@ UUOwned<MMSurface> LoadJpeg(const UUDirectory& directory, const char* fileName,
 // small picture is made, beside the application's pool, which keeps only
 // the small one.
 FileBytes ReadWholeFile(const UUDirectory& directory, const char* fileName, size_t& size) {
-  int32_t fileSize = 0;
+  int64_t fileSize = 0;
   if (!UUGetFileSize(directory, fileName, fileSize) || fileSize < 0 || fileSize > kMostBmpBytes) {
     return {};
   }

@@ -6,6 +6,7 @@
 #include "foundation/uu/UUFileSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ constexpr int16_t kMaxBytesPerPixel = 4;
 // A kept copy is named after its sketch: "<name>.kept n".
 constexpr char kKeptWord[] = ".kept";
 constexpr char kKeptMark[] = ".kept ";
+// A stream's positions reach no further into a file.
+constexpr int64_t kMostSketchBytes = INT32_MAX;
+// A kept copy is made in memory up to this size; a longer file, far beyond
+// any sketch the program writes, is moved aside whole and never read.
+constexpr int64_t kMostCopiedBytes = int64_t{64} << 20;
 
 // A signature this many bytes away from the program's is still its own,
 // damaged; ten random bytes come this near in fewer than one file of 10^14.
@@ -257,8 +263,10 @@ bool VPLSketch::IsBlank() const {
 }
 
 bool VPLSketch::ReadBytes(std::vector<uint8_t>& bytes) const {
-  int32_t size = 0;
-  if (!UUGetFileSize(mDirectory, mFileName, size) || size < 0) return false;
+  int64_t size = 0;
+  if (!UUGetFileSize(mDirectory, mFileName, size) || size < 0 || size > kMostSketchBytes) {
+    return false;
+  }
   bytes.resize(static_cast<size_t>(size));
   UUFile file(mDirectory, mFileName);
   return file.IsOpen() && (size == 0 || file.Read(bytes.data(), static_cast<uint32_t>(size)));
@@ -266,11 +274,18 @@ bool VPLSketch::ReadBytes(std::vector<uint8_t>& bytes) const {
 
 bool VPLSketch::Keep() const {
   if (!UUFileExists(mDirectory, mFileName)) return true;
+  int64_t size = 0;
+  if (!UUGetFileSize(mDirectory, mFileName, size)) return false;
+  char name[kUUPathCapacity];
+  const std::string word = std::string(mFileName) + kKeptWord;
+  if (size > kMostCopiedBytes) {
+    char path[kUUPathCapacity];
+    return UUMakeFilePath(path, mDirectory, mFileName) &&
+           VPLMoveToFreeName(path, mDirectory, word.c_str(), name);
+  }
   std::vector<uint8_t> bytes;
   if (!ReadBytes(bytes)) return false;
   VPLSafeFile kept(mDirectory);
-  char name[kUUPathCapacity];
-  const std::string word = std::string(mFileName) + kKeptWord;
   return kept.Stream().Write(bytes.data(), static_cast<uint32_t>(bytes.size())) &&
          kept.TakeFreeName(word.c_str(), name);
 }

@@ -99,7 +99,8 @@ class VPLSketch {
   bool IsBlank() const;
   // Copies the file's bytes as they are beside it, under the first free
   // kept name: what a damaged file held beyond what could be read stays
-  // when the part read is written over it. True when there is no file.
+  // when the part read is written over it. A file of more than 64 MiB is
+  // moved there instead, without a byte read. True when there is no file.
   bool Keep() const;
   // Deletes the kept copies of the file: they go with the sketch they
   // stood for, when the family throws it away.
@@ -108,7 +109,8 @@ class VPLSketch {
   // folder, each under the first free "<name>.kept n"; false when one
   // stayed.
   bool MoveKeptCopies(const UUDirectory& folder, const char* name) const;
-  // The file's bytes, whole; false when it cannot be read.
+  // The file's bytes, whole; false when it cannot be read or is longer
+  // than a stream reaches (2^31 - 1 bytes), before a byte is read.
   bool ReadBytes(std::vector<uint8_t>& bytes) const;
   // The thumbnail into a bitmap of the file's width, height and bytes per
   // pixel; false without reading a row when they differ.

@@ -1,17 +1,21 @@
 #include "foundation/uu/UUBufferedRandomAccessStream.h"
 
+#include <algorithm>
+#include <cstdint>
+
 UUBufferedRandomAccessStream::UUBufferedRandomAccessStream(UURandomAccessStream& target,
                                                            void* buffer, uint32_t size)
     : mTarget(target), mReadBuffer(buffer, size, 0), mWriteBuffer(buffer, size) {}
 
 UUBufferedRandomAccessStream::~UUBufferedRandomAccessStream() { Flush(); }
 
-// The region read ahead is the rest of the target.
+// The region read ahead is the rest of the target that a position reaches.
 bool UUBufferedRandomAccessStream::BeginReading() {
   int32_t position = -1;
-  int32_t length = -1;
+  int64_t length = -1;
   if (!mTarget.Tell(&position) || !mTarget.GetLength(&length)) return false;
-  mReadBuffer.Reset(length > position ? static_cast<uint32_t>(length - position) : 0);
+  const int64_t reached = std::min<int64_t>(length, INT32_MAX);
+  mReadBuffer.Reset(reached > position ? static_cast<uint32_t>(reached - position) : 0);
   mMode = kReading;
   return true;
 }

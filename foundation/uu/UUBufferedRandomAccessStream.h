@@ -23,7 +23,7 @@ class UUBufferedRandomAccessStream : public UURandomAccessStream {
   bool Flush() override;
   bool Seek(int32_t offset, int32_t origin, int32_t* newPosition) override;
   bool Tell(int32_t* position) override { return mTarget.Tell(position); }
-  bool GetLength(int32_t* length) override { return mTarget.GetLength(length); }
+  bool GetLength(int64_t* length) override { return mTarget.GetLength(length); }
 
  private:
   enum Mode { kIdle, kReading, kWriting };

@@ -15,7 +15,7 @@ void FillEntry(const WIN32_FIND_DATAA& data, UUDirectoryEntry& entry) {
   entry.mSize = -1;
   entry.mModified = 0;
   if (!entry.mIsFile) return;
-  entry.mSize = static_cast<int32_t>(data.nFileSizeLow);
+  entry.mSize = static_cast<int64_t>(UUJoinHalves(data.nFileSizeHigh, data.nFileSizeLow));
   WORD date = 0;
   WORD time = 0;
   if (FileTimeToDosDateTime(&data.ftLastWriteTime, &date, &time)) {

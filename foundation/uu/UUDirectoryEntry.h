@@ -8,7 +8,7 @@
 struct UUDirectoryEntry {
   char mName[kUUPathCapacity];
   bool mIsFile;
-  int32_t mSize;       // low 32 bits of a file's size; -1 for directories
+  int64_t mSize;       // a file's whole size; -1 for directories
   uint32_t mModified;  // DOS date << 16 | DOS time of the last write; 0 for directories
 };
 

@@ -2,6 +2,8 @@
 
 #include "foundation/uu/UUFileSystem.h"
 
+#include <cstdint>
+
 namespace {
 
 struct OpenParameters {
@@ -100,14 +102,53 @@ bool UUFile::Write(const void* buffer, uint32_t n) {
   return GetError() == kUUNoError;
 }
 
+bool UUFile::FailWithSystemError() {
+  SetError(static_cast<UUStreamError>(GetLastError()));
+  return false;
+}
+
+bool UUFile::StartOf(int32_t origin, int64_t& start) {
+  start = 0;
+  if (origin == kUUSeekFromStart) return true;
+  if (origin == kUUSeekFromEnd) return GetLength(&start);
+  if (origin != kUUSeekFromCurrent) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  LONG high = 0;
+  const DWORD low = SetFilePointer(mHandle, 0, &high, FILE_CURRENT);
+  if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) {
+    return FailWithSystemError();
+  }
+  start = static_cast<int64_t>(UUJoinHalves(static_cast<uint32_t>(high), low));
+  return true;
+}
+
+// The target is found in 64 bits before the file moves, so that a file
+// larger than a position reaches is refused by its size, never read at a
+// wrapped position.
 bool UUFile::Seek(int32_t offset, int32_t origin, int32_t* newPosition) {
   if (newPosition) *newPosition = -1;
   if (GetError() != kUUNoError) return false;
-  const DWORD position = SetFilePointer(mHandle, offset, nullptr, static_cast<DWORD>(origin));
-  if (position == INVALID_SET_FILE_POINTER) {
-    SetError(static_cast<UUStreamError>(GetLastError()));
+  int64_t start = 0;
+  if (!StartOf(origin, start)) return false;
+  const int64_t target = start + offset;
+  if (target > INT32_MAX) {
+    SetError(ERROR_FILE_TOO_LARGE);
     return false;
   }
+  const DWORD position = SetFilePointer(mHandle, static_cast<LONG>(target), nullptr, FILE_BEGIN);
+  if (position == INVALID_SET_FILE_POINTER) return FailWithSystemError();
   if (newPosition) *newPosition = static_cast<int32_t>(position);
+  return true;
+}
+
+bool UUFile::GetLength(int64_t* length) {
+  *length = -1;
+  if (GetError() != kUUNoError) return false;
+  DWORD high = 0;
+  const DWORD low = GetFileSize(mHandle, &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return FailWithSystemError();
+  *length = static_cast<int64_t>(UUJoinHalves(high, low));
   return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A random-access stream over an operating-system file named by a directory
 // and a file name. Failed calls record the system's error code; a short read
-// records 38 and a short write 29.
+// records 38 and a short write 29. Positions are signed 32-bit numbers: a
+// move past 2^31 - 1 records ERROR_FILE_TOO_LARGE and leaves the position,
+// while the length is the file's whole size.
 
 #include <cstdint>
 
@@ -42,6 +44,7 @@ class UUFile : public UUStandardRandomAccessStream {
   bool Read(void* buffer, uint32_t n) override;
   bool Write(const void* buffer, uint32_t n) override;
   bool Seek(int32_t offset, int32_t origin, int32_t* newPosition) override;
+  bool GetLength(int64_t* length) override;
 
  protected:
   // One ReadFile, recorded as Read records it; systemError receives the
@@ -51,6 +54,11 @@ class UUFile : public UUStandardRandomAccessStream {
   HANDLE Handle() const { return mHandle; }
 
  private:
+  // Where a move from the origin starts, in the file's whole range.
+  bool StartOf(int32_t origin, int64_t& start);
+  // Records the system's last error; false.
+  bool FailWithSystemError();
+
   HANDLE mHandle = INVALID_HANDLE_VALUE;
   bool mOpen = false;
   bool mReadOnly = true;

@@ -44,8 +44,6 @@ bool FindEntry(const UUDirectory& directory, const char* name, WIN32_FIND_DATAA&
   return true;
 }
 
-uint64_t Join(DWORD high, DWORD low) { return uint64_t{high} << 32 | low; }
-
 // A system answer of a directory text, taken when it is 1 to 259 bytes.
 template <typename Query>
 bool SetFromSystem(UUDirectory& directory, Query query) {
@@ -84,10 +82,10 @@ bool UUIsFileReadOnly(const UUDirectory& directory, const char* name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-bool UUGetFileSize(const UUDirectory& directory, const char* name, int32_t& size) {
+bool UUGetFileSize(const UUDirectory& directory, const char* name, int64_t& size) {
   WIN32_FIND_DATAA data;
   const bool found = FindEntry(directory, name, data);
-  size = found ? static_cast<int32_t>(data.nFileSizeLow) : -1;
+  size = found ? static_cast<int64_t>(UUJoinHalves(data.nFileSizeHigh, data.nFileSizeLow)) : -1;
   return found;
 }
 
@@ -95,8 +93,9 @@ bool UUGetFileStamp(const UUDirectory& directory, const char* name, UUFileStamp&
   WIN32_FIND_DATAA data;
   stamp = UUFileStamp{};
   if (!FindEntry(directory, name, data)) return false;
-  stamp.mSize = Join(data.nFileSizeHigh, data.nFileSizeLow);
-  stamp.mWritten = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+  stamp.mSize = UUJoinHalves(data.nFileSizeHigh, data.nFileSizeLow);
+  stamp.mWritten =
+      UUJoinHalves(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
   return true;
 }
 

@@ -15,8 +15,10 @@ bool UUIsRootDirectory(const UUDirectory& directory);
 // A directory counts as a file here.
 bool UUFileExists(const UUDirectory& directory, const char* name);
 bool UUIsFileReadOnly(const UUDirectory& directory, const char* name);
-// size is the low 32 bits of the file's size, -1 when the answer is false.
-bool UUGetFileSize(const UUDirectory& directory, const char* name, int32_t& size);
+// size is the file's whole size, -1 when the answer is false.
+bool UUGetFileSize(const UUDirectory& directory, const char* name, int64_t& size);
+// A 64-bit value the platform hands over in two 32-bit halves.
+constexpr uint64_t UUJoinHalves(uint32_t high, uint32_t low) { return uint64_t{high} << 32 | low; }
 // What tells one version of a file from the next: its whole size and the
 // time of its last write, in the platform's 100-nanosecond ticks.
 struct UUFileStamp {

@@ -7,13 +7,13 @@ bool UUSeeker::Tell(int32_t* position) {
   return GetError() == kUUNoError;
 }
 
-bool UUSeeker::GetLength(int32_t* length) {
+bool UUSeeker::GetLength(int64_t* length) {
   *length = -1;
   int32_t saved = -1;
-  if (!Tell(&saved) || !Seek(0, kUUSeekFromEnd, length) ||
-      !Seek(saved, kUUSeekFromStart, nullptr)) {
-    *length = -1;
+  int32_t end = -1;
+  if (!Tell(&saved) || !Seek(0, kUUSeekFromEnd, &end) || !Seek(saved, kUUSeekFromStart, nullptr)) {
     return false;
   }
+  *length = end;
   return true;
 }

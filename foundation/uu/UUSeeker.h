@@ -15,8 +15,10 @@ class UUSeeker {
   virtual bool Seek(int32_t offset, int32_t origin, int32_t* newPosition) = 0;
   // The current position, -1 on failure.
   virtual bool Tell(int32_t* position);
-  // The length, found by seeking to the end and back; -1 on failure.
-  virtual bool GetLength(int32_t* length);
+  // The whole length, found by seeking to the end and back; -1 on failure.
+  // A file answers its size from the system, also one larger than a
+  // position reaches.
+  virtual bool GetLength(int64_t* length);
 
  protected:
   ~UUSeeker() = default;

@@ -4,6 +4,7 @@
 #include "foundation/uu/UUFileSystem.h"
 #include "foundation/uu/UUString.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -85,7 +86,10 @@ bool MMGenericResourceFile::ReadHeader() {
     return ReportError(AFO_BAD_HEADER);
   }
   if (!mFile.ReadInt32s(&mChecksum, 1)) return ReportError(AFO_BAD_READ);
-  if (!mFile.GetLength(&mFileLength)) return ReportError(AFO_BAD_SEEK);
+  // The offsets inside are signed 32-bit: a longer file lies beyond them.
+  int64_t length = 0;
+  if (!mFile.GetLength(&length) || length > INT32_MAX) return ReportError(AFO_BAD_SEEK);
+  mFileLength = static_cast<int32_t>(length);
   if (mVerifyChecksum && !VerifyChecksum()) return false;
   mFile.ReadInt16s(&mCollectionNumber, 1);
   mFile.ReadInt32s(&mStamp1, 1);

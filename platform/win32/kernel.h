@@ -277,6 +277,8 @@ constexpr DWORD FILE_CURRENT = 1;
 constexpr DWORD FILE_END = 2;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+// A file larger than the one reading it can reach.
+constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
 
 // The host's errno values become these codes (anything unlisted: 31).
 constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
@@ -308,9 +310,16 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, void* security, D
 // Reads until n bytes or the end of the file: fewer bytes read is success.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD n, LPDWORD read, void* overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD n, LPDWORD written, void* overlapped);
-// With high null the distance is signed 32-bit; a position before the start
-// fails with ERROR_NEGATIVE_SEEK. Answers the new position's low 32 bits.
+// With high null the distance is signed 32-bit and a new position past 32
+// bits fails with ERROR_INVALID_PARAMETER; a position before the start fails
+// with ERROR_NEGATIVE_SEEK. A failure leaves the position where it was.
+// Answers the new position's low 32 bits (high, when given, receives the
+// rest), with the error set to 0: a position whose low half is
+// INVALID_SET_FILE_POINTER is told from a failure only by the error.
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD method);
+// The size's low 32 bits, the high ones through high when given;
+// INVALID_FILE_SIZE with the error set on failure, and with 0 as the error
+// when that is the size's low half.
 DWORD GetFileSize(HANDLE file, LPDWORD high);
 BOOL SetEndOfFile(HANDLE file);
 BOOL FlushFileBuffers(HANDLE file);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -218,6 +219,10 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* high, DWORD method) {
     return INVALID_SET_FILE_POINTER;
   }
   const off_t position = origin + offset;
+  if (high == nullptr && position > off_t{UINT32_MAX}) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
   file->Position() = position;
   if (high) *high = static_cast<LONG>(position >> 32);
   SetLastError(ERROR_SUCCESS);

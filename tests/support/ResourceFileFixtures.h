@@ -51,7 +51,7 @@ inline void WriteBytes(const std::string& name, const std::vector<uint8_t>& byte
 
 inline std::vector<uint8_t> ReadBytes(const std::string& name) {
   UUFile file(TempDirectory(), name.c_str());
-  int32_t length = 0;
+  int64_t length = 0;
   file.GetLength(&length);
   std::vector<uint8_t> bytes(static_cast<size_t>(length < 0 ? 0 : length));
   file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -11,6 +11,7 @@
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/app/support/AppFixtures.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,16 @@ class VPLLibrarySketchesTest : public ::testing::Test {
   }
   std::unique_ptr<AreaWorld> NewWorld() {
     return std::make_unique<AreaWorld>(AreaTables(), 1, &mSketches);
+  }
+  // The kept copies in the current sketch's folder, by name.
+  std::vector<std::string> KeptNames() {
+    std::vector<std::string> names;
+    const auto folder = std::filesystem::path(SketchPath()).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".kept") != std::string::npos) names.push_back(name);
+    }
+    return names;
   }
 
   ScratchDirectory mScratch;
@@ -336,16 +347,6 @@ std::vector<MM3DVector> ObjectPlaces() {
 class VPLLibrarySketchesDamagedTest : public VPLLibrarySketchesTest,
                                       public ::testing::WithParamInterface<FileDamage> {
  protected:
-  // The kept copies in the current sketch's folder, by name.
-  std::vector<std::string> KeptNames() {
-    std::vector<std::string> names;
-    const auto folder = std::filesystem::path(SketchPath()).parent_path();
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      const std::string name = entry.path().filename().string();
-      if (name.find(".kept") != std::string::npos) names.push_back(name);
-    }
-    return names;
-  }
   // The group of two quads, as the child grouped them.
   static void AddGroup(AreaWorld& world) {
     std::vector<VPLObjCreation*> quads;
@@ -427,5 +428,47 @@ INSTANTIATE_TEST_SUITE_P(Damages, VPLLibrarySketchesDamagedTest, ::testing::Valu
                          [](const ::testing::TestParamInfo<FileDamage>& info) {
                            return info.param.mName;
                          });
+
+using vpl::test::LargeFileSize;
+
+class VPLLibrarySketchesLargeTest : public VPLLibrarySketchesTest,
+                                    public ::testing::WithParamInterface<LargeFileSize> {};
+
+// A sketch grown past what a stream reaches opens empty, refused by its
+// size, and the child's next save keeps the whole file beside the sketch,
+// moved there unread. The edges of the sizes are the sketch's own tests'.
+TEST_P(VPLLibrarySketchesLargeTest, TheNextSaveKeepsTheWholeFileUnread) {
+  const LargeFileSize& size = GetParam();
+  {
+    const std::unique_ptr<AreaWorld> world = NewWorld();
+    world->AddQuad(kPlace);
+    world->Area().Deactivate();
+  }
+  const std::string path = SketchPath();
+  if (!vpl::test::MakeSparseFile(path, size.mBytes, ReadHostFile(path))) {
+    GTEST_SKIP() << "this file system holds no sparse files";
+  }
+  const vpl::test::ReadCounter reads;
+  VPLSketchbook& book = *mLibrary.GetCurrentSketchbook();
+  ASSERT_TRUE(book.Load(false));
+  ASSERT_EQ(book.GetSketchCount(), 1);
+  {
+    const std::unique_ptr<AreaWorld> world = NewWorld();
+    EXPECT_TRUE(world->Creation().GetUserObjects().empty());
+    world->AddQuad(kBallPlace);
+    world->Area().Deactivate();
+  }
+  const std::unique_ptr<AreaWorld> fresh = NewWorld();
+  EXPECT_EQ(fresh->Creation().GetUserObjects().size(), 1u);
+  const std::vector<std::string> kept = KeptNames();
+  ASSERT_EQ(kept.size(), 1u);
+  const auto folder = std::filesystem::path(path).parent_path();
+  EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(folder / kept[0])), size.mBytes);
+  EXPECT_LT(reads.BytesRead(), vpl::test::kMostBytesReadForARefusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VPLLibrarySketchesLargeTest,
+                         ::testing::Values(vpl::test::kTwoAndAHalfGB, vpl::test::kFiveGB),
+                         vpl::test::SizeName);
 
 }  // namespace

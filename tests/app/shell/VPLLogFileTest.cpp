@@ -3,10 +3,13 @@
 
 #include "app/shell/VPLLogFile.h"
 #include "tests/foundation/uu/TempDirectory.h"
+#include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,11 +19,16 @@ namespace {
 constexpr char kLogName[] = "Vantry's Plorvia 3D.log";
 const std::string kHeading = "Vantry's Plorvia 3D Log File\r\n" + std::string(41, '=') + "\r\n";
 
-// The log's bytes, read from the host's path of the folder's Windows one.
-std::string ReadLog(const TempDirectory& folder) {
+// The host's path of the log in the folder's Windows one.
+std::string LogPath(const TempDirectory& folder) {
   std::string path = folder.Path(kLogName).substr(2);
   std::replace(path.begin(), path.end(), '\\', '/');
-  std::ifstream in(path, std::ios::binary);
+  return path;
+}
+
+// The log's bytes.
+std::string ReadLog(const TempDirectory& folder) {
+  std::ifstream in(LogPath(folder), std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -48,6 +56,29 @@ TEST(VPLLogFileTest, OpensAnewOrToAdd) {
     ASSERT_TRUE(log.WriteLine("the end"));
     log.Close();
     EXPECT_EQ(ReadLog(folder), c.after);
+  }
+}
+
+// Lines go after a log's end while a position reaches it; past that the
+// log begins anew rather than dropping every line.
+TEST(VPLLogFileTest, ALogPastAPositionsReachIsBegunAnew) {
+  for (const vpl::test::LargeFileSize& size : vpl::test::kLargeFileSizes) {
+    SCOPED_TRACE(size.mName);
+    TempDirectory folder;
+    const std::string path = LogPath(folder);
+    if (!vpl::test::MakeSparseFile(path, size.mBytes)) {
+      GTEST_SKIP() << "this file system holds no sparse files";
+    }
+    VPLLogFile log;
+    ASSERT_TRUE(log.OpenToAdd(folder.Directory()));
+    ASSERT_TRUE(log.WriteLine("the end"));
+    log.Close();
+    if (size.mBytes > vpl::test::kLargestReachable) {
+      EXPECT_EQ(ReadLog(folder), kHeading + "the end\r\n");
+    } else {
+      EXPECT_EQ(std::filesystem::file_size(path),
+                static_cast<uintmax_t>(size.mBytes) + std::strlen("the end\r\n"));
+    }
   }
 }
 

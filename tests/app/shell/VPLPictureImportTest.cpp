@@ -6,10 +6,12 @@
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/BmpFixtures.h"
 #include "tests/support/DamagedBmpFixtures.h"
+#include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,5 +191,39 @@ TEST(VPLFitPictureRectTest, CentresTheLargestRectangleOfTheSourceProportions) {
     EXPECT_EQ(VPLFitPictureRect(c.source, c.target), c.expected);
   }
 }
+
+using vpl::test::LargeFileSize;
+
+class VPLPictureImportLargeTest : public VPLPictureImportTest,
+                                  public ::testing::WithParamInterface<LargeFileSize> {
+ protected:
+  // The file grown sparse to the table's size, its picture still whole at
+  // its start; false when the file system cannot hold it so.
+  bool Grow(const std::string& name) {
+    const std::string path = mScratch.HostPath(name);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> head{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+    return vpl::test::MakeSparseFile(path, GetParam().mBytes, head);
+  }
+};
+
+// A picture far past the readers' bounds is refused by its whole size, not
+// read as what its low 32 bits say (4 GiB and 100 bytes are not 100 bytes),
+// and not read at all.
+TEST_P(VPLPictureImportLargeTest, APictureIsRefusedByItsWholeSizeUnread) {
+  Write(BlockFile("small.bmp", 2, 2));
+  SaveJpeg("small.jpg", 8, 8);
+  for (const char* name : {"small.bmp", "small.jpg"}) {
+    ASSERT_TRUE(Load(name)) << name;
+    if (!Grow(name)) GTEST_SKIP() << "this file system holds no sparse files";
+    const vpl::test::ReadCounter reads;
+    EXPECT_FALSE(Load(name)) << name;
+    EXPECT_LT(reads.BytesRead(), vpl::test::kMostBytesReadForARefusal) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VPLPictureImportLargeTest,
+                         ::testing::ValuesIn(vpl::test::kLargeFileSizes), vpl::test::SizeName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/uu/UUFile.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -220,5 +221,56 @@ TEST_F(VPLSketchTest, LongNamesAreCutWithinTheirBuffer) {
   EXPECT_EQ(std::strlen(sketch.GetFileName()), 259u);
   EXPECT_EQ(sketch.GetCreationTime(), 0);
 }
+
+using vpl::test::LargeFileSize;
+
+// A sketch the program wrote, grown sparse to the table's size: what it
+// was is still at its start.
+class VPLSketchLargeTest : public VPLSketchTest,
+                           public ::testing::WithParamInterface<LargeFileSize> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mSketch.Write(&mCreation, *PatternBitmap(kSize, kSize, 1)));
+    const std::string path = mScratch.HostPath("Sketch 1");
+    if (!vpl::test::MakeSparseFile(path, GetParam().mBytes, ReadHostFile(path))) {
+      GTEST_SKIP() << "this file system holds no sparse files";
+    }
+  }
+  bool Reachable() const { return GetParam().mBytes <= vpl::test::kLargestReachable; }
+
+  VPLSketch mSketch{mScratch.Directory(), "Sketch 1", kTime};
+  FakeCreation mCreation{{1, 2, 3}};
+  const vpl::test::ReadCounter mReads;
+};
+
+// Past a signed position the header is refused by the file's whole size,
+// with the system's own error; no read is ever whole.
+TEST_P(VPLSketchLargeTest, ASketchPastAPositionsReachIsRefusedBySize) {
+  UUFile file(mScratch.Directory(), "Sketch 1");
+  VPLSketchHeader header;
+  EXPECT_EQ(VPLReadSketchHeader(file, header) == VPLSketchHeaderState::kRefused, !Reachable());
+  EXPECT_EQ(file.GetError(),
+            Reachable() ? kUUNoError : static_cast<UUStreamError>(ERROR_FILE_TOO_LARGE));
+  FakeCreation read;
+  EXPECT_FALSE(mSketch.ReadCreation(read));
+  std::vector<uint8_t> bytes;
+  if (!Reachable()) EXPECT_FALSE(mSketch.ReadBytes(bytes));
+  EXPECT_LT(mReads.BytesRead(), vpl::test::kMostBytesReadForARefusal);
+}
+
+TEST_P(VPLSketchLargeTest, KeepingMovesTheWholeFileAsideUnreadAndTheSaveWritesAnew) {
+  ASSERT_TRUE(mSketch.Keep());
+  EXPECT_FALSE(std::filesystem::exists(mScratch.HostPath("Sketch 1")));
+  EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(mScratch.HostPath("Sketch 1.kept 1"))),
+            GetParam().mBytes);
+  ASSERT_TRUE(mSketch.Write(&mCreation, *PatternBitmap(kSize, kSize, 2)));
+  FakeCreation read;
+  EXPECT_TRUE(mSketch.ReadCreation(read));
+  EXPECT_EQ(read.Bytes(), mCreation.Bytes());
+  EXPECT_LT(mReads.BytesRead(), vpl::test::kMostBytesReadForARefusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VPLSketchLargeTest, ::testing::ValuesIn(vpl::test::kLargeFileSizes),
+                         vpl::test::SizeName);
 
 }  // namespace

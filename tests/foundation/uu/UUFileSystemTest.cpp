@@ -2,6 +2,8 @@
 
 #include "ScratchDirectory.h"
 #include "TempDirectory.h"
+#include "foundation/uu/UUDirectoryEntry.h"
+#include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,7 @@ class UUFileSystemTest : public ::testing::Test {
 };
 
 TEST_F(UUFileSystemTest, QueriesAnswerForFilesAndDirectories) {
-  int32_t size = 0;
+  int64_t size = 0;
   EXPECT_TRUE(UUDirectoryExists(mA));
   EXPECT_FALSE(UUDirectoryExists(UUDirectory(mTemp.Path("missing").c_str())));
   EXPECT_FALSE(UUDirectoryExists(UUDirectory()));
@@ -234,5 +236,38 @@ TEST_F(UUFileSystemTest, DesktopDirectoryIsFoundOnlyWhenItExists) {
     unsetenv("XDG_DESKTOP_DIR");
   }
 }
+
+using vpl::test::LargeFileSize;
+
+// The one entry of a folder.
+struct OnlyEntry : UUDirectoryEntryProcessor {
+  bool ProcessEntry(const UUDirectoryEntry& found) override {
+    entry = found;
+    return true;
+  }
+  UUDirectoryEntry entry{};
+};
+
+class UUFileSystemLargeTest : public ::testing::TestWithParam<LargeFileSize> {};
+
+TEST_P(UUFileSystemLargeTest, ASizePast32BitsIsAnsweredWhole) {
+  ScratchDirectory scratch;
+  const int64_t size = GetParam().mBytes;
+  if (!vpl::test::MakeSparseFile(scratch.HostPath("large.bin"), size)) {
+    GTEST_SKIP() << "this file system holds no sparse files";
+  }
+  int64_t answered = 0;
+  EXPECT_TRUE(UUGetFileSize(scratch.Directory(), "large.bin", answered));
+  EXPECT_EQ(answered, size);
+  OnlyEntry listed;
+  EXPECT_TRUE(UUForEachDirectoryEntry(scratch.Directory(), listed));
+  EXPECT_EQ(listed.entry.mSize, size);
+  UUFileStamp stamp;
+  EXPECT_TRUE(UUGetFileStamp(scratch.Directory(), "large.bin", stamp));
+  EXPECT_EQ(stamp.mSize, static_cast<uint64_t>(size));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UUFileSystemLargeTest,
+                         ::testing::ValuesIn(vpl::test::kLargeFileSizes), vpl::test::SizeName);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "foundation/uu/UUFile.h"
 
 #include "ScratchDirectory.h"
+#include "foundation/uu/UUBufferedRandomAccessStream.h"
+#include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +77,7 @@ TEST(UUFileTest, TypedValuesRoundTripAndModesKeepOrTruncate) {
   EXPECT_FALSE(file.IsOpen());
 
   UUFile emptied(temp.Directory(), "data.bin", kUUFileCreate, UUFileOptions{});
-  int32_t length = -1;
+  int64_t length = -1;
   EXPECT_TRUE(emptied.GetLength(&length));
   EXPECT_EQ(length, 0);
 }
@@ -96,7 +98,7 @@ TEST(UUFileTest, ShortReadIs38AndTheErrorSticksUntilCleared) {
 
   file.SetError(kUUNoError);
   ASSERT_TRUE(file.Seek(10, kUUSeekFromStart, nullptr));
-  int32_t length = 0;
+  int64_t length = 0;
   EXPECT_TRUE(file.GetLength(&length));
   EXPECT_EQ(length, 100);
   EXPECT_TRUE(file.Tell(&position));
@@ -130,5 +132,69 @@ TEST(UUFileTest, ClosingAClosedFileRecordsTheInvalidHandle) {
   EXPECT_FALSE(file.Close());
   EXPECT_EQ(file.GetError(), static_cast<UUStreamError>(ERROR_INVALID_HANDLE));
 }
+
+using vpl::test::LargeFileSize;
+
+// A sparse file of the table's size whose first bytes count up, opened for
+// reading at kStart.
+class UUFileLargeTest : public ::testing::TestWithParam<LargeFileSize> {
+ protected:
+  void SetUp() override {
+    if (!vpl::test::MakeSparseFile(mTemp.HostPath("large.bin"), GetParam().mBytes,
+                                   Counting(kHeadBytes))) {
+      GTEST_SKIP() << "this file system holds no sparse files";
+    }
+    ASSERT_TRUE(mFile.Open(mTemp.Directory(), "large.bin", kUUFileRead, UUFileOptions{}));
+    ASSERT_TRUE(mFile.Seek(kStart, kUUSeekFromStart, nullptr));
+  }
+  // More than the low 32 bits of the table's last sizes leave.
+  static constexpr size_t kHeadBytes = 128;
+  static constexpr int32_t kStart = 4;
+
+  ScratchDirectory mTemp;
+  UUFile mFile;
+};
+
+TEST_P(UUFileLargeTest, LengthIsTheWholeSizeAndLeavesThePosition) {
+  int64_t length = 0;
+  EXPECT_TRUE(mFile.GetLength(&length));
+  EXPECT_EQ(length, GetParam().mBytes);
+  int32_t position = 0;
+  EXPECT_TRUE(mFile.Tell(&position));
+  EXPECT_EQ(position, kStart);
+}
+
+// A position past 2^31 - 1 is refused, never answered wrapped, and the
+// file stays where it stood.
+TEST_P(UUFileLargeTest, TheEndIsReachedOnlyWithinASignedPosition) {
+  const int64_t size = GetParam().mBytes;
+  const bool reachable = size <= vpl::test::kLargestReachable;
+  int32_t end = 0;
+  EXPECT_EQ(mFile.Seek(0, kUUSeekFromEnd, &end), reachable);
+  EXPECT_EQ(end, reachable ? size : -1);
+  EXPECT_EQ(mFile.GetError(),
+            reachable ? kUUNoError : static_cast<UUStreamError>(ERROR_FILE_TOO_LARGE));
+  if (reachable) return;
+  mFile.SetError(kUUNoError);
+  int32_t position = 0;
+  EXPECT_TRUE(mFile.Tell(&position));
+  EXPECT_EQ(position, kStart);
+}
+
+// Reading ahead, a buffer takes the rest of the file a position reaches:
+// the head reads whole, and nothing near the whole file is read.
+TEST_P(UUFileLargeTest, ABufferReadsTheHeadAndNoMore) {
+  const vpl::test::ReadCounter reads;
+  uint8_t buffer[64];
+  UUBufferedRandomAccessStream stream(mFile, buffer, sizeof buffer);
+  ASSERT_TRUE(stream.Seek(0, kUUSeekFromStart, nullptr));
+  Bytes head(kHeadBytes);
+  ASSERT_TRUE(stream.Read(head.data(), kHeadBytes));
+  EXPECT_EQ(head, Counting(kHeadBytes));
+  EXPECT_LT(reads.BytesRead(), vpl::test::kMostBytesReadForARefusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UUFileLargeTest, ::testing::ValuesIn(vpl::test::kLargeFileSizes),
+                         vpl::test::SizeName);
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(UUMemoryTest, SkipTellAndLength) {
   Bytes block(100);
   UUMemory stream(block.data(), 100);
   int32_t position = 0;
-  int32_t length = 0;
+  int64_t length = 0;
   EXPECT_TRUE(stream.Skip(10));
   EXPECT_TRUE(stream.GetLength(&length));
   EXPECT_EQ(length, 100);

@@ -2,6 +2,7 @@
 
 #include "foundation/uu/UUCrc32.h"
 #include "mm/resources/MMResourceFileWithNamedSubfiles.h"
+#include "tests/support/LargeFiles.h"
 #include "tests/support/ResourceFileFixtures.h"
 #include "tests/support/ResourceFileTest.h"
 
@@ -183,6 +184,29 @@ TEST_F(MMGenericResourceFileTest, BadFilesRaiseTheirKindsErrors) {
     EXPECT_EQ(ReadBytes(name), c.bytes) << "a read failure never deletes the file";
     Remove(name);
   }
+}
+
+// Offsets inside are signed 32-bit: a longer file is refused by its whole
+// size, before its checksum would be worked out over gigabytes.
+TEST_F(MMGenericResourceFileTest, AFileLongerThanItsOffsetsReachIsRefusedUnread) {
+  const std::string name = WriteSounds();
+  const std::vector<uint8_t> sound = ReadBytes(name);
+  char path[kUUPathCapacity] = {};
+  ASSERT_TRUE(UUMakeFilePath(path, TempDirectory(), name.c_str()));
+  for (const vpl::test::LargeFileSize& size : vpl::test::kLargeFileSizes) {
+    if (size.mBytes <= vpl::test::kLargestReachable) continue;
+    if (!vpl::test::MakeSparseFile(vpl::platform::ToHostPath(path), size.mBytes, sound)) {
+      GTEST_SKIP() << "this file system holds no sparse files";
+    }
+    const vpl::test::ReadCounter reads;
+    AFClearError();
+    SoundFile file;
+    EXPECT_FALSE(file.Open(TempDirectory(), name.c_str(), true, true)) << size.mName;
+    EXPECT_EQ(AFGetErrorCode(), AFFileError(MME_SOUND_RESOURCE_FILE_NOT_FOUND, AFO_BAD_SEEK))
+        << size.mName;
+    EXPECT_LT(reads.BytesRead(), vpl::test::kMostBytesReadForARefusal) << size.mName;
+  }
+  Remove(name);
 }
 
 TEST_F(MMGenericResourceFileTest, OffsetsFarApartGiveNoSizeRatherThanOneThatWraps) {

@@ -298,10 +298,12 @@ TEST_F(DamagedRegistryFileTest, AStoreLongerThanAnyIsDamagedAndNotRead) {
   ASSERT_EQ(ReadDword("Kept", "value"), kBackedUp) << "the store past the bound was read";
   RestartRegistryStore();
   const std::vector<char> sound = StoreBytes("registry.backup");
-  WriteStore(sound);
-  constexpr off_t kTwoGiB = off_t{2} << 30;
-  ASSERT_EQ(truncate(StoreFile().c_str(), kTwoGiB), 0);
-  EXPECT_EQ(ReadDword("Kept", "value"), kBackedUp);
+  // Past 4 GiB as well: a size is never taken by its low 32 bits.
+  for (const off_t size : {off_t{2} << 30, off_t{5'000'000'000}}) {
+    WriteStore(sound);
+    ASSERT_EQ(truncate(StoreFile().c_str(), size), 0);
+    EXPECT_EQ(ReadDword("Kept", "value"), kBackedUp) << size;
+  }
   ExpectAChangeMakesASoundStore();
 }
 
