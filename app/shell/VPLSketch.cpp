@@ -78,10 +78,10 @@ bool TakeProgramSizes(VPLSketchHeader& header, int64_t bytesLeft) {
 VPLSketchHeaderState ReadListedHeader(UURandomAccessStream& stream, VPLSketchHeader& header) {
   const VPLSketchHeaderState state = VPLReadSketchHeader(stream, header);
   if (state != VPLSketchHeaderState::kRefused) return state;
+  // Neither the time nor the flag can be trusted: a record is read when
+  // bytes follow the thumbnail.
   VPLSketchHeader program;
-  program.mHasCreation = true;
-  if (!stream.Seek(0, FILE_BEGIN, nullptr) || !stream.ReadInt32s(&program.mCreationTime, 1) ||
-      !stream.Seek(kVPLSketchHeaderSize, FILE_BEGIN, nullptr) ||
+  if (!stream.Seek(kVPLSketchHeaderSize, FILE_BEGIN, nullptr) ||
       !TakeProgramSizes(program, BytesLeft(stream))) {
     return VPLSketchHeaderState::kRefused;
   }

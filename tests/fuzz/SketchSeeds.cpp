@@ -71,9 +71,9 @@ int main(int argumentCount, char** arguments) {
   constexpr size_t kHeightHighByte = 18;
   // A lost first sector, and a header none of whose bytes stayed.
   constexpr size_t kSectorSize = 512;
-  const std::vector<uint8_t> scrambled = {0x91, 0x0E, 0xC4, 0x37, 0x5B, 0xE2, 0x08, 0x7D, 0xA6,
-                                          0x13, 0xF0, 0x4C, 0x29, 0xB8, 0x66, 0xD1, 0x3A, 0x85,
-                                          0x1F, 0xCB, 0x72};
+  const std::vector<uint8_t> scrambled = {0x91, 0x0E, 0xC4, 0x37, 0x5B, 0xE2, 0x08,
+                                          0x7D, 0xA6, 0x13, 0xF0, 0x4C, 0x29, 0xB8,
+                                          0x66, 0xD1, 0x3A, 0x85, 0x1F, 0xCB, 0x72};
   const bool written =
       WriteSketchSeed(windows, "blank", kVPLSketchThumbnailSize, nullptr) &&
       WriteSketchSeed(windows, "creation", kVPLSketchThumbnailSize, &creation) &&

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -228,14 +227,6 @@ void ZeroFirst(std::vector<uint8_t>& file, size_t bytes) {
   std::fill_n(file.begin(), std::min(bytes, file.size()), 0);
 }
 
-// Every byte of the header changed, each to a value of its own.
-void ChangeEveryHeaderByte(std::vector<uint8_t>& file) {
-  std::mt19937 random(kHeaderDamageSeed);
-  std::uniform_int_distribution<int> change(1, 255);
-  for (size_t at = 0; at < kVPLSketchHeaderSize; ++at)
-    file[at] = static_cast<uint8_t>(file[at] ^ change(random));
-}
-
 const FileDamage kFileDamages[] = {
     {"Whole", [](std::vector<uint8_t>&, const FileLayout&) {}, kObjects, false},
     {"FirstObjectNotANumber",
@@ -300,11 +291,13 @@ const FileDamage kFileDamages[] = {
      [](std::vector<uint8_t>& file, const FileLayout&) { ZeroFirst(file, kSector); }, kObjects,
      true},
     {"FirstLargeSectorZeroed",
-     [](std::vector<uint8_t>& file, const FileLayout&) { ZeroFirst(file, kLargeSector); },
-     kObjects, true},
-    {"EveryHeaderByteChanged",
-     [](std::vector<uint8_t>& file, const FileLayout&) { ChangeEveryHeaderByte(file); }, kObjects,
+     [](std::vector<uint8_t>& file, const FileLayout&) { ZeroFirst(file, kLargeSector); }, kObjects,
      true},
+    {"EveryHeaderByteChanged",
+     [](std::vector<uint8_t>& file, const FileLayout&) {
+       sketch_test::ChangeFirstBytes(file, kVPLSketchHeaderSize, kHeaderDamageSeed);
+     },
+     kObjects, true},
     // Nothing to read: the sketch opens empty, its bytes kept all the same.
     {"CutInTheThumbnail",
      [](std::vector<uint8_t>& file, const FileLayout&) { file.resize(kCutInTheThumbnail); }, 0,

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 using sketch_test::FakeCreation;
 using sketch_test::kSketchSignature;
@@ -160,9 +159,7 @@ TEST_F(VPLSketchTest, AHeaderLostWholeReadsWhatStandsWhereTheProgramWritesIt) {
     return damaged;
   };
   std::vector<uint8_t> changed = whole;
-  std::mt19937 random(kSeed);
-  for (size_t at = 0; at < kVPLSketchHeaderSize; ++at)
-    changed[at] = static_cast<uint8_t>(changed[at] ^ (1 + random() % 255));
+  sketch_test::ChangeFirstBytes(changed, kVPLSketchHeaderSize, kSeed);
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;

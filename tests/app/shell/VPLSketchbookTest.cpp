@@ -103,8 +103,8 @@ TEST_F(VPLSketchbookTest, OnlySketchesAreListedOldestFirst) {
 // names that only begin as a sketch's are not sketches.
 TEST_F(VPLSketchbookTest, EveryFileNamedAsASketchIsListed) {
   PutSketch("Sketch 1", 10);
-  std::vector<uint8_t> zeroed = SketchBytes(20, kSketchSignature, 1, 256, 256, 4,
-                                            kBlankSketchSize - kVPLSketchHeaderSize);
+  std::vector<uint8_t> zeroed =
+      SketchBytes(20, kSketchSignature, 1, 256, 256, 4, kBlankSketchSize - kVPLSketchHeaderSize);
   std::fill_n(zeroed.begin(), 512, 0);
   WriteHostFile(BookPath("Sketch 2"), zeroed);
   std::mt19937 bytes(kStrangerSeed);
@@ -343,11 +343,11 @@ TEST_F(VPLSketchbookLibraryTest, BooksThatLostTheirIndexAreListedAgain) {
     WriteHostFile(LibraryPath(path), SketchBytes(time, kSketchSignature, 0, 1, 1, 4, 4));
   };
   const auto index = [](int32_t time, int16_t cover) {
-    return std::vector<uint8_t>{static_cast<uint8_t>(time), 0, 0, 0, static_cast<uint8_t>(cover),
-                                0, 0, 0};
+    return std::vector<uint8_t>{static_cast<uint8_t>(time),  0, 0, 0,
+                                static_cast<uint8_t>(cover), 0, 0, 0};
   };
-  for (const char* folder : {"Sketchbook 1", "Sketchbook 2", "Sketchbook 3", "Sketchbook 4",
-                             "empty", "full"})
+  for (const char* folder :
+       {"Sketchbook 1", "Sketchbook 2", "Sketchbook 3", "Sketchbook 4", "empty", "full"})
     fs::create_directory(LibraryPath(folder));
   WriteHostFile(LibraryPath("Sketchbook 1/SketchbookIcon"), index(100, 0));
   put("Sketchbook 1/Sketch 1", 110);
