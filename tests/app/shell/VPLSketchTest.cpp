@@ -29,6 +29,12 @@ class VPLSketchTest : public ::testing::Test {
     return VPLSketch(mScratch.Directory(), "Sketch 1");
   }
   std::vector<uint8_t> FileBytes() { return ReadHostFile(mScratch.HostPath("Sketch 1")); }
+  // The sketch written whole with the thumbnail and the record; its bytes.
+  std::vector<uint8_t> WriteWhole(VPLSketch& sketch, const MMBitmap& thumbnail,
+                                  FakeCreation& record) {
+    EXPECT_TRUE(sketch.Write(&record, thumbnail));
+    return FileBytes();
+  }
 
   ScratchDirectory mScratch;
 };
@@ -151,8 +157,7 @@ TEST_F(VPLSketchTest, AHeaderLostWholeReadsWhatStandsWhereTheProgramWritesIt) {
   VPLSketch sketch = MakeSketch({});
   const auto thumbnail = PatternBitmap(kSize, kSize, 9);
   FakeCreation written({1, 2, 3, 4});
-  ASSERT_TRUE(sketch.Write(&written, *thumbnail));
-  const std::vector<uint8_t> whole = FileBytes();
+  const std::vector<uint8_t> whole = WriteWhole(sketch, *thumbnail, written);
   const auto zeroed = [&whole](size_t bytes, size_t length) {
     std::vector<uint8_t> damaged(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length));
     std::fill_n(damaged.begin(), bytes, 0);
@@ -217,8 +222,7 @@ TEST_F(VPLSketchTest, DamagedThumbnailSizesReadTheRecordWhereItStands) {
   VPLSketch sketch = MakeSketch({});
   const auto thumbnail = PatternBitmap(kSize, kSize, 9);
   FakeCreation written({1, 2, 3, 4});
-  ASSERT_TRUE(sketch.Write(&written, *thumbnail));
-  const std::vector<uint8_t> whole = FileBytes();
+  const std::vector<uint8_t> whole = WriteWhole(sketch, *thumbnail, written);
   for (size_t at = kFirstSize; at < kFirstSize + kSizeBytes; ++at) {
     for (const uint8_t value : {static_cast<uint8_t>(whole[at] ^ 1), uint8_t{0}, uint8_t{0xFF}}) {
       if (value == whole[at]) continue;
