@@ -50,6 +50,13 @@ bool VPLNumberedName(const char* word, int32_t n, char* name) {
   return length > 0 && length < kUUPathCapacity;
 }
 
+bool VPLIsNumberedName(const char* word, const char* name) {
+  const size_t length = std::strlen(word);
+  if (std::strncmp(name, word, length) != 0 || name[length] != ' ') return false;
+  const char* number = SkipNumber(name + length + 1);
+  return number != nullptr && *number == '\0';
+}
+
 int32_t VPLFirstFreeNumber(const UUDirectory& directory, const char* word, int32_t first,
                            char* name) {
   for (int32_t n = first; n > 0 && n < INT32_MAX; ++n) {

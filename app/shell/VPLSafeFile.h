@@ -45,6 +45,8 @@ int32_t VPLFirstFreeNumber(const UUDirectory& directory, const char* word, int32
                            char* name);
 // "<word> n" into name (260 bytes); false when it would not fit.
 bool VPLNumberedName(const char* word, int32_t n, char* name);
+// Whether name is "<word> n": the word, one space and decimal digits.
+bool VPLIsNumberedName(const char* word, const char* name);
 // Renames the file at the path from into folder under the first free
 // "<word> n", written into name (260 bytes), in renames that never replace
 // a file: a name taken meanwhile makes it try the next.

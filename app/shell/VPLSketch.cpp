@@ -78,6 +78,23 @@ bool TakeProgramSizes(VPLSketchHeader& header, int64_t bytesLeft) {
   return true;
 }
 
+// A file its book lists is a sketch however little of its header is left:
+// in one long enough for the program's thumbnail, the thumbnail and the
+// record stand where the program writes them.
+VPLSketchHeaderState ReadListedHeader(UURandomAccessStream& stream, VPLSketchHeader& header) {
+  const VPLSketchHeaderState state = VPLReadSketchHeader(stream, header);
+  if (state != VPLSketchHeaderState::kRefused) return state;
+  // Neither the time nor the flag can be trusted: a record is read when
+  // bytes follow the thumbnail.
+  VPLSketchHeader program;
+  if (!stream.Seek(kVPLSketchHeaderSize, FILE_BEGIN, nullptr) ||
+      !TakeProgramSizes(program, BytesLeft(stream))) {
+    return VPLSketchHeaderState::kRefused;
+  }
+  header = program;
+  return VPLSketchHeaderState::kDamaged;
+}
+
 int64_t ThumbnailBytes(const VPLSketchHeader& header) {
   return int64_t{header.mWidth} * header.mHeight * header.mBytesPerPixel;
 }
@@ -227,7 +244,7 @@ bool VPLSketch::WriteKeepingThumbnail(VPLSketchCreation& creation) {
   bool held = false;
   {
     UUFile file(mDirectory, mFileName);
-    held = file.IsOpen() && VPLReadSketchHeader(file, header) != VPLSketchHeaderState::kRefused;
+    held = file.IsOpen() && ReadListedHeader(file, header) != VPLSketchHeaderState::kRefused;
   }
   MMBitmap thumbnail =
       held ? BitmapOver(pixels, header.mWidth, header.mHeight, header.mBytesPerPixel) : MMBitmap();
@@ -246,7 +263,7 @@ bool VPLSketch::ReadCreation(VPLSketchCreation& creation) const {
   UUFile file(mDirectory, mFileName);
   VPLSketchHeader header;
   if (!file.IsOpen()) return false;
-  const VPLSketchHeaderState state = VPLReadSketchHeader(file, header);
+  const VPLSketchHeaderState state = ReadListedHeader(file, header);
   if (state == VPLSketchHeaderState::kRefused) return false;
   const auto skip = static_cast<int32_t>(ThumbnailBytes(header));
   if (!file.Seek(skip, FILE_CURRENT, nullptr)) return false;
@@ -320,7 +337,7 @@ bool VPLSketch::MoveKeptCopies(const UUDirectory& folder, const char* name) cons
 bool VPLSketch::ReadThumbnail(MMBitmap& thumbnail) const {
   UUFile file(mDirectory, mFileName);
   VPLSketchHeader header;
-  if (!file.IsOpen() || VPLReadSketchHeader(file, header) == VPLSketchHeaderState::kRefused ||
+  if (!file.IsOpen() || ReadListedHeader(file, header) == VPLSketchHeaderState::kRefused ||
       !Fits(header, thumbnail)) {
     return false;
   }

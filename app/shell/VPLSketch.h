@@ -74,6 +74,11 @@ bool VPLIsSketchFile(const UUDirectory& directory, const char* name,
 // name>.kept n". The file screen lists none of them and leaves them be.
 bool VPLIsKeptSketchName(const char* name);
 
+// The readers of a sketch take its file for one, whatever its header: a
+// book lists every file named as its sketches are. Where the header cannot
+// be read at all, the thumbnail and the record are read where the program
+// writes them, in a file long enough to hold the thumbnail; such a read is
+// never whole.
 class VPLSketch {
  public:
   // Copies the folder and the name (at most 259 characters) and reads the

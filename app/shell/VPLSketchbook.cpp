@@ -85,17 +85,21 @@ bool VPLSketchbook::ProcessEntry(const UUDirectoryEntry& entry) {
     mTemporaryFiles.emplace_back(entry.mName);
     return true;
   }
-  if (VPLIsKeptSketchName(entry.mName)) return true;
+  if (VPLIsKeptSketchName(entry.mName) || mSketches.Count() >= kMaxSketches) return true;
   // One read gives the signature and the time; files past the limit are
-  // not even opened.
+  // not even opened. A file named as the book names its sketches is one,
+  // however damaged: it opens with what can be read of it.
   int32_t time = 0;
-  if (mSketches.Count() < kMaxSketches && VPLIsSketchFile(mDirectory, entry.mName, &time))
+  if (VPLIsSketchFile(mDirectory, entry.mName, &time))
     mSketches.PushBack(new VPLSketch(mDirectory, entry.mName, time));
+  else if (VPLIsNumberedName(mSketchWord.c_str(), entry.mName))
+    AddSketch(mDirectory, entry.mName);
   return true;
 }
 
 bool VPLSketchbook::ListFolder() {
   mTemporaryFiles.clear();
+  mSketchWord = VPLSketchWord();
   const bool walked = UUForEachDirectoryEntry(mDirectory, *this);
   for (const std::string& name : mTemporaryFiles) UUDeleteFile(mDirectory, name.c_str());
   mTemporaryFiles.clear();

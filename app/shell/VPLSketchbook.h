@@ -24,7 +24,8 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   VPLSketchbook(const VPLSketchbook&) = delete;
   VPLSketchbook& operator=(const VPLSketchbook&) = delete;
 
-  // Lists the folder's sketches (removing leftover temporary files); an
+  // Lists the folder's sketches, the files that read as sketches and
+  // those named as sketches are (removing leftover temporary files); an
   // empty folder gets its blank first sketch when createIfEmpty is set.
   bool Load(bool createIfEmpty);
   // Stores the current sketch's index in the index file and empties the
@@ -76,6 +77,8 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   int16_t mCurrentIndex = 0;
   bool mLoaded = false;
   std::vector<std::string> mTemporaryFiles;
+  // The base word of the sketch names, while the folder is listed.
+  std::string mSketchWord;
 };
 
 // The base words of book folders and sketch files, from the string list.

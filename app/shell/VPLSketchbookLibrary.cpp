@@ -67,11 +67,33 @@ bool VPLSketchbookLibrary::AddSketchbook(const UUDirectory& directory) {
   return true;
 }
 
-// A folder without index is what an ended program left of a new book;
-// with nothing but temporary files in it, it goes. Anything else stays.
-void VPLSketchbookLibrary::RemoveFolderWithoutIndex(const char* name) {
+// A folder without index is what an ended program left of a new book, or
+// a book that lost its index: one that holds sketches is a book again, one
+// with nothing but temporary files in it goes. Anything else stays.
+void VPLSketchbookLibrary::TakeFolderWithoutIndex(const char* name) {
   UUDirectory folder;
-  if (UUGetSubdirectory(mDirectory, name, folder)) RemoveFolder(folder);
+  if (!UUGetSubdirectory(mDirectory, name, folder)) return;
+  if (!RestoreSketchbook(folder)) RemoveFolder(folder);
+}
+
+// The book gets its index again, dated by its oldest sketch so that it
+// keeps its place among the books, and a cover no listed book wears. It
+// is listed even when the index cannot be written: its sketches show, and
+// the next start writes it.
+bool VPLSketchbookLibrary::RestoreSketchbook(const UUDirectory& folder) {
+  if (mSketchbooks.Count() >= kMaxSketchbooks) return false;
+  VPLSketchbook found(folder);
+  if (!found.Load(false) || found.GetSketchAt(0) == nullptr) return false;
+  const int32_t time = found.GetSketchAt(0)->GetCreationTime();
+  found.Discard();
+  VPLSketchbook::WriteIndex(folder, time, FirstFreeCover());
+  return AddSketchbook(folder);
+}
+
+int16_t VPLSketchbookLibrary::FirstFreeCover() const {
+  int16_t cover = 0;
+  while (HasCover(cover)) ++cover;
+  return cover;
 }
 
 bool VPLSketchbookLibrary::Load(bool createIfEmpty) {
@@ -79,7 +101,7 @@ bool VPLSketchbookLibrary::Load(bool createIfEmpty) {
   mLoaded = true;
   mFoldersWithoutIndex.clear();
   bool loaded = UUForEachDirectoryEntry(mDirectory, *this);
-  for (const std::string& name : mFoldersWithoutIndex) RemoveFolderWithoutIndex(name.c_str());
+  for (const std::string& name : mFoldersWithoutIndex) TakeFolderWithoutIndex(name.c_str());
   mFoldersWithoutIndex.clear();
   if (loaded && !mSketchbooks.IsEmpty()) mSketchbooks.Sort(OlderThan);
   if (loaded && mSketchbooks.IsEmpty() && createIfEmpty) {

@@ -1,6 +1,7 @@
 #pragma once
 // The Library folder: one sub-folder per sketchbook, at most 50, listed
-// oldest first, one of them current and loaded.
+// oldest first, one of them current and loaded. A sub-folder that holds
+// sketches is a book, also when it lost its index file.
 
 #include "app/shell/VPLSketchbook.h"
 
@@ -45,7 +46,9 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   void ReleaseSketchbooks();
   bool MakeBookFolder(UUDirectory& folder);
   bool FillNewBook(const UUDirectory& folder, int16_t cover, VPLSketchbook*& position);
-  void RemoveFolderWithoutIndex(const char* name);
+  void TakeFolderWithoutIndex(const char* name);
+  bool RestoreSketchbook(const UUDirectory& folder);
+  int16_t FirstFreeCover() const;
   VPLSketchbook* DropFromList(VPLSketchbook* book);
 
   UUList<VPLSketchbook*> mSketchbooks;

@@ -1,8 +1,22 @@
 #include "app/shell/VPLTextureCollectionFromSketchHandle.h"
 
+#include "foundation/uu/UUFileSystem.h"
 #include "mm/drawing/MMSurface.h"
 
 #include <cstring>
+
+namespace {
+
+// A listed sketch whose thumbnail cannot be read shows as a new sketch
+// does, black, so that it can be seen and opened.
+void DrawPlain(MMBitmap& thumbnail) {
+  const auto rowBytes =
+      static_cast<size_t>(int64_t{thumbnail.GetWidth()} * thumbnail.mBytesPerPixel);
+  for (int32_t y = thumbnail.mRect.mTop; y < thumbnail.mRect.mBottom; ++y)
+    std::memset(thumbnail.GetPixelAddress(thumbnail.mRect.mLeft, y), 0, rowBytes);
+}
+
+}  // namespace
 
 std::unique_ptr<RU3DTextureCollectionFromSurface::Entry>
 VPLTextureCollectionFromSketchHandle::MakeEntry(const UURect& rect, const VPLSketch& sketch) {
@@ -34,7 +48,11 @@ bool VPLTextureCollectionFromSketchHandle::DrawEntry(int16_t i, MMSurface* surfa
   const VPLSketch sketch(entry->mDirectory, entry->mFileName);
   surface->BeginDraw();
   MMBitmap thumbnail;
-  const bool drawn = surface->GetImageDescription(thumbnail) && sketch.ReadThumbnail(thumbnail);
+  bool drawn = surface->GetImageDescription(thumbnail);
+  if (drawn && !sketch.ReadThumbnail(thumbnail)) {
+    drawn = UUFileExists(entry->mDirectory, entry->mFileName);
+    if (drawn) DrawPlain(thumbnail);
+  }
   surface->EndDraw();
   return drawn;
 }

@@ -20,7 +20,8 @@ class VPLTextureCollectionFromSketchHandle : public RU3DTextureCollectionFromSur
 
   bool IsOpaque(int16_t /*i*/) override { return true; }
   MM3DBlendFactors GetBlendFactors(int16_t /*i*/) override { return kOpaque; }
-  // False for a missing, damaged or other-sized thumbnail.
+  // False when the sketch's file is gone; a thumbnail that cannot be read
+  // (damaged, cut, of another size) draws black.
   bool DrawEntry(int16_t i, MMSurface* surface) override;
 
  private:

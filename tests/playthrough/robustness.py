@@ -29,6 +29,10 @@ PAST_DRAG_POINTER = (700, 250)
 POINTER_REACH = 40
 # Seconds after the save's temporary file appears that the program is killed.
 KILL_DELAYS = (0.0, 0.03, 0.15)
+# A disk's sector, and the creation time (2037) of a sketch that lost the
+# rest of its first sector.
+SECTOR = 512
+LOST_ICON_BOOK_TIME = 0x7F000000
 # The quota of the full disk: below a sketch's thumbnail alone.
 FILE_SIZE_LIMIT = 64 * 1024
 # The box a failed start shows, and how long a press of its Return key is given
@@ -515,10 +519,37 @@ class Robustness:
                 return
             time.sleep(0.002)
 
+    @staticmethod
+    def lost_icon_book(sketch, whole):
+        """A book beside the sketch's that lost its icon, holding one sketch
+        whose first sector was lost but for a creation time after every other
+        book's: it is listed last, and the book at the start stays the same."""
+        library = os.path.dirname(os.path.dirname(sketch))
+        book = os.path.join(library, "Lost icon")
+        os.makedirs(book)
+        lost = os.path.join(book, os.path.basename(sketch).rsplit(" ", 1)[0] + " 1")
+        data = struct.pack("<i", LOST_ICON_BOOK_TIME) + bytes(SECTOR - 4) + whole[SECTOR:]
+        with open(lost, "wb") as damaged:
+            damaged.write(data)
+        return book, lost, data
+
+    @staticmethod
+    def check_lost_icon_book(book, lost, data, folders):
+        """The book's icon is made again, no new book beside it, its sketch
+        left as it was."""
+        library = os.path.dirname(book)
+        icon = os.path.join(book, "SketchbookIcon")
+        check(os.path.isfile(icon) and os.path.getsize(icon) == 8,
+              "the book that lost its icon did not get it again")
+        added = sorted(set(os.listdir(library)) - set(folders))
+        check(added == [os.path.basename(book)], f"a start beside a lost icon made {added}")
+        with open(lost, "rb") as kept:
+            check(kept.read() == data, "the program changed the sketch of a book without icon")
+
     def step_damaged_sketch(self):
         """A damaged sketch opens with what could be read of it and is left as
-        it is until the child changes it, and files that are not sketches are
-        passed by."""
+        it is until the child changes it, files that are not sketches are
+        passed by, and a book that lost its icon is a book still."""
         sketch = self.newest_sketch()
         folder = os.path.dirname(sketch)
         with open(sketch, "rb") as original:
@@ -529,6 +560,8 @@ class Robustness:
         for name, data in strangers.items():
             with open(os.path.join(folder, name), "wb") as stranger:
                 stranger.write(data)
+        folders = os.listdir(os.path.dirname(folder))
+        book, lost, lost_data = self.lost_icon_book(sketch, whole)
         try:
             for damage, data in [("cut record", whole[:len(whole) - len(whole) // 8]),
                                  ("bad signature", whole[:6] + bytes([whole[6] ^ 1]) + whole[7:]),
@@ -542,11 +575,13 @@ class Robustness:
                 self.killed()
                 with open(sketch, "rb") as kept:
                     check(kept.read() == data, f"the program changed the sketch with a {damage}")
+            self.check_lost_icon_book(book, lost, lost_data, folders)
         finally:
             with open(sketch, "wb") as restored:
                 restored.write(whole)
             for name in strangers:
                 os.remove(os.path.join(folder, name))
+            shutil.rmtree(book, ignore_errors=True)
 
     def step_family_files(self):
         """A start leaves the family's own files in the Library (hidden notes, a

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ inline std::unique_ptr<MMBitmapWithPixels> PatternBitmap(int32_t width, int32_t 
       row[x] = static_cast<uint32_t>(x + y * 256) | uint32_t{seed} << 24;
   }
   return bitmap;
+}
+
+// The first count bytes changed, each to another value drawn from the seed.
+inline void ChangeFirstBytes(std::vector<uint8_t>& bytes, size_t count, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> change(1, 255);
+  for (size_t at = 0; at < count && at < bytes.size(); ++at)
+    bytes[at] = static_cast<uint8_t>(bytes[at] ^ change(random));
 }
 
 // The bytes of a sketch file: time, signature, flag, sizes and pixels.

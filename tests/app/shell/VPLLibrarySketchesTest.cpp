@@ -226,6 +226,12 @@ constexpr size_t kTrailing = 1000;
 constexpr size_t kSignatureOffset = 4;
 constexpr size_t kHasCreationFlag = 14;
 constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+// The first sector of a disk, and of a disk with large sectors.
+constexpr size_t kSector = 512;
+constexpr size_t kLargeSector = 4096;
+constexpr uint32_t kHeaderDamageSeed = 91;
+// A file cut inside its thumbnail holds no record to read.
+constexpr size_t kCutInTheThumbnail = 100000;
 
 // A group of two quads some sketches hold after the objects.
 const MM3DVector kGroupPlace(-4.0f, 0.0f, 6.0f, 1.0f);
@@ -256,6 +262,10 @@ void PrintTo(const FileDamage& damage, std::ostream* out) { *out << damage.mName
 
 void PutNotANumber(std::vector<uint8_t>& file, size_t at) {
   std::memcpy(file.data() + at, &kNotANumber, sizeof kNotANumber);
+}
+
+void ZeroFirst(std::vector<uint8_t>& file, size_t bytes) {
+  std::fill_n(file.begin(), std::min(bytes, file.size()), 0);
 }
 
 const FileDamage kFileDamages[] = {
@@ -317,6 +327,29 @@ const FileDamage kFileDamages[] = {
     {"EyeNotANumber",
      [](std::vector<uint8_t>& file, const FileLayout& at) { PutNotANumber(file, at.mRecord); },
      kObjects, true},
+    // The header lost whole: the record stands where the program writes it.
+    {"FirstSectorZeroed",
+     [](std::vector<uint8_t>& file, const FileLayout&) { ZeroFirst(file, kSector); }, kObjects,
+     true},
+    {"FirstLargeSectorZeroed",
+     [](std::vector<uint8_t>& file, const FileLayout&) { ZeroFirst(file, kLargeSector); }, kObjects,
+     true},
+    {"EveryHeaderByteChanged",
+     [](std::vector<uint8_t>& file, const FileLayout&) {
+       sketch_test::ChangeFirstBytes(file, kVPLSketchHeaderSize, kHeaderDamageSeed);
+     },
+     kObjects, true},
+    // Nothing to read: the sketch opens empty, its bytes kept all the same.
+    {"CutInTheThumbnail",
+     [](std::vector<uint8_t>& file, const FileLayout&) { file.resize(kCutInTheThumbnail); }, 0,
+     true},
+    {"CutInTheThumbnailFirstSectorZeroed",
+     [](std::vector<uint8_t>& file, const FileLayout&) {
+       file.resize(kCutInTheThumbnail);
+       ZeroFirst(file, kSector);
+     },
+     0, true},
+    {"Emptied", [](std::vector<uint8_t>& file, const FileLayout&) { file.clear(); }, 0, true},
     // The group goes with its anchor; the other quad stays where it stood.
     {"GroupPlaceNotANumber",
      [](std::vector<uint8_t>& file, const FileLayout& at) { PutNotANumber(file, at.mGroupPlace); },

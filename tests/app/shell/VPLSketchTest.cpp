@@ -30,6 +30,12 @@ class VPLSketchTest : public ::testing::Test {
     return VPLSketch(mScratch.Directory(), "Sketch 1");
   }
   std::vector<uint8_t> FileBytes() { return ReadHostFile(mScratch.HostPath("Sketch 1")); }
+  // The sketch written whole with the thumbnail and the record; its bytes.
+  std::vector<uint8_t> WriteWhole(VPLSketch& sketch, const MMBitmap& thumbnail,
+                                  FakeCreation& record) {
+    EXPECT_TRUE(sketch.Write(&record, thumbnail));
+    return FileBytes();
+  }
 
   ScratchDirectory mScratch;
 };
@@ -137,8 +143,54 @@ TEST_F(VPLSketchTest, ANearSignatureOrTheProgramsOwnSizesMakeADamagedSketch) {
     UUFile file(mScratch.Directory(), "Sketch 1");
     VPLSketchHeader header;
     EXPECT_EQ(VPLReadSketchHeader(file, header), c.state);
+    // A sketch's readers read the program's thumbnail from any file that
+    // can hold it.
     const auto thumbnail = PatternBitmap(c.size, c.size, 0);
-    EXPECT_EQ(sketch.ReadThumbnail(*thumbnail), listed);
+    EXPECT_EQ(sketch.ReadThumbnail(*thumbnail), listed || c.size == kSize);
+  }
+}
+
+// A header lost whole, in a file that still holds the thumbnail, leaves the
+// thumbnail and the record where the program writes them; the read is never
+// whole. A file that cannot hold the thumbnail gives nothing to read.
+TEST_F(VPLSketchTest, AHeaderLostWholeReadsWhatStandsWhereTheProgramWritesIt) {
+  constexpr uint32_t kSeed = 91;
+  VPLSketch sketch = MakeSketch({});
+  const auto thumbnail = PatternBitmap(kSize, kSize, 9);
+  FakeCreation written({1, 2, 3, 4});
+  const std::vector<uint8_t> whole = WriteWhole(sketch, *thumbnail, written);
+  const auto zeroed = [&whole](size_t bytes, size_t length) {
+    std::vector<uint8_t> damaged(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length));
+    std::fill_n(damaged.begin(), bytes, 0);
+    return damaged;
+  };
+  std::vector<uint8_t> changed = whole;
+  sketch_test::ChangeFirstBytes(changed, kVPLSketchHeaderSize, kSeed);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    // The bytes at the file's start that no longer hold what was written.
+    size_t damaged;
+    bool read;
+  } cases[] = {
+      {"first sector zeroed", zeroed(512, whole.size()), 512, true},
+      {"first 4096 bytes zeroed", zeroed(4096, whole.size()), 4096, true},
+      {"every header byte changed", changed, kVPLSketchHeaderSize, true},
+      {"header zeroed in a cut file", zeroed(kVPLSketchHeaderSize, 1000), kVPLSketchHeaderSize,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHostFile(mScratch.HostPath("Sketch 1"), c.bytes);
+    FakeCreation read({42});
+    EXPECT_FALSE(sketch.ReadCreation(read));
+    EXPECT_EQ(read.Bytes(), c.read ? written.Bytes() : std::vector<uint8_t>{42});
+    const auto back = PatternBitmap(kSize, kSize, 0);
+    ASSERT_EQ(sketch.ReadThumbnail(*back), c.read);
+    if (!c.read) continue;
+    const size_t kept = c.damaged - kVPLSketchHeaderSize;
+    EXPECT_EQ(std::memcmp(back->mPixels + kept, thumbnail->mPixels + kept, kThumbnailBytes - kept),
+              0);
   }
 }
 
@@ -171,8 +223,7 @@ TEST_F(VPLSketchTest, DamagedThumbnailSizesReadTheRecordWhereItStands) {
   VPLSketch sketch = MakeSketch({});
   const auto thumbnail = PatternBitmap(kSize, kSize, 9);
   FakeCreation written({1, 2, 3, 4});
-  ASSERT_TRUE(sketch.Write(&written, *thumbnail));
-  const std::vector<uint8_t> whole = FileBytes();
+  const std::vector<uint8_t> whole = WriteWhole(sketch, *thumbnail, written);
   for (size_t at = kFirstSize; at < kFirstSize + kSizeBytes; ++at) {
     for (const uint8_t value : {static_cast<uint8_t>(whole[at] ^ 1), uint8_t{0}, uint8_t{0xFF}}) {
       if (value == whole[at]) continue;

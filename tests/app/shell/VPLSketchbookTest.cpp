@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
+#include <set>
 
 using sketch_test::kSketchSignature;
 using sketch_test::ReadHostFile;
@@ -94,6 +96,31 @@ TEST_F(VPLSketchbookTest, OnlySketchesAreListedOldestFirst) {
   VPLSketchbook book(Book());
   ASSERT_TRUE(book.Load(false));
   EXPECT_EQ(Names(book), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A file named as the book names its sketches is one, however little of
+// it reads: it opens as a damaged sketch. Kept copies, temporary files and
+// names that only begin as a sketch's are not sketches.
+TEST_F(VPLSketchbookTest, EveryFileNamedAsASketchIsListed) {
+  PutSketch("Sketch 1", 10);
+  std::vector<uint8_t> zeroed =
+      SketchBytes(20, kSketchSignature, 1, 256, 256, 4, kBlankSketchSize - kVPLSketchHeaderSize);
+  std::fill_n(zeroed.begin(), 512, 0);
+  WriteHostFile(BookPath("Sketch 2"), zeroed);
+  std::mt19937 bytes(kStrangerSeed);
+  std::vector<uint8_t> noise(kBlankSketchSize);
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>(bytes());
+  WriteHostFile(BookPath("Sketch 3"), noise);
+  WriteHostFile(BookPath("Sketch 4"), {});
+  for (const char* stranger : {"Sketch 1.kept 1", "Sketch", "Sketch 5x", "Sketch 6 copy",
+                               "Sketchbook 7", ".saving 1 2", "notes.txt"})
+    WriteHostFile(BookPath(stranger), noise);
+  PutIndex(0);
+  VPLSketchbook book(Book());
+  ASSERT_TRUE(book.Load(false));
+  std::vector<std::string> names = Names(book);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Sketch 1", "Sketch 2", "Sketch 3", "Sketch 4"}));
 }
 
 // Named pipes in a book, as a sketch and as the book's index, would hold
@@ -315,6 +342,59 @@ TEST_F(VPLSketchbookLibraryTest, FoldersWithoutIndexGoOnlyWhenEmpty) {
   EXPECT_TRUE(fs::exists(LibraryPath("full/photo")));
   EXPECT_TRUE(fs::exists(LibraryPath("Grandma's folder/.notes.txt")));
   EXPECT_EQ(library.GetSketchbookCount(), 1);
+}
+
+// Books that lost their index are books still: each gets its index again,
+// dated by its oldest sketch, so that it keeps its place, and a cover of
+// its own; no new book is made beside them. Folders without a sketch get
+// no index.
+TEST_F(VPLSketchbookLibraryTest, BooksThatLostTheirIndexAreListedAgain) {
+  const auto put = [this](const std::string& path, int32_t time) {
+    WriteHostFile(LibraryPath(path), SketchBytes(time, kSketchSignature, 0, 1, 1, 4, 4));
+  };
+  const auto index = [](int32_t time, int16_t cover) {
+    return std::vector<uint8_t>{static_cast<uint8_t>(time),  0, 0, 0,
+                                static_cast<uint8_t>(cover), 0, 0, 0};
+  };
+  for (const char* folder :
+       {"Sketchbook 1", "Sketchbook 2", "Sketchbook 3", "Sketchbook 4", "empty", "full"})
+    fs::create_directory(LibraryPath(folder));
+  WriteHostFile(LibraryPath("Sketchbook 1/SketchbookIcon"), index(100, 0));
+  put("Sketchbook 1/Sketch 1", 110);
+  put("Sketchbook 2/Sketch 1", 300);
+  put("Sketchbook 2/Sketch 2", 200);
+  WriteHostFile(LibraryPath("Sketchbook 3/SketchbookIcon"), index(250, 1));
+  put("Sketchbook 3/Sketch 1", 260);
+  // Only a sketch whose first sector was lost is left of this book.
+  WriteHostFile(LibraryPath("Sketchbook 4/Sketch 1"), std::vector<uint8_t>(1000, 0));
+  WriteHostFile(LibraryPath("full/photo"), {1, 2, 3});
+
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(true));
+  std::vector<std::string> order;
+  std::set<int16_t> covers;
+  for (int32_t n = 0; VPLSketchbook* book = library.GetSketchbookAt(n); ++n) {
+    // The folder's name, before its closing separator.
+    std::string folder = book->GetDirectory().Text();
+    folder.pop_back();
+    order.push_back(folder.substr(folder.find_last_of("/\\") + 1));
+    covers.insert(book->GetCoverNumber());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Sketchbook 4", "Sketchbook 1", "Sketchbook 2",
+                                             "Sketchbook 3"}));
+  EXPECT_EQ(covers, (std::set<int16_t>{0, 1, 2, 3}));
+  const std::vector<uint8_t> restored = ReadHostFile(LibraryPath("Sketchbook 2/SketchbookIcon"));
+  ASSERT_EQ(restored.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(restored.begin(), restored.begin() + 4),
+            (std::vector<uint8_t>{200, 0, 0, 0}));
+  EXPECT_EQ(library.GetSketchbookAt(2)->GetSketchCount(), 2);
+  EXPECT_FALSE(fs::exists(LibraryPath("empty")));
+  EXPECT_FALSE(fs::exists(LibraryPath("full/SketchbookIcon")));
+  EXPECT_FALSE(fs::exists(LibraryPath("Sketchbook 5")));
+  // The next start finds the same books through their indexes.
+  VPLSketchbookLibrary again(mLibraryDirectory);
+  ASSERT_TRUE(again.Load(true));
+  EXPECT_EQ(again.GetSketchbookCount(), 4);
 }
 
 TEST_F(VPLSketchbookLibraryTest, SelectingABookWithoutSketchesMakesItsBlankSketch) {

@@ -43,6 +43,16 @@ TEST_F(VPLTextureCollectionFromSketchHandleTest, ThumbnailIsReadFromTheFile) {
   EXPECT_EQ(shell_test::SurfacePixel(*surface, 3, 2), 3u + 2u * 256u + (4u << 24));
 }
 
+// A listed sketch of which nothing can be read still shows, as a new one.
+TEST_F(VPLTextureCollectionFromSketchHandleTest, UnreadableThumbnailDrawsBlack) {
+  constexpr uint32_t kColour = 0x00FFFFFF;
+  const MMResourceId id = mCollection.AddEntry(kCell, *mSketch);
+  sketch_test::WriteHostFile(mScratch.HostPath("Sketch 1"), std::vector<uint8_t>(1000, 0x5A));
+  UUOwned<MMSurface> surface = NewSurface();
+  ASSERT_TRUE(mCollection.DrawEntry(MMItemOf(id), surface.Get()));
+  EXPECT_EQ(shell_test::SurfacePixel(*surface, 3, 2) & kColour, 0u);
+}
+
 TEST_F(VPLTextureCollectionFromSketchHandleTest, RemovedSketchDrawsNothing) {
   const MMResourceId id = mCollection.AddEntry(kCell, *mSketch);
   mSketch.reset();
