@@ -93,7 +93,6 @@ bool VPLCheckBmpFile(const uint8_t* bytes, size_t size, VPLBmpShape& shape) {
   shape.mSize = UUPoint{static_cast<int32_t>(header.width), static_cast<int32_t>(rows)};
   shape.mPixelOffset = static_cast<uint32_t>(offset);
   shape.mTopDown = header.height < 0;
-  shape.mRunLength = header.compression == kRle8 || header.compression == kRle4;
   const bool plain =
       header.compression == kNoCompression && (header.bits == 24 || header.bits == 32);
   shape.mPlainPixelBytes = plain ? static_cast<int>(header.bits / 8) : 0;

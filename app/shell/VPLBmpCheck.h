@@ -12,7 +12,6 @@ struct VPLBmpShape {
   UUPoint mSize;          // width and rows, both positive
   uint32_t mPixelOffset;  // from the file's start
   bool mTopDown;          // the first row stored is the top one
-  bool mRunLength;        // the rows are one run-length stream
   // 3 or 4 for rows of blue, green and red bytes (and one unused), as they
   // are stored without masks or a palette; 0 for any other form.
   int mPlainPixelBytes;

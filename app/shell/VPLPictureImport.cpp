@@ -10,6 +10,7 @@
 #include "foundation/uu/UUFileSystem.h"
 #include "foundation/uu/UUString.h"
 #include "mm/drawing/win/WinMMOffscreenSurface.h"
+#include "platform/win32/DibBands.h"
 #include "platform/win32/gdi.h"
 
 #include <strings.h>
@@ -93,17 +94,17 @@ FileBytes ReadWholeFile(const UUDirectory& directory, const char* fileName, size
   return bytes;
 }
 
-// The platform decodes every depth and run-length form into the surface:
-// the count rows from the first, counted from the top, into its top rows.
-void Decode(MMSurface& surface, const uint8_t* bytes, const VPLBmpShape& shape, int32_t first,
-            int32_t count) {
+const BITMAPINFO* InfoOf(const uint8_t* bytes) {
+  return reinterpret_cast<const BITMAPINFO*>(bytes + kFileHeaderSize);
+}
+
+// The platform decodes every depth and run-length form into the surface.
+void Decode(MMSurface& surface, const uint8_t* bytes, const VPLBmpShape& shape) {
   const int32_t width = shape.mSize.mX;
-  // A bottom-up file counts its rows from the bottom.
-  const int32_t sourceY = shape.mTopDown ? first : shape.mSize.mY - first - count;
+  const int32_t height = shape.mSize.mY;
   surface.BeginDraw();
-  StretchDIBits(
-      surface.GetDC(), 0, 0, width, count, 0, sourceY, width, count, bytes + shape.mPixelOffset,
-      reinterpret_cast<const BITMAPINFO*>(bytes + kFileHeaderSize), DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(surface.GetDC(), 0, 0, width, height, 0, 0, width, height,
+                bytes + shape.mPixelOffset, InfoOf(bytes), DIB_RGB_COLORS, SRCCOPY);
   surface.EndDraw();
 }
 
@@ -138,14 +139,17 @@ void FoldRows(RowAt rowAt, int pixelBytes, int32_t fold, int32_t width, uint8_t*
 }
 
 // Plain rows are folded straight from the file's bytes; the platform
-// decodes any other form a band of fold rows at a time.
+// decodes any other form a band of fold rows at a time, each band reading
+// only its own rows.
 class RowFolder {
  public:
   RowFolder(const uint8_t* bytes, const VPLBmpShape& shape, int32_t fold)
       : mBytes(bytes), mShape(shape), mFold(fold) {
-    if (shape.mPlainPixelBytes == 0) mBand = MakeSurface(UURect(0, 0, shape.mSize.mX, fold));
+    if (shape.mPlainPixelBytes != 0) return;
+    mBand = MakeSurface(UURect(0, 0, shape.mSize.mX, fold));
+    mOpen = mBands.Open(InfoOf(bytes), bytes + shape.mPixelOffset);
   }
-  bool IsReady() const { return mShape.mPlainPixelBytes != 0 || mBand.Get() != nullptr; }
+  bool IsReady() const { return mShape.mPlainPixelBytes != 0 || (mBand.Get() != nullptr && mOpen); }
 
   // The rows from first folded into out, width pixels.
   void Fold(int32_t first, int32_t width, uint8_t* out) {
@@ -154,10 +158,9 @@ class RowFolder {
                width, out);
       return;
     }
-    Decode(*mBand, mBytes, mShape, first, mFold);
     mBand->BeginDraw();
     MMBitmap band;
-    if (mBand->GetImageDescription(band)) {
+    if (mBands.Draw(mBand->GetDC(), first, mFold) == mFold && mBand->GetImageDescription(band)) {
       FoldRows([&](int32_t y) { return band.GetPixelAddress(0, y); }, 4, mFold, width, out);
     }
     mBand->EndDraw();
@@ -176,11 +179,15 @@ class RowFolder {
   const VPLBmpShape& mShape;
   int32_t mFold;
   UUOwned<MMSurface> mBand;
+  vpl::platform::DibBands mBands;
+  bool mOpen = false;
 };
 
 // The picture folded a row of the small picture at a time as it is
 // decoded: a large picture is never held whole, nor averaged pixel by
-// pixel at its own size. The rows left over at the bottom are dropped.
+// pixel at its own size. The rows are folded in the order the file stores
+// them, so that a run-length stream is read once; the rows left over at
+// the bottom are dropped.
 UUOwned<MMSurface> DecodeFolded(const uint8_t* bytes, const VPLBmpShape& shape, int32_t fold) {
   const int32_t width = shape.mSize.mX / fold;
   const int32_t height = shape.mSize.mY / fold;
@@ -190,7 +197,8 @@ UUOwned<MMSurface> DecodeFolded(const uint8_t* bytes, const VPLBmpShape& shape, 
   folded->BeginDraw();
   MMBitmap out;
   const bool ready = folded->GetImageDescription(out);
-  for (int32_t row = 0; ready && row < height; ++row) {
+  for (int32_t i = 0; ready && i < height; ++i) {
+    const int32_t row = shape.mTopDown ? i : height - 1 - i;
     folder.Fold(row * fold, width, out.GetPixelAddress(0, row));
   }
   folded->EndDraw();
@@ -198,14 +206,13 @@ UUOwned<MMSurface> DecodeFolded(const uint8_t* bytes, const VPLBmpShape& shape, 
 }
 
 // The picture at its own size, or folded as it is decoded when it is at
-// least twice its fit each way; a run-length picture is one stream, decoded
-// whole.
+// least twice its fit each way.
 UUOwned<MMSurface> DecodeToCover(const uint8_t* bytes, const VPLBmpShape& shape,
                                  const UURect& fitted) {
   const int32_t fold = ChooseFold(shape.mSize, fitted);
-  if (fold > 1 && !shape.mRunLength) return DecodeFolded(bytes, shape, fold);
+  if (fold > 1) return DecodeFolded(bytes, shape, fold);
   UUOwned<MMSurface> full = MakeSurface(UURect(0, 0, shape.mSize.mX, shape.mSize.mY));
-  if (full.Get() != nullptr) Decode(*full, bytes, shape, 0, shape.mSize.mY);
+  if (full.Get() != nullptr) Decode(*full, bytes, shape);
   return full;
 }
 
