@@ -151,19 +151,23 @@ class RowFolder {
   }
   bool IsReady() const { return mShape.mPlainPixelBytes != 0 || (mBand.Get() != nullptr && mOpen); }
 
-  // The rows from first folded into out, width pixels.
-  void Fold(int32_t first, int32_t width, uint8_t* out) {
+  // The rows from first folded into out, width pixels; false when the
+  // platform could not decode them.
+  bool Fold(int32_t first, int32_t width, uint8_t* out) {
     if (mShape.mPlainPixelBytes != 0) {
       FoldRows([&](int32_t y) { return StoredRow(first + y); }, mShape.mPlainPixelBytes, mFold,
                width, out);
-      return;
+      return true;
     }
     mBand->BeginDraw();
     MMBitmap band;
-    if (mBands.Draw(mBand->GetDC(), first, mFold) == mFold && mBand->GetImageDescription(band)) {
+    const bool drawn =
+        mBands.Draw(mBand->GetDC(), first, mFold) == mFold && mBand->GetImageDescription(band);
+    if (drawn) {
       FoldRows([&](int32_t y) { return band.GetPixelAddress(0, y); }, 4, mFold, width, out);
     }
     mBand->EndDraw();
+    return drawn;
   }
 
  private:
@@ -196,10 +200,10 @@ UUOwned<MMSurface> DecodeFolded(const uint8_t* bytes, const VPLBmpShape& shape, 
   if (folded.Get() == nullptr || !folder.IsReady()) return {};
   folded->BeginDraw();
   MMBitmap out;
-  const bool ready = folded->GetImageDescription(out);
+  bool ready = folded->GetImageDescription(out);
   for (int32_t i = 0; ready && i < height; ++i) {
     const int32_t row = shape.mTopDown ? i : height - 1 - i;
-    folder.Fold(row * fold, width, out.GetPixelAddress(0, row));
+    ready = folder.Fold(row * fold, width, out.GetPixelAddress(0, row));
   }
   folded->EndDraw();
   return ready ? std::move(folded) : UUOwned<MMSurface>();
