@@ -114,6 +114,25 @@ int32_t ChooseFold(const UUPoint& size, const UURect& fitted) {
   return std::max(1, std::min(size.mX / fitted.GetWidth(), size.mY / fitted.GetHeight()));
 }
 
+// Each square's row is summed in locals before it is added to the square's
+// sums: sums in memory would be stored and read again for every byte.
+template <int kPixelBytes>
+void SumRow(const uint8_t* in, int32_t fold, int32_t width, uint64_t* sum) {
+  for (int32_t x = 0; x < width; ++x, sum += 3) {
+    uint32_t blue = 0;
+    uint32_t green = 0;
+    uint32_t red = 0;
+    for (int32_t i = 0; i < fold; ++i, in += kPixelBytes) {
+      blue += in[0];
+      green += in[1];
+      red += in[2];
+    }
+    sum[0] += blue;
+    sum[1] += green;
+    sum[2] += red;
+  }
+}
+
 // Each fold x fold square of the rows (rowAt(y) for y from 0 to fold, of
 // pixelBytes a pixel in blue, green, red order) becomes one pixel of the
 // row; the columns left over at the right are dropped. The rows are summed
@@ -122,12 +141,10 @@ template <typename RowAt>
 void FoldRows(RowAt rowAt, int pixelBytes, int32_t fold, int32_t width, uint8_t* out) {
   std::vector<uint64_t> sums(3 * static_cast<size_t>(width));
   for (int32_t y = 0; y < fold; ++y) {
-    const uint8_t* in = rowAt(y);
-    uint64_t* sum = sums.data();
-    for (int32_t x = 0; x < width; ++x, sum += 3) {
-      for (int32_t i = 0; i < fold; ++i, in += pixelBytes) {
-        for (int c = 0; c < 3; ++c) sum[c] += in[c];
-      }
+    if (pixelBytes == 3) {
+      SumRow<3>(rowAt(y), fold, width, sums.data());
+    } else {
+      SumRow<4>(rowAt(y), fold, width, sums.data());
     }
   }
   const uint64_t area = uint64_t{static_cast<uint32_t>(fold)} * static_cast<uint32_t>(fold);
