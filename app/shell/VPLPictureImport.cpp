@@ -26,9 +26,12 @@ namespace {
 
 constexpr int32_t kDepth = 32;
 constexpr size_t kFileHeaderSize = 14;
+// The headers, masks and colour table lie in the file's first bytes.
+constexpr size_t kMostHeadBytes = 64 * 1024;
 // The largest picture at 32 bits a pixel, its headers and colour table:
 // a longer file is refused before its bytes are read.
-constexpr int64_t kMostBmpBytes = kVPLLargestPicturePixels * 4 + 64 * 1024;
+constexpr int64_t kMostBmpBytes = kVPLLargestPicturePixels * 4 + int64_t{kMostHeadBytes};
+constexpr uint8_t kCoreHeaderSize = 12;
 
 struct FreeBlock {
   void operator()(void* block) const { ALFree(block); }
@@ -77,20 +80,27 @@ UUOwned<MMSurface> LoadJpeg(const UUDirectory& directory, const char* fileName,
   return surface;
 }
 
-// On the C heap: the file and its whole picture are held only while the
-// small picture is made, beside the application's pool, which keeps only
-// the small one.
-FileBytes ReadWholeFile(const UUDirectory& directory, const char* fileName, size_t& size) {
+// The bytes from at, read from the file into to.
+bool ReadAt(UUFile& file, size_t at, uint8_t* to, size_t count) {
+  return file.Seek(static_cast<int32_t>(at), kUUSeekFromStart, nullptr) &&
+         file.Read(to, static_cast<uint32_t>(count));
+}
+
+bool BmpFileSize(const UUDirectory& directory, const char* fileName, size_t& size) {
   int32_t fileSize = 0;
   if (!UUGetFileSize(directory, fileName, fileSize) || fileSize < 0 || fileSize > kMostBmpBytes) {
-    return {};
+    return false;
   }
   size = static_cast<size_t>(fileSize);
-  FileBytes bytes(static_cast<uint8_t*>(ALAllocate(size + 1, ALDefaultAllocator, kALMayFail)));
-  UUFile file(directory, fileName, kUUFileRead, UUFileOptions());
-  if (bytes == nullptr || !file.IsOpen() || !file.Read(bytes.get(), static_cast<uint32_t>(size))) {
-    return {};
-  }
+  return true;
+}
+
+// On the C heap: the file's bytes and its whole picture are held only
+// while the small picture is made, beside the application's pool, which
+// keeps only the small one.
+FileBytes ReadFirstBytes(UUFile& file, size_t count) {
+  FileBytes bytes(static_cast<uint8_t*>(ALAllocate(count + 1, ALDefaultAllocator, kALMayFail)));
+  if (bytes == nullptr || !ReadAt(file, 0, bytes.get(), count)) return {};
   return bytes;
 }
 
@@ -155,31 +165,48 @@ void FoldRows(RowAt rowAt, int pixelBytes, int32_t fold, int32_t width, uint8_t*
   }
 }
 
-// Plain rows are folded straight from the file's bytes; the platform
+// Where a BMP's bytes come from: the whole file held in memory, or, for
+// rows that can be found without reading the rows before them, its first
+// bytes held (headers and colour table) and each band's rows read from
+// the file into one buffer, so that a large file is never held whole.
+struct BmpSource {
+  const uint8_t* mBytes;  // the first bytes, or the whole file
+  UUFile* mFile;          // null when mBytes holds the whole file
+};
+
+// Plain rows are folded straight from their stored bytes; the platform
 // decodes any other form a band of fold rows at a time, each band reading
-// only its own rows.
+// only its own rows: a run-length stream from the whole file, other rows
+// as a DIB of the band's rows alone.
 class RowFolder {
  public:
-  RowFolder(const uint8_t* bytes, const VPLBmpShape& shape, int32_t fold)
-      : mBytes(bytes), mShape(shape), mFold(fold) {
+  RowFolder(const BmpSource& source, const VPLBmpShape& shape, int32_t fold)
+      : mSource(source), mShape(shape), mFold(fold), mStride(StrideOf(shape)) {
     if (shape.mPlainPixelBytes != 0) return;
     mBand = MakeSurface(UURect(0, 0, shape.mSize.mX, fold));
-    mOpen = mBands.Open(InfoOf(bytes), bytes + shape.mPixelOffset);
+    if (shape.mRunLength) {
+      mOpen = mBands.Open(InfoOf(source.mBytes), source.mBytes + shape.mPixelOffset);
+      return;
+    }
+    mBandInfo.assign(source.mBytes + kFileHeaderSize, source.mBytes + shape.mTableEnd);
+    SetBandHeight();
+    mOpen = true;
   }
   bool IsReady() const { return mShape.mPlainPixelBytes != 0 || (mBand.Get() != nullptr && mOpen); }
 
-  // The rows from first folded into out, width pixels; false when the
-  // platform could not decode them.
+  // The rows from first folded into out, width pixels; false when they
+  // could not be read or the platform could not decode them.
   bool Fold(int32_t first, int32_t width, uint8_t* out) {
+    const uint8_t* stored = mShape.mRunLength ? nullptr : StoredRows(first);
+    if (!mShape.mRunLength && stored == nullptr) return false;
     if (mShape.mPlainPixelBytes != 0) {
-      FoldRows([&](int32_t y) { return StoredRow(first + y); }, mShape.mPlainPixelBytes, mFold,
-               width, out);
+      FoldRows([&](int32_t y) { return stored + (mShape.mTopDown ? y : mFold - 1 - y) * mStride; },
+               mShape.mPlainPixelBytes, mFold, width, out);
       return true;
     }
     mBand->BeginDraw();
     MMBitmap band;
-    const bool drawn =
-        mBands.Draw(mBand->GetDC(), first, mFold) == mFold && mBand->GetImageDescription(band);
+    const bool drawn = DrawBand(first, stored) && mBand->GetImageDescription(band);
     if (drawn) {
       FoldRows([&](int32_t y) { return band.GetPixelAddress(0, y); }, 4, mFold, width, out);
     }
@@ -188,19 +215,42 @@ class RowFolder {
   }
 
  private:
-  // The row y counted from the top, where the file stores it.
-  const uint8_t* StoredRow(int32_t y) const {
-    const int32_t stored = mShape.mTopDown ? y : mShape.mSize.mY - 1 - y;
-    const ptrdiff_t stride =
-        (static_cast<ptrdiff_t>(mShape.mSize.mX) * mShape.mPlainPixelBytes * 8 + 31) / 32 * 4;
-    return mBytes + mShape.mPixelOffset + stored * stride;
+  static ptrdiff_t StrideOf(const VPLBmpShape& shape) {
+    return (static_cast<ptrdiff_t>(shape.mSize.mX) * shape.mBitCount + 31) / 32 * 4;
   }
 
-  const uint8_t* mBytes;
+  // The band's header says it is fold rows high, stored as the file's.
+  void SetBandHeight() {
+    uint8_t* height = mBandInfo.data() + (mBandInfo[0] == kCoreHeaderSize ? 6 : 8);
+    const int32_t rows = mShape.mTopDown ? -mFold : mFold;
+    const int bytes = mBandInfo[0] == kCoreHeaderSize ? 2 : 4;
+    for (int i = 0; i < bytes; ++i) height[i] = static_cast<uint8_t>(static_cast<uint32_t>(rows) >> (8 * i));
+  }
+
+  bool DrawBand(int32_t first, const uint8_t* stored) {
+    if (mShape.mRunLength) return mBands.Draw(mBand->GetDC(), first, mFold) == mFold;
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(mBandInfo.data());
+    return mBands.Open(info, stored) && mBands.Draw(mBand->GetDC(), 0, mFold) == mFold;
+  }
+
+  // The fold stored rows of the band whose top row is first, in the order
+  // the file stores them; null when the file could not be read.
+  const uint8_t* StoredRows(int32_t first) {
+    const int32_t lowest = mShape.mTopDown ? first : mShape.mSize.mY - first - mFold;
+    const size_t at = mShape.mPixelOffset + static_cast<size_t>(lowest) * mStride;
+    if (mSource.mFile == nullptr) return mSource.mBytes + at;
+    mRows.resize(static_cast<size_t>(mStride) * mFold);
+    return ReadAt(*mSource.mFile, at, mRows.data(), mRows.size()) ? mRows.data() : nullptr;
+  }
+
+  const BmpSource& mSource;
   const VPLBmpShape& mShape;
   int32_t mFold;
+  ptrdiff_t mStride;
   UUOwned<MMSurface> mBand;
   vpl::platform::DibBands mBands;
+  std::vector<uint8_t> mBandInfo;
+  std::vector<uint8_t> mRows;
   bool mOpen = false;
 };
 
@@ -209,11 +259,12 @@ class RowFolder {
 // pixel at its own size. The rows are folded in the order the file stores
 // them, so that a run-length stream is read once; the rows left over at
 // the bottom are dropped.
-UUOwned<MMSurface> DecodeFolded(const uint8_t* bytes, const VPLBmpShape& shape, int32_t fold) {
+UUOwned<MMSurface> DecodeFolded(const BmpSource& source, const VPLBmpShape& shape,
+                                int32_t fold) {
   const int32_t width = shape.mSize.mX / fold;
   const int32_t height = shape.mSize.mY / fold;
   UUOwned<MMSurface> folded = MakeSurface(UURect(0, 0, width, height));
-  RowFolder folder(bytes, shape, fold);
+  RowFolder folder(source, shape, fold);
   if (folded.Get() == nullptr || !folder.IsReady()) return {};
   folded->BeginDraw();
   MMBitmap out;
@@ -227,25 +278,32 @@ UUOwned<MMSurface> DecodeFolded(const uint8_t* bytes, const VPLBmpShape& shape, 
 }
 
 // The picture at its own size, or folded as it is decoded when it is at
-// least twice its fit each way.
-UUOwned<MMSurface> DecodeToCover(const uint8_t* bytes, const VPLBmpShape& shape,
-                                 const UURect& fitted) {
+// least twice its fit each way; only a picture at its own size or of
+// run-length rows is decoded from the whole file held in memory.
+UUOwned<MMSurface> DecodeToCover(UUFile& file, size_t size, const uint8_t* head,
+                                 const VPLBmpShape& shape, const UURect& fitted) {
   const int32_t fold = ChooseFold(shape.mSize, fitted);
-  if (fold > 1) return DecodeFolded(bytes, shape, fold);
+  if (fold > 1 && !shape.mRunLength) return DecodeFolded({head, &file}, shape, fold);
+  const FileBytes bytes = ReadFirstBytes(file, size);
+  if (bytes == nullptr) return {};
+  if (fold > 1) return DecodeFolded({bytes.get(), nullptr}, shape, fold);
   UUOwned<MMSurface> full = MakeSurface(UURect(0, 0, shape.mSize.mX, shape.mSize.mY));
-  if (full.Get() != nullptr) Decode(*full, bytes, shape);
+  if (full.Get() != nullptr) Decode(*full, bytes.get(), shape);
   return full;
 }
 
 UUOwned<MMSurface> LoadBmp(const UUDirectory& directory, const char* fileName,
                            const UURect& target) {
   size_t size = 0;
-  FileBytes bytes = ReadWholeFile(directory, fileName, size);
+  if (!BmpFileSize(directory, fileName, size)) return {};
+  UUFile file(directory, fileName, kUUFileRead, UUFileOptions());
+  const size_t held = std::min(size, kMostHeadBytes);
+  const FileBytes head = file.IsOpen() ? ReadFirstBytes(file, held) : FileBytes();
   VPLBmpShape shape{};
-  if (bytes == nullptr || !VPLCheckBmpFile(bytes.get(), size, shape)) return {};
+  if (head == nullptr || !VPLCheckBmpFile(head.get(), held, size, shape)) return {};
   UUOwned<MMSurface> fitted = MakeSurface(FittedRect(shape.mSize.mX, shape.mSize.mY, target));
   if (fitted.Get() == nullptr) return {};
-  UUOwned<MMSurface> decoded = DecodeToCover(bytes.get(), shape, fitted->GetRect());
+  UUOwned<MMSurface> decoded = DecodeToCover(file, size, head.get(), shape, fitted->GetRect());
   if (decoded.Get() == nullptr) return {};
   decoded->BeginDraw();
   MMBitmap image;
