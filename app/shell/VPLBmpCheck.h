@@ -16,7 +16,7 @@ struct VPLBmpShape {
   // are stored without masks or a palette; 0 for any other form.
   int mPlainPixelBytes;
   uint32_t mBitCount;  // bits a pixel
-  bool mRunLength;  // its rows are found only by reading the stream before them
+  bool mRunLength;     // its rows are found only by reading the stream before them
   uint32_t mTableEnd;  // where the headers, masks and colour table end
 };
 

@@ -224,7 +224,8 @@ class RowFolder {
     uint8_t* height = mBandInfo.data() + (mBandInfo[0] == kCoreHeaderSize ? 6 : 8);
     const int32_t rows = mShape.mTopDown ? -mFold : mFold;
     const int bytes = mBandInfo[0] == kCoreHeaderSize ? 2 : 4;
-    for (int i = 0; i < bytes; ++i) height[i] = static_cast<uint8_t>(static_cast<uint32_t>(rows) >> (8 * i));
+    for (int i = 0; i < bytes; ++i)
+      height[i] = static_cast<uint8_t>(static_cast<uint32_t>(rows) >> (8 * i));
   }
 
   bool DrawBand(int32_t first, const uint8_t* stored) {
@@ -259,8 +260,7 @@ class RowFolder {
 // pixel at its own size. The rows are folded in the order the file stores
 // them, so that a run-length stream is read once; the rows left over at
 // the bottom are dropped.
-UUOwned<MMSurface> DecodeFolded(const BmpSource& source, const VPLBmpShape& shape,
-                                int32_t fold) {
+UUOwned<MMSurface> DecodeFolded(const BmpSource& source, const VPLBmpShape& shape, int32_t fold) {
   const int32_t width = shape.mSize.mX / fold;
   const int32_t height = shape.mSize.mY / fold;
   UUOwned<MMSurface> folded = MakeSurface(UURect(0, 0, width, height));
