@@ -182,6 +182,9 @@ class RowFolder {
  public:
   RowFolder(const BmpSource& source, const VPLBmpShape& shape, int32_t fold)
       : mSource(source), mShape(shape), mFold(fold), mStride(StrideOf(shape)) {
+    if (source.mFile != nullptr) {
+      mRows.reset(static_cast<uint8_t*>(ALAllocate(BandBytes(), ALDefaultAllocator, kALMayFail)));
+    }
     if (shape.mPlainPixelBytes != 0) return;
     mBand = MakeSurface(UURect(0, 0, shape.mSize.mX, fold));
     if (shape.mRunLength) {
@@ -192,7 +195,10 @@ class RowFolder {
     SetBandHeight();
     mOpen = true;
   }
-  bool IsReady() const { return mShape.mPlainPixelBytes != 0 || (mBand.Get() != nullptr && mOpen); }
+  bool IsReady() const {
+    const bool decodable = mShape.mPlainPixelBytes != 0 || (mBand.Get() != nullptr && mOpen);
+    return decodable && (mSource.mFile == nullptr || mRows != nullptr);
+  }
 
   // The rows from first folded into out, width pixels; false when they
   // could not be read or the platform could not decode them.
@@ -219,6 +225,8 @@ class RowFolder {
     return (static_cast<ptrdiff_t>(shape.mSize.mX) * shape.mBitCount + 31) / 32 * 4;
   }
 
+  size_t BandBytes() const { return static_cast<size_t>(mStride) * static_cast<size_t>(mFold); }
+
   // The band's header says it is fold rows high, stored as the file's.
   void SetBandHeight() {
     uint8_t* height = mBandInfo.data() + (mBandInfo[0] == kCoreHeaderSize ? 6 : 8);
@@ -240,8 +248,7 @@ class RowFolder {
     const int32_t lowest = mShape.mTopDown ? first : mShape.mSize.mY - first - mFold;
     const size_t at = mShape.mPixelOffset + static_cast<size_t>(lowest) * mStride;
     if (mSource.mFile == nullptr) return mSource.mBytes + at;
-    mRows.resize(static_cast<size_t>(mStride) * mFold);
-    return ReadAt(*mSource.mFile, at, mRows.data(), mRows.size()) ? mRows.data() : nullptr;
+    return ReadAt(*mSource.mFile, at, mRows.get(), BandBytes()) ? mRows.get() : nullptr;
   }
 
   const BmpSource& mSource;
@@ -251,7 +258,7 @@ class RowFolder {
   UUOwned<MMSurface> mBand;
   vpl::platform::DibBands mBands;
   std::vector<uint8_t> mBandInfo;
-  std::vector<uint8_t> mRows;
+  FileBytes mRows;  // a band's stored rows read from the file
   bool mOpen = false;
 };
 
