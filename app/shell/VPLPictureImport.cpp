@@ -165,13 +165,13 @@ void FoldRows(RowAt rowAt, int pixelBytes, int32_t fold, int32_t width, uint8_t*
   }
 }
 
-// Where a BMP's bytes come from: the whole file held in memory, or, for
-// rows that can be found without reading the rows before them, its first
-// bytes held (headers and colour table) and each band's rows read from
-// the file into one buffer, so that a large file is never held whole.
+// Where a BMP's bytes come from: a run-length stream from the whole file
+// held in memory; any other rows, which can be found without reading the
+// rows before them, from the file a band at a time into one buffer, so
+// that such a file is never held whole.
 struct BmpSource {
-  const uint8_t* mBytes;  // the first bytes, or the whole file
-  UUFile* mFile;          // null when mBytes holds the whole file
+  const uint8_t* mBytes;  // the whole run-length file, or the first bytes
+  UUFile* mFile;
 };
 
 // Plain rows are folded straight from their stored bytes; the platform
@@ -182,7 +182,7 @@ class RowFolder {
  public:
   RowFolder(const BmpSource& source, const VPLBmpShape& shape, int32_t fold)
       : mSource(source), mShape(shape), mFold(fold), mStride(StrideOf(shape)) {
-    if (source.mFile != nullptr) {
+    if (!shape.mRunLength) {
       mRows.reset(static_cast<uint8_t*>(ALAllocate(BandBytes(), ALDefaultAllocator, kALMayFail)));
     }
     if (shape.mPlainPixelBytes != 0) return;
@@ -197,7 +197,7 @@ class RowFolder {
   }
   bool IsReady() const {
     const bool decodable = mShape.mPlainPixelBytes != 0 || (mBand.Get() != nullptr && mOpen);
-    return decodable && (mSource.mFile == nullptr || mRows != nullptr);
+    return decodable && (mShape.mRunLength || mRows != nullptr);
   }
 
   // The rows from first folded into out, width pixels; false when they
@@ -247,7 +247,6 @@ class RowFolder {
   const uint8_t* StoredRows(int32_t first) {
     const int32_t lowest = mShape.mTopDown ? first : mShape.mSize.mY - first - mFold;
     const size_t at = mShape.mPixelOffset + static_cast<size_t>(lowest) * mStride;
-    if (mSource.mFile == nullptr) return mSource.mBytes + at;
     return ReadAt(*mSource.mFile, at, mRows.get(), BandBytes()) ? mRows.get() : nullptr;
   }
 
@@ -293,7 +292,7 @@ UUOwned<MMSurface> DecodeToCover(UUFile& file, size_t size, const uint8_t* head,
   if (fold > 1 && !shape.mRunLength) return DecodeFolded({head, &file}, shape, fold);
   const FileBytes bytes = ReadFirstBytes(file, size);
   if (bytes == nullptr) return {};
-  if (fold > 1) return DecodeFolded({bytes.get(), nullptr}, shape, fold);
+  if (fold > 1) return DecodeFolded({bytes.get(), &file}, shape, fold);
   UUOwned<MMSurface> full = MakeSurface(UURect(0, 0, shape.mSize.mX, shape.mSize.mY));
   if (full.Get() != nullptr) Decode(*full, bytes.get(), shape);
   return full;
