@@ -246,7 +246,7 @@ class RowFolder {
   // the file stores them; null when the file could not be read.
   const uint8_t* StoredRows(int32_t first) {
     const int32_t lowest = mShape.mTopDown ? first : mShape.mSize.mY - first - mFold;
-    const size_t at = mShape.mPixelOffset + static_cast<size_t>(lowest) * mStride;
+    const size_t at = mShape.mPixelOffset + static_cast<size_t>(lowest * mStride);
     return ReadAt(*mSource.mFile, at, mRows.get(), BandBytes()) ? mRows.get() : nullptr;
   }
 
