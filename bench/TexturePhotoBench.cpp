@@ -2,13 +2,13 @@
 // baseline (in one scan or in a scan per colour), progressive 4:2:0 and
 // progressive 4:4:4, of 12 to 300 million pixels; the hostile files of the
 // JPEG fuzzer's corpus and the longest file the reader takes of tiny
-// markers or stray bytes before a small photo; and the largest BMPs: read to fit
-// the chooser's 128 x 128 cell with the program's own memory pool current,
-// as the program reads them, against the floor of a 24 million pixel
-// baseline photo read in the same loop (the counter "ratio"). A file the
-// program refuses is reported as "refused" = 1. The chooser then draws a
-// photo it has read again. Peak memory: run one case under
-// /usr/bin/time -v. The shell's string list, which names the picture
+// markers or stray bytes before a small photo; and the largest BMPs, of
+// every form: read to fit the chooser's 128 x 128 cell with the program's
+// own memory pool current, as the program reads them, against the floor of
+// a 24 million pixel baseline photo read in the same loop (the counter
+// "ratio"). A file the program refuses is reported as "refused" = 1. The
+// chooser then draws a photo it has read again. Peak memory: run one case
+// under /usr/bin/time -v. The shell's string list, which names the picture
 // extensions, comes from the tests' script file.
 
 #include "app/shell/VPLPictureImport.h"
@@ -19,7 +19,7 @@
 #include "tests/app/shell/JpegTestFiles.h"
 #include "tests/app/shell/ProgramPool.h"
 #include "tests/app/shell/ShellTestSupport.h"
-#include "tests/support/BmpFixtures.h"
+#include "tests/support/EveryBmpForm.h"
 
 #include <benchmark/benchmark.h>
 
@@ -185,25 +185,51 @@ BENCHMARK_CAPTURE(BM_PaddedPhotoIsDecided, empty_segments, std::vector<uint8_t>{
 BENCHMARK_CAPTURE(BM_PaddedPhotoIsDecided, stray_bytes, std::vector<uint8_t>{0x00, 0xFF, 0x01})
     ->Unit(benchmark::kMillisecond);
 
-// The largest BMPs: 4096 x 4096 of 32 bits, and 16384 x 1024 of 24 and 32.
-void BM_BmpReadToFitTheCell(benchmark::State& state) {
+// The largest BMPs: 4096 x 4096 in every form the reader takes, a
+// scanner's A4 page at 300 dpi in 1 and 4 bits, and 16384 x 1024 of 24 and
+// 32 bits.
+void BM_BmpReadToFitTheCell(benchmark::State& state, const bmp_fixtures::BmpForm& form, int width,
+                            int height) {
   const shell_test::ShellScripts extensions;
   BenchScratch scratch("photo");
   WritePhoto(scratch.Host(kFloor), kFloorPhoto);
-  const bmp_fixtures::BmpFixture bmp =
-      bmp_fixtures::DirectFile("picture.bmp", static_cast<int>(state.range(2)),
-                               static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  std::ofstream(scratch.Host(bmp.mName), std::ios::binary)
+  const bmp_fixtures::BmpFixture bmp = form.mMake(width, height);
+  std::ofstream(scratch.Host("picture.bmp"), std::ios::binary)
       .write(reinterpret_cast<const char*>(bmp.mBytes.data()),
              static_cast<std::streamsize>(bmp.mBytes.size()));
-  ReportAgainstTheFloor(state, scratch, scratch.Directory(), bmp.mName.c_str());
+  ReportAgainstTheFloor(state, scratch, scratch.Directory(), "picture.bmp");
 }
-BENCHMARK(BM_BmpReadToFitTheCell)
-    ->Args({4096, 4096, 32})
-    ->Args({16384, 1024, 24})
-    ->Args({16384, 1024, 32})
-    ->ArgNames({"width", "height", "bits"})
-    ->Unit(benchmark::kMillisecond);
+
+void RegisterBmpBenchmark(const bmp_fixtures::BmpForm& form, int width, int height) {
+  const std::string name = "BM_BmpReadToFitTheCell/" + form.mName + "/" + std::to_string(width) +
+                           "x" + std::to_string(height);
+  benchmark::RegisterBenchmark(name.c_str(), BM_BmpReadToFitTheCell, form, width, height)
+      ->Unit(benchmark::kMillisecond);
+}
+
+struct BmpCase {
+  const char* form;
+  int width;
+  int height;
+};
+constexpr int kLargestSide = 4096;
+constexpr BmpCase kMoreBmpCases[] = {{"indexed1", 2480, 3508},
+                                     {"indexed4", 2480, 3508},
+                                     {"rgb24", 16384, 1024},
+                                     {"rgb32", 16384, 1024}};
+
+[[maybe_unused]] const bool kBmpBenchmarksRegistered = [] {
+  const std::vector<bmp_fixtures::BmpForm> forms = bmp_fixtures::EveryBmpForm();
+  for (const bmp_fixtures::BmpForm& form : forms) {
+    RegisterBmpBenchmark(form, kLargestSide, kLargestSide);
+  }
+  for (const BmpCase& c : kMoreBmpCases) {
+    for (const bmp_fixtures::BmpForm& form : forms) {
+      if (form.mName == c.form) RegisterBmpBenchmark(form, c.width, c.height);
+    }
+  }
+  return true;
+}();
 
 // Each return of the chooser to the photo draws its cell again.
 void BM_ChooserDrawsThePhotoAgain(benchmark::State& state) {

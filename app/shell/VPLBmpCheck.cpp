@@ -75,10 +75,10 @@ uint64_t RowBytes(const Header& header, int64_t rows) {
 
 }  // namespace
 
-bool VPLCheckBmpFile(const uint8_t* bytes, size_t size, VPLBmpShape& shape) {
+bool VPLCheckBmpFile(const uint8_t* bytes, size_t held, size_t size, VPLBmpShape& shape) {
   Header header;
-  if (bytes == nullptr || size < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M' ||
-      !ReadHeader(bytes, size, header)) {
+  if (bytes == nullptr || held > size || held < kFileHeaderSize + 4 || bytes[0] != 'B' ||
+      bytes[1] != 'M' || !ReadHeader(bytes, held, header)) {
     return false;
   }
   // Top-down files store a negative height.
@@ -87,15 +87,17 @@ bool VPLCheckBmpFile(const uint8_t* bytes, size_t size, VPLBmpShape& shape) {
     return false;
   }
   const uint64_t offset = Le(bytes + 10, 4);
-  if (TableEnd(header) > size || offset > size || RowBytes(header, rows) > size - offset) {
+  if (TableEnd(header) > held || offset > size || RowBytes(header, rows) > size - offset) {
     return false;
   }
   shape.mSize = UUPoint{static_cast<int32_t>(header.width), static_cast<int32_t>(rows)};
   shape.mPixelOffset = static_cast<uint32_t>(offset);
   shape.mTopDown = header.height < 0;
-  shape.mRunLength = header.compression == kRle8 || header.compression == kRle4;
   const bool plain =
       header.compression == kNoCompression && (header.bits == 24 || header.bits == 32);
   shape.mPlainPixelBytes = plain ? static_cast<int>(header.bits / 8) : 0;
+  shape.mBitCount = header.bits;
+  shape.mRunLength = header.compression == kRle8 || header.compression == kRle4;
+  shape.mTableEnd = static_cast<uint32_t>(TableEnd(header));
   return true;
 }

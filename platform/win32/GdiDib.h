@@ -42,6 +42,15 @@ bool ReadDibLayout(const BITMAPINFO* info, GdiDibLayout& layout);
 // Bytes per row of the given width and depth, padded to 4.
 ptrdiff_t DibStride(int32_t width, int32_t bitCount);
 
+// Where run-length rows go on from: the offset of the next code and the
+// cursor, on line y counted from the bottom row. A stream that has ended
+// has its cursor past every line.
+struct GdiRleResume {
+  size_t read = 0;
+  int64_t x = 0;
+  int64_t y = 0;
+};
+
 // Expands the run-length rows the layout describes into index bytes, the
 // top row at top and each next one pitch bytes on; pixels the rows skip
 // are set to 0.
@@ -55,21 +64,37 @@ void PackIndexes(const uint8_t* indexes, int32_t bitCount, int32_t width, uint8_
 // The rows of a DIB as the blitters read them, top row first: 8- to 32-bit
 // rows where they lie, packed and run-length rows expanded to indexes.
 // Run-length rows are read no further than the header's image size; what
-// they leave out is index 0.
+// they leave out is index 0. A band of rows may be read alone: only its own
+// rows are read, except that run-length rows, one stream from the bottom
+// row up, go on from where the band read before ended when the new band
+// lies above it, and start over from the bottom otherwise.
 class GdiDibRows {
  public:
-  // False for a header not taken, missing bits or no memory.
+  // False for a header not taken or missing bits; reads no row.
+  bool Open(const BITMAPINFO* info, const void* bits);
+  // The count rows from first, counted from the top; false for rows outside
+  // the DIB or no memory.
+  bool ReadBand(int32_t first, int32_t count);
+  // Open, then every row.
   bool Read(const BITMAPINFO* info, const void* bits);
+  // The band read last, its first row on top.
   GdiPixels Pixels();
   const GdiDibLayout& Layout() const { return mLayout; }
 
  private:
-  bool Expand(const uint8_t* bits);
+  bool Expand(int32_t first, int32_t count);
+  void ExpandLines(int32_t from, int32_t to);
 
   GdiDibLayout mLayout;
+  const uint8_t* mBits = nullptr;
   std::vector<uint8_t> mExpanded;
   uint8_t* mTop = nullptr;
   ptrdiff_t mPitch = 0;
+  int32_t mCount = 0;
+  // Run-length rows: where the stream goes on, and the first line, counted
+  // from the bottom, not yet expanded.
+  GdiRleResume mResume;
+  int32_t mNextLine = 0;
 };
 
 }  // namespace vpl::platform

@@ -325,29 +325,58 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
   });
 }
 
+namespace {
+
+// The rows, counted from the DIB's top, that a source rectangle of
+// StretchDIBits covers (counted from the bottom in a bottom-up DIB), within
+// the DIB: the band to read, and the rectangle within it.
+struct DibBand {
+  int32_t first;
+  int32_t count;
+  GdiSpan2D from;
+};
+
+DibBand BandOf(const GdiDibLayout& layout, GdiSpan2D from) {
+  const int64_t extent = from.height < 0 ? -int64_t{from.height} : from.height;
+  if (layout.bottomUp) {
+    // Find the same rows counted from the top, keeping the direction of
+    // the extent.
+    const int64_t lowest = from.height >= 0 ? from.y : int64_t{from.y} + from.height + 1;
+    const int64_t visualTop = layout.height - lowest - extent;
+    from.y = static_cast<int32_t>(from.height >= 0 ? visualTop : visualTop + extent - 1);
+  }
+  // A negative extent covers the rows before its start, and the start
+  // itself unless the destination's extent is negative too.
+  const int64_t low = from.height >= 0 ? from.y : int64_t{from.y} - extent;
+  const int64_t high = from.height >= 0 ? int64_t{from.y} + extent : int64_t{from.y} + 1;
+  const auto first = static_cast<int32_t>(std::clamp<int64_t>(low, 0, layout.height));
+  const auto end = static_cast<int32_t>(std::clamp<int64_t>(high, first, layout.height));
+  from.y -= first;
+  return DibBand{first, end - first, from};
+}
+
+}  // namespace
+
 int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, int sourceY,
                   int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info,
                   UINT usage, DWORD rop) {
   GdiDibRows rows;
-  if (usage != DIB_RGB_COLORS || rop != SRCCOPY || !rows.Read(info, bits)) {
+  if (usage != DIB_RGB_COLORS || rop != SRCCOPY || !rows.Open(info, bits)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const GdiDibLayout& layout = rows.Layout();
-  GdiPixels pixels = rows.Pixels();
-  int32_t top = sourceY;
-  if (layout.bottomUp) {
-    // Rows of a bottom-up DIB are counted from its bottom: find the same
-    // rows counted from the top, keeping the direction of the extent.
-    int32_t extent = sourceHeight < 0 ? -sourceHeight : sourceHeight;
-    int32_t lowest = sourceHeight >= 0 ? sourceY : sourceY + sourceHeight + 1;
-    int32_t visualTop = layout.height - lowest - extent;
-    top = sourceHeight >= 0 ? visualTop : visualTop + extent - 1;
+  const DibBand band = BandOf(rows.Layout(), {sourceX, sourceY, sourceWidth, sourceHeight});
+  // Only the rows the source covers are read.
+  if (band.count > 0 && !rows.ReadBand(band.first, band.count)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
   }
   return WithDC(handle, 0, [&](GdiDC& dc) {
     GdiCanvas canvas = dc.Canvas();
-    StretchPixels(canvas, {x + canvas.offset.x, y + canvas.offset.y, width, height}, pixels,
-                  {sourceX, top, sourceWidth, sourceHeight});
+    if (band.count > 0) {
+      StretchPixels(canvas, {x + canvas.offset.x, y + canvas.offset.y, width, height},
+                    rows.Pixels(), band.from);
+    }
     return height < 0 ? -height : height;
   });
 }

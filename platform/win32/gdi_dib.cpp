@@ -1,8 +1,10 @@
 // Device-independent bitmaps as GDI reads them: headers of every size,
 // colour tables, packed and run-length encoded rows.
 #include "platform/win32/GdiDib.h"
+#include "platform/win32/testhooks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -196,26 +198,33 @@ void CopyBlocks(uint8_t* to, const uint8_t* from, size_t count) {
   for (size_t i = 0; i < count; i += 16) MoveBlock<16>(to + i, from + i);
 }
 
-// Expands run-length rows into one index byte per pixel, rows pitch bytes
-// apart from the top one, and sets every pixel the rows skip to 0.
-// Runs and literal strings past the right edge are dropped; reading stops
-// at the end mark, past the top row or at the end of the data. Pixels are
-// written in the rows' order, bottom row first, so the pixels a line end,
-// a delta or the stop skips are cleared as the cursor jumps over them.
-// The cursor lives in locals of Expand: as members, every pixel byte
-// stored could alias it, and it would go to memory and back between runs.
+// Expands run-length rows into one index byte per pixel, the lines from
+// first to end (counted from the bottom row) into rows pitch bytes apart
+// from the top one, and sets every pixel the rows skip to 0. Runs and
+// literal strings past the right edge are dropped; reading stops at the end
+// mark, past the last line or at the end of the data, and says where the
+// next lines go on. Pixels are written in the rows' order, bottom row
+// first, so the pixels a line end, a delta or the stop skips are cleared as
+// the cursor jumps over them. The cursor lives in locals of Expand: as
+// members, every pixel byte stored could alias it, and it would go to
+// memory and back between runs.
 class RleExpander {
  public:
-  RleExpander(const GdiDibLayout& layout, uint8_t* top, ptrdiff_t pitch)
+  RleExpander(const GdiDibLayout& layout, uint8_t* top, ptrdiff_t pitch, int64_t first, int64_t end)
       : mTop(top),
         mPitch(pitch),
         mWidth(layout.width),
-        mHeight(layout.height),
+        mFirst(first),
+        mHeight(end),
         mFourBit(layout.header.biCompression == BI_RLE4) {}
 
-  void Expand(const uint8_t* data, size_t size) const {
-    Cursor at{0, 0, Row(0)};
-    size_t read = 0;
+  // Goes on from resume, whose line is at least the first, and leaves it
+  // where the next lines go on.
+  void Expand(const uint8_t* data, size_t size, GdiRleResume& resume) const {
+    Cursor at{0, mFirst, Row(mFirst)};
+    // What a delta of the lines before skipped of these.
+    MoveTo(at, resume.x, resume.y);
+    size_t read = resume.read;
     while (read + 2 <= size && at.y < mHeight) {
       if (!mFourBit) read = PutEightBitCodes(at, data, size, read);
       if (read + 2 > size || at.y >= mHeight) break;
@@ -228,12 +237,17 @@ class RleExpander {
         break;
       }
     }
+    // Stopped inside the lines, the stream has ended.
+    const bool ended = at.y < mHeight;
     Clear(at, 0, mHeight);
+    resume = GdiRleResume{read, ended ? 0 : at.x, ended ? kPastEveryLine : at.y};
   }
 
  private:
+  static constexpr int64_t kPastEveryLine = kMaxDibSide;
+
   // The next pixel, on line y counted from the bottom row, which starts at
-  // row (null past the top row).
+  // row (null past the last line).
   struct Cursor {
     int64_t x;
     int64_t y;
@@ -323,7 +337,9 @@ class RleExpander {
 
   static constexpr uint8_t kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2, kLastEscape = kDelta;
 
-  uint8_t* Row(int64_t y) const { return mTop + (mHeight - 1 - y) * mPitch; }
+  uint8_t* Row(int64_t y) const {
+    return y < mHeight ? mTop + (mHeight - 1 - y) * mPitch : nullptr;
+  }
 
   // Clears the pixels from the cursor's to before (toX, toY).
   void Clear(const Cursor& at, int64_t toX, int64_t toY) const {
@@ -340,7 +356,7 @@ class RleExpander {
 
   void MoveTo(Cursor& at, int64_t toX, int64_t toY) const {
     Clear(at, toX, toY);
-    at = {toX, toY, toY < mHeight ? Row(toY) : nullptr};
+    at = {toX, toY, Row(toY)};
   }
 
   // How many of the next count pixels of line y, from x, fall inside the
@@ -378,6 +394,8 @@ class RleExpander {
   uint8_t* mTop;
   ptrdiff_t mPitch;
   int64_t mWidth;
+  int64_t mFirst;
+  // The end of the lines expanded.
   int64_t mHeight;
   bool mFourBit;
 };
@@ -386,7 +404,8 @@ class RleExpander {
 
 void ExpandRunLength(const GdiDibLayout& layout, const uint8_t* bits, uint8_t* top,
                      ptrdiff_t pitch) {
-  RleExpander(layout, top, pitch).Expand(bits, layout.header.biSizeImage);
+  GdiRleResume start;
+  RleExpander(layout, top, pitch, 0, layout.height).Expand(bits, layout.header.biSizeImage, start);
 }
 
 bool GdiDibLayout::RunLength() const {
@@ -415,13 +434,28 @@ bool ReadDibLayout(const BITMAPINFO* info, GdiDibLayout& layout) {
   return true;
 }
 
-void UnpackIndexes(const uint8_t* packed, int32_t bitCount, int32_t width, uint8_t* indexes) {
-  const int perByte = 8 / bitCount;
-  const int mask = (1 << bitCount) - 1;
-  for (int32_t x = 0; x < width; ++x) {
-    const int shift = 8 - bitCount * (x % perByte + 1);
-    indexes[x] = static_cast<uint8_t>((packed[x / perByte] >> shift) & mask);
+namespace {
+
+template <int kBits>
+void UnpackRow(const uint8_t* packed, int32_t width, uint8_t* indexes) {
+  constexpr int kPerByte = 8 / kBits;
+  constexpr int kMask = (1 << kBits) - 1;
+  int32_t x = 0;
+  for (; x + kPerByte <= width; x += kPerByte, ++packed) {
+    for (int i = 0; i < kPerByte; ++i) {
+      indexes[x + i] = static_cast<uint8_t>(*packed >> (8 - kBits * (i + 1)) & kMask);
+    }
   }
+  for (int i = 0; x < width; ++x, ++i) {
+    indexes[x] = static_cast<uint8_t>(*packed >> (8 - kBits * (i + 1)) & kMask);
+  }
+}
+
+}  // namespace
+
+void UnpackIndexes(const uint8_t* packed, int32_t bitCount, int32_t width, uint8_t* indexes) {
+  if (bitCount == 1) return UnpackRow<1>(packed, width, indexes);
+  UnpackRow<4>(packed, width, indexes);
 }
 
 void PackIndexes(const uint8_t* indexes, int32_t bitCount, int32_t width, uint8_t* packed) {
@@ -434,35 +468,71 @@ void PackIndexes(const uint8_t* indexes, int32_t bitCount, int32_t width, uint8_
   }
 }
 
+namespace {
+
+std::atomic<int64_t> gDibRowsRead{0};
+
+}  // namespace
+
+bool GdiDibRows::Open(const BITMAPINFO* info, const void* bits) {
+  mBits = static_cast<const uint8_t*>(bits);
+  mCount = 0;
+  mResume = GdiRleResume{};
+  mNextLine = 0;
+  return bits != nullptr && ReadDibLayout(info, mLayout);
+}
+
 bool GdiDibRows::Read(const BITMAPINFO* info, const void* bits) {
-  mExpanded.clear();
-  if (bits == nullptr || !ReadDibLayout(info, mLayout)) return false;
-  auto* data = static_cast<uint8_t*>(const_cast<void*>(bits));
-  if (mLayout.Expanded()) return Expand(data);
+  return Open(info, bits) && ReadBand(0, mLayout.height);
+}
+
+bool GdiDibRows::ReadBand(int32_t first, int32_t count) {
+  if (mBits == nullptr || first < 0 || count < 1 || count > mLayout.height - first) return false;
+  mCount = count;
+  if (mLayout.Expanded()) return Expand(first, count);
+  gDibRowsRead += count;
+  // Rows of 8 bits and more are read where they lie.
+  const int32_t stored = mLayout.bottomUp ? mLayout.height - 1 - first : first;
+  mTop = const_cast<uint8_t*>(mBits) + stored * mLayout.stride;
   mPitch = mLayout.bottomUp ? -mLayout.stride : mLayout.stride;
-  mTop = mLayout.bottomUp ? data + (mLayout.height - 1) * mLayout.stride : data;
   return true;
 }
 
-bool GdiDibRows::Expand(const uint8_t* bits) {
+bool GdiDibRows::Expand(int32_t first, int32_t count) {
   const auto width = static_cast<size_t>(mLayout.width);
   try {
-    mExpanded.assign(width * static_cast<size_t>(mLayout.height), 0);
+    mExpanded.resize(width * static_cast<size_t>(count));
   } catch (const std::bad_alloc&) {
     return false;
   }
   mTop = mExpanded.data();
   mPitch = mLayout.width;
-  if (mLayout.RunLength()) {
-    ExpandRunLength(mLayout, bits, mTop, mPitch);
+  if (!mLayout.RunLength()) {
+    gDibRowsRead += count;
+    for (int32_t y = 0; y < count; ++y) {
+      const int32_t row = first + y;
+      const int32_t stored = mLayout.bottomUp ? mLayout.height - 1 - row : row;
+      UnpackIndexes(mBits + stored * mLayout.stride, mLayout.header.biBitCount, mLayout.width,
+                    mTop + y * mPitch);
+    }
     return true;
   }
-  for (int32_t y = 0; y < mLayout.height; ++y) {
-    const int32_t stored = mLayout.bottomUp ? mLayout.height - 1 - y : y;
-    UnpackIndexes(bits + stored * mLayout.stride, mLayout.header.biBitCount, mLayout.width,
-                  mTop + y * mPitch);
+  // Run-length rows are stored bottom-up: the band's lines from the bottom.
+  const int32_t from = mLayout.height - first - count;
+  if (from < mNextLine) {
+    mResume = GdiRleResume{};
+    mNextLine = 0;
   }
+  // The lines on the way to the band pass through its rows, a band at a time.
+  while (mNextLine < from) ExpandLines(mNextLine, std::min(from, mNextLine + count));
+  ExpandLines(from, from + count);
   return true;
+}
+
+void GdiDibRows::ExpandLines(int32_t from, int32_t to) {
+  gDibRowsRead += to - from;
+  RleExpander(mLayout, mTop, mPitch, from, to).Expand(mBits, mLayout.header.biSizeImage, mResume);
+  mNextLine = to;
 }
 
 GdiPixels GdiDibRows::Pixels() {
@@ -470,11 +540,13 @@ GdiPixels GdiDibRows::Pixels() {
   pixels.top = mTop;
   pixels.pitch = mPitch;
   pixels.width = mLayout.width;
-  pixels.height = mLayout.height;
+  pixels.height = mCount;
   pixels.format = mLayout.format;
   pixels.colors = mLayout.colors.empty() ? nullptr : mLayout.colors.data();
   pixels.colorCount = static_cast<int32_t>(mLayout.colors.size());
   return pixels;
 }
+
+int64_t DibRowsRead() { return gDibRowsRead; }
 
 }  // namespace vpl::platform

@@ -37,6 +37,11 @@ void ResetStringTable();
 // count of 0 ends the failures.
 void FailReadsOfFile(const std::string& hostPath, uint32_t error, int count);
 
+// The rows of DIBs read for drawing since the process started: each row
+// once for every band of rows it was read for, and the lines a run-length
+// stream passes on its way to a band.
+int64_t DibRowsRead();
+
 // Caps the bytes that blocks of the global heap may hold together, so that
 // tests can make GlobalAlloc fail; 0 (the default) removes the cap.
 void SetGlobalHeapLimit(size_t bytes);

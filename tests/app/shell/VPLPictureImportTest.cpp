@@ -2,10 +2,13 @@
 
 #include "app/shell/VPLPictureFiles.h"
 #include "foundation/uu/UUFileSystem.h"
+#include "platform/win32/testhooks.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/platform/win32/GdiTestPixels.h"
 #include "tests/support/BmpFixtures.h"
 #include "tests/support/DamagedBmpFixtures.h"
+#include "tests/support/EveryBmpForm.h"
 #include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +47,49 @@ int32_t Le(const std::vector<uint8_t>& bytes, size_t offset, int size) {
   uint32_t value = 0;
   for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[offset + static_cast<size_t>(i)];
   return static_cast<int32_t>(value);
+}
+
+// The whole picture decoded at once, as the platform draws it, and each
+// fold x fold square of it averaged: the small picture as it was made
+// before pictures were read in bands.
+std::vector<uint32_t> WholePictureFolded(const BmpFixture& file, int width, int height, int fold) {
+  vpl::test::DibCanvas whole(width, -height, 32);
+  const std::vector<uint8_t>& b = file.mBytes;
+  StretchDIBits(whole.dc(), 0, 0, width, height, 0, 0, width, height, b.data() + Le(b, 10, 4),
+                reinterpret_cast<const BITMAPINFO*>(b.data() + 14), DIB_RGB_COLORS, SRCCOPY);
+  std::vector<uint32_t> folded;
+  for (int y = 0; y < height / fold; ++y) {
+    for (int x = 0; x < width / fold; ++x) {
+      uint32_t sums[3] = {};
+      for (int i = 0; i < fold * fold; ++i) {
+        const uint8_t* p = whole.Address(x * fold + i % fold, y * fold + i / fold);
+        for (int c = 0; c < 3; ++c) sums[c] += p[c];
+      }
+      const auto area = static_cast<uint32_t>(fold * fold);
+      folded.push_back(sums[0] / area | (sums[1] / area) << 8 | (sums[2] / area) << 16);
+    }
+  }
+  return folded;
+}
+
+std::vector<uint32_t> PixelsOf(MMSurface& surface) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < surface.GetRect().GetHeight(); ++y) {
+    for (int x = 0; x < surface.GetRect().GetWidth(); ++x) {
+      pixels.push_back(SurfacePixel(surface, x, y) & kOpaqueMask);
+    }
+  }
+  return pixels;
+}
+
+// Rows of 24 and 32 bits without masks are folded straight from the file,
+// without the platform.
+bool FoldedFromTheFile(const BmpFixture& file) {
+  const std::vector<uint8_t>& b = file.mBytes;
+  const bool core = b[14] == 12;
+  const int bits = Le(b, core ? 24 : 28, 2);
+  const int compression = core ? 0 : Le(b, 30, 4);
+  return compression == 0 && (bits == 24 || bits == 32);
 }
 
 class VPLPictureImportTest : public ::testing::Test {
@@ -137,6 +183,31 @@ TEST_F(VPLPictureImportTest, TopDownRowsKeepTheirTopRowOnTop) {
       }
       EXPECT_EQ(mismatches, 0);
     }
+  }
+}
+
+// Eight times its fit each way, a picture is folded a band of eight rows at
+// a time. Every form, damaged run-length streams among them, gives the
+// small picture that decoding it whole and folding that gave, and each of
+// its rows is read once (a run-length stream is read once, bottom row
+// first, the lines its deltas skip included).
+TEST_F(VPLPictureImportTest, EveryFormFoldedInBandsIsTheWholePictureFolded) {
+  constexpr int kFold = 8;
+  const UURect cell(0, 0, 12, 8);
+  const int width = cell.GetWidth() * kFold;
+  const int height = cell.GetHeight() * kFold;
+  for (const bmp_fixtures::BmpForm& form : bmp_fixtures::EveryBmpForm()) {
+    SCOPED_TRACE(form.mName);
+    BmpFixture file = form.mMake(width, height);
+    file.mName = form.mName + ".bmp";
+    Write(file);
+    const int64_t before = vpl::platform::DibRowsRead();
+    UUOwned<MMSurface> folded = Load(file.mName, cell);
+    const int64_t rowsRead = vpl::platform::DibRowsRead() - before;
+    ASSERT_TRUE(folded);
+    ASSERT_EQ(folded->GetRect(), cell);
+    EXPECT_EQ(PixelsOf(*folded), WholePictureFolded(file, width, height, kFold));
+    EXPECT_EQ(rowsRead, FoldedFromTheFile(file) ? 0 : height);
   }
 }
 

@@ -1,8 +1,11 @@
-// Setting DIB sections from every kind of DIB, and run-length rows read no
-// further than their image size.
+// Setting DIB sections from every kind of DIB, run-length rows read no
+// further than their image size, and StretchDIBits reading only the rows
+// its source covers.
 #include "platform/win32/gdi.h"
+#include "platform/win32/testhooks.h"
 #include "tests/platform/win32/GdiTestPixels.h"
 #include "tests/support/BmpFixtures.h"
+#include "tests/support/EveryBmpForm.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,14 @@ std::vector<uint8_t> SectionSetFrom(const BmpFixture& fixture, uint8_t earlier =
   }
   DeleteObject(section);
   return bytes;
+}
+
+std::vector<COLORREF> PixelsOf(const vpl::test::DibCanvas& canvas, int width, int height) {
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels.push_back(canvas.At(x, y));
+  }
+  return pixels;
 }
 
 std::vector<uint8_t> RowsOf(const BmpFixture& fixture) {
@@ -233,6 +244,45 @@ TEST(GdiDibTest, PackedAndCoreRowsSetIntoSectionsOfTheirOwnDepth) {
                                     bmp_fixtures::IndexedFile("indexed4.bmp", 4, 7, 5),
                                     bmp_fixtures::IndexedFile("core4.bmp", 4, 3, 2, 12)}) {
     EXPECT_EQ(SectionSetFrom(fixture), RowsOf(fixture)) << fixture.mName;
+  }
+}
+
+// A band of a tall packed picture, drawn upright, mirrored or turned round
+// on both sides, is the same band of the picture decoded whole, and only
+// its rows (and at most one more) are read. Rows of a top-down DIB are
+// where a device context has them, so the whole picture drawn into one
+// and stretched from there is the reference.
+TEST(GdiDibTest, StretchDIBitsReadsOnlyTheRowsItsSourceCovers) {
+  constexpr int kWidth = 13;
+  constexpr int kHeight = 40;
+  constexpr COLORREF kUnset = RGB(1, 2, 3);
+  const BmpFixture file = bmp_fixtures::TopDownIndexedFile("topdown.bmp", 4, kWidth, kHeight);
+  vpl::test::DibCanvas whole(kWidth, -kHeight, 32);
+  ASSERT_EQ(StretchDIBits(whole.dc(), 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, Bits(file),
+                          Info(file), DIB_RGB_COLORS, SRCCOPY),
+            kHeight);
+  struct Case {
+    int sourceY;
+    int sourceHeight;
+    int height;
+  };
+  for (const Case& c :
+       {Case{12, 6, 6}, Case{20, -6, 6}, Case{20, -6, -6}, Case{5, 9, 3}, Case{36, 8, 8}}) {
+    SCOPED_TRACE(std::to_string(c.sourceY) + " " + std::to_string(c.sourceHeight) + " into " +
+                 std::to_string(c.height));
+    const int y = c.height < 0 ? 8 : 0;
+    vpl::test::DibCanvas banded(kWidth, -8, 32);
+    vpl::test::DibCanvas reference(kWidth, -8, 32);
+    banded.Fill(kUnset);
+    reference.Fill(kUnset);
+    const int64_t before = vpl::platform::DibRowsRead();
+    StretchDIBits(banded.dc(), 0, y, kWidth, c.height, 0, c.sourceY, kWidth, c.sourceHeight,
+                  Bits(file), Info(file), DIB_RGB_COLORS, SRCCOPY);
+    const int64_t rowsRead = vpl::platform::DibRowsRead() - before;
+    ASSERT_TRUE(StretchBlt(reference.dc(), 0, y, kWidth, c.height, whole.dc(), 0, c.sourceY, kWidth,
+                           c.sourceHeight, SRCCOPY));
+    EXPECT_LE(rowsRead, std::abs(c.sourceHeight) + 1);
+    EXPECT_EQ(PixelsOf(banded, kWidth, 8), PixelsOf(reference, kWidth, 8));
   }
 }
 
