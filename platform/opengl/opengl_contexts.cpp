@@ -425,6 +425,20 @@ const uint8_t* ReadBackRow(const Context& context, int32_t y) {
          static_cast<size_t>(context.height - 1 - y) * static_cast<size_t>(context.width) * 4;
 }
 
+// The read-back pixels of the size as 0x00RRGGBB, top row first.
+void ToPixels(const Context& context, int32_t width, int32_t height,
+              std::vector<uint32_t>& pixels) {
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = context.readBack.data() +
+                         static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+    for (int32_t x = 0; x < width; ++x, row += 4) {
+      pixels[static_cast<size_t>(ptrdiff_t{y} * width + x)] =
+          uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
+    }
+  }
+}
+
 // Copies the framebuffer into the bitmap.
 bool CopyToBitmap(Context& context) {
   const GdiPixels pixels = context.target.bitmap->Pixels();
@@ -481,14 +495,27 @@ bool ReadOpenGLWindowFrame(HWND window, std::vector<uint32_t>& pixels, int& widt
   }
   width = context->width;
   height = context->height;
-  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* row = ReadBackRow(*context, y);
-    for (int32_t x = 0; x < width; ++x, row += 4) {
-      pixels[static_cast<size_t>(ptrdiff_t{y} * width + x)] =
-          uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
-    }
+  ToPixels(*context, width, height, pixels);
+  return true;
+}
+
+bool ReadOpenGLWindowShown(HWND window, std::vector<uint32_t>& pixels, int& width, int& height) {
+  Context* context = tCurrent;
+  const OpenGLHelperCalls* gl = HelperCalls();
+  if (context == nullptr || context->window == nullptr || context->target.topLevel != window ||
+      gl == nullptr) {
+    return false;
   }
+  const SIZE shown = DrawableSize(*context);
+  width = shown.cx;
+  height = shown.cy;
+  context->readBack.resize(static_cast<size_t>(width) * 4 * static_cast<size_t>(height));
+  gl->glBindFramebuffer(kReadFramebuffer, 0);
+  gl->glFinish();
+  gl->glPixelStorei(kPackAlignment, 1);
+  gl->glReadPixels(0, 0, width, height, kBgra, GL_UNSIGNED_BYTE, context->readBack.data());
+  gl->glBindFramebuffer(kReadFramebuffer, context->scaled ? context->framebuffer : 0);
+  ToPixels(*context, width, height, pixels);
   return true;
 }
 

@@ -174,5 +174,11 @@ unsigned long DesktopXWindow(HWND window);
 // 0x00RRGGBB, top row first. False when no context of the window is
 // current on the thread or it draws into the window itself.
 bool ReadOpenGLWindowFrame(HWND window, std::vector<uint32_t>& pixels, int& width, int& height);
+// What the calling thread's current OpenGL context last showed on a
+// top-level window, at the size the desktop shows the window, as
+// 0x00RRGGBB, top row first: the window's own buffer, which holds it where
+// no display takes it (the desktop without a display). False when no
+// context of the window is current on the thread.
+bool ReadOpenGLWindowShown(HWND window, std::vector<uint32_t>& pixels, int& width, int& height);
 
 }  // namespace vpl::platform

@@ -5,6 +5,7 @@
 #include "app/creation/VPLCreation.h"
 #include "app/creation/VPLObjButtonToolSelect.h"
 #include "app/creation/VPLObjCreation.h"
+#include "app/creation/VPLObjCreationUser.h"
 #include "app/creation/VPLSceneCreationArea.h"
 #include "app/creation/VPLTool.h"
 #include "app/objects/RU3DTextureCollectionFromString.h"
@@ -20,6 +21,7 @@
 #include "app/shell/VPLSceneFileIO.h"
 #include "mm/drawing/MMSystemFont.h"
 #include "mm3d/MM3DModelCollection.h"
+#include "platform/win32/testhooks.h"
 #include "tests/app/shell/ProgramStage.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/support/AppFixtures.h"
@@ -43,6 +45,10 @@ constexpr int32_t kPaletteObjects = 18;
 const UUPoint kPalettePanel{90, 470};
 const UUPoint kCreationMeadow{500, 420};
 constexpr int32_t kCreditsAnswer = VPLSceneCreationUI::kCreditsAnswer;
+// A cube of the program's models, and the stage's window as a window
+// manager shrinks it.
+constexpr MMResourceId kCube = 80;
+constexpr SIZE kShrunkStage{800, 150};
 
 class VPLActCreationTest : public ::testing::Test {
  protected:
@@ -354,6 +360,62 @@ TEST_F(VPLActCreationTest, TheCreditsFollowEachOtherEveryFiveSecondsAndThenGoBac
   EXPECT_EQ(Screen().GetQuestionDialog(), question);
   ASSERT_NE(question->GetTextPanel(), nullptr);
   EXPECT_EQ(question->GetTextPanel()->GetVisibility(), kMMShown);
+}
+
+// A window manager gives the stage's window, out of full screen, a small
+// size and its own back, again and again, as a person drags its frame
+// about; the window paints at each size. The 3D driver shows every frame
+// through the stage control's own device context, which it took once: the
+// control keeps that one at every size, and once the window has its size
+// back the next frame shows the meadow and a block on it at that size.
+TEST_F(VPLActCreationTest,
+       TheMeadowAndABlockShowAgainAfterTheDesktopShrankTheWindowAndGaveItsSizeBack) {
+  using vpl::platform::DesktopEvent;
+  using vpl::platform::InjectDesktopEvent;
+  ASSERT_TRUE(mFiles.Ready());
+  VPLSceneCreationArea& area = *Act().GetCreationArea();
+  auto* block = new VPLObjCreationUser(&area, MM3DGetModel(kCube, mStage->Stage().GetTextureMap()),
+                                       area.GetCreation());
+  area.GetCreation()->AddObjectAt(block, MM3DVector(0.0f, 0.0f, 0.0f, 1.0f));
+  const UUPoint blockAt =
+      shell_test::PointOnStage(*area.GetView(), VPLSceneBase::ObjectCentre(*block));
+  const HWND window = mStage->Stage().GetWindow()->GetHandle();
+  // The device context the 3D driver took and shows its frames through.
+  const HWND control = mStage->Stage().GetControl()->GetHandle();
+  const HDC shownThrough = GetDC(control);
+  const auto clientIs = [&](SIZE size) {
+    RECT client{};
+    return GetClientRect(window, &client) && client.right == size.cx && client.bottom == size.cy;
+  };
+  // The stage leaves full screen as it does when it loses the focus, and
+  // the desktop gives the window its own size.
+  ChangeDisplaySettingsA(nullptr, 0);
+  InjectDesktopEvent(window, DesktopEvent::Resized, shell_test::kStageSize.cx,
+                     shell_test::kStageSize.cy);
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return clientIs(shell_test::kStageSize); }));
+  for (int storm = 0; storm < 3; ++storm) {
+    for (const SIZE size : {kShrunkStage, shell_test::kStageSize}) {
+      InjectDesktopEvent(window, DesktopEvent::Resized, size.cx, size.cy);
+      ASSERT_TRUE(vpl::test::PumpUntil([&] { return clientIs(size); })) << size.cy;
+      mStage->RunFrame();
+      InvalidateRect(control, nullptr, FALSE);
+      UpdateWindow(control);
+      EXPECT_EQ(GetDC(control), shownThrough) << size.cy;
+    }
+  }
+  mStage->RunFrame();
+  std::vector<uint32_t> shown;
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(vpl::platform::ReadOpenGLWindowShown(window, shown, width, height));
+  ASSERT_EQ(width, shell_test::kStageSize.cx);
+  ASSERT_EQ(height, shell_test::kStageSize.cy);
+  for (const UUPoint at : {kCreationMeadow, blockAt}) {
+    EXPECT_NE(
+        shown[static_cast<size_t>(at.mY) * static_cast<size_t>(width) + static_cast<size_t>(at.mX)],
+        0u)
+        << at.mX << ',' << at.mY;
+  }
 }
 
 struct PrintingCase {
