@@ -8,6 +8,24 @@ namespace {
 
 constexpr int32_t kLongestRun = 32764;  // whole pixels within an int16 count
 constexpr int32_t kLongestSkip = 32767;
+// A whole number of units of any size.
+constexpr int32_t kSameSpan = 256;
+
+bool SameUnit(const uint8_t* previous, const uint8_t* next, int32_t at, int32_t unit,
+              int32_t size) {
+  return std::equal(previous + at, previous + std::min(at + unit, size), next + at);
+}
+
+// The first unit from `at` on that differs, or size. Most of a frame is
+// what the frame before showed: a span found the same is passed whole
+// rather than unit by unit.
+int32_t FirstChange(const uint8_t* previous, const uint8_t* next, int32_t at, int32_t unit,
+                    int32_t size) {
+  while (size - at >= kSameSpan && std::equal(previous + at, previous + at + kSameSpan, next + at))
+    at += kSameSpan;
+  while (at < size && SameUnit(previous, next, at, unit, size)) at += unit;
+  return at;
+}
 
 }  // namespace
 
@@ -52,18 +70,12 @@ MM2DFilmDeltaOps MM2DFilmDeltaOps::Encode(const uint8_t* previous, const uint8_t
                                           int32_t size, int32_t bytesPerPixel) {
   MM2DFilmDeltaOps ops(bytesPerPixel);
   const int32_t unit = bytesPerPixel == 4 ? 4 : 1;
-  const auto same = [&](int32_t at) {
-    return std::equal(previous + at, previous + std::min(at + unit, size), next + at);
-  };
   int32_t destination = 0;
-  int32_t at = 0;
+  int32_t at = FirstChange(previous, next, 0, unit, size);
   while (at < size) {
-    if (same(at)) {
-      at += unit;
-      continue;
-    }
     int32_t end = at;
-    while (end < size && end - at < kLongestRun && !same(end)) end += unit;
+    while (end < size && end - at < kLongestRun && !SameUnit(previous, next, end, unit, size))
+      end += unit;
     end = std::min(end, size);
     while (at - destination > kLongestSkip) {
       ops.AddOperation(kLongestSkip, 0);
@@ -72,7 +84,7 @@ MM2DFilmDeltaOps MM2DFilmDeltaOps::Encode(const uint8_t* previous, const uint8_t
     ops.AddLiteral(static_cast<int16_t>(at - destination), next + at,
                    static_cast<int16_t>(end - at));
     destination = end;
-    at = end;
+    at = FirstChange(previous, next, end, unit, size);
   }
   return ops;
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,15 +37,19 @@ TEST(FilmTest, EveryFrameDecodesToTheFrameTheBuilderDrew) {
   for (int16_t film = 0; film < 2; ++film) {
     const content_check::DecodedFilm decoded = content_check::DecodeFilm(DataDirectory(), film);
     EXPECT_TRUE(decoded.mFindings.empty()) << decoded.mFindings.front();
-    const std::vector<databuilder::FilmFrame> drawn =
-        databuilder::DrawFilmFrames(sources, film, DataDirectory());
+    std::vector<uint64_t> drawn;
+    databuilder::DrawFilmFrames(
+        sources, film, DataDirectory(), [&](const databuilder::FilmFrame& frame) {
+          const size_t k = drawn.size();
+          if (k % 30 == 0)
+            KeepFrame(frame, "film" + std::to_string(film) + "-" + std::to_string(k));
+          drawn.push_back(content_check::HashFrame(frame));
+        });
     ASSERT_EQ(decoded.mFrameHashes.size(), drawn.size()) << "film " << film;
     std::set<uint64_t> different;
     for (size_t k = 0; k < drawn.size(); ++k) {
-      ASSERT_EQ(decoded.mFrameHashes[k], content_check::HashFrame(drawn[k]))
-          << "film " << film << " frame " << k;
+      ASSERT_EQ(decoded.mFrameHashes[k], drawn[k]) << "film " << film << " frame " << k;
       different.insert(decoded.mFrameHashes[k]);
-      if (k % 30 == 0) KeepFrame(drawn[k], "film" + std::to_string(film) + "-" + std::to_string(k));
     }
     // Something moves all the way through.
     EXPECT_GT(different.size(), drawn.size() * 2 / 3) << "film " << film;

@@ -41,19 +41,22 @@ int32_t FrameCount(const FilmRecipe& film) {
   return static_cast<int32_t>(std::lround(film.mSeconds * kFilmFramesPerSecond));
 }
 
-FilmFrame ToFrame(const ScreenPicture& picture) {
-  FilmFrame frame(static_cast<size_t>(kFrameBytes));
-  for (size_t i = 0; i < picture.mPixels.size(); ++i) {
-    const uint32_t rgb = picture.mPixels[i];
-    frame[i * 4] = static_cast<uint8_t>(rgb);
-    frame[i * 4 + 1] = static_cast<uint8_t>(rgb >> 8);
-    frame[i * 4 + 2] = static_cast<uint8_t>(rgb >> 16);
-    frame[i * 4 + 3] = 0xFF;
+void ToFrame(const ScreenPicture& picture, FilmFrame& frame) {
+  frame.resize(static_cast<size_t>(kFrameBytes));
+  uint8_t* out = frame.data();
+  for (const uint32_t rgb : picture.mPixels) {
+    out[0] = static_cast<uint8_t>(rgb);
+    out[1] = static_cast<uint8_t>(rgb >> 8);
+    out[2] = static_cast<uint8_t>(rgb >> 16);
+    out[3] = 0xFF;
+    out += 4;
   }
-  return frame;
 }
 
-std::vector<FilmFrame> DrawFrames(const FilmRecipe& film, const std::filesystem::path& builtFiles) {
+// Each frame in turn, drawn into one frame's memory that the next is
+// drawn over: a film's frames held all at once take hundreds of megabytes.
+void DrawFrames(const FilmRecipe& film, const std::filesystem::path& builtFiles,
+                const FrameVisitor& visit) {
   SceneDrawing drawing(builtFiles, kFilmWidth, kFilmHeight);
   for (const FilmActor& actor : film.mActors) {
     if (!drawing.Add(ActorAt(actor, 0.0))) {
@@ -61,15 +64,15 @@ std::vector<FilmFrame> DrawFrames(const FilmRecipe& film, const std::filesystem:
                        builtFiles.string());
     }
   }
-  std::vector<FilmFrame> frames;
+  FilmFrame frame;
   for (int32_t k = 0; k < FrameCount(film); ++k) {
     const double seconds = static_cast<double>(k) / kFilmFramesPerSecond;
     for (size_t i = 0; i < film.mActors.size(); ++i) {
       drawing.Place(i, ActorAt(film.mActors[i], seconds));
     }
-    frames.push_back(ToFrame(drawing.Draw(film.mCamera)));
+    ToFrame(drawing.Draw(film.mCamera), frame);
+    visit(frame);
   }
-  return frames;
 }
 
 // 16-bit samples, big-endian as films store them.
@@ -84,48 +87,60 @@ std::vector<uint8_t> BigEndianSound(const std::vector<int16_t>& samples) {
   return bytes;
 }
 
+bool SamePixel(const uint8_t* previous, const uint8_t* next, int32_t x) {
+  const size_t at = static_cast<size_t>(x) * kBytesPerPixel;
+  return previous[at] == next[at] && previous[at + 1] == next[at + 1] &&
+         previous[at + 2] == next[at + 2] && previous[at + 3] == next[at + 3];
+}
+
 // Where two frames differ: the player redraws only that; empty when they
-// are the same.
+// are the same. A row that changed is searched from both ends.
 MM2DFilmDirtyRect ChangedBounds(const FilmFrame& previous, const FilmFrame& next) {
+  constexpr size_t kRowBytes = static_cast<size_t>(kFilmWidth) * kBytesPerPixel;
   int32_t top = kFilmHeight, left = kFilmWidth, bottom = 0, right = 0;
   for (int32_t y = 0; y < kFilmHeight; ++y) {
-    for (int32_t x = 0; x < kFilmWidth; ++x) {
-      const size_t i = (static_cast<size_t>(y) * kFilmWidth + static_cast<size_t>(x)) * 4;
-      if (std::memcmp(&previous[i], &next[i], 4) == 0) continue;
-      top = std::min(top, y), bottom = std::max(bottom, y + 1);
-      left = std::min(left, x), right = std::max(right, x + 1);
-    }
+    const uint8_t* before = previous.data() + static_cast<size_t>(y) * kRowBytes;
+    const uint8_t* after = next.data() + static_cast<size_t>(y) * kRowBytes;
+    if (std::memcmp(before, after, kRowBytes) == 0) continue;
+    int32_t first = 0, last = kFilmWidth - 1;
+    while (SamePixel(before, after, first)) ++first;
+    while (SamePixel(before, after, last)) --last;
+    top = std::min(top, y), bottom = y + 1;
+    left = std::min(left, first), right = std::max(right, last + 1);
   }
   if (bottom == 0) return {};
   return {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
           static_cast<int16_t>(right)};
 }
 
-// Writes the chunks of every frame: its picture, the sound due a lead time
-// later, the time of the next frame; and the table's sizes.
+// Writes the chunks of every frame as it comes: its picture, the sound due
+// a lead time later, the time of the next frame; and the table's sizes.
 class FilmEncoder {
  public:
-  BuiltFilm Encode(const std::vector<FilmFrame>& frames, const std::vector<int16_t>& samples) {
-    const std::vector<uint8_t> sound = BigEndianSound(samples);
-    size_t soundSent = 0;
-    for (size_t k = 0; k < frames.size(); ++k) {
-      Picture(frames, k);
-      const size_t due = std::min(
-          sound.size(),
-          2 * static_cast<size_t>((static_cast<int64_t>(k) + 1) * kSamplesPerFrame + kLeadSamples));
-      if (due > soundSent) {
-        mWriter.SoundData(0, 0, sound.data() + soundSent, static_cast<int32_t>(due - soundSent));
-        soundSent = due;
-      }
-      if (k == 0) mBuilt.mPreloadSize = static_cast<int32_t>(mWriter.GetBytes().size());
-      if (k + 1 < frames.size()) {
-        mWriter.FrameTime(static_cast<int32_t>((k + 1) * 1000 / kFilmFramesPerSecond));
-      }
+  FilmEncoder(const std::vector<int16_t>& samples, int32_t frameCount)
+      : mSound(BigEndianSound(samples)), mFrameCount(frameCount) {}
+
+  void Add(const FilmFrame& frame) {
+    Picture(frame);
+    const size_t due = std::min(
+        mSound.size(), 2 * static_cast<size_t>((mFrame + 1) * kSamplesPerFrame + kLeadSamples));
+    if (due > mSoundSent) {
+      mWriter.SoundData(0, 0, mSound.data() + mSoundSent, static_cast<int32_t>(due - mSoundSent));
+      mSoundSent = due;
     }
+    if (mFrame == 0) mBuilt.mPreloadSize = static_cast<int32_t>(mWriter.GetBytes().size());
+    if (mFrame + 1 < mFrameCount) {
+      mWriter.FrameTime(static_cast<int32_t>((mFrame + 1) * 1000 / kFilmFramesPerSecond));
+    }
+    mPrevious = frame;
+    ++mFrame;
+  }
+
+  BuiltFilm End() {
     mWriter.SoundEnd(0);
     mWriter.End();
     mBuilt.mChunks = mWriter.GetBytes();
-    const double seconds = static_cast<double>(frames.size()) / kFilmFramesPerSecond;
+    const double seconds = static_cast<double>(mFrame) / kFilmFramesPerSecond;
     const double rate =
         std::ceil(static_cast<double>(mBuilt.mChunks.size()) / seconds / kDataRateUnit);
     mBuilt.mDataRate = static_cast<int16_t>(std::min(rate, 32767.0));
@@ -135,16 +150,16 @@ class FilmEncoder {
  private:
   // The player gathers a chunk's compressed bytes in the work buffer,
   // behind a delta's operations when it has them.
-  void Picture(const std::vector<FilmFrame>& frames, size_t k) {
+  void Picture(const FilmFrame& frame) {
     const size_t before = mWriter.GetBytes().size();
     size_t opsBytes = 0;
-    if (k == 0) {
-      mWriter.CompressedFrame(frames[0].data(), kFrameBytes);
+    if (mFrame == 0) {
+      mWriter.CompressedFrame(frame.data(), kFrameBytes);
     } else {
-      const MM2DFilmDeltaOps ops = MM2DFilmDeltaOps::Encode(frames[k - 1].data(), frames[k].data(),
-                                                            kFrameBytes, kBytesPerPixel);
+      const MM2DFilmDeltaOps ops =
+          MM2DFilmDeltaOps::Encode(mPrevious.data(), frame.data(), kFrameBytes, kBytesPerPixel);
       MM2DFilmDirtyRect dirty[kMM2DFilmDirtyRectCount] = {};
-      dirty[0] = ChangedBounds(frames[k - 1], frames[k]);
+      dirty[0] = ChangedBounds(mPrevious, frame);
       mWriter.CompressedDeltaFrame(dirty, ops);
       opsBytes = ops.GetBytes().size();
     }
@@ -152,15 +167,20 @@ class FilmEncoder {
     mBuilt.mWorkBufferSize = std::max(mBuilt.mWorkBufferSize, static_cast<int32_t>(need));
   }
 
+  const std::vector<uint8_t> mSound;
+  const int32_t mFrameCount;
+  int32_t mFrame = 0;
+  size_t mSoundSent = 0;
+  FilmFrame mPrevious;
   MM2DFilmChunkWriter mWriter{kBytesPerPixel};
   BuiltFilm mBuilt;
 };
 
 }  // namespace
 
-std::vector<FilmFrame> DrawFilmFrames(const BuildSources& sources, int32_t film,
-                                      const std::filesystem::path& builtFiles) {
-  return DrawFrames(ReadFilm(sources, ReadFilmRecipes(sources), film), builtFiles);
+void DrawFilmFrames(const BuildSources& sources, int32_t film,
+                    const std::filesystem::path& builtFiles, const FrameVisitor& visit) {
+  DrawFrames(ReadFilm(sources, ReadFilmRecipes(sources), film), builtFiles, visit);
 }
 
 std::vector<BuiltFilm> BuildFilms(const BuildSources& sources,
@@ -169,8 +189,9 @@ std::vector<BuiltFilm> BuildFilms(const BuildSources& sources,
   std::vector<BuiltFilm> films;
   for (int32_t id = 0; id < sources.mManifest.GetCount(ItemKind::kFilm); ++id) {
     const FilmRecipe film = ReadFilm(sources, recipes, id);
-    films.push_back(
-        FilmEncoder().Encode(DrawFrames(film, builtFiles), MakeSound(film.mSound, kSoundRate)));
+    FilmEncoder encoder(MakeSound(film.mSound, kSoundRate), FrameCount(film));
+    DrawFrames(film, builtFiles, [&encoder](const FilmFrame& frame) { encoder.Add(frame); });
+    films.push_back(encoder.End());
   }
   return films;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace databuilder {
@@ -30,11 +31,13 @@ struct BuiltFilm {
 // A film's frame in the frame bitmap's memory order (B, G, R, A per pixel,
 // the top row first), drawn with the scene's models as they stand then.
 using FilmFrame = std::vector<uint8_t>;
+// Given each frame in turn; the frame is drawn over by the next.
+using FrameVisitor = std::function<void(const FilmFrame&)>;
 
 // The frames of the film of that id, drawn from the built files in the
-// folder; throws BuildError when they cannot be drawn.
-std::vector<FilmFrame> DrawFilmFrames(const BuildSources& sources, int32_t film,
-                                      const std::filesystem::path& builtFiles);
+// folder, in order; throws BuildError when they cannot be drawn.
+void DrawFilmFrames(const BuildSources& sources, int32_t film,
+                    const std::filesystem::path& builtFiles, const FrameVisitor& visit);
 
 // Every film by id; throws BuildError on a missing recipe or files that
 // cannot be drawn from.

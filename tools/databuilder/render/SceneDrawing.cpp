@@ -74,21 +74,22 @@ MM3DMatrix ViewMatrix(const ScreenView& view) {
   return matrix;
 }
 
-ScreenPicture ReadSurface(WinMMOffscreenSurface& surface, int32_t width, int32_t height) {
+// Row by row into the picture's pixels, which keep their memory from one
+// frame to the next: a film reads hundreds of frames.
+void ReadSurface(WinMMOffscreenSurface& surface, ScreenPicture& picture) {
   const BITMAPINFOHEADER& header = surface.GetInfoHeader();
   const auto* bits = static_cast<const uint8_t*>(surface.GetBits());
   const size_t stride = static_cast<size_t>(header.biWidth) * 4;
-  ScreenPicture picture{width, height, {}};
-  picture.mPixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int32_t y = 0; y < height; ++y) {
+  const auto width = static_cast<size_t>(picture.mWidth);
+  picture.mPixels.resize(width * static_cast<size_t>(picture.mHeight));
+  for (int32_t y = 0; y < picture.mHeight; ++y) {
     const uint8_t* row = bits + static_cast<size_t>(header.biHeight - 1 - y) * stride;
-    for (int32_t x = 0; x < width; ++x) {
-      const uint8_t* p = row + static_cast<size_t>(x) * 4;
-      picture.mPixels.push_back(static_cast<uint32_t>(p[2]) << 16 |
-                                static_cast<uint32_t>(p[1]) << 8 | p[0]);
+    uint32_t* out = picture.mPixels.data() + static_cast<size_t>(y) * width;
+    for (size_t x = 0; x < width; ++x) {
+      const uint8_t* p = row + x * 4;
+      out[x] = static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
     }
   }
-  return picture;
 }
 
 // A model of the scene and the transform the program would put above it.
@@ -103,6 +104,7 @@ struct SceneDrawing::Parts {
   Parts(const std::filesystem::path& folder, int32_t width, int32_t height)
       : mWidth(width),
         mHeight(height),
+        mPicture{width, height, {}},
         mFiles(DirectoryOf(folder)),
         mSurface(WinMMCreateOffscreenSurface(32, UURect(0, 0, width, height), AFPalette())),
         mDriver(MakeDriver(mSurface.get(), width, height)) {
@@ -116,6 +118,7 @@ struct SceneDrawing::Parts {
 
   int32_t mWidth;
   int32_t mHeight;
+  ScreenPicture mPicture;
   OpenFiles mFiles;
   std::unique_ptr<WinMMOffscreenSurface> mSurface;
   UURefCount<MM3DDriver> mDriver;
@@ -160,7 +163,7 @@ void SceneDrawing::Place(size_t i, const PlacedModel& placed) {
   }
 }
 
-ScreenPicture SceneDrawing::Draw(const ScreenView& view) {
+const ScreenPicture& SceneDrawing::Draw(const ScreenView& view) {
   Parts& parts = *mParts;
   MM3DStandardRenderer renderer(parts.mDriver);
   renderer.SetViewport(UURect(0, 0, parts.mWidth, parts.mHeight));
@@ -187,7 +190,8 @@ ScreenPicture SceneDrawing::Draw(const ScreenView& view) {
     }
   }
   renderer.EndFrame();
-  return ReadSurface(*parts.mSurface, parts.mWidth, parts.mHeight);
+  ReadSurface(*parts.mSurface, parts.mPicture);
+  return parts.mPicture;
 }
 
 std::optional<ScreenPicture> DrawScreen(const std::filesystem::path& folder,

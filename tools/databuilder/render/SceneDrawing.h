@@ -68,7 +68,8 @@ class SceneDrawing {
   // Moves and poses model i of the scene.
   void Place(size_t i, const PlacedModel& placed);
   size_t GetCount() const;
-  ScreenPicture Draw(const ScreenView& view);
+  // The picture is the drawing's own, drawn over by the next Draw.
+  const ScreenPicture& Draw(const ScreenView& view);
 
  private:
   struct Parts;
