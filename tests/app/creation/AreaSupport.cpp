@@ -8,6 +8,8 @@
 #include "mm/drawing/MMBitmap.h"
 #include "mm/drawing/MMSurface.h"
 
+#include <memory>
+
 namespace area_support {
 
 namespace {
@@ -130,15 +132,16 @@ bool MemorySketches::SelectSketch(int32_t index) {
   return true;
 }
 
+// The block is left as it comes: zeroing 16 MB for a record of some
+// kilobytes cost the creation's tests a tenth of their time.
 std::vector<uint8_t> RecordOf(VPLCreation& creation) {
-  std::vector<uint8_t> block(kRecordLimit);
-  UUMemory stream(block.data(), kRecordLimit);
+  const auto block = std::make_unique_for_overwrite<uint8_t[]>(kRecordLimit);
+  UUMemory stream(block.get(), kRecordLimit);
   const bool modified = creation.IsModified();
   int32_t size = 0;
   if (!creation.Write(stream) || !stream.Tell(&size)) size = 0;
   creation.SetModified(modified);
-  block.resize(static_cast<size_t>(size));
-  return block;
+  return {block.get(), block.get() + size};
 }
 
 UURefCount<MM3DModel> MakeBox() {
