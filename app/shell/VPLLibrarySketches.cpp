@@ -70,16 +70,15 @@ bool VPLLibrarySketches::WriteCurrentSketchKeepingThumbnail(VPLCreation& creatio
 bool VPLLibrarySketches::WriteCurrent(VPLCreation& creation, const MMBitmap* thumbnail) {
   VPLSketch* sketch = Current();
   if (sketch == nullptr) return false;
-  if (!mReadInPart.empty() && mReadInPart == GetCurrentSketchName()) {
-    if (!sketch->Keep()) return false;
-    mReadInPart.clear();
-  }
-  CreationRecord record(creation);
-  const bool written = thumbnail != nullptr ? sketch->Write(&record, *thumbnail)
-                                            : sketch->WriteKeepingThumbnail(record);
-  if (!written) return false;
-  VPLUnsavedSketch::Forget();
-  return true;
+  return VPLUnsavedSketch::Write(GetCurrentSketchName(), [&] {
+    if (!mReadInPart.empty() && mReadInPart == GetCurrentSketchName()) {
+      if (!sketch->Keep()) return false;
+      mReadInPart.clear();
+    }
+    CreationRecord record(creation);
+    return thumbnail != nullptr ? sketch->Write(&record, *thumbnail)
+                                : sketch->WriteKeepingThumbnail(record);
+  });
 }
 
 // The record is written as a save writes it, which marks the creation

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -10,6 +11,9 @@ namespace {
 // The stage thread holds the lock only to move a record in: a save that
 // cannot have it within this has met a thread that will not let go.
 constexpr auto kLockPatience = std::chrono::seconds(1);
+// A sketch's write with its flush to disk, on a slow disk: a write that
+// takes longer is stuck.
+constexpr auto kWritePatience = std::chrono::seconds(5);
 
 struct Unsaved {
   VPLSketch sketch;
@@ -19,6 +23,27 @@ struct Unsaved {
 
 std::timed_mutex gMutex;
 std::optional<Unsaved> gUnsaved;  // guarded by gMutex
+// The sketch a write is under way on, empty when none; guarded by gMutex.
+std::string gWritingName;
+// Held across each write of a sketch file, the program's own and the save
+// of the held copy alike.
+std::timed_mutex gWriting;
+
+std::string NameOf(const VPLSketch& sketch) {
+  return std::string(sketch.GetDirectory().Text()) + sketch.GetFileName();
+}
+
+void SetWritingName(const std::string& name) {
+  std::lock_guard lock(gMutex);
+  gWritingName = name;
+}
+
+// The sketch the write that holds the files is on, or the held copy's.
+std::string SketchUnderWay() {
+  std::unique_lock lock(gMutex, kLockPatience);
+  if (!lock.owns_lock()) return std::string();
+  return !gWritingName.empty() || !gUnsaved ? gWritingName : NameOf(gUnsaved->sketch);
+}
 
 // The held bytes as the creation's record in the sketch's stream.
 class HeldRecord : public VPLSketchCreation {
@@ -47,7 +72,22 @@ void VPLUnsavedSketch::Forget() {
   forgotten.swap(gUnsaved);
 }
 
+bool VPLUnsavedSketch::Write(const std::string& sketchName, const std::function<bool()>& write) {
+  std::unique_lock writing(gWriting, kWritePatience);
+  if (!writing.owns_lock()) return false;
+  SetWritingName(sketchName);
+  const bool stored = write();
+  if (stored) Forget();
+  SetWritingName(std::string());
+  return stored;
+}
+
 VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName) {
+  std::unique_lock writing(gWriting, kWritePatience);
+  if (!writing.owns_lock()) {
+    if (sketchName != nullptr) *sketchName = SketchUnderWay();
+    return kFailed;
+  }
   std::optional<Unsaved> unsaved;
   {
     std::unique_lock lock(gMutex, kLockPatience);
@@ -55,12 +95,11 @@ VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName) {
     unsaved.swap(gUnsaved);
   }
   if (!unsaved) return kNothing;
-  if (sketchName != nullptr) {
-    *sketchName =
-        std::string(unsaved->sketch.GetDirectory().Text()) + unsaved->sketch.GetFileName();
-  }
+  if (sketchName != nullptr) *sketchName = NameOf(unsaved->sketch);
+  SetWritingName(NameOf(unsaved->sketch));
   HeldRecord record(unsaved->record);
   const bool saved = (!unsaved->keepFirst || unsaved->sketch.Keep()) &&
                      unsaved->sketch.WriteKeepingThumbnail(record);
+  SetWritingName(std::string());
   return saved ? kSaved : kFailed;
 }

@@ -9,11 +9,14 @@
 // writes the last copy into its sketch file, from memory and the disk
 // alone. The copy is handed over under a lock held only to move it, never
 // across a call of the display, and the save waits for that lock only a
-// bounded time.
+// bounded time. The program's own saves of the sketch and this one write
+// the file one at a time, so that two threads never write one sketch at
+// once when a session's end meets a save under way.
 
 #include "app/shell/VPLSketch.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +27,15 @@ class VPLUnsavedSketch {
   static void Hold(const VPLSketch& sketch, bool keepFirst, std::vector<uint8_t> record);
   // The work is stored: nothing is left to save.
   static void Forget();
+  // Runs the program's own write of the sketch file named, never beside
+  // the save below: the one waits for the other a bounded time. A write
+  // that stored the work lets the held copy go. False when the write
+  // failed, or the other did not let go in time.
+  static bool Write(const std::string& sketchName, const std::function<bool()>& write);
   enum Outcome { kNothing, kSaved, kFailed };
   // Writes the record held last into its sketch, keeping the thumbnail
   // the file holds; `sketchName` (when given) then names the sketch file.
-  // From any thread, once.
+  // From any thread, once. A write of the sketch still under way after
+  // the wait fails the save, which then names the sketch that write was on.
   static Outcome Save(std::string* sketchName = nullptr);
 };

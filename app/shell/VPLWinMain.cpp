@@ -148,7 +148,9 @@ std::string SketchLostAtTheEnd() {
 // the run stored (the creation screen's save failed, or another screen was
 // up) is written from the copy held after the last change. Work that could
 // not be stored is said, with where it was to go, and the run fails:
-// status 0 means the work is on disk.
+// status 0 means the work is on disk. It is the process's one end: a
+// grace that runs out meanwhile neither saves beside it nor says a second
+// line, nor turns its status into another.
 bool KeptTheWorkAtTheEnd() {
   if (!VPLSessionEnding()) return true;
   const std::string lost = SketchLostAtTheEnd();
@@ -225,7 +227,10 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showCommand) {
   if (!OpensItsDisplay()) return kFailed;
   const int result = RunWithPool();
   SetConsoleCtrlHandler(EndOnRequest, FALSE);
-  return KeptTheWorkAtTheEnd() ? result : kFailed;
+  vpl::platform::BeginTheProgramsEnd();
+  const int status = KeptTheWorkAtTheEnd() ? result : kFailed;
+  vpl::platform::TheProgramsEndIsSaid(status);
+  return status;
 }
 
 void VPLOutOfMemoryHandler() { VPLShowStringAlert(kVPLOutOfMemoryMessage, nullptr); }

@@ -1,4 +1,5 @@
-// The forced end, with the save the program sets before its start.
+// The forced end, with the save the program sets before its start, and
+// the program's own end, which the forced end leaves alone once begun.
 
 #include "platform/win32/ForcedEnd.h"
 
@@ -9,14 +10,46 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 namespace vpl::platform {
 namespace {
 
 constexpr int kForcedEndStatus = 1;
+// The program's end writes a sketch and says a line: a program that has
+// not said its end within this is stuck in it.
+constexpr auto kSayingPatience = std::chrono::seconds(5);
+
+enum class End { kOpen, kForced, kTheProgramsOwn };
 
 std::atomic<UnsavedWork (*)(std::string&)> gSave{nullptr};
-std::atomic<bool> gEnding{false};
+std::mutex gEndMutex;
+std::condition_variable gSaid;
+End gEnd = End::kOpen;           // guarded by gEndMutex
+std::optional<int> gSaidStatus;  // guarded by gEndMutex
+
+[[noreturn]] void WaitForTheForcedEnd() {
+  for (;;) pause();
+}
+
+// Whether this thread does the forced end's save and word: not when
+// another forced end does them, nor when the program says its own end,
+// with whose status the process then ends.
+void TakeTheForcedEnd() {
+  std::unique_lock lock(gEndMutex);
+  if (gEnd == End::kForced) {
+    lock.unlock();
+    WaitForTheForcedEnd();
+  }
+  if (gEnd == End::kTheProgramsOwn &&
+      gSaid.wait_for(lock, kSayingPatience, [] { return gSaidStatus.has_value(); })) {
+    _exit(*gSaidStatus);
+  }
+  gEnd = End::kForced;
+}
 
 }  // namespace
 
@@ -24,9 +57,7 @@ std::atomic<bool> gEnding{false};
 // leaves the save and the word to the program, which meets it too.
 void EndWithoutTheDisplay(const std::string& text) {
   if (!IsTheProgramsProcess()) _exit(kForcedEndStatus);
-  if (gEnding.exchange(true)) {
-    for (;;) pause();
-  }
+  TakeTheForcedEnd();
   const auto save = gSave.load();
   std::string sketch;
   const UnsavedWork work = save != nullptr ? save(sketch) : UnsavedWork::kNone;
@@ -38,5 +69,24 @@ void EndWithoutTheDisplay(const std::string& text) {
 }
 
 void SaveWithoutTheDisplay(UnsavedWork (*save)(std::string&)) { gSave = save; }
+
+void BeginTheProgramsEnd() {
+  std::unique_lock lock(gEndMutex);
+  if (gEnd == End::kForced) {
+    lock.unlock();
+    WaitForTheForcedEnd();
+  }
+  gEnd = End::kTheProgramsOwn;
+}
+
+void TheProgramsEndIsSaid(int status) {
+  std::unique_lock lock(gEndMutex);
+  if (gEnd == End::kForced) {
+    lock.unlock();
+    WaitForTheForcedEnd();
+  }
+  gSaidStatus = status;
+  gSaid.notify_all();
+}
 
 }  // namespace vpl::platform

@@ -13,7 +13,9 @@ namespace vpl::platform {
 // The program's save without its display (see ProgramStart.h) runs once,
 // then the text goes to the program's report and to standard error, and
 // the process ends with status 1. A second thread that comes meanwhile
-// waits for the first one's end.
+// waits for the first one's end. Once the program began its own end
+// (ProgramStart.h), the process ends with the status the program says,
+// and nothing here is saved or said.
 [[noreturn]] void EndWithoutTheDisplay(const std::string& text);
 
 }  // namespace vpl::platform

@@ -49,4 +49,15 @@ void ReportTo(void (*report)(const char* text));
 enum class UnsavedWork { kNone, kSaved, kLost };
 void SaveWithoutTheDisplay(UnsavedWork (*save)(std::string& sketch));
 
+// The program's own end, on its main thread once its run is over, around
+// its last save and its word: one end of the process is said, never two.
+// A forced end that begins after BeginTheProgramsEnd (a grace that ran out
+// meanwhile, or the server going away) saves nothing and says nothing: it
+// ends the process with the status given to TheProgramsEndIsSaid, or goes
+// on as its own once the program has said nothing within a few seconds.
+// A forced end that began first does the saving and the saying: then
+// neither call returns, and that end ends the process.
+void BeginTheProgramsEnd();
+void TheProgramsEndIsSaid(int status);
+
 }  // namespace vpl::platform

@@ -8,7 +8,8 @@
 // makes one of its own when the program's window is destroyed under it
 // (EndRequest.h).
 // A program still running when its grace is over is ended after its save
-// without the display (ForcedEnd.h).
+// without the display (ForcedEnd.h); one already in its own end, after its
+// run, ends as that end says.
 // A process forked from the program takes the signals' default actions
 // again: its copy of the handler would pass its requests to the program.
 

@@ -11,17 +11,20 @@
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/app/support/AppFixtures.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,6 +212,54 @@ TEST_F(VPLLibrarySketchesTest, AChangeSavedAsTheProgramSavesLeavesNothingHeld) {
   world->Area().Tick(0);
   world->Area().Deactivate();
   EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kNothing);
+}
+
+// A save of the sketch under way, stuck (a slow disk), when a session's
+// end saves the held copy or the program saves again: neither writes the
+// sketch beside it. Each waits for it a bounded time and fails; the held
+// copy's save names the sketch.
+TEST_F(VPLLibrarySketchesTest, NoSaveWritesTheSketchBesideAWriteUnderWay) {
+  struct Case {
+    const char* name;
+    std::function<bool(VPLSceneCreationArea& area, std::string& named)> save;
+    bool namesTheSketch;
+  };
+  const Case cases[] = {
+      {"the held copy's save",
+       [](VPLSceneCreationArea&, std::string& named) {
+         return VPLUnsavedSketch::Save(&named) != VPLUnsavedSketch::kFailed;
+       },
+       true},
+      {"the program's save",
+       [](VPLSceneCreationArea& area, std::string&) { return area.SaveSketch(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VPLUnsavedSketch::Forget();
+    const std::unique_ptr<AreaWorld> world = NewWorld();
+    world->Area().TakeSnapshot();
+    world->AddQuad(kPlace);
+    world->Area().Tick(0);
+    const std::string sketch = mSketches.GetCurrentSketchName();
+    const std::vector<uint8_t> before = ReadHostFile(SketchPath());
+    std::atomic<bool> writing{false};
+    std::atomic<bool> answered{false};
+    std::thread stuck([&] {
+      VPLUnsavedSketch::Write(sketch, [&] {
+        writing = true;
+        vpl::test::EndUnless(vpl::test::WaitUntil([&] { return answered.load(); }), "the save");
+        return false;
+      });
+    });
+    vpl::test::EndUnless(vpl::test::WaitUntil([&] { return writing.load(); }), "the write");
+    std::string named;
+    const bool saved = c.save(world->Area(), named);
+    answered = true;
+    stuck.join();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(named, c.namesTheSketch ? sketch : std::string());
+    EXPECT_EQ(ReadHostFile(SketchPath()), before);
+  }
 }
 
 // A sketch of three objects saved by the program, then damaged on disk.
