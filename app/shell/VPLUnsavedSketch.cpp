@@ -28,9 +28,24 @@ std::string gWritingName;
 // Held across each write of a sketch file, the program's own and the save
 // of the held copy alike.
 std::timed_mutex gWriting;
+// The sketch a record was last held for, under a lock of its own held only
+// to copy the name: a save that cannot have the record's lock still names
+// the sketch it failed to store.
+std::mutex gNameMutex;
+std::string gHeldName;  // guarded by gNameMutex
 
 std::string NameOf(const VPLSketch& sketch) {
   return std::string(sketch.GetDirectory().Text()) + sketch.GetFileName();
+}
+
+void NoteHeldName(std::string name) {
+  std::lock_guard lock(gNameMutex);
+  gHeldName = std::move(name);
+}
+
+std::string HeldName() {
+  std::lock_guard lock(gNameMutex);
+  return gHeldName;
 }
 
 void SetWritingName(const std::string& name) {
@@ -41,7 +56,7 @@ void SetWritingName(const std::string& name) {
 // The sketch the write that holds the files is on, or the held copy's.
 std::string SketchUnderWay() {
   std::unique_lock lock(gMutex, kLockPatience);
-  if (!lock.owns_lock()) return std::string();
+  if (!lock.owns_lock()) return HeldName();
   return !gWritingName.empty() || !gUnsaved ? gWritingName : NameOf(gUnsaved->sketch);
 }
 
@@ -62,6 +77,7 @@ class HeldRecord : public VPLSketchCreation {
 
 void VPLUnsavedSketch::Hold(const VPLSketch& sketch, bool keepFirst, std::vector<uint8_t> record) {
   Unsaved unsaved{.sketch = sketch, .keepFirst = keepFirst, .record = std::move(record)};
+  NoteHeldName(NameOf(sketch));
   std::lock_guard lock(gMutex);
   gUnsaved = std::move(unsaved);
 }
@@ -91,7 +107,10 @@ VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName) {
   std::optional<Unsaved> unsaved;
   {
     std::unique_lock lock(gMutex, kLockPatience);
-    if (!lock.owns_lock()) return kFailed;
+    if (!lock.owns_lock()) {
+      if (sketchName != nullptr) *sketchName = HeldName();
+      return kFailed;
+    }
     unsaved.swap(gUnsaved);
   }
   if (!unsaved) return kNothing;
