@@ -1,6 +1,7 @@
 #include "platform/win32/XErrorTrap.h"
 
 #include "platform/win32/ForcedEnd.h"
+#include "platform/win32/ForkedChildren.h"
 #include "platform/win32/ProgramReport.h"
 #include "platform/win32/XErrorText.h"
 
@@ -53,6 +54,10 @@ void TellUnasked(Display* display, const XErrorEvent& error) {
 }
 
 int OnXError(Display* display, XErrorEvent* error) {
+  // A forked helper (a message box's) may have been forked while another
+  // thread held the traps' lock, which then never opens in it: the
+  // helper's errors are its own, neither counted nor told.
+  if (!IsTheProgramsProcess()) return 0;
   bool taken = false;
   {
     std::lock_guard lock(gTrapsMutex);
