@@ -15,6 +15,7 @@
 
 #include "foundation/uu/UUDirectory.h"
 #include "foundation/uu/UURandomAccessStream.h"
+#include "foundation/uu/UUWriter.h"
 #include "mm/drawing/MMBitmap.h"
 
 #include <cstdint>
@@ -114,9 +115,11 @@ class VPLSketch {
   // folder, each under the first free "<name>.kept n"; false when one
   // stayed.
   bool MoveKeptCopies(const UUDirectory& folder, const char* name) const;
-  // The file's bytes, whole; false when it cannot be read or is longer
-  // than a stream reaches (2^31 - 1 bytes), before a byte is read.
-  bool ReadBytes(std::vector<uint8_t>& bytes) const;
+  // Writes the file's bytes, whole, to the writer a piece at a time, so
+  // that a sketch costs the same memory whatever its size; false when it
+  // cannot be read or written, or is longer than a stream reaches
+  // (2^31 - 1 bytes), before a byte is read.
+  bool CopyTo(UUWriter& writer) const;
   // The thumbnail into a bitmap of the file's width, height and bytes per
   // pixel; false without reading a row when they differ.
   bool ReadThumbnail(MMBitmap& thumbnail) const;

@@ -1,6 +1,7 @@
 #include "app/shell/VPLSketch.h"
 
 #include "foundation/uu/UUFile.h"
+#include "foundation/uu/UUMemory.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/LargeFiles.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int32_t kTime = 0x12345678;
 constexpr int16_t kSize = 256;
 constexpr size_t kThumbnailBytes = 256 * 256 * 4;
+// A copy that a refused sketch never reaches.
+constexpr int32_t kTinyCopy = 16;
 
 class VPLSketchTest : public ::testing::Test {
  protected:
@@ -304,8 +307,9 @@ TEST_P(VPLSketchLargeTest, ASketchPastAPositionsReachIsRefusedBySize) {
             Reachable() ? kUUNoError : static_cast<UUStreamError>(ERROR_FILE_TOO_LARGE));
   FakeCreation read;
   EXPECT_FALSE(mSketch.ReadCreation(read));
-  std::vector<uint8_t> bytes;
-  if (!Reachable()) EXPECT_FALSE(mSketch.ReadBytes(bytes));
+  uint8_t copied[kTinyCopy];
+  UUMemory copy(copied, kTinyCopy);
+  if (!Reachable()) EXPECT_FALSE(mSketch.CopyTo(copy));
   EXPECT_LT(mReads.BytesRead(), vpl::test::kMostBytesReadForARefusal);
 }
 
