@@ -38,8 +38,9 @@ std::vector<uint8_t> SketchFile(const uint8_t* data, size_t size) {
 // thumbnail: its length, within the creation's bound, and that many bytes.
 bool RecordStandsWhole(const uint8_t* record, size_t size, std::vector<uint8_t>& bytes) {
   if (size < sizeof(int32_t)) return false;
-  const int32_t length = static_cast<int32_t>(record[0] | record[1] << 8 | record[2] << 16 |
-                                              static_cast<uint32_t>(record[3]) << 24);
+  uint32_t bits = 0;
+  for (int i = 3; i >= 0; --i) bits = bits << 8 | record[i];
+  const auto length = static_cast<int32_t>(bits);
   if (length < 0 || length > sketch_fuzz::LengthPrefixedCreation::kMaxBytes ||
       static_cast<size_t>(length) > size - sizeof(int32_t)) {
     return false;
