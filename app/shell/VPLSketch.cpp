@@ -22,7 +22,7 @@ constexpr char kKeptMark[] = ".kept ";
 // A stream's positions reach no further into a file.
 constexpr int64_t kMostSketchBytes = INT32_MAX;
 // A kept copy is a copy up to this size; a longer file, far beyond any
-// sketch the program writes, is moved aside whole and never read.
+// sketch the program writes, is given a second name, never read.
 constexpr int64_t kMostCopiedBytes = int64_t{64} << 20;
 // A copy goes through memory in pieces of this size.
 constexpr int64_t kCopyPieceBytes = int64_t{1} << 20;
@@ -302,10 +302,14 @@ bool VPLSketch::Keep() const {
   if (!UUGetFileSize(mDirectory, mFileName, size)) return false;
   char name[kUUPathCapacity];
   const std::string word = std::string(mFileName) + kKeptWord;
+  // The sketch keeps its own name until its save replaces it, so that a
+  // save that fails leaves it where it was; a file system without second
+  // names has it moved.
   if (size > kMostCopiedBytes) {
     char path[kUUPathCapacity];
     return UUMakeFilePath(path, mDirectory, mFileName) &&
-           VPLMoveToFreeName(path, mDirectory, word.c_str(), name);
+           (VPLLinkToFreeName(path, mDirectory, word.c_str(), name) ||
+            VPLMoveToFreeName(path, mDirectory, word.c_str(), name));
   }
   VPLSafeFile kept(mDirectory);
   return CopyTo(kept.Stream()) && kept.TakeFreeName(word.c_str(), name);

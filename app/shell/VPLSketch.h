@@ -106,7 +106,9 @@ class VPLSketch {
   // Copies the file's bytes as they are beside it, under the first free
   // kept name: what a damaged file held beyond what could be read stays
   // when the part read is written over it. A file of more than 64 MiB is
-  // moved there instead, without a byte read. True when there is no file.
+  // given that name as a second one instead, without a byte read (moved
+  // there where the file system holds no second names). True when there is
+  // no file.
   bool Keep() const;
   // Deletes the kept copies of the file: they go with the sketch they
   // stood for, when the family throws it away.

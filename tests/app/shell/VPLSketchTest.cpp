@@ -313,15 +313,25 @@ TEST_P(VPLSketchLargeTest, ASketchPastAPositionsReachIsRefusedBySize) {
   EXPECT_LT(mReads.BytesRead(), vpl::test::kMostBytesReadForARefusal);
 }
 
-TEST_P(VPLSketchLargeTest, KeepingMovesTheWholeFileAsideUnreadAndTheSaveWritesAnew) {
+// The kept copy is the whole file under a second name, unread; the sketch
+// keeps its own name until the save replaces it, which then keeps the
+// thumbnail it holds where one can be read.
+TEST_P(VPLSketchLargeTest, KeepingNamesTheWholeFileAsideUnreadAndTheSaveKeepsItsThumbnail) {
+  const std::string kept = mScratch.HostPath("Sketch 1.kept 1");
   ASSERT_TRUE(mSketch.Keep());
-  EXPECT_FALSE(std::filesystem::exists(mScratch.HostPath("Sketch 1")));
-  EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(mScratch.HostPath("Sketch 1.kept 1"))),
-            GetParam().mBytes);
-  ASSERT_TRUE(mSketch.Write(&mCreation, *PatternBitmap(kSize, kSize, 2)));
+  EXPECT_TRUE(std::filesystem::exists(mScratch.HostPath("Sketch 1")));
+  ASSERT_TRUE(mSketch.WriteKeepingThumbnail(mCreation));
+  EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(kept)), GetParam().mBytes);
   FakeCreation read;
   EXPECT_TRUE(mSketch.ReadCreation(read));
   EXPECT_EQ(read.Bytes(), mCreation.Bytes());
+  const auto thumbnail = PatternBitmap(kSize, kSize, 0);
+  ASSERT_TRUE(mSketch.ReadThumbnail(*thumbnail));
+  // Past a stream's reach no thumbnail is read, and the save's is black.
+  const auto drawn = PatternBitmap(kSize, kSize, 1);
+  const std::vector<uint8_t> black(kThumbnailBytes, 0);
+  const void* held = Reachable() ? static_cast<const void*>(drawn->mPixels) : black.data();
+  EXPECT_EQ(std::memcmp(thumbnail->mPixels, held, kThumbnailBytes), 0);
   EXPECT_LT(mReads.BytesRead(), vpl::test::kMostBytesReadForARefusal);
 }
 
