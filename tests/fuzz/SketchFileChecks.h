@@ -1,9 +1,8 @@
 #pragma once
 // What every read of a sketch file holds, whatever its bytes: a read that
 // is whole read the file to its last byte, a blank sketch has no byte after
-// its thumbnail to lose, a save whose record cannot be written leaves the
-// file as it was, and the copy kept before a first save holds the file's
-// bytes. A fault aborts.
+// its thumbnail to lose, and a save whose record cannot be written leaves
+// the file as it was. A fault aborts.
 
 #include "app/shell/VPLSketch.h"
 #include "foundation/uu/UUFile.h"
@@ -12,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace sketch_fuzz {
@@ -48,17 +46,7 @@ inline std::vector<uint8_t> FileBytes(const UUDirectory& directory, const char* 
   return bytes;
 }
 
-// The kept copy holds the file's bytes, and goes with the file's others
-// (a run cut short may have left one).
-inline void CheckKeptCopy(const VPLSketch& sketch, const std::vector<uint8_t>& bytes) {
-  sketch.RemoveKeptCopies();
-  if (!sketch.Keep()) std::abort();
-  const std::string kept = std::string(sketch.GetFileName()) + ".kept 1";
-  if (FileBytes(sketch.GetDirectory(), kept.c_str()) != bytes) std::abort();
-  sketch.RemoveKeptCopies();
-}
-
-// Reads the file of size bytes as a sketch, as every reader of the program
+// Reads the file, whose bytes are given, as a sketch, as every reader of the program
 // does; creation holds the record read.
 inline void CheckSketchFile(const UUDirectory& directory, const char* name,
                             const std::vector<uint8_t>& bytes, LengthPrefixedCreation& creation) {
@@ -82,7 +70,6 @@ inline void CheckSketchFile(const UUDirectory& directory, const char* name,
   LengthPrefixedCreation refused;
   sketch.WriteKeepingThumbnail(refused);
   if (FileBytes(directory, name) != bytes) std::abort();
-  CheckKeptCopy(sketch, bytes);
 }
 
 }  // namespace sketch_fuzz

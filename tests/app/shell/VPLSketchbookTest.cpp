@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 
@@ -203,6 +204,14 @@ TEST_F(VPLSketchbookTest, CopyTakesItsSourceTimeAndSortsAfterEqualTimes) {
   EXPECT_EQ(ReadHostFile(BookPath("Sketch 5")), ReadHostFile(BookPath("Sketch 2")));
 }
 
+// The file's bytes, read in one piece.
+std::vector<char> WholeFile(const std::string& path) {
+  std::vector<char> bytes(fs::file_size(path));
+  std::ifstream(path, std::ios::binary)
+      .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
 // A sketch far longer than any the program writes copies whole, a piece at
 // a time: the copy never holds the sketch in memory.
 TEST_F(VPLSketchbookTest, ALongSketchCopiesWholeInBoundedMemory) {
@@ -220,7 +229,7 @@ TEST_F(VPLSketchbookTest, ALongSketchCopiesWholeInBoundedMemory) {
   VPLSketch* copy = nullptr;
   ASSERT_TRUE(book.CopySketch(book.GetSketchAt(0), copy));
   EXPECT_LT(memory.BytesGrown(), kMostMemoryForACopy);
-  EXPECT_TRUE(ReadHostFile(BookPath(copy->GetFileName())) == ReadHostFile(BookPath("Sketch 1")));
+  EXPECT_TRUE(WholeFile(BookPath(copy->GetFileName())) == WholeFile(BookPath("Sketch 1")));
 }
 
 TEST_F(VPLSketchbookTest, UnloadWritesOnlyTheCurrentIndex) {
