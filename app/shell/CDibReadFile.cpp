@@ -4,6 +4,7 @@
 // block.
 #include "app/shell/CDib.h"
 #include "app/shell/JPEGImporter.h"
+#include "app/shell/VPLPictureLimits.h"
 #include "foundation/uu/UUFile.h"
 #include "foundation/uu/UUFileSystem.h"
 
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr size_t kFileHeaderBytes = 14;
-constexpr int32_t kMaxSide = 32767;
 
 uint32_t Le32(const unsigned char* at) {
   return static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<uint32_t>(at[3])
@@ -29,8 +29,10 @@ bool SoundHeader(const BITMAPINFOHEADER& h) {
                            (h.biCompression == BI_RLE8 && h.biBitCount == 8) ||
                            (h.biCompression == BI_RLE4 && h.biBitCount == 4) ||
                            (h.biCompression == BI_BITFIELDS && h.biBitCount >= 16);
-  return h.biSize == kCDibHeaderBytes && depth && compression && h.biWidth >= 1 &&
-         h.biWidth <= kMaxSide && h.biHeight >= 1 && h.biHeight <= kMaxSide;
+  // The block is made from the header's sizes before a row is read: a
+  // picture larger than the program holds is refused first.
+  return h.biSize == kCDibHeaderBytes && depth && compression &&
+         VPLIsReadablePictureSize(h.biWidth, h.biHeight);
 }
 
 bool RunLength(const BITMAPINFOHEADER& h) {

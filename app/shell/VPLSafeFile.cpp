@@ -35,6 +35,20 @@ bool Exists(const UUDirectory& directory, const char* name) {
          GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Names the file "<word> n" in folder by the step, from the first free n
+// on: a name taken meanwhile by another writer makes it try the next.
+template <typename Step>
+bool GiveFreeName(const UUDirectory& folder, const char* word, char* name, Step step) {
+  char to[kUUPathCapacity];
+  for (int32_t n = VPLFirstFreeNumber(folder, word, 1, name); n > 0;
+       n = VPLFirstFreeNumber(folder, word, n + 1, name)) {
+    if (!UUMakeFilePath(to, folder, name)) return false;
+    if (step(to)) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool VPLSafeFile::IsTemporaryName(const char* name) {
@@ -104,12 +118,12 @@ bool VPLSafeFile::TakeFreeName(const char* word, char* name) {
 }
 
 bool VPLMoveToFreeName(const char* from, const UUDirectory& folder, const char* word, char* name) {
-  char to[kUUPathCapacity];
-  for (int32_t n = VPLFirstFreeNumber(folder, word, 1, name); n > 0;
-       n = VPLFirstFreeNumber(folder, word, n + 1, name)) {
-    if (!UUMakeFilePath(to, folder, name)) return false;
-    if (MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH)) return true;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  }
-  return false;
+  return GiveFreeName(folder, word, name, [from](const char* to) {
+    return MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH);
+  });
+}
+
+bool VPLLinkToFreeName(const char* from, const UUDirectory& folder, const char* word, char* name) {
+  return GiveFreeName(folder, word, name,
+                      [from](const char* to) { return CreateHardLinkA(to, from, nullptr); });
 }

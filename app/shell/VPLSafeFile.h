@@ -51,3 +51,7 @@ bool VPLIsNumberedName(const char* word, const char* name);
 // "<word> n", written into name (260 bytes), in renames that never replace
 // a file: a name taken meanwhile makes it try the next.
 bool VPLMoveToFreeName(const char* from, const UUDirectory& folder, const char* word, char* name);
+// Gives the file at the path from a second name in folder, the first free
+// "<word> n", written into name (260 bytes), as VPLMoveToFreeName moves it;
+// false where the file system holds no second names.
+bool VPLLinkToFreeName(const char* from, const UUDirectory& folder, const char* word, char* name);

@@ -21,9 +21,11 @@ constexpr char kKeptWord[] = ".kept";
 constexpr char kKeptMark[] = ".kept ";
 // A stream's positions reach no further into a file.
 constexpr int64_t kMostSketchBytes = INT32_MAX;
-// A kept copy is made in memory up to this size; a longer file, far beyond
-// any sketch the program writes, is moved aside whole and never read.
+// A kept copy is a copy up to this size; a longer file, far beyond any
+// sketch the program writes, is given a second name, never read.
 constexpr int64_t kMostCopiedBytes = int64_t{64} << 20;
+// A copy goes through memory in pieces of this size.
+constexpr int64_t kCopyPieceBytes = int64_t{1} << 20;
 
 // A signature this many bytes away from the program's is still its own,
 // damaged; ten random bytes come this near in fewer than one file of 10^14.
@@ -279,14 +281,19 @@ bool VPLSketch::IsBlank() const {
          !header.mHasCreation && BytesLeft(file) == ThumbnailBytes(header);
 }
 
-bool VPLSketch::ReadBytes(std::vector<uint8_t>& bytes) const {
+bool VPLSketch::CopyTo(UUWriter& writer) const {
   int64_t size = 0;
   if (!UUGetFileSize(mDirectory, mFileName, size) || size < 0 || size > kMostSketchBytes) {
     return false;
   }
-  bytes.resize(static_cast<size_t>(size));
   UUFile file(mDirectory, mFileName);
-  return file.IsOpen() && (size == 0 || file.Read(bytes.data(), static_cast<uint32_t>(size)));
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min(size, kCopyPieceBytes)));
+  bool copied = file.IsOpen();
+  for (int64_t left = size; copied && left > 0; left -= kCopyPieceBytes) {
+    const auto bytes = static_cast<uint32_t>(std::min(left, kCopyPieceBytes));
+    copied = file.Read(piece.data(), bytes) && writer.Write(piece.data(), bytes);
+  }
+  return copied;
 }
 
 bool VPLSketch::Keep() const {
@@ -295,16 +302,17 @@ bool VPLSketch::Keep() const {
   if (!UUGetFileSize(mDirectory, mFileName, size)) return false;
   char name[kUUPathCapacity];
   const std::string word = std::string(mFileName) + kKeptWord;
+  // The sketch keeps its own name until its save replaces it, so that a
+  // save that fails leaves it where it was; a file system without second
+  // names has it moved.
   if (size > kMostCopiedBytes) {
     char path[kUUPathCapacity];
     return UUMakeFilePath(path, mDirectory, mFileName) &&
-           VPLMoveToFreeName(path, mDirectory, word.c_str(), name);
+           (VPLLinkToFreeName(path, mDirectory, word.c_str(), name) ||
+            VPLMoveToFreeName(path, mDirectory, word.c_str(), name));
   }
-  std::vector<uint8_t> bytes;
-  if (!ReadBytes(bytes)) return false;
   VPLSafeFile kept(mDirectory);
-  return kept.Stream().Write(bytes.data(), static_cast<uint32_t>(bytes.size())) &&
-         kept.TakeFreeName(word.c_str(), name);
+  return CopyTo(kept.Stream()) && kept.TakeFreeName(word.c_str(), name);
 }
 
 std::vector<std::string> VPLSketch::KeptCopyNames() const {

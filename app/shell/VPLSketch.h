@@ -15,6 +15,7 @@
 
 #include "foundation/uu/UUDirectory.h"
 #include "foundation/uu/UURandomAccessStream.h"
+#include "foundation/uu/UUWriter.h"
 #include "mm/drawing/MMBitmap.h"
 
 #include <cstdint>
@@ -105,7 +106,9 @@ class VPLSketch {
   // Copies the file's bytes as they are beside it, under the first free
   // kept name: what a damaged file held beyond what could be read stays
   // when the part read is written over it. A file of more than 64 MiB is
-  // moved there instead, without a byte read. True when there is no file.
+  // given that name as a second one instead, without a byte read (moved
+  // there where the file system holds no second names). True when there is
+  // no file.
   bool Keep() const;
   // Deletes the kept copies of the file: they go with the sketch they
   // stood for, when the family throws it away.
@@ -114,9 +117,11 @@ class VPLSketch {
   // folder, each under the first free "<name>.kept n"; false when one
   // stayed.
   bool MoveKeptCopies(const UUDirectory& folder, const char* name) const;
-  // The file's bytes, whole; false when it cannot be read or is longer
-  // than a stream reaches (2^31 - 1 bytes), before a byte is read.
-  bool ReadBytes(std::vector<uint8_t>& bytes) const;
+  // Writes the file's bytes, whole, to the writer a piece at a time, so
+  // that a sketch costs the same memory whatever its size; false when it
+  // cannot be read or written, or is longer than a stream reaches
+  // (2^31 - 1 bytes), before a byte is read.
+  bool CopyTo(UUWriter& writer) const;
   // The thumbnail into a bitmap of the file's width, height and bytes per
   // pixel; false without reading a row when they differ.
   bool ReadThumbnail(MMBitmap& thumbnail) const;

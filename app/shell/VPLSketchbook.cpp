@@ -201,14 +201,11 @@ bool VPLSketchbook::RemoveSketch(VPLSketch*& position) {
 }
 
 bool VPLSketchbook::CopySketch(VPLSketch* source, VPLSketch*& position) {
-  std::vector<uint8_t> bytes;
-  if (!Holds(source) || mSketches.Count() >= kMaxSketches || !source->ReadBytes(bytes)) {
-    return false;
-  }
+  if (!Holds(source) || mSketches.Count() >= kMaxSketches) return false;
   VPLSafeFile file(mDirectory);
   char name[kUUPathCapacity];
-  if (!file.Stream().Write(bytes.data(), static_cast<uint32_t>(bytes.size())) ||
-      !file.TakeFreeName(VPLSketchWord().c_str(), name) || !AddSketch(mDirectory, name)) {
+  if (!source->CopyTo(file.Stream()) || !file.TakeFreeName(VPLSketchWord().c_str(), name) ||
+      !AddSketch(mDirectory, name)) {
     return false;
   }
   position = mSketches.Back();

@@ -21,8 +21,13 @@ void UUConsolePrintf(UUConsole& console, const char* format, ...) {
 UULogFileConsole::UULogFileConsole(const UUDirectory& directory, const char* name,
                                    const UUFileOptions& options, bool keep) {
   mFile.Open(directory, name, keep ? kUUFileOpenOrCreate : kUUFileCreate, options);
-  // A kept log grows: new lines go after what it already holds.
-  if (keep) mFile.Seek(0, kUUSeekFromEnd, nullptr);
+  // A kept log grows: new lines go after what it already holds. One grown
+  // past what a position reaches is begun anew, so that its new lines are
+  // written, not dropped.
+  if (keep && !mFile.Seek(0, kUUSeekFromEnd, nullptr) &&
+      mFile.GetError() == static_cast<UUStreamError>(ERROR_FILE_TOO_LARGE)) {
+    mFile.Open(directory, name, kUUFileCreate, options);
+  }
 }
 
 UULogFileConsole::~UULogFileConsole() {

@@ -20,8 +20,9 @@ void UUConsolePrintf(UUConsole& console, const char* format, ...)
 // open keeps its error and ignores writes.
 class UULogFileConsole : public UUConsole {
  public:
-  // keep: the existing contents stay and writing continues at their end;
-  // otherwise the file is created empty.
+  // keep: the existing contents stay and writing continues at their end,
+  // unless they reach past what a position reaches (2^31 - 1 bytes), when
+  // the file is begun anew; otherwise the file is created empty.
   UULogFileConsole(const UUDirectory& directory, const char* name, const UUFileOptions& options,
                    bool keep);
   ~UULogFileConsole() override;

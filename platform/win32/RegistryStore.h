@@ -130,6 +130,9 @@ class RegistryFile {
   bool mUnreadable = false;
   // The bytes of a damaged store, copied aside before it is replaced.
   std::vector<uint8_t> mDamagedBytes;
+  // The store is longer than any the program writes: unread, it is given
+  // the damaged store's name before it is replaced, or not replaced.
+  bool mTooLong = false;
 };
 
 }  // namespace vpl::platform

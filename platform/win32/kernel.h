@@ -420,6 +420,11 @@ std::FILE* _fsopen(const char* path, const char* mode, int shareFlag);
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+// A second name for an existing file, which then answers to both: a taken
+// name is refused with ERROR_ALREADY_EXISTS, as MoveFileA refuses it, and
+// the call answers once the new name is on the disk. A file system that
+// holds no second names refuses it.
+BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void* security);
 
 // The pattern's last component may hold * (any run) and ? (any one
 // character) and matches without regard to case; "*.*" and "name.*" also

@@ -326,6 +326,19 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   return FlushFoldersOf(hostFrom, hostTo) ? TRUE : FailWithErrno(hostTo);
 }
 
+BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void*) {
+  FileSystemStep();
+  const std::string hostExisting = MapOrFail(existing);
+  const std::string hostNew = hostExisting.empty() ? std::string() : MapOrFail(newName);
+  if (hostNew.empty()) return FALSE;
+  if (link(hostExisting.c_str(), hostNew.c_str()) != 0) {
+    if (errno != EEXIST) return FailWithErrno(hostExisting);
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  return FlushFolder(FolderOf(hostNew)) ? TRUE : FailWithErrno(hostNew);
+}
+
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   if (pattern == nullptr || data == nullptr || *pattern == '\0') {
     SetLastError(ERROR_INVALID_PARAMETER);

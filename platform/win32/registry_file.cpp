@@ -34,7 +34,7 @@ void Probe() {
   if (gSaveProbe != nullptr) gSaveProbe(gSaveStep++);
 }
 
-enum class ReadResult { Read, Missing, Failed, Damaged };
+enum class ReadResult { Read, Missing, Failed, Damaged, TooLong };
 
 // A pipe, a device or a socket in the store's place is no store of ours,
 // and is damaged; a folder, or a file this user may not read, is left as it
@@ -44,8 +44,8 @@ bool IsNeitherFileNorFolder(const struct stat& info) {
 }
 
 // The whole file, read with plain system calls so that a read error is an
-// answer, not an exception. A file longer than any store is damaged and is
-// not read at all.
+// answer, not an exception. A file longer than any store is not read at
+// all.
 ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, struct stat& info) {
   bytes.clear();
   const int fd = OpenRegularFile(path, O_RDONLY, 0, &info);
@@ -55,7 +55,7 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, s
   }
   if (info.st_size > static_cast<off_t>(kMaxRegistryStoreBytes)) {
     close(fd);
-    return ReadResult::Damaged;
+    return ReadResult::TooLong;
   }
   bytes.resize(static_cast<size_t>(info.st_size));
   size_t done = 0;
@@ -116,6 +116,19 @@ bool ReplaceFile(const std::string& directory, const char* name,
   return SyncDirectory(directory);
 }
 
+// Gives the file a second name, replacing a file there, without reading or
+// moving it: its first name holds it until that is replaced.
+bool LinkAside(const std::string& directory, const char* name, const char* aside) {
+  const std::string temporary = directory + "/" + kTemporaryPrefix + std::to_string(getpid());
+  unlink(temporary.c_str());
+  if (link((directory + "/" + name).c_str(), temporary.c_str()) != 0) return false;
+  if (std::rename(temporary.c_str(), (directory + "/" + aside).c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return SyncDirectory(directory);
+}
+
 // Temporary files left by writers that ended during a save; called under
 // the lock for changes, when no other writer has one open.
 void RemoveLeftTemporaries(const std::string& directory) {
@@ -161,6 +174,7 @@ void RegistryFile::Load() {
   mIdentity = {};
   mUnreadable = false;
   mDamagedBytes.clear();
+  mTooLong = false;
   if (mDirectory.empty()) return;
   std::vector<uint8_t> bytes;
   struct stat info {};
@@ -172,7 +186,8 @@ void RegistryFile::Load() {
     mUnreadable = true;
     return;
   }
-  bool damaged = result == ReadResult::Damaged;
+  mTooLong = result == ReadResult::TooLong;
+  bool damaged = result == ReadResult::Damaged || mTooLong;
   if (!damaged) mTree = DecodeRegistry(bytes, damaged);
   if (!damaged) return;
   std::vector<uint8_t> backupBytes;
@@ -213,6 +228,7 @@ bool RegistryFile::Save() {
   const bool saved =
       !mDirectory.empty() && !mUnreadable && !bytes.empty() &&
       (mDamagedBytes.empty() || ReplaceFile(mDirectory, kDamagedName, mDamagedBytes)) &&
+      (!mTooLong || LinkAside(mDirectory, kStoreName, kDamagedName)) &&
       ReplaceFile(mDirectory, kBackupName, bytes) && ReplaceFile(mDirectory, kStoreName, bytes);
   // Read again at the next use: the tree is then the store's, whether or
   // not this change reached it.

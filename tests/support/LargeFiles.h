@@ -73,6 +73,36 @@ inline int64_t BytesReadByProcess() {
   return -1;
 }
 
+// The figure in kB the system gives on the line of /proc/self/status that
+// starts with key; -1 where it gives none.
+inline int64_t StatusKilobytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, key.size(), key) == 0) return std::stoll(line.substr(key.size()));
+  }
+  return -1;
+}
+
+// How much more memory the process held at its peak, from its making to
+// the question, than at its making: the peak of its resident pages is set
+// back to the present when it is made.
+class PeakMemoryCounter {
+ public:
+  PeakMemoryCounter() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    if (clear) mStart = StatusKilobytes("VmRSS:");
+  }
+  // False where the system cannot set the peak back or does not tell it.
+  bool Known() const { return mStart >= 0 && StatusKilobytes("VmHWM:") >= 0; }
+  int64_t BytesGrown() const { return (StatusKilobytes("VmHWM:") - mStart) * 1024; }
+
+ private:
+  int64_t mStart = -1;
+};
+
 // Counts the bytes read from its making to the question.
 class ReadCounter {
  public:

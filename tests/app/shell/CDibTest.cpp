@@ -2,6 +2,7 @@
 
 #include "mm/drawing/win/WinMMOffscreenSurface.h"
 #include "tests/support/BmpFixtures.h"
+#include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -109,6 +110,23 @@ TEST_F(CDibTest, DamagedFilesGiveNull) {
   truncated.mBytes.resize(truncated.mBytes.size() - 1);
   EXPECT_EQ(Read(truncated), nullptr) << "rows the file does not hold";
   EXPECT_EQ(Read("notbmp.bmp", {'X', 'Y', 0, 0}), nullptr);
+}
+
+// A run-length file of a few bytes whose header claims four times the
+// pixels of any picture the program holds is refused before its block is
+// made: a header never costs more memory than such a picture.
+TEST_F(CDibTest, SidesBeyondAnyPictureTheProgramHoldsGiveNullWithoutTheirBlock) {
+  constexpr uint32_t kClaimedSide = 8192;
+  constexpr int64_t kMostMemoryForARefusal = int64_t{16} << 20;
+  BmpFixture fixture = bmp_fixtures::RleFile("huge.bmp", 8);
+  for (const size_t at : {size_t{18}, size_t{22}}) {
+    for (size_t i = 0; i < 4; ++i)
+      fixture.mBytes[at + i] = static_cast<uint8_t>(kClaimedSide >> (8 * i));
+  }
+  const vpl::test::PeakMemoryCounter memory;
+  if (!memory.Known()) GTEST_SKIP() << "this system does not tell the peak of memory";
+  EXPECT_EQ(Read(fixture), nullptr);
+  EXPECT_LT(memory.BytesGrown(), kMostMemoryForARefusal);
 }
 
 TEST_F(CDibTest, PackedRowsUnpackAndMirror) {

@@ -520,7 +520,7 @@ class VPLLibrarySketchesLargeTest : public VPLLibrarySketchesTest,
 
 // A sketch grown past what a stream reaches opens empty, refused by its
 // size, and the child's next save keeps the whole file beside the sketch,
-// moved there unread. The edges of the sizes are the sketch's own tests'.
+// named there unread. The edges of the sizes are the sketch's own tests'.
 TEST_P(VPLLibrarySketchesLargeTest, TheNextSaveKeepsTheWholeFileUnread) {
   const LargeFileSize& size = GetParam();
   {

@@ -1,6 +1,7 @@
 #include "app/shell/VPLSketch.h"
 
 #include "foundation/uu/UUFile.h"
+#include "foundation/uu/UUMemory.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/LargeFiles.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int32_t kTime = 0x12345678;
 constexpr int16_t kSize = 256;
 constexpr size_t kThumbnailBytes = 256 * 256 * 4;
+// A copy that a refused sketch never reaches.
+constexpr int32_t kTinyCopy = 16;
 
 class VPLSketchTest : public ::testing::Test {
  protected:
@@ -304,20 +307,31 @@ TEST_P(VPLSketchLargeTest, ASketchPastAPositionsReachIsRefusedBySize) {
             Reachable() ? kUUNoError : static_cast<UUStreamError>(ERROR_FILE_TOO_LARGE));
   FakeCreation read;
   EXPECT_FALSE(mSketch.ReadCreation(read));
-  std::vector<uint8_t> bytes;
-  if (!Reachable()) EXPECT_FALSE(mSketch.ReadBytes(bytes));
+  uint8_t copied[kTinyCopy];
+  UUMemory copy(copied, kTinyCopy);
+  if (!Reachable()) EXPECT_FALSE(mSketch.CopyTo(copy));
   EXPECT_LT(mReads.BytesRead(), vpl::test::kMostBytesReadForARefusal);
 }
 
-TEST_P(VPLSketchLargeTest, KeepingMovesTheWholeFileAsideUnreadAndTheSaveWritesAnew) {
+// The kept copy is the whole file under a second name, unread; the sketch
+// keeps its own name until the save replaces it, which then keeps the
+// thumbnail it holds where one can be read.
+TEST_P(VPLSketchLargeTest, KeepingNamesTheWholeFileAsideUnreadAndTheSaveKeepsItsThumbnail) {
+  const std::string kept = mScratch.HostPath("Sketch 1.kept 1");
   ASSERT_TRUE(mSketch.Keep());
-  EXPECT_FALSE(std::filesystem::exists(mScratch.HostPath("Sketch 1")));
-  EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(mScratch.HostPath("Sketch 1.kept 1"))),
-            GetParam().mBytes);
-  ASSERT_TRUE(mSketch.Write(&mCreation, *PatternBitmap(kSize, kSize, 2)));
+  EXPECT_TRUE(std::filesystem::exists(mScratch.HostPath("Sketch 1")));
+  ASSERT_TRUE(mSketch.WriteKeepingThumbnail(mCreation));
+  EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(kept)), GetParam().mBytes);
   FakeCreation read;
   EXPECT_TRUE(mSketch.ReadCreation(read));
   EXPECT_EQ(read.Bytes(), mCreation.Bytes());
+  const auto thumbnail = PatternBitmap(kSize, kSize, 0);
+  ASSERT_TRUE(mSketch.ReadThumbnail(*thumbnail));
+  // Past a stream's reach no thumbnail is read, and the save's is black.
+  const auto drawn = PatternBitmap(kSize, kSize, 1);
+  const std::vector<uint8_t> black(kThumbnailBytes, 0);
+  const void* held = Reachable() ? static_cast<const void*>(drawn->mPixels) : black.data();
+  EXPECT_EQ(std::memcmp(thumbnail->mPixels, held, kThumbnailBytes), 0);
   EXPECT_LT(mReads.BytesRead(), vpl::test::kMostBytesReadForARefusal);
 }
 

@@ -5,12 +5,14 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/LargeFiles.h"
 #include "tests/support/NamedPipe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 
@@ -200,6 +202,34 @@ TEST_F(VPLSketchbookTest, CopyTakesItsSourceTimeAndSortsAfterEqualTimes) {
   EXPECT_EQ(copy->GetCreationTime(), 7);
   EXPECT_EQ(book.GetSketchAt(3), copy);
   EXPECT_EQ(ReadHostFile(BookPath("Sketch 5")), ReadHostFile(BookPath("Sketch 2")));
+}
+
+// The file's bytes, read in one piece.
+std::vector<char> WholeFile(const std::string& path) {
+  std::vector<char> bytes(fs::file_size(path));
+  std::ifstream(path, std::ios::binary)
+      .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// A sketch far longer than any the program writes copies whole, a piece at
+// a time: the copy never holds the sketch in memory.
+TEST_F(VPLSketchbookTest, ALongSketchCopiesWholeInBoundedMemory) {
+  constexpr int64_t kLongSketchBytes = int64_t{80} << 20;
+  constexpr int64_t kMostMemoryForACopy = int64_t{16} << 20;
+  PutSketch("Sketch 1", 5);
+  if (!vpl::test::MakeSparseFile(BookPath("Sketch 1"), kLongSketchBytes,
+                                 ReadHostFile(BookPath("Sketch 1")))) {
+    GTEST_SKIP() << "this file system holds no sparse files";
+  }
+  VPLSketchbook book(Book());
+  ASSERT_TRUE(book.Load(false));
+  const vpl::test::PeakMemoryCounter memory;
+  if (!memory.Known()) GTEST_SKIP() << "this system does not tell the peak of memory";
+  VPLSketch* copy = nullptr;
+  ASSERT_TRUE(book.CopySketch(book.GetSketchAt(0), copy));
+  EXPECT_LT(memory.BytesGrown(), kMostMemoryForACopy);
+  EXPECT_TRUE(WholeFile(BookPath(copy->GetFileName())) == WholeFile(BookPath("Sketch 1")));
 }
 
 TEST_F(VPLSketchbookTest, UnloadWritesOnlyTheCurrentIndex) {

@@ -2,6 +2,7 @@
 #include "foundation/win/WinUUMonoMonitorConsole.h"
 
 #include "ScratchDirectory.h"
+#include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,26 @@ TEST(UUConsoleTest, LogFileIsCreatedEmptyOrKeptAndAppendedTo) {
     console.Write("fresh");
   }
   EXPECT_EQ(ReadHostFile(temp.HostPath("log.txt")), "fresh");
+}
+
+// A kept log longer than a position reaches is begun anew: its new lines
+// are written, whatever its size, and never where a wrapped position lies.
+TEST(UUConsoleTest, AKeptLogPastAPositionsReachIsBegunAnew) {
+  const std::string line = "new line\n";
+  for (const vpl::test::LargeFileSize& size : vpl::test::kLargeFileSizes) {
+    if (size.mBytes <= vpl::test::kLargestReachable) continue;
+    ScratchDirectory temp;
+    const std::string path = temp.HostPath("log.txt");
+    if (!vpl::test::MakeSparseFile(path, size.mBytes, {'o', 'l', 'd'})) {
+      GTEST_SKIP() << "this file system holds no sparse files";
+    }
+    {
+      UULogFileConsole console(temp.Directory(), "log.txt", UUFileOptions{}, true);
+      console.Write(line.c_str());
+    }
+    ASSERT_EQ(std::filesystem::file_size(path), line.size()) << size.mName;
+    EXPECT_EQ(ReadHostFile(path), line);
+  }
 }
 
 TEST(UUConsoleTest, PrintfCutsLongTextsAt999Characters) {

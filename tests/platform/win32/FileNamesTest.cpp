@@ -319,6 +319,26 @@ void RecordStep(int step) { gSteps.push_back(step); }
 
 }  // namespace
 
+// A second name answers to the same file, whichever name is then replaced;
+// a taken name, in any case of its letters, is refused and stays as it was.
+TEST_F(FileNamesTest, ASecondNameKeepsTheFileWhenTheFirstIsReplaced) {
+  const std::string first = mWindows + "a.txt";
+  for (const char* taken : {"abc", "ABC", "Sub"}) {
+    EXPECT_FALSE(CreateHardLinkA((mWindows + taken).c_str(), first.c_str(), nullptr)) << taken;
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << taken;
+  }
+  EXPECT_FALSE(CreateHardLinkA((mWindows + "b").c_str(), (mWindows + "none").c_str(), nullptr));
+  ASSERT_TRUE(CreateHardLinkA((mWindows + "second").c_str(), first.c_str(), nullptr));
+  std::ofstream(mHost / "new") << "new";
+  ASSERT_TRUE(MoveFileExA((mWindows + "new").c_str(), first.c_str(), MOVEFILE_REPLACE_EXISTING));
+  std::string kept;
+  std::ifstream(mHost / "second") >> kept;
+  std::string replaced;
+  std::ifstream(mHost / "a.txt") >> replaced;
+  EXPECT_EQ(replaced, "new");
+  EXPECT_EQ(kept, "12");
+}
+
 TEST_F(FileNamesTest, EveryChangingStepPassesTheProbeInOrder) {
   vpl::platform::SetFileSystemStepProbe(RecordStep);
   gSteps.clear();

@@ -307,6 +307,19 @@ TEST_F(DamagedRegistryFileTest, AStoreLongerThanAnyIsDamagedAndNotRead) {
   ExpectAChangeMakesASoundStore();
 }
 
+// A store longer than any is kept, unread, under the damaged store's name
+// when a change replaces it: a family's file is never lost without a copy.
+TEST_F(DamagedRegistryFileTest, AStoreLongerThanAnyIsKeptAsideWhenAChangeReplacesIt) {
+  const std::vector<char> pastTheBound = UnsealedStorePastTheBound();
+  WriteStore(pastTheBound);
+  ExpectAChangeMakesASoundStore();
+  EXPECT_TRUE(StoreBytes("registry.damaged") == pastTheBound);
+  constexpr off_t kFiveGB = 5'000'000'000;
+  ASSERT_EQ(truncate(StoreFile().c_str(), kFiveGB), 0);
+  ExpectAChangeMakesASoundStore();
+  EXPECT_EQ(fs::file_size(StoreFile("registry.damaged")), static_cast<uintmax_t>(kFiveGB));
+}
+
 // Standard error goes to a file while it lives.
 class StandardErrorCapture {
  public:
