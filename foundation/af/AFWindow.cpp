@@ -168,16 +168,15 @@ void AFWindow::OnApplicationDeactivate() { Broadcast(AFWM_APPLICATION_DEACTIVATE
 void AFWindow::OnActivate() {
   Broadcast(AFWM_WINDOW_ACTIVATED);
   if (IsOwnControl(::GetFocus())) return;
-  if (mSavedFocusControl != nullptr) {
-    SetFocusControl(mSavedFocusControl);
-  } else {
-    SetFocus(nullptr);
-  }
+  SetFocusControl(IsOwnControl(mSavedFocus) ? AFControlFromWindow(mSavedFocus) : nullptr);
 }
 
+// The focused control is kept by its window handle: a control deleted
+// before the window is activated again (the stage's, as a close takes it
+// down) leaves a handle that names no control of ours.
 void AFWindow::OnDeactivate() {
   HWND focus = ::GetFocus();
-  if (IsOwnControl(focus)) mSavedFocusControl = AFControlFromWindow(focus);
+  if (IsOwnControl(focus)) mSavedFocus = focus;
   Broadcast(AFWM_WINDOW_DEACTIVATED);
 }
 

@@ -147,7 +147,7 @@ class AFWindow {
   HACCEL mAccelerators = nullptr;
   bool mMenuHidden = false;
   ALCriticalSection mPaletteLock;
-  AFControl* mSavedFocusControl = nullptr;
+  HWND mSavedFocus = nullptr;
   AFPalette mPalette;
 
  private:

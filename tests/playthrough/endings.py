@@ -4,12 +4,17 @@ window, with no window manager and under twm and openbox, on both 3D paths:
 a block is made, the window's state set by another client, the program
 ended, and the sketch read back. Prints a table of what became of the block.
 
-Not part of CI (it starts the program some hundred times): run it by hand,
-endings.py <folder of vpl3d-test and its data files> [window manager ...].
-Each window manager and 3D path plays on X servers of its own, beside the
-others; every try has a server of its own, since one ending kills it.
+Not part of CI (it starts the program over a hundred times): run it by hand,
+endings.py [--jobs N] <folder of vpl3d-test and its data files> [window manager ...].
+Each try is a process of its own, in a folder of its own, with an X server
+and window manager of its own (one ending kills the server); what it finds
+is written to a file there, never read from an output that the window
+managers and tools share. A try that fails or overruns its bound is a row
+too, with the last line it wrote.
 """
 
+import argparse
+import concurrent.futures
 import contextlib
 import ctypes
 import json
@@ -24,7 +29,7 @@ import time
 import robustness
 from playthrough import PlayThrough
 from robustness import THREE_D_PATHS, Robustness, focus_taken, object_count, unmapped
-from xsupport import ScreenReader, StepFailed, visible_windows, wait_until
+from xsupport import ScreenReader, StepFailed, check, visible_windows, wait_until
 
 WINDOW_MANAGERS = ("none", "twm", "openbox")
 STATES = ("active", "covered", "minimised", "unmapped")
@@ -32,11 +37,37 @@ ENDINGS = ("SIGTERM", "SIGHUP", "SIGINT", "server gone", "window destroyed")
 # How long a program ended from outside may take to end by itself: its
 # grace is 5 seconds, and a sanitized build on a loaded machine is slow.
 END_PATIENCE_S = 30.0
-# How long a minimise is given to unmap the window: without a window
-# manager nothing does.
+# How long a window manager is given to take the screen, and a minimise to
+# unmap the window (without a window manager nothing does).
+MANAGER_PATIENCE_S = 30.0
 MINIMISE_PATIENCE_S = 3.0
+# The whole of one try, start to sketch read back, on a loaded machine.
+TRY_BOUND_S = 420.0
+# A try the harness failed is played again, this many times in all.
+TRIES_A_CASE = 2
+# How long a try stopped at its bound is given to stop its program.
+STOP_PATIENCE_S = 10.0
 # twm places new windows where their program asks, without a click.
 TWM_SETTINGS = "RandomPlacement\nUsePPosition \"on\"\nNoTitle\n"
+MANAGER_COMMANDS = {"twm": ["twm", "-f"], "openbox": ["openbox", "--sm-disable"]}
+# The program's environment as the play-through gives it: the real display,
+# no test switches, no leak report at its end.
+PROGRAM_ENVIRONMENT = {"SDL_VIDEODRIVER": "x11", "ASAN_OPTIONS": "detect_leaks=0"}
+# What the grace's forced end says.
+GRACE_OVER = "did not end within"
+# Lines of the error stream that libraries write, not the program.
+LIBRARY_LINES = ("ALSA", "SDL", "libEGL", "libGL", "MESA", "Mesa", "ATTENTION")
+# The start of the line the program says for each X request that failed.
+FAILED_REQUEST = "The X request "
+ROW_FILE, LOG_FILE = "row.json", "try.log"
+
+
+def manager_has_the_screen():
+    """Whether a client redirects the root window's children, as a window
+    manager does once it runs."""
+    events = subprocess.run(["xwininfo", "-root", "-events"], capture_output=True, text=True,
+                            timeout=MANAGER_PATIENCE_S).stdout
+    return "SubstructureRedirect" in events
 
 
 @contextlib.contextmanager
@@ -45,15 +76,17 @@ def own_server(window_manager, folder):
     process's display; the server, to be killed by an ending."""
     with robustness.own_display() as server:
         manager = None
-        if window_manager == "twm":
-            settings = os.path.join(folder, "twmrc")
-            with open(settings, "w") as written:
-                written.write(TWM_SETTINGS)
-            manager = subprocess.Popen(["twm", "-f", settings], stderr=subprocess.DEVNULL)
-        elif window_manager == "openbox":
-            manager = subprocess.Popen(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
+        if window_manager != "none":
+            command = list(MANAGER_COMMANDS[window_manager])
+            if window_manager == "twm":
+                command.append(os.path.join(folder, "twmrc"))
+                with open(command[-1], "w") as settings:
+                    settings.write(TWM_SETTINGS)
+            with open(os.path.join(folder, f"{window_manager}.log"), "w") as said:
+                manager = subprocess.Popen(command, stdout=said, stderr=subprocess.STDOUT)
+            wait_until(f"{window_manager} on the screen", manager_has_the_screen,
+                       MANAGER_PATIENCE_S)
         try:
-            time.sleep(1.0 if manager else 0)
             yield server
         finally:
             if manager:
@@ -67,26 +100,33 @@ def destroy_window(window):
     xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     display = xlib.XOpenDisplay(None)
+    check(display, "no connection to the X server")
     xlib.XDestroyWindow(display, int(window))
     xlib.XSync(display, 0)
     xlib.XCloseDisplay(display)
 
 
-def minimise(program):
-    subprocess.run(["xdotool", "windowminimize", program.window], capture_output=True)
-    with contextlib.suppress(StepFailed):
+def minimised(program):
+    """Whether a minimise request took the window off the screen."""
+    subprocess.run(["xdotool", "windowminimize", program.window], capture_output=True,
+                   timeout=MINIMISE_PATIENCE_S)
+    try:
         wait_until("the window minimised", lambda: not visible_windows(), MINIMISE_PATIENCE_S)
+        return True
+    except StepFailed:
+        return False
 
 
 def set_state(state, program):
-    """The window's state set by another client; what is to be closed after."""
+    """The window's state set by another client: whether it took, and the
+    other client's window to be closed after."""
     if state == "covered":
-        return focus_taken()
+        return True, focus_taken()
     if state == "minimised":
-        minimise(program)
-    elif state == "unmapped":
+        return minimised(program), None
+    if state == "unmapped":
         unmapped(program)
-    return None
+    return True, None
 
 
 def end(ending, program, server):
@@ -102,90 +142,180 @@ def the_programs_lines(path):
     """What the program said on its error stream, without a sanitizer's or
     a library's lines."""
     with open(path, encoding="latin-1") as said:
-        return [line.strip() for line in said
-                if line.startswith(("The ", "[")) and "SDL" not in line]
+        lines = [line.strip() for line in said]
+    return [line for line in lines if line and not line.startswith(LIBRARY_LINES)]
 
 
 def objects(robust):
-    """The objects in the newest sketch; none in a blank one."""
+    """The objects in the newest sketch; none in a blank one or none at all."""
+    sketches = robust.sketch_files() if os.path.isdir(robust.play.path("Library")) else []
+    if not sketches:
+        return 0
     return object_count(robust.record(robust.newest_sketch()) or "") or 0
 
 
-def one_try(play, window_manager, state, ending):
+def ended_within(program, seconds):
+    """The program's status once it ended, "hung" when it did not."""
+    try:
+        return program.process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        return "hung"
+
+
+def one_try(program_folder, folder, window_manager, path, state, ending):
+    """Plays one try in the folder; its row."""
+    play = PlayThrough(program_folder, os.path.join(folder, "pictures"))
+    play.program.arguments = dict(THREE_D_PATHS)[path]
     robust = Robustness(play)
     errors_path = play.path("errors.txt")
-    with own_server(window_manager, play.home) as server:
-        with open(errors_path, "w") as errors:
-            robust.started(errors=errors)
-        before = objects(robust)
-        robust.change_creation()
-        other = set_state(state, play.program)
-        began = time.monotonic()
-        end(ending, play.program, server)
-        try:
-            status = play.program.process.wait(END_PATIENCE_S)
-        except subprocess.TimeoutExpired:
-            status = "hung"
-            play.program.kill()
-        seconds = time.monotonic() - began
+    other = None
+    try:
+        with own_server(window_manager, folder) as server:
+            with open(errors_path, "w") as errors:
+                robust.started(errors=errors)
+            before = objects(robust)
+            robust.change_creation()
+            reached, other = set_state(state, play.program)
+            began = time.monotonic()
+            end(ending, play.program, server)
+            status = ended_within(play.program, END_PATIENCE_S)
+            seconds = time.monotonic() - began
+    finally:
         if other:
             other.kill()
             other.wait()
+        if play.program.process:
+            play.program.kill()
+    return {"status": status, "seconds": round(seconds, 1), "reached": reached,
+            "kept": objects(robust) == before + 1, "lines": the_programs_lines(errors_path)}
+
+
+def play_one_try(program_folder, folder, case):
+    """The try's process: its row written to the folder's row file."""
+    # A stop at the try's bound stops the program it started too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    tempfile.tempdir = folder
+    os.environ.update(PROGRAM_ENVIRONMENT)
+    os.environ.pop("VPL3D_TEST", None)
+    row = one_try(program_folder, folder, *case)
+    with open(os.path.join(folder, ROW_FILE), "w") as written:
+        json.dump(row, written)
+
+
+def last_line(path):
+    with open(path, encoding="latin-1") as log:
+        lines = [line.strip() for line in log if line.strip()]
+    return lines[-1] if lines else "nothing said"
+
+
+def run_try(program_folder, case):
+    """One try in a process and folder of its own, within its bound; its row.
+    A try the harness failed (a window manager slow to give the focus, say)
+    is played once more, and its row says why."""
+    row = dict(zip(("wm", "path", "state", "ending"), case))
+    failures = []
+    while len(failures) < TRIES_A_CASE:
+        folder = tempfile.mkdtemp(prefix="vpl3d-ending-")
+        played = play_in(program_folder, folder, case)
+        if played is not None:
+            shutil.rmtree(folder, ignore_errors=True)
+            row.update(played)
+            if failures:
+                row["status"] = f"{row['status']} (played again: {'; '.join(failures)})"
+            return row
+        failures.append(f"try failed ({folder}): {last_line(os.path.join(folder, LOG_FILE))}")
+    return dict(row, status="; ".join(failures), seconds=0, reached=None, kept=False, lines=[])
+
+
+def play_in(program_folder, folder, case):
+    """The row of a try played in the folder; None when it wrote none."""
+    log_path = os.path.join(folder, LOG_FILE)
+    with open(log_path, "w") as log:
+        process = subprocess.Popen([sys.executable, __file__, "--try", program_folder, folder,
+                                    *case], stdout=log, stderr=subprocess.STDOUT,
+                                   start_new_session=True)
+        try:
+            process.wait(TRY_BOUND_S)
+        except subprocess.TimeoutExpired:
+            stop_group(process)
+    try:
+        with open(os.path.join(folder, ROW_FILE)) as written:
+            return json.load(written)
+    except (OSError, ValueError):
+        return None
+
+
+def stop_group(process):
     with contextlib.suppress(ProcessLookupError):
-        os.killpg(play.program.process.pid, signal.SIGKILL)
-    after = objects(robust)
-    return {"wm": window_manager, "state": state, "ending": ending, "status": status,
-            "seconds": round(seconds, 1), "saved": after == before + 1,
-            "lines": the_programs_lines(errors_path)}
+        os.killpg(process.pid, signal.SIGTERM)
+    try:
+        process.wait(STOP_PATIENCE_S)
+    except subprocess.TimeoutExpired:
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
 
 
-def worker(program_folder, window_manager, path):
-    """Every state and ending on one window manager and 3D path; a line of
-    JSON for each try."""
-    arguments = dict(THREE_D_PATHS)[path]
-    output = tempfile.mkdtemp(prefix="vpl3d-endings-")
-    play = PlayThrough(program_folder, output)
-    play.program.arguments = arguments
-    for state in STATES:
-        for ending in ENDINGS:
-            try:
-                row = one_try(play, window_manager, state, ending)
-            except (StepFailed, subprocess.SubprocessError, OSError) as failure:
-                row = {"wm": window_manager, "state": state, "ending": ending,
-                       "status": f"try failed: {failure}", "seconds": 0, "saved": False,
-                       "lines": []}
-                with contextlib.suppress(Exception):
-                    play.program.kill()
-            row["path"] = path
-            print(json.dumps(row), flush=True)
-    shutil.rmtree(play.home, ignore_errors=True)
-    shutil.rmtree(output, ignore_errors=True)
+def said(lines):
+    """The program's lines, each once with how often it came when more; the
+    failed X requests a destroyed window leaves are counted, not listed."""
+    requests = [line for line in lines if line.startswith(FAILED_REQUEST)]
+    told = [line for line in lines if not line.startswith(FAILED_REQUEST)]
+    counted = {line: told.count(line) for line in told}
+    shown = [f"{line} (x{count})" if count > 1 else line for line, count in counted.items()]
+    if requests:
+        shown.insert(0, f"{len(requests)} failed X requests told")
+    return "<br>".join(shown) or "-"
 
 
-def main():
-    if len(sys.argv) == 5 and sys.argv[1] == "--worker":
-        worker(sys.argv[2], sys.argv[3], sys.argv[4])
-        return 0
-    if len(sys.argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    managers = sys.argv[2:] or WINDOW_MANAGERS
-    workers = [subprocess.Popen([sys.executable, __file__, "--worker", sys.argv[1], manager, path],
-                                stdout=subprocess.PIPE, text=True)
-               for manager in managers for path, _ in THREE_D_PATHS]
-    # A step's own report lines go to the same stream as the rows.
-    rows = [json.loads(line) for each in workers for line in each.stdout
-            if line.startswith("{")]
-    for each in workers:
-        each.wait()
+def print_table(rows):
     print("| window manager | 3D path | window | ending | status | seconds | block kept | said |")
     print("|---|---|---|---|---|---|---|---|")
     for row in rows:
-        said = "; ".join(row["lines"]) or "-"
-        print(f"| {row['wm']} | {row['path']} | {row['state']} | {row['ending']} | "
-              f"{row['status']} | {row['seconds']} | {'yes' if row['saved'] else 'NO'} | "
-              f"{said} |")
-    return 0 if all(row["saved"] for row in rows) else 1
+        window = f"{row['state']} (not taken)" if row["reached"] is False else row["state"]
+        print(f"| {row['wm']} | {row['path']} | {window} | {row['ending']} | {row['status']} | "
+              f"{row['seconds']} | {'yes' if row['kept'] else 'NO'} | {said(row['lines'])} |",
+              flush=True)
+
+
+def print_faults(rows):
+    """How many rows lost the block, ended by the grace, or said a line twice."""
+    told = [[line for line in row["lines"] if not line.startswith(FAILED_REQUEST)]
+            for row in rows]
+    faults = {"lost the block": sum(not row["kept"] for row in rows),
+              "ended by the grace": sum(any(GRACE_OVER in line for line in row["lines"])
+                                        for row in rows),
+              "said a line twice": sum(len(set(lines)) < len(lines) for lines in told)}
+    print(f"{len(rows)} rows: " + ", ".join(f"{count} {what}" for what, count in faults.items()))
+
+
+def main():
+    if len(sys.argv) == 8 and sys.argv[1] == "--try":
+        play_one_try(sys.argv[2], sys.argv[3], sys.argv[4:])
+        return 0
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--jobs", type=int, default=3, help="tries played at once")
+    parser.add_argument("program_folder")
+    parser.add_argument("managers", nargs="*", metavar="window manager",
+                        help=f"of {', '.join(WINDOW_MANAGERS)} (all when none is named)")
+    arguments = parser.parse_args()
+    program_folder = os.path.abspath(arguments.program_folder)
+    unknown = set(arguments.managers) - set(WINDOW_MANAGERS)
+    if unknown:
+        parser.error(f"no window manager {', '.join(sorted(unknown))}")
+    cases = [(manager, path, state, ending) for manager in arguments.managers or WINDOW_MANAGERS
+             for path, _ in THREE_D_PATHS for state in STATES for ending in ENDINGS]
+    with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
+        tries = [pool.submit(run_try, program_folder, case) for case in cases]
+        for done, played in enumerate(concurrent.futures.as_completed(tries), 1):
+            row = played.result()
+            print(f"{done}/{len(cases)} {row['wm']}, {row['path']}, {row['state']}, "
+                  f"{row['ending']}: {row['status']}, {'kept' if row['kept'] else 'LOST'}",
+                  file=sys.stderr, flush=True)
+    rows = [played.result() for played in tries]
+    print_table(rows)
+    print_faults(rows)
+    return 0 if all(row["kept"] for row in rows) else 1
 
 
 if __name__ == "__main__":

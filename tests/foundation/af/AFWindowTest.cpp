@@ -118,6 +118,21 @@ TEST_F(AFWindowTest, StateChangesReachEveryControlAndFocusComesBack) {
   EXPECT_EQ(focusable->mEvents.back(), "window-on");
 }
 
+// A close may take a control down while its window is inactive (the stage
+// deletes its own as it agrees to close) and the desktop activate the
+// window meanwhile: the focus goes to no control, not to the deleted one.
+TEST_F(AFWindowTest, ActivationGivesNoFocusToTheControlDeletedWhileInactive) {
+  TestWindow window;
+  auto* focusable = new RecordingControl(&window, RECT{20, 0, 30, 10}, true);
+  window.SetFocusControl(focusable);
+  SendMessageA(window.GetHandle(), WM_ACTIVATE, WA_INACTIVE, 0);
+  SetFocus(nullptr);
+  delete focusable;
+  SendMessageA(window.GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(window.GetFocusControl(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
 TEST_F(AFWindowTest, FocusWalkFindsTheOneFocusableControlFromAnyStart) {
   TestWindow window;
   EXPECT_EQ(window.NextFocusControl(nullptr, true), nullptr);
