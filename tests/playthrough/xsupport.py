@@ -219,10 +219,12 @@ class Screenshot:
         return sum(near(self.pixel(x, y), colour) for x, y in points) / len(points)
 
     def lit_share(self, left, top, width, height):
-        """Share of the pixels in the rectangle that are not near black."""
+        """Share of the pixels in the rectangle that are not near black, of
+        those on the screen: a window manager's frame may push a window's
+        foot past the screen's edge."""
         lit = total = 0
-        for y in range(top, top + height, 4):
-            for x in range(left, left + width, 4):
+        for y in range(max(top, 0), min(top + height, self.height), 4):
+            for x in range(max(left, 0), min(left + width, self.width), 4):
                 total += 1
                 lit += max(self.pixel(x, y)) > 24
         return lit / max(total, 1)
