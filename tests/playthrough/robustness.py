@@ -274,9 +274,18 @@ def window_manager():
 
 def full_disk():
     """In the new process: writes past the quota fail with EFBIG instead of
-    ending the program."""
+    ending the program. The hard limit stays, so that room_again() can lift
+    the quota."""
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, FILE_SIZE_LIMIT))
+    _, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, hard))
+
+
+def room_again(pid):
+    """The full disk of the process (not of the processes it forked before)
+    has room again."""
+    _, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+    resource.prlimit(pid, resource.RLIMIT_FSIZE, (hard, hard))
 
 
 def block_middle(shot, origin):
@@ -790,8 +799,7 @@ class Robustness:
             self.change_creation()
             self.program.click(files_and_exports.FILES_BUTTON)
             wait_until("the box of the failed save", lambda: window_titled(SAVE_FAILED_BOX_TITLE))
-            unlimited = (resource.RLIM_INFINITY, resource.RLIM_INFINITY)
-            resource.prlimit(self.program.process.pid, resource.RLIMIT_FSIZE, unlimited)
+            room_again(self.program.process.pid)
         self.ended(1)
         with open(errors_path, encoding="latin-1") as errors:
             said = errors.read()
