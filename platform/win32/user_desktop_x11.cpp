@@ -109,15 +109,12 @@ bool DesktopWindowExists(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
   XErrorTrap trap(info.info.x11.display);
+  // Only whether the server answers matters, not what it answers.
   Window root = 0;
-  int x = 0;
-  int y = 0;
-  unsigned width = 0;
-  unsigned height = 0;
-  unsigned border = 0;
-  unsigned depth = 0;
-  return XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
-                      &border, &depth) != 0 &&
+  int place = 0;
+  unsigned size = 0;
+  return XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &place, &place, &size,
+                      &size, &size, &size) != 0 &&
          !trap.Caught();
 }
 
