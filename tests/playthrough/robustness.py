@@ -787,10 +787,12 @@ class Robustness:
     def step_display_lost_under_a_box_over_work(self):
         """A block is made on a full disk, and the file screen asked for: the
         save fails, and the box that says so is up over the unsaved work.
-        The disk has room again, then the display's server goes away: the program says
-        so once, on its error stream and in its log, with the work saved,
-        and the sketch holds the block. The helper forked for the box keeps
-        the full disk: had it saved too, it would have said it could not."""
+        The disk has room again, then the display's server goes away: the
+        program says so once, on its error stream and in its log, with the
+        work saved, and the sketch holds the block. The helper forked for
+        the box keeps the full disk: had it saved too, it would have said it
+        could not. The program is on a server of its own, which the step
+        ends."""
         sketch = self.newest_sketch()
         before = object_count(self.record(sketch))
         errors_path = self.play.path("errors.txt")
