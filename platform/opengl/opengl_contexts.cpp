@@ -617,6 +617,11 @@ BOOL SwapBuffers(HDC dc) {
                              ? tCurrent->window
                              : nullptr;
     if (window == nullptr) return FALSE;
+    // Another client may have destroyed the window: the GL library reads
+    // the size of a window that is gone as whatever it finds, and clears
+    // and fills buffers of that size, seconds of work for a frame that
+    // nobody sees, while the program's end waits for this thread.
+    if (!DesktopWindowExists(window)) return TRUE;
     // A frame drawn into the window itself while the window shows another
     // size is dropped, and the window, aimed anew, is asked to paint again:
     // it would show cut.

@@ -78,6 +78,12 @@ bool PressTimeOfEvent(const SDL_Event& event, uint32_t& time);
 // Main thread: whether the event says that another client destroyed the
 // window's X window under it.
 bool DestroysWindow(const SDL_Event& event, SDL_Window* window);
+// Main thread, holding the connection: SDL's window destroyed after
+// another client destroyed its X window.
+void DestroyWindowDestroyedElsewhere(SDL_Window* window);
+// Any thread: whether the window's X window is still there, asked of the
+// display (a round trip); true off X.
+bool DesktopWindowExists(SDL_Window* window);
 // Main thread: moves and sizes a desktop window, full screen or not.
 void PlaceOnScreen(SDL_Window* window, const SDL_Rect& place);
 

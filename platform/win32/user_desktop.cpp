@@ -67,6 +67,7 @@ struct DesktopWindow {
   bool leavingFullScreen = false;  // until the desktop gives the client's size back
   bool openGL = false;             // made for OpenGL, which presents its own frames
   bool minimized = false;
+  bool destroyedElsewhere = false;  // another client destroyed its X window
   std::string title;
 };
 std::unordered_map<HWND, DesktopWindow>& DesktopWindows() {
@@ -330,8 +331,12 @@ void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool open
   if (state.shown && !shown.openGL) Present(shown.window, *state.pixels);
 }
 
+// A window another client destroyed is left as it is until the program
+// destroys its own: SDL waits for the display to answer a window shown,
+// and nothing answers for a window that is gone.
 void SyncWindow(const TopLevelState& state) {
   DesktopWindow& shown = DesktopWindows()[state.handle];
+  if (shown.destroyedElsewhere) return;
   DesktopGLFormat format{};
   const bool openGL = WantedOpenGL(state.handle, format);
   SDL_Window* replaced = TakeReplacedWindow(shown, openGL);
@@ -351,7 +356,11 @@ void SyncWindows() {
       ++it;
       continue;
     }
-    if (it->second.window) SDL_DestroyWindow(it->second.window);
+    if (it->second.destroyedElsewhere) {
+      DestroyWindowDestroyedElsewhere(it->second.window);
+    } else if (it->second.window) {
+      SDL_DestroyWindow(it->second.window);
+    }
     {
       std::lock_guard lock(gOpenGLMutex);
       OpenGLWindows().erase(it->first);
@@ -711,10 +720,18 @@ bool PollEvent(SDL_Event& event) {
 }
 
 // A window another client destroyed cannot be shown again: the program
-// ends as when its terminal closes, keeping the work.
+// ends as when its terminal closes, keeping the work. It hears the window
+// minimized first, as when it is unmapped, so that its stage draws no more
+// frames into a window that is gone: a window manager that had framed it
+// leaves SDL to say nothing of its unmap.
 void EndWhenAWindowIsDestroyed(const SDL_Event& event) {
-  for (const auto& [handle, shown] : DesktopWindows()) {
-    if (shown.window != nullptr && DestroysWindow(event, shown.window)) RequestTheEnd();
+  for (auto& [handle, shown] : DesktopWindows()) {
+    if (shown.window == nullptr || !DestroysWindow(event, shown.window)) continue;
+    shown.destroyedElsewhere = true;
+    shown.minimized = true;
+    ++gWindowChanges;
+    NotifyOnWindowThread(handle, [top = handle] { return MinimizeForDesktop(top); });
+    RequestTheEnd();
   }
 }
 

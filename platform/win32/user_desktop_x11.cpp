@@ -5,6 +5,8 @@
 
 #include "platform/win32/Desktop.h"
 
+#include "platform/win32/XErrorTrap.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -80,6 +82,40 @@ bool DestroysWindow(const SDL_Event& event, SDL_Window* window) {
   SDL_VERSION(&info.version);
   return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
          info.info.x11.window == x->xdestroywindow.window;
+}
+
+// SDL hides a window before it destroys it, and waits for the display's
+// UnmapNotify when it reads the window as mapped. An X window another
+// client destroyed sends none, and the read of its state fails, which SDL
+// does not look at: the answer is put in the queue before SDL asks, so
+// that its wait, if it waits, ends at once. An answer SDL does not wait
+// for comes later as the event of a window it no longer knows.
+void DestroyWindowDestroyedElsewhere(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = info.info.x11.display;
+    unmapped.xunmap.event = info.info.x11.window;
+    unmapped.xunmap.window = info.info.x11.window;
+    XPutBackEvent(info.info.x11.display, &unmapped);
+  }
+  SDL_DestroyWindow(window);
+}
+
+bool DesktopWindowExists(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  XErrorTrap trap(info.info.x11.display);
+  // Only whether the server answers matters, not what it answers.
+  Window root = 0;
+  int place = 0;
+  unsigned size = 0;
+  return XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &place, &place, &size,
+                      &size, &size, &size) != 0 &&
+         !trap.Caught();
 }
 
 // SDL keeps a full-screen window at the size it read for the display, and

@@ -2,6 +2,7 @@
 it measures: start times, frame rate, idle load and memory."""
 
 import contextlib
+import ctypes
 import math
 import os
 import resource
@@ -11,9 +12,10 @@ import struct
 import subprocess
 import time
 
+import files_and_exports
 import making
 from xsupport import (CONFIG_FOLDER, LOG_NAME, PATIENCE_S, PRIMITIVE_BUTTON, QUIT_BUTTON, QUIT_YES,
-                      SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, Screenshot, check,
+                      SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, ScreenReader, Screenshot, check,
                       screen_point, wait_until, visible_windows, window_titled)
 
 # Layout spots (centre x, y in units) of the preferences dialog, the question
@@ -38,6 +40,8 @@ FILE_SIZE_LIMIT = 64 * 1024
 # The box a failed start shows, and how long a press of its Return key is given
 # before it is pressed again.
 ERROR_BOX_TITLE = "Application Error"
+# The box a failed save shows over the work, named by the program.
+SAVE_FAILED_BOX_TITLE = "Vantry's Plorvia 3D"
 BOX_PRESS_AGAIN_S = 2.0
 MISSING_DATA_FILE = "vpl3d.MMF"
 MISSING_DATA_MESSAGE = "[Application Error] Cannot find film resource file '"
@@ -59,6 +63,9 @@ LOGOUT_DIALOG_TITLE = "Log out"
 # the display's loss says.
 UNSAVED_AT_THE_END = 'The session ended, and the work could not be saved to "{}"'
 DISPLAY_LOST = "was lost: its server went away"
+SAVED_AT_THE_LOSS = DISPLAY_LOST + "; the work was saved"
+# What the end after the grace says: the program did not end by itself.
+NOT_ENDED_WITHIN = "The program did not end within"
 # AutoSave off as the registry's store file holds it: a value record (kind
 # 2), the name's length and the name, the type (a 32-bit number), the
 # data's length and 0.
@@ -92,7 +99,10 @@ def steps(play):
             ("full disk", robust.step_full_disk),
             ("missing data file", robust.step_missing_data_file),
             ("damaged data file", robust.step_damaged_data_file),
-            ("the display lost while a box is up", robust.step_display_lost_under_a_box)]
+            ("the window destroyed by another client", robust.step_window_destroyed),
+            ("the display lost while a box is up", robust.step_display_lost_under_a_box),
+            ("the display lost while a box is up over work",
+             robust.step_display_lost_under_a_box_over_work)]
 
 
 def read_bytes(path):
@@ -204,6 +214,18 @@ def unmapped(program):
     wait_until("the window unmapped", lambda: not visible_windows())
 
 
+def destroy_window(window):
+    """XDestroyWindow from another client, as a session's end may do."""
+    xlib = ScreenReader.xlib()
+    xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    display = xlib.XOpenDisplay(None)
+    check(display, "no connection to the display")
+    xlib.XDestroyWindow(display, int(window))
+    xlib.XSync(display, 0)
+    xlib.XCloseDisplay(display)
+
+
 def window_id_titled(title):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                            capture_output=True, text=True).stdout.split()
@@ -234,11 +256,36 @@ def own_display():
         server.wait()
 
 
+@contextlib.contextmanager
+def window_manager():
+    """openbox on the display, once it manages the screen; ended as the
+    block ends."""
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        wait_until("the window manager", lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
+            timeout=PATIENCE_S).stdout)
+        yield
+    finally:
+        manager.kill()
+        manager.wait()
+
+
 def full_disk():
     """In the new process: writes past the quota fail with EFBIG instead of
-    ending the program."""
+    ending the program. The hard limit stays, so that room_again() can lift
+    the quota."""
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, FILE_SIZE_LIMIT))
+    _, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, hard))
+
+
+def room_again(pid):
+    """The full disk of the process (not of the processes it forked before)
+    has room again."""
+    _, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+    resource.prlimit(pid, resource.RLIMIT_FSIZE, (hard, hard))
 
 
 def block_middle(shot, origin):
@@ -689,6 +736,29 @@ class Robustness:
         check(object_count(self.record(self.newest_sketch())) == before + 1,
               f"the requests with the window {what} lost the block")
 
+    def step_window_destroyed(self):
+        """Another client destroys the program's window under a reparenting
+        window manager, on both 3D paths: the program ends by itself at once,
+        as when its terminal closes, keeping the block just made: with 0,
+        and not by the end after its grace, which its log would tell. The
+        program is on a server of its own, with the window manager."""
+        try:
+            with own_display(), window_manager():
+                for path, arguments in THREE_D_PATHS:
+                    print(f"  {path}", flush=True)
+                    self.program.arguments = arguments
+                    self.started()
+                    before = object_count(self.record(self.newest_sketch()))
+                    self.change_creation()
+                    destroy_window(self.program.window)
+                    self.ended()
+                    with open(self.play.path(LOG_NAME), encoding="latin-1") as log:
+                        check(NOT_ENDED_WITHIN not in log.read(), f"{path}: ended by its grace")
+                    check(object_count(self.record(self.newest_sketch())) == before + 1,
+                          f"{path}: the destroyed window lost the block")
+        finally:
+            self.program.arguments = []
+
     def step_display_lost_under_a_box(self):
         """The display's server goes away while a message box shows, which a
         helper forked from the program shows: the helper never ends as the
@@ -713,6 +783,33 @@ class Robustness:
         with open(errors_path, encoding="latin-1") as errors:
             said = errors.read()
         check(said.count(DISPLAY_LOST) <= 1, f"the program said {said.strip()!r}")
+
+    def step_display_lost_under_a_box_over_work(self):
+        """A block is made on a full disk, and the file screen asked for: the
+        save fails, and the box that says so is up over the unsaved work.
+        The disk has room again, then the display's server goes away: the
+        program says so once, on its error stream and in its log, with the
+        work saved, and the sketch holds the block. The helper forked for
+        the box keeps the full disk: had it saved too, it would have said it
+        could not. The program is on a server of its own, which the step
+        ends."""
+        sketch = self.newest_sketch()
+        before = object_count(self.record(sketch))
+        errors_path = self.play.path("errors.txt")
+        with own_display(), open(errors_path, "w") as errors:
+            self.started(full_disk, errors)
+            self.change_creation()
+            self.program.click(files_and_exports.FILES_BUTTON)
+            wait_until("the box of the failed save", lambda: window_titled(SAVE_FAILED_BOX_TITLE))
+            room_again(self.program.process.pid)
+        self.ended(1)
+        with open(errors_path, encoding="latin-1") as errors:
+            said = errors.read()
+        check(said.count(DISPLAY_LOST) == 1 and SAVED_AT_THE_LOSS in said,
+              f"the program said {said.strip()!r}")
+        with open(self.play.path(LOG_NAME), encoding="latin-1") as log:
+            check(log.read().count(SAVED_AT_THE_LOSS) == 1, "the log does not say it once")
+        check(object_count(self.record(sketch)) == before + 1, "the lost display lost the block")
 
     def error_box_at_start(self, picture):
         """A start that ends with the error box: the box is answered, the

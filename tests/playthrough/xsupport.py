@@ -219,9 +219,9 @@ class Screenshot:
         return sum(near(self.pixel(x, y), colour) for x, y in points) / len(points)
 
     def lit_share(self, left, top, width, height):
-        """Share of the pixels in the rectangle that are not near black; a
-        window manager may place a window partly off the screen for a
-        while, and only what shows counts."""
+        """Share of the pixels in the rectangle that are not near black, of
+        those on the screen: a window manager's frame may push a window's
+        foot past the screen's edge."""
         lit = total = 0
         for y in range(max(top, 0), min(top + height, self.height), 4):
             for x in range(max(left, 0), min(left + width, self.width), 4):
