@@ -16,7 +16,6 @@ too, with the last line it wrote.
 import argparse
 import concurrent.futures
 import contextlib
-import ctypes
 import json
 import os
 import shutil
@@ -28,8 +27,9 @@ import time
 
 import robustness
 from playthrough import PlayThrough
-from robustness import THREE_D_PATHS, Robustness, focus_taken, object_count, unmapped
-from xsupport import ScreenReader, StepFailed, check, visible_windows, wait_until
+from robustness import (THREE_D_PATHS, Robustness, destroy_window, focus_taken, object_count,
+                        unmapped)
+from xsupport import StepFailed, check, visible_windows, wait_until
 
 WINDOW_MANAGERS = ("none", "twm", "openbox")
 STATES = ("active", "covered", "minimised", "unmapped")
@@ -92,18 +92,6 @@ def own_server(window_manager, folder):
             if manager:
                 manager.kill()
                 manager.wait()
-
-
-def destroy_window(window):
-    """XDestroyWindow from another client, as a session's end may do."""
-    xlib = ScreenReader.xlib()
-    xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    display = xlib.XOpenDisplay(None)
-    check(display, "no connection to the X server")
-    xlib.XDestroyWindow(display, int(window))
-    xlib.XSync(display, 0)
-    xlib.XCloseDisplay(display)
 
 
 def minimised(program):
