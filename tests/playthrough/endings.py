@@ -29,7 +29,7 @@ import robustness
 from playthrough import PlayThrough
 from robustness import (THREE_D_PATHS, Robustness, destroy_window, focus_taken, object_count,
                         unmapped)
-from xsupport import StepFailed, check, visible_windows, wait_until
+from xsupport import StepFailed, visible_windows, wait_until
 
 WINDOW_MANAGERS = ("none", "twm", "openbox")
 STATES = ("active", "covered", "minimised", "unmapped")
