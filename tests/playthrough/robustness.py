@@ -515,7 +515,21 @@ class Robustness:
         self.started()
 
     def switch_autosave_off(self):
-        registry = self.play.path(CONFIG_FOLDER, "vpl3d", "registry")
+        self.switch_autosave(lambda stored: AUTOSAVE_OFF in stored, "AutoSave off stored")
+
+    def switch_autosave_on(self):
+        """AutoSave on again, when it is off: a failed save then says so in a
+        box of its own instead of after a question."""
+        if AUTOSAVE_OFF in read_bytes(self.registry_path()):
+            self.switch_autosave(lambda stored: AUTOSAVE_OFF not in stored, "AutoSave on stored")
+
+    def registry_path(self):
+        return self.play.path(CONFIG_FOLDER, "vpl3d", "registry")
+
+    def switch_autosave(self, stored, what):
+        """Turns AutoSave over in the preferences until the registry holds
+        what is asked."""
+        registry = self.registry_path()
         self.program.move(*RESTING_POINTER)
         time.sleep(0.3)
         shot = Screenshot()
@@ -524,7 +538,7 @@ class Robustness:
         self.program.click(PREFERENCES_AUTOSAVE)
         time.sleep(0.5)
         self.program.click(PREFERENCES_OK)
-        wait_until("AutoSave off stored", lambda: AUTOSAVE_OFF in read_bytes(registry))
+        wait_until(what, lambda: stored(read_bytes(registry)))
         self.program.move(*RESTING_POINTER)
         time.sleep(0.5)
 
@@ -798,6 +812,7 @@ class Robustness:
         errors_path = self.play.path("errors.txt")
         with own_display(), open(errors_path, "w") as errors:
             self.started(full_disk, errors)
+            self.switch_autosave_on()
             self.change_creation()
             self.program.click(files_and_exports.FILES_BUTTON)
             wait_until("the box of the failed save", lambda: window_titled(SAVE_FAILED_BOX_TITLE))
