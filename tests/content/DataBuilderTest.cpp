@@ -5,6 +5,7 @@
 // it with a message naming the source, the table and the key.
 
 #include "tests/content/ContentTestSupport.h"
+#include "tests/support/HostFiles.h"
 #include "tools/databuilder/BuildError.h"
 #include "tools/databuilder/BuildSources.h"
 #include "tools/databuilder/DataFiles.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,7 @@ namespace {
 using content_fixtures::TestFolder;
 
 std::vector<char> ReadAll(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  return vpl::test::ReadHostBytes<char>(path);
 }
 
 void BuildAll(const std::filesystem::path& data, const std::filesystem::path& out) {

@@ -10,6 +10,7 @@
 #include "mm/resources/MMPictureResourceFile.h"
 #include "mm/resources/MMScriptFile.h"
 #include "platform/win32/PathMapping.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/StoredPictures.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,8 +62,7 @@ inline std::vector<uint8_t> ReadBytes(const std::string& name) {
 inline std::vector<uint8_t> PeekBytes(const std::string& name) {
   char path[kUUPathCapacity] = {};
   UUMakeFilePath(path, TempDirectory(), name.c_str());
-  std::ifstream file(vpl::platform::ToHostPath(path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return vpl::test::ReadHostBytes(vpl::platform::ToHostPath(path));
 }
 
 inline void Remove(const std::string& name) { UUDeleteFile(TempDirectory(), name.c_str()); }

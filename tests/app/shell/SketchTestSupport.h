@@ -4,11 +4,11 @@
 
 #include "app/shell/VPLSketch.h"
 #include "mm/drawing/MMBitmap.h"
+#include "tests/support/HostFiles.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -48,8 +48,7 @@ class FakeCreation : public VPLSketchCreation {
 };
 
 inline std::vector<uint8_t> ReadHostFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return vpl::test::ReadHostBytes(path);
 }
 
 inline void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes) {
