@@ -7,6 +7,7 @@
 #include "platform/directx/dsound.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/testhooks.h"
+#include "tests/support/HostFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,13 +74,11 @@ class DiskOutput {
   // The output written, left and right interleaved; all of it once the
   // output is closed. A file that is not there fails the test.
   std::vector<int16_t> Samples() const {
-    std::ifstream file(mPath, std::ios::binary);
-    if (!file.is_open()) {
+    if (!std::filesystem::exists(mPath)) {
       ADD_FAILURE() << "no output file " << mPath;
       return {};
     }
-    const std::vector<char> raw((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
+    const std::vector<char> raw = vpl::test::ReadHostBytes<char>(mPath);
     std::vector<int16_t> samples(raw.size() / 2);
     if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 2);
     return samples;

@@ -24,14 +24,13 @@
 #include "tests/app/support/DialogData.h"
 #include "tests/foundation/uu/TempDirectory.h"
 #include "tests/platform/win32/PrintFile.h"
+#include "tests/support/HostFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,8 +156,7 @@ std::vector<uint32_t> Pixels(MMSurface& surface) {
 
 // The pixels of an 800 x 600 BMP of 32 bits, top row first.
 std::vector<uint32_t> BmpPixels(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+  const std::vector<uint8_t> bytes = vpl::test::ReadHostBytes(path);
   constexpr size_t kHeader = 54;
   constexpr size_t kWidth = 800;
   constexpr size_t kHeight = 600;

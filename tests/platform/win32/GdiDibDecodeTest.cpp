@@ -3,6 +3,7 @@
 #include "platform/win32/gdi.h"
 #include "tests/platform/win32/GdiTestPixels.h"
 #include "tests/support/BmpFixtures.h"
+#include "tests/support/HostFiles.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,8 +57,7 @@ class GdiDibDecodeTest : public ::testing::Test {
     std::vector<std::vector<uint8_t>> references(fixtures.size());
     if (std::system(command.c_str()) != 0) return references;
     for (size_t i = 0; i < fixtures.size(); ++i) {
-      std::ifstream file(mDirectory / (fixtures[i].mName + ".rgb"), std::ios::binary);
-      references[i].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      references[i] = vpl::test::ReadHostBytes(mDirectory / (fixtures[i].mName + ".rgb"));
     }
     return references;
   }

@@ -4,13 +4,13 @@
 
 #include "platform/win32/registry.h"
 #include "platform/win32/testhooks.h"
+#include "tests/support/HostFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -42,8 +42,7 @@ class RegistryFixture : public ::testing::Test {
     return mConfig / "vpl3d" / name;
   }
   std::vector<char> StoreBytes(const char* name = "registry") const {
-    std::ifstream in(StoreFile(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return vpl::test::ReadHostBytes<char>(StoreFile(name));
   }
   void WriteStore(const std::vector<char>& bytes, const char* name = "registry") const {
     std::filesystem::create_directories(StoreFile(name).parent_path());
