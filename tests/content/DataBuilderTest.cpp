@@ -20,10 +20,6 @@ namespace {
 
 using content_fixtures::TestFolder;
 
-std::vector<char> ReadAll(const std::filesystem::path& path) {
-  return vpl::test::ReadHostBytes<char>(path);
-}
-
 void BuildAll(const std::filesystem::path& data, const std::filesystem::path& out) {
   const databuilder::BuildSources sources = databuilder::ReadBuildSources(data);
   for (const databuilder::DataFile& file : databuilder::kBuildOrder) {
@@ -37,9 +33,10 @@ TEST(DataBuilderTest, BuildingAgainGivesTheSameBytesAsTheBuild) {
   const TestFolder folder;
   BuildAll(content_fixtures::SourceDirectory(), folder.Get());
   for (const databuilder::DataFile& file : databuilder::kDataFiles) {
-    const std::vector<char> again = ReadAll(folder.Get() / file.mName);
+    const std::vector<char> again = vpl::test::ReadHostBytes<char>(folder.Get() / file.mName);
     EXPECT_FALSE(again.empty()) << file.mName;
-    EXPECT_EQ(again, ReadAll(content_fixtures::DataDirectory() / file.mName)) << file.mName;
+    EXPECT_EQ(again, vpl::test::ReadHostBytes<char>(content_fixtures::DataDirectory() / file.mName))
+        << file.mName;
   }
 }
 
@@ -384,7 +381,7 @@ std::string BuildEditedSources(const TestFolder& folder, const char* file, const
   const std::filesystem::path data = folder.Get() / "data";
   std::filesystem::copy(content_fixtures::SourceDirectory(), data,
                         std::filesystem::copy_options::recursive);
-  const std::vector<char> bytes = ReadAll(data / "scripts" / file);
+  const std::vector<char> bytes = vpl::test::ReadHostBytes<char>(data / "scripts" / file);
   std::string text(bytes.begin(), bytes.end());
   const size_t at = text.find(find);
   if (at == std::string::npos) return "no \"" + find + "\" in " + file;

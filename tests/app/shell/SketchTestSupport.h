@@ -1,10 +1,9 @@
 #pragma once
 // What the sketch tests share: a creation that writes a known record of
-// its own, sketch files made byte by byte, and reading files back whole.
+// its own, sketch files made byte by byte and written back whole.
 
 #include "app/shell/VPLSketch.h"
 #include "mm/drawing/MMBitmap.h"
-#include "tests/support/HostFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,10 +45,6 @@ class FakeCreation : public VPLSketchCreation {
   static constexpr int32_t kMaxBytes = 1 << 24;
   std::vector<uint8_t> mBytes;
 };
-
-inline std::vector<uint8_t> ReadHostFile(const std::string& path) {
-  return vpl::test::ReadHostBytes(path);
-}
 
 inline void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)

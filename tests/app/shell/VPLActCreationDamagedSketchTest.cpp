@@ -18,6 +18,7 @@
 #include "tests/app/shell/ProgramStage.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
+#include "tests/support/HostFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ class VPLActCreationDamagedSketchTest : public ::testing::TestWithParam<RecordDa
     Area().AddLibraryModel(0);
     ASSERT_EQ(Creation().GetUserObjects().size(), 1u);
     ASSERT_TRUE(Area().SaveSketch());
-    std::vector<uint8_t> file = sketch_test::ReadHostFile(SketchPath());
+    std::vector<uint8_t> file = vpl::test::ReadHostBytes(SketchPath());
     ASSERT_GT(file.size(), kThumbnailSizesOffset + 6);
     const auto word = [&file](size_t at) {
       return static_cast<size_t>(file[at] | file[at + 1] << 8);

@@ -2,14 +2,13 @@
 
 #include "tests/app/shell/JpegTestFiles.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/HostFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,8 +94,7 @@ class VPLJpegLayoutTest : public ::testing::Test {
     jpeg_test::WriteRawJpeg(
         path, kJpegWidth, kJpegHeight, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB,
         [](int x, int y, int c) { return (x * 37 + y * 91 + c * 53) % 256; }, coding);
-    std::ifstream file(path, std::ios::binary);
-    return JpegBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return vpl::test::ReadHostBytes(path);
   }
   JpegBytes Photo(bool progressive) { return Written({.progressive = progressive, .quality = 90}); }
   // A photo of the coding and the sides as the layout weighs it.

@@ -12,6 +12,7 @@
 #include "tests/app/support/AppFixtures.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ namespace {
 
 using namespace area_support;
 using sketch_test::kThumbnailSizesOffset;
-using sketch_test::ReadHostFile;
 using sketch_test::WriteHostFile;
+using vpl::test::ReadHostBytes;
 
 const MM3DVector kPlace(0.0f, 0.0f, 10.0f, 1.0f);
 // Places this near count as one.
@@ -87,7 +88,7 @@ TEST_F(VPLLibrarySketchesTest, LeavingWritesTheCreationThatAFreshAreaReadsBack) 
     record = RecordOf(world->Creation());
     world->Area().Deactivate();
   }
-  const std::vector<uint8_t> file = ReadHostFile(SketchPath());
+  const std::vector<uint8_t> file = ReadHostBytes(SketchPath());
   ASSERT_GT(file.size(), static_cast<size_t>(kVPLSketchHeaderSize));
   // Width, height and bytes per pixel follow the signature and the flag.
   const auto word = [&file](size_t at) { return static_cast<int>(file[at] | file[at + 1] << 8); };
@@ -100,10 +101,10 @@ TEST_F(VPLLibrarySketchesTest, LeavingWritesTheCreationThatAFreshAreaReadsBack) 
 }
 
 TEST_F(VPLLibrarySketchesTest, AnUnchangedCreationLeavesTheFileAsItWas) {
-  const std::vector<uint8_t> before = ReadHostFile(SketchPath());
+  const std::vector<uint8_t> before = ReadHostBytes(SketchPath());
   const std::unique_ptr<AreaWorld> world = NewWorld();
   world->Area().Deactivate();
-  EXPECT_EQ(ReadHostFile(SketchPath()), before);
+  EXPECT_EQ(ReadHostBytes(SketchPath()), before);
 }
 
 TEST_F(VPLLibrarySketchesTest, ASaveThatFailsKeepsTheCreationForItsSketch) {
@@ -125,7 +126,7 @@ TEST_F(VPLLibrarySketchesTest, ASaveThatFailsKeepsTheCreationForItsSketch) {
 // the sketch, with the thumbnail the file held, and nothing after that.
 TEST_F(VPLLibrarySketchesTest, AHeldChangeIsSavedWithoutTheStageBesideTheFilesThumbnail) {
   VPLUnsavedSketch::Forget();
-  const std::vector<uint8_t> before = ReadHostFile(SketchPath());
+  const std::vector<uint8_t> before = ReadHostBytes(SketchPath());
   ASSERT_GT(before.size(), static_cast<size_t>(kVPLSketchHeaderSize));
   std::vector<uint8_t> record;
   {
@@ -137,7 +138,7 @@ TEST_F(VPLLibrarySketchesTest, AHeldChangeIsSavedWithoutTheStageBesideTheFilesTh
     EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kSaved);
     EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kNothing);
   }
-  ExpectTheThumbnailKept(before, ReadHostFile(SketchPath()));
+  ExpectTheThumbnailKept(before, ReadHostBytes(SketchPath()));
   EXPECT_EQ(RecordOf(NewWorld()->Creation()), record);
 }
 
@@ -146,7 +147,7 @@ TEST_F(VPLLibrarySketchesTest, AHeldChangeIsSavedWithoutTheStageBesideTheFilesTh
 // held, and the copy held for a save without the stage is let go.
 TEST_F(VPLLibrarySketchesTest, ASaveTheStageRendersNothingForKeepsTheFilesThumbnail) {
   VPLUnsavedSketch::Forget();
-  const std::vector<uint8_t> before = ReadHostFile(SketchPath());
+  const std::vector<uint8_t> before = ReadHostBytes(SketchPath());
   ASSERT_GT(before.size(), static_cast<size_t>(kVPLSketchHeaderSize));
   std::vector<uint8_t> record;
   {
@@ -161,7 +162,7 @@ TEST_F(VPLLibrarySketchesTest, ASaveTheStageRendersNothingForKeepsTheFilesThumbn
     EXPECT_TRUE(world->Area().SaveSketch());
     EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kNothing);
   }
-  ExpectTheThumbnailKept(before, ReadHostFile(SketchPath()));
+  ExpectTheThumbnailKept(before, ReadHostBytes(SketchPath()));
   EXPECT_EQ(RecordOf(NewWorld()->Creation()), record);
 }
 
@@ -196,7 +197,7 @@ TEST_F(VPLLibrarySketchesTest, TheLastTurnOfTheCameraIsSavedWithoutTheStage) {
     world->Area().Tick(++clock);
     const std::vector<uint8_t> record = RecordOf(world->Creation());
     EXPECT_EQ(VPLUnsavedSketch::Save(), VPLUnsavedSketch::kSaved);
-    const std::vector<uint8_t> file = ReadHostFile(SketchPath());
+    const std::vector<uint8_t> file = ReadHostBytes(SketchPath());
     ASSERT_GE(file.size(), record.size());
     EXPECT_TRUE(std::equal(record.rbegin(), record.rend(), file.rbegin()));
   }
@@ -241,7 +242,7 @@ TEST_F(VPLLibrarySketchesTest, NoSaveWritesTheSketchBesideAWriteUnderWay) {
     world->AddQuad(kPlace);
     world->Area().Tick(0);
     const std::string sketch = mSketches.GetCurrentSketchName();
-    const std::vector<uint8_t> before = ReadHostFile(SketchPath());
+    const std::vector<uint8_t> before = ReadHostBytes(SketchPath());
     std::atomic<bool> writing{false};
     std::atomic<bool> answered{false};
     std::thread stuck([&] {
@@ -258,7 +259,7 @@ TEST_F(VPLLibrarySketchesTest, NoSaveWritesTheSketchBesideAWriteUnderWay) {
     stuck.join();
     EXPECT_FALSE(saved);
     EXPECT_EQ(named, c.namesTheSketch ? sketch : std::string());
-    EXPECT_EQ(ReadHostFile(SketchPath()), before);
+    EXPECT_EQ(ReadHostBytes(SketchPath()), before);
   }
 }
 
@@ -474,7 +475,7 @@ TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSk
     world->Area().Deactivate();
   }
   const std::string path = SketchPath();
-  std::vector<uint8_t> damaged = ReadHostFile(path);
+  std::vector<uint8_t> damaged = ReadHostBytes(path);
   ASSERT_GT(damaged.size(), layout.mRecord + kFirstPlace + kCut);
   ASSERT_EQ(damaged[layout.mPombleFlag], damage.mPomble ? 1 : 0);
   damage.mPatch(damaged, layout);
@@ -501,7 +502,7 @@ TEST_P(VPLLibrarySketchesDamagedTest, TheNextSaveKeepsTheDamagedBytesBesideTheSk
   if (!damage.mKept) return;
   EXPECT_TRUE(VPLIsKeptSketchName(kept[0].c_str()));
   const auto folder = std::filesystem::path(path).parent_path();
-  EXPECT_EQ(ReadHostFile((folder / kept[0]).string()), damaged);
+  EXPECT_EQ(ReadHostBytes((folder / kept[0]).string()), damaged);
   // The file screen lists the sketch alone, and leaves the copy be.
   ASSERT_TRUE(book.Load(false));
   EXPECT_EQ(book.GetSketchCount(), 1);
@@ -529,7 +530,7 @@ TEST_P(VPLLibrarySketchesLargeTest, TheNextSaveKeepsTheWholeFileUnread) {
     world->Area().Deactivate();
   }
   const std::string path = SketchPath();
-  if (!vpl::test::MakeSparseFile(path, size.mBytes, ReadHostFile(path))) {
+  if (!vpl::test::MakeSparseFile(path, size.mBytes, ReadHostBytes(path))) {
     GTEST_SKIP() << "this file system holds no sparse files";
   }
   const vpl::test::ReadCounter reads;

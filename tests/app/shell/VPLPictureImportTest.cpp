@@ -9,12 +9,12 @@
 #include "tests/support/BmpFixtures.h"
 #include "tests/support/DamagedBmpFixtures.h"
 #include "tests/support/EveryBmpForm.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -272,10 +272,7 @@ class VPLPictureImportLargeTest : public VPLPictureImportTest,
   // its start; false when the file system cannot hold it so.
   bool Grow(const std::string& name) {
     const std::string path = mScratch.HostPath(name);
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> head{std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>()};
-    return vpl::test::MakeSparseFile(path, GetParam().mBytes, head);
+    return vpl::test::MakeSparseFile(path, GetParam().mBytes, vpl::test::ReadHostBytes(path));
   }
 };
 

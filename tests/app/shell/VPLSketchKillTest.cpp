@@ -7,6 +7,7 @@
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/HostFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,7 +20,7 @@
 
 using sketch_test::FakeCreation;
 using sketch_test::PatternBitmap;
-using sketch_test::ReadHostFile;
+using vpl::test::ReadHostBytes;
 
 namespace {
 
@@ -79,7 +80,7 @@ class VPLSketchKillTest : public ::testing::Test {
       for (const auto& file : fs::directory_iterator(book.path())) {
         const std::string name = file.path().filename().string();
         if (name != "SketchbookIcon")
-          files[book.path().filename().string() + "/" + name] = ReadHostFile(file.path());
+          files[book.path().filename().string() + "/" + name] = ReadHostBytes(file.path());
       }
     }
     return files;
@@ -145,7 +146,7 @@ TEST_F(VPLSketchKillTest, WriteLeavesTheOldOrTheNewSketch) {
     ScratchDirectory other;
     VPLSketch sketch(other.Directory(), "probe");
     ASSERT_TRUE(sketch.Write(&creation, *thumbnail));
-    newBytes = ReadHostFile(other.HostPath("probe"));
+    newBytes = ReadHostBytes(other.HostPath("probe"));
   }
   KillAtEveryStep([&] { Current().GetSketchAt(0)->Write(&creation, *thumbnail); },
                   [&](const Files& before, const Files& after) {

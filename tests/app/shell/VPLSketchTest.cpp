@@ -4,6 +4,7 @@
 #include "foundation/uu/UUMemory.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,9 @@
 using sketch_test::FakeCreation;
 using sketch_test::kSketchSignature;
 using sketch_test::PatternBitmap;
-using sketch_test::ReadHostFile;
 using sketch_test::SketchBytes;
 using sketch_test::WriteHostFile;
+using vpl::test::ReadHostBytes;
 
 namespace {
 
@@ -32,7 +33,7 @@ class VPLSketchTest : public ::testing::Test {
     WriteHostFile(mScratch.HostPath("Sketch 1"), bytes);
     return VPLSketch(mScratch.Directory(), "Sketch 1");
   }
-  std::vector<uint8_t> FileBytes() { return ReadHostFile(mScratch.HostPath("Sketch 1")); }
+  std::vector<uint8_t> FileBytes() { return ReadHostBytes(mScratch.HostPath("Sketch 1")); }
   // The sketch written whole with the thumbnail and the record; its bytes.
   std::vector<uint8_t> WriteWhole(VPLSketch& sketch, const MMBitmap& thumbnail,
                                   FakeCreation& record) {
@@ -286,7 +287,7 @@ class VPLSketchLargeTest : public VPLSketchTest,
   void SetUp() override {
     ASSERT_TRUE(mSketch.Write(&mCreation, *PatternBitmap(kSize, kSize, 1)));
     const std::string path = mScratch.HostPath("Sketch 1");
-    if (!vpl::test::MakeSparseFile(path, GetParam().mBytes, ReadHostFile(path))) {
+    if (!vpl::test::MakeSparseFile(path, GetParam().mBytes, ReadHostBytes(path))) {
       GTEST_SKIP() << "this file system holds no sparse files";
     }
   }

@@ -5,6 +5,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
 #include "tests/support/NamedPipe.h"
 
@@ -17,9 +18,9 @@
 #include <set>
 
 using sketch_test::kSketchSignature;
-using sketch_test::ReadHostFile;
 using sketch_test::SketchBytes;
 using sketch_test::WriteHostFile;
+using vpl::test::ReadHostBytes;
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(VPLSketchbookTest, NewSketchTakesTheFirstFreeNumber) {
   VPLSketch* made = nullptr;
   ASSERT_TRUE(book.NewSketch(made));
   EXPECT_STREQ(made->GetFileName(), "Sketch 2");
-  EXPECT_EQ(ReadHostFile(BookPath("Sketch 2")).size(), kBlankSketchSize);
+  EXPECT_EQ(ReadHostBytes(BookPath("Sketch 2")).size(), kBlankSketchSize);
 }
 
 TEST_F(VPLSketchbookTest, FiftySketchesAreTheLimit) {
@@ -201,7 +202,7 @@ TEST_F(VPLSketchbookTest, CopyTakesItsSourceTimeAndSortsAfterEqualTimes) {
   EXPECT_STREQ(copy->GetFileName(), "Sketch 5");
   EXPECT_EQ(copy->GetCreationTime(), 7);
   EXPECT_EQ(book.GetSketchAt(3), copy);
-  EXPECT_EQ(ReadHostFile(BookPath("Sketch 5")), ReadHostFile(BookPath("Sketch 2")));
+  EXPECT_EQ(ReadHostBytes(BookPath("Sketch 5")), ReadHostBytes(BookPath("Sketch 2")));
 }
 
 // The file's bytes, read in one piece.
@@ -219,7 +220,7 @@ TEST_F(VPLSketchbookTest, ALongSketchCopiesWholeInBoundedMemory) {
   constexpr int64_t kMostMemoryForACopy = int64_t{16} << 20;
   PutSketch("Sketch 1", 5);
   if (!vpl::test::MakeSparseFile(BookPath("Sketch 1"), kLongSketchBytes,
-                                 ReadHostFile(BookPath("Sketch 1")))) {
+                                 ReadHostBytes(BookPath("Sketch 1")))) {
     GTEST_SKIP() << "this file system holds no sparse files";
   }
   VPLSketchbook book(Book());
@@ -239,7 +240,7 @@ TEST_F(VPLSketchbookTest, UnloadWritesOnlyTheCurrentIndex) {
   ASSERT_TRUE(book.Load(false));
   ASSERT_TRUE(book.SelectSketchAt(2));
   book.Unload();
-  EXPECT_EQ(ReadHostFile(BookPath("SketchbookIcon")),
+  EXPECT_EQ(ReadHostBytes(BookPath("SketchbookIcon")),
             (std::vector<uint8_t>{0x10, 0, 0, 0, 2, 0, 2, 0}));
 }
 
@@ -286,14 +287,14 @@ TEST_F(VPLSketchbookLibraryTest, EmptyLibraryGetsABookWithABlankSketch) {
   const int32_t before = VPLSketchTimeNow();
   ASSERT_TRUE(library.Load(true));
 
-  const std::vector<uint8_t> index = ReadHostFile(LibraryPath("Sketchbook 1/SketchbookIcon"));
+  const std::vector<uint8_t> index = ReadHostBytes(LibraryPath("Sketchbook 1/SketchbookIcon"));
   ASSERT_EQ(index.size(), 8u);
   const int32_t time = index[0] | index[1] << 8 | index[2] << 16 | index[3] << 24;
   EXPECT_GE(time, before);
   EXPECT_EQ(std::vector<uint8_t>(index.begin() + 4, index.end()),
             (std::vector<uint8_t>{0, 0, 0, 0}));
 
-  const std::vector<uint8_t> sketch = ReadHostFile(LibraryPath("Sketchbook 1/Sketch 1"));
+  const std::vector<uint8_t> sketch = ReadHostBytes(LibraryPath("Sketchbook 1/Sketch 1"));
   ASSERT_EQ(sketch.size(), kBlankSketchSize);
   const std::vector<uint8_t> header(sketch.begin() + 4, sketch.begin() + kVPLSketchHeaderSize);
   EXPECT_EQ(header, (std::vector<uint8_t>{'V', 'P', 'L', '3', 'D', 'v', '1', '.', '0', 0, 0, 0, 1,
@@ -313,11 +314,11 @@ TEST_F(VPLSketchbookLibraryTest, MoveTakesTheFirstFreeNameAndKeepsTheTime) {
   VPLSketchbook* current = library.GetCurrentSketchbook();
   VPLSketch* copy = nullptr;
   ASSERT_TRUE(current->CopySketch(current->GetSketchAt(0), copy));
-  const std::vector<uint8_t> moved = ReadHostFile(LibraryPath("Sketchbook 1/Sketch 2"));
+  const std::vector<uint8_t> moved = ReadHostBytes(LibraryPath("Sketchbook 1/Sketch 2"));
   WriteHostFile(LibraryPath("Sketchbook 2/Sketch 2"), moved);
 
   ASSERT_TRUE(library.MoveSketch(copy, second));
-  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 3")), moved);
+  EXPECT_EQ(ReadHostBytes(LibraryPath("Sketchbook 2/Sketch 3")), moved);
   EXPECT_FALSE(fs::exists(LibraryPath("Sketchbook 1/Sketch 2")));
   EXPECT_EQ(current->GetSketchCount(), 1);
   EXPECT_EQ(second->GetSketchCount(), 3);
@@ -345,9 +346,9 @@ TEST_F(VPLSketchbookLibraryTest, MoveTakesTheKeptCopiesAlong) {
   WriteHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 1"), {4});
 
   ASSERT_TRUE(library.MoveSketch(moved, second));
-  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 2")), older);
-  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 3")), newer);
-  EXPECT_EQ(ReadHostFile(LibraryPath("Sketchbook 2/Sketch 2.kept 1")), std::vector<uint8_t>{4});
+  EXPECT_EQ(ReadHostBytes(LibraryPath("Sketchbook 2/Sketch 2.kept 2")), older);
+  EXPECT_EQ(ReadHostBytes(LibraryPath("Sketchbook 2/Sketch 2.kept 3")), newer);
+  EXPECT_EQ(ReadHostBytes(LibraryPath("Sketchbook 2/Sketch 2.kept 1")), std::vector<uint8_t>{4});
   EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 1/Sketch 21.kept 1")));
   VPLSketch* next = nullptr;
   ASSERT_TRUE(current->NewSketch(next));
@@ -413,7 +414,7 @@ TEST_F(VPLSketchbookLibraryTest, BooksThatLostTheirIndexAreListedAgain) {
   EXPECT_EQ(order, (std::vector<std::string>{"Sketchbook 4", "Sketchbook 1", "Sketchbook 2",
                                              "Sketchbook 3"}));
   EXPECT_EQ(covers, (std::set<int16_t>{0, 1, 2, 3}));
-  const std::vector<uint8_t> restored = ReadHostFile(LibraryPath("Sketchbook 2/SketchbookIcon"));
+  const std::vector<uint8_t> restored = ReadHostBytes(LibraryPath("Sketchbook 2/SketchbookIcon"));
   ASSERT_EQ(restored.size(), 8u);
   EXPECT_EQ(std::vector<uint8_t>(restored.begin(), restored.begin() + 4),
             (std::vector<uint8_t>{200, 0, 0, 0}));

@@ -70,12 +70,9 @@ TEST_F(RegistryTest, ADamagedStoreIsReadAsFarAsItIsSoundAndKept) {
   RegCloseKey(key);
   RegCloseKey(later);
 
-  std::ifstream in(Store(), std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  std::vector<char> bytes = StoreBytes();
   bytes.resize(bytes.size() - 3);
-  std::ofstream(Store(), std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteStore(bytes);
 
   RestartRegistryStore();
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Kept", 0, KEY_READ, &key), ERROR_SUCCESS);
