@@ -1,9 +1,12 @@
+#include "platform/win32/ProgramStart.h"
 #include "platform/win32/print.h"
 #include "platform/win32/testhooks.h"
 #include "tests/platform/win32/PrintFile.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using vpl::test::PrintFile;
@@ -81,6 +84,30 @@ TEST(PrintWithoutFileTest, TestsHaveNoPrinter) {
   EXPECT_FALSE(printer.found);
   EXPECT_EQ(printer.dialog.hDevMode, nullptr);
   EXPECT_EQ(printer.dialog.hDevNames, nullptr);
+}
+
+std::string gReported;
+void NoteReported(const char* text) { gReported += text; }
+
+// Without the test's quiet and with CUPS asked of a server that is not
+// there, whatever this machine has: the program's report (its log) and
+// standard error say why no printer was found, not only that none was.
+TEST(PrintWithoutFileTest, NoPrinterReachedTellsCupsReason) {
+  unsetenv("VPL3D_TEST");
+  for (const char* defaultName : {"LPDEST", "PRINTER"}) unsetenv(defaultName);
+  constexpr char kMissingServer[] = "/nonexistent/socket";
+  setenv("CUPS_SERVER", kMissingServer, 1);
+  gReported.clear();
+  vpl::platform::ReportTo(NoteReported);
+  testing::internal::CaptureStderr();
+  const DefaultPrinter printer;
+  const std::string toldOnStandardError = testing::internal::GetCapturedStderr();
+  vpl::platform::ReportTo(nullptr);
+  EXPECT_FALSE(printer.found);
+  using testing::HasSubstr;
+  EXPECT_THAT(gReported, HasSubstr("no default printer: No default destination."));
+  EXPECT_THAT(gReported, HasSubstr(std::string(kMissingServer) + " did not answer"));
+  EXPECT_THAT(toldOnStandardError, HasSubstr(gReported));
 }
 
 TEST_F(PrintTest, ThePrintFileIsTheDefaultPrinterWithA4At300Dpi) {
