@@ -52,6 +52,17 @@ inline int StatusWithin(pid_t child, std::chrono::milliseconds bound = kWaitBoun
   return ends ? status : -1;
 }
 
+// Reads the bytes a child process writes into the pipe once they are
+// there; false when they are not within the bound (a child that died
+// first leaves the test's own end of the pipe open, so a read alone would
+// wait for ever).
+inline bool ReadWithin(int pipe, void* bytes, size_t size,
+                       std::chrono::milliseconds bound = kWaitBound) {
+  pollfd readable{pipe, POLLIN, 0};
+  return poll(&readable, 1, static_cast<int>(bound.count())) == 1 &&
+         read(pipe, bytes, size) == static_cast<ssize_t>(size);
+}
+
 // A thread still running past its bound uses the test's own state: it can
 // be neither joined nor left behind, so the test program ends, naming what
 // it waited for.

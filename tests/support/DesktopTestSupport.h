@@ -7,6 +7,7 @@
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
 #include "platform/win32/winmm.h"
+#include "tests/support/BoundedWait.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +51,15 @@ inline uint32_t LonePressTime() {
   static uint32_t time = 0;
   time += kApart;
   return time;
+}
+
+// GetMessageA on the range once a message of it is queued: false when none
+// comes within the bound, where GetMessageA alone would wait for ever, and
+// for WM_QUIT, as GetMessageA answers.
+inline bool GetMessageWithin(MSG& message, UINT first = 0, UINT last = 0) {
+  return WaitUntil(
+             [&] { return PeekMessageA(&message, nullptr, first, last, PM_NOREMOVE) != FALSE; }) &&
+         GetMessageA(&message, nullptr, first, last) > 0;
 }
 
 inline bool PumpUntilSet(HANDLE event) {

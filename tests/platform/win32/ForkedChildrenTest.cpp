@@ -56,7 +56,7 @@ pid_t ForkWaitingHelper(bool endsWithItsParent = false) {
     for (;;) pause();
   }
   char running = 0;
-  const bool runs = helper > 0 && read(ready[0], &running, 1) == 1;
+  const bool runs = helper > 0 && vpl::test::ReadWithin(ready[0], &running, 1);
   close(ready[0]);
   close(ready[1]);
   return runs ? helper : -1;
@@ -125,7 +125,7 @@ class ProgramWithHelper {
     pid_t helper = -1;
     // The helper lives on at least until the program is killed: its pidfd
     // stands for it.
-    if (mProgram > 0 && read(told[0], &helper, sizeof helper) == sizeof helper && helper > 0)
+    if (mProgram > 0 && vpl::test::ReadWithin(told[0], &helper, sizeof helper) && helper > 0)
       mHelper = WatchOf(helper);
     close(told[0]);
     close(told[1]);

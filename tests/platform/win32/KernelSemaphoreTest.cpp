@@ -2,6 +2,7 @@
 // ERROR_ALREADY_EXISTS until its holder closes it or ends, however it ends.
 
 #include "platform/win32/kernel.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(KernelSemaphoreTest, AKilledHolderFreesTheName) {
     _exit(0);
   }
   char held = 0;
-  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  ASSERT_TRUE(vpl::test::ReadWithin(ready[0], &held, 1));
   EXPECT_EQ(held, 'y');
   EXPECT_EQ(CreationAnswer(), ERROR_ALREADY_EXISTS);
   kill(holder, SIGKILL);

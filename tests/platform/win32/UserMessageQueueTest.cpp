@@ -8,6 +8,8 @@
 
 namespace {
 
+using vpl::test::GetMessageWithin;
+
 TEST(UserMessageQueueTest, PostedMessagesComeOutInOrderAndQuitLast) {
   MSG message{};
   EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
@@ -16,13 +18,13 @@ TEST(UserMessageQueueTest, PostedMessagesComeOutInOrderAndQuitLast) {
   PostMessageA(nullptr, WM_USER + 2, 0, 0);
   ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(message.message, WM_USER + 1u);
-  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
+  ASSERT_TRUE(GetMessageWithin(message));
   EXPECT_EQ(message.message, WM_USER + 1u);
   EXPECT_EQ(message.wParam, 10u);
   EXPECT_EQ(message.lParam, 20);
-  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
+  ASSERT_TRUE(GetMessageWithin(message));
   EXPECT_EQ(message.message, WM_USER + 2u);
-  EXPECT_FALSE(GetMessageA(&message, nullptr, 0, 0));
+  EXPECT_FALSE(GetMessageWithin(message));
   EXPECT_EQ(message.message, WM_QUIT);
   EXPECT_EQ(message.wParam, 3u);
   EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
@@ -41,13 +43,16 @@ TEST(UserMessageQueueTest, FilterPicksMessagesInRange) {
 DWORD gMainThread = 0;
 DWORD PostToMain(LPVOID) { return PostThreadMessageA(gMainThread, WM_USER + 7, 0, 0) ? 0 : 1; }
 
-TEST(UserMessageQueueTest, MessageFromAnotherThreadEndsWaitMessage) {
+// WaitMessage is this wait without an end; bounded here, a wait that a
+// post does not end fails instead of holding the test program.
+TEST(UserMessageQueueTest, MessageFromAnotherThreadEndsTheWaitForMessages) {
   MSG message{};
   PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue
   gMainThread = GetCurrentThreadId();
   HANDLE thread = CreateThread(nullptr, 0, PostToMain, nullptr, 0, nullptr);
-  EXPECT_TRUE(WaitMessage());
-  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, vpl::test::kWaitBoundMs, QS_ALLINPUT),
+            WAIT_OBJECT_0);
+  ASSERT_TRUE(GetMessageWithin(message));
   EXPECT_EQ(message.message, WM_USER + 7u);
   vpl::test::EndUnless(WaitForSingleObject(thread, vpl::test::kWaitBoundMs) == WAIT_OBJECT_0,
                        "the thread that posted to the main thread");

@@ -26,6 +26,7 @@ namespace {
 
 using vpl::platform::DesktopEvent;
 using vpl::test::DrainMessages;
+using vpl::test::GetMessageWithin;
 
 // Every message a recording window receives, in order, on any thread.
 std::mutex gLogMutex;
@@ -71,14 +72,6 @@ class EndingThread {
   std::atomic<bool> mEnded{false};
   std::thread mThread;
 };
-
-// GetMessageA on the range once a message of it is queued: false when none
-// comes within the bound, where GetMessageA alone would wait for ever.
-bool GetMessageWithin(MSG& message, UINT first, UINT last) {
-  return vpl::test::WaitUntil(
-             [&] { return PeekMessageA(&message, nullptr, first, last, PM_NOREMOVE) != FALSE; }) &&
-         GetMessageA(&message, nullptr, first, last) > 0;
-}
 
 // The button-down messages of the left button the window received.
 std::vector<UINT> PressesOf(HWND window) {
@@ -524,12 +517,12 @@ TEST_F(UserWindowsTest, QueueOrderIsPostedThenPaintThenTimer) {
   InvalidateRect(top, nullptr, FALSE);
   PostMessageA(top, WM_USER, 0, 0);
   MSG message;
-  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
+  ASSERT_TRUE(GetMessageWithin(message));
   EXPECT_EQ(message.message, WM_USER);
-  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
+  ASSERT_TRUE(GetMessageWithin(message));
   EXPECT_EQ(message.message, WM_PAINT);
   DispatchMessageA(&message);
-  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));  // waits for the timer
+  ASSERT_TRUE(GetMessageWithin(message));  // waits for the timer
   EXPECT_EQ(message.message, WM_TIMER);
   EXPECT_EQ(message.wParam, 7u);
   EXPECT_TRUE(KillTimer(top, 7));
@@ -770,7 +763,7 @@ TEST_F(UserWindowsTest, DesktopPressesPairByTheDisplaysTimeNearOnOneWindowWithOn
     InjectMouseButton(top, c.second, c.button, true, time + c.wait);
     InjectMouseButton(top, c.second, c.button, false, time + c.wait);
     std::vector<MSG> mouse(4);
-    for (MSG& message : mouse) GetMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST);
+    for (MSG& message : mouse) ASSERT_TRUE(GetMessageWithin(message, WM_MOUSEFIRST, WM_MOUSELAST));
     EXPECT_EQ(mouse[2].message, c.message);
     EXPECT_EQ(mouse[2].hwnd, ChildWindowFromPointEx(top, c.second, CWP_ALL));
   }
@@ -1058,7 +1051,7 @@ TEST_F(UserWindowsTest, ControlKeysTranslateToControlCodesAndCtrlSpaceToASpace) 
   std::vector<WPARAM> characters;
   MSG message;
   // Eight key messages, each down translated as it comes.
-  for (int keys = 0; keys < 8 && GetMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST);) {
+  for (int keys = 0; keys < 8 && GetMessageWithin(message, WM_KEYFIRST, WM_KEYLAST);) {
     if (message.message == WM_CHAR) {
       characters.push_back(message.wParam);
       continue;
