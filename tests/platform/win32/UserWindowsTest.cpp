@@ -480,7 +480,9 @@ TEST_F(UserWindowsTest, AChildThatPaintedBeforeItsParentEndsOnTop) {
 // placed, as a caller keeps the handle for the window's life (a 3D driver
 // shows its frames through it): the desktop makes the top-level window
 // smaller, which clips the window, and gives its size back; the window
-// moves, and what is drawn through the handle lands at its new place.
+// moves, and what is drawn through the handle lands at its new place. The
+// brush selected into it first draws there: a context made anew, even
+// under the same handle, would have its own.
 TEST_F(UserWindowsTest, AnOwnDeviceContextOutlastsEveryPlaceOfItsWindow) {
   constexpr uint32_t kRed = 0xFF0000;
   WNDCLASSEXA ownClass{sizeof(WNDCLASSEXA)};
@@ -493,6 +495,8 @@ TEST_F(UserWindowsTest, AnOwnDeviceContextOutlastsEveryPlaceOfItsWindow) {
                                nullptr, nullptr, nullptr);
   HDC dc = GetDC(child);
   ASSERT_NE(dc, nullptr);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const HGDIOBJ previous = SelectObject(dc, red);
   for (const int height : {25, 100}) {
     SetWindowPos(top, nullptr, 0, 0, 200, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     DrainMessages();
@@ -500,11 +504,10 @@ TEST_F(UserWindowsTest, AnOwnDeviceContextOutlastsEveryPlaceOfItsWindow) {
   }
   SetWindowPos(child, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_EQ(GetDC(child), dc);
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  const RECT corner{0, 0, 5, 5};
-  EXPECT_NE(FillRect(dc, &corner, red), 0);
-  DeleteObject(red);
+  EXPECT_NE(PatBlt(dc, 0, 0, 5, 5, PATCOPY), 0);
   EXPECT_EQ(vpl::platform::WindowPixelAt(top, POINT{12, 22}), kRed);
+  SelectObject(dc, previous);
+  DeleteObject(red);
   EXPECT_EQ(ReleaseDC(child, dc), 1);
   DestroyWindow(child);
   EXPECT_TRUE(UnregisterClassA("OwnDCChild", nullptr));
