@@ -37,6 +37,9 @@ constexpr const char* kUserFolders[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG
 // The configuration's folder stays: the registry's store remains in it.
 constexpr const char* kRemovedFolders[] = {"XDG_DATA_HOME", "XDG_RUNTIME_DIR"};
 constexpr char kHiddenCases[] = "TwoInOneProcess/HeadlessTestMainTest.DISABLED_*";
+// What GoogleTest says at the end of a run in which both hidden cases ran
+// and passed: a filter that matches none passes too, with 0 tests.
+constexpr char kBothHiddenCasesPassed[] = "[  PASSED  ] 2 tests.";
 
 bool RegistryHoldsLeftKey() {
   HKEY key = nullptr;
@@ -99,7 +102,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
-// Passes when the hidden run passes; its output otherwise.
+// Passes when the hidden run ran both cases and they passed; its output
+// otherwise.
 testing::AssertionResult HiddenCasesPass() {
   const fs::path output = fs::temp_directory_path() / "hidden-run.txt";
   std::vector<std::string> arguments{"/proc/self/exe", "--gtest_also_run_disabled_tests",
@@ -115,9 +119,11 @@ testing::AssertionResult HiddenCasesPass() {
   posix_spawn_file_actions_destroy(&actions);
   if (!started) return testing::AssertionFailure() << "the run did not start";
   const int status = vpl::test::StatusWithin(run, vpl::test::kProgramRunBound);
-  if (status == 0) return testing::AssertionSuccess();
   std::ostringstream text;
   text << std::ifstream(output).rdbuf();
+  if (status == 0 && text.str().find(kBothHiddenCasesPassed) != std::string::npos) {
+    return testing::AssertionSuccess();
+  }
   return testing::AssertionFailure() << "the run ended with status " << status << ":\n"
                                      << text.str();
 }
