@@ -11,6 +11,18 @@ namespace {
 constexpr int32_t kSketchThumbnailSide = kVPLSketchThumbnailSize;
 const UURect kCell(0, 0, kSketchThumbnailSide, kSketchThumbnailSide);
 
+// The pixels of the cell that are not black.
+int32_t LitPixels(MMSurface& surface) {
+  constexpr uint32_t kColour = 0x00FFFFFF;
+  int32_t lit = 0;
+  for (int32_t y = 0; y < kSketchThumbnailSide; ++y) {
+    for (int32_t x = 0; x < kSketchThumbnailSide; ++x) {
+      lit += (shell_test::SurfacePixel(surface, x, y) & kColour) != 0 ? 1 : 0;
+    }
+  }
+  return lit;
+}
+
 class VPLTextureCollectionFromSketchHandleTest : public ::testing::Test {
  protected:
   VPLTextureCollectionFromSketchHandleTest() {
@@ -43,14 +55,17 @@ TEST_F(VPLTextureCollectionFromSketchHandleTest, ThumbnailIsReadFromTheFile) {
   EXPECT_EQ(shell_test::SurfacePixel(*surface, 3, 2), 3u + 2u * 256u + (4u << 24));
 }
 
-// A listed sketch of which nothing can be read still shows, as a new one.
+// A listed sketch of which nothing can be read still shows, as a new one:
+// black, over whatever the cell's surface showed before (its thumbnail
+// while the sketch could still be read).
 TEST_F(VPLTextureCollectionFromSketchHandleTest, UnreadableThumbnailDrawsBlack) {
-  constexpr uint32_t kColour = 0x00FFFFFF;
   const MMResourceId id = mCollection.AddEntry(kCell, *mSketch);
-  sketch_test::WriteHostFile(mScratch.HostPath("Sketch 1"), std::vector<uint8_t>(1000, 0x5A));
   UUOwned<MMSurface> surface = NewSurface();
   ASSERT_TRUE(mCollection.DrawEntry(MMItemOf(id), surface.Get()));
-  EXPECT_EQ(shell_test::SurfacePixel(*surface, 3, 2) & kColour, 0u);
+  ASSERT_GT(LitPixels(*surface), 0);
+  sketch_test::WriteHostFile(mScratch.HostPath("Sketch 1"), std::vector<uint8_t>(1000, 0x5A));
+  ASSERT_TRUE(mCollection.DrawEntry(MMItemOf(id), surface.Get()));
+  EXPECT_EQ(LitPixels(*surface), 0);
 }
 
 TEST_F(VPLTextureCollectionFromSketchHandleTest, RemovedSketchDrawsNothing) {
