@@ -43,6 +43,8 @@ ERROR_BOX_TITLE = "Application Error"
 # The box a failed save shows over the work, named by the program.
 SAVE_FAILED_BOX_TITLE = "Vantry's Plorvia 3D"
 BOX_PRESS_AGAIN_S = 2.0
+# How far above the bottom of the notice's box its OK button's middle is.
+NOTICE_BOX_OK_FROM_BOTTOM = 27
 MISSING_DATA_FILE = "vpl3d.MMF"
 MISSING_DATA_MESSAGE = "[Application Error] Cannot find film resource file '"
 DAMAGED_DATA_FILE = "vpl3d.MMM"
@@ -97,6 +99,7 @@ def steps(play):
             ("damaged sketch", robust.step_damaged_sketch),
             ("a family's own files", robust.step_family_files),
             ("full disk", robust.step_full_disk),
+            ("a logout on the file screen over work", robust.step_logout_on_the_file_screen),
             ("missing data file", robust.step_missing_data_file),
             ("damaged data file", robust.step_damaged_data_file),
             ("the window destroyed by another client", robust.step_window_destroyed),
@@ -286,6 +289,23 @@ def room_again(pid):
     has room again."""
     _, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
     resource.prlimit(pid, resource.RLIMIT_FSIZE, (hard, hard))
+
+
+def return_pressed(box):
+    """Return on the box. Keys go to the window under the pointer: the screen
+    has no window manager."""
+    left, top, width, height = box
+    subprocess.run(["xdotool", "mousemove", str(left + width // 2), str(top + height // 2)],
+                   check=True, timeout=PATIENCE_S)
+    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=PATIENCE_S)
+
+
+def ok_clicked(box):
+    """A click on the OK button of the notice's box."""
+    left, top, width, height = box
+    subprocess.run(["xdotool", "mousemove", str(left + width // 2),
+                    str(top + height - NOTICE_BOX_OK_FROM_BOTTOM), "click", "1"],
+                   check=True, timeout=PATIENCE_S)
 
 
 def block_middle(shot, origin):
@@ -702,6 +722,29 @@ class Robustness:
         with open(self.play.path(LOG_NAME), encoding="latin-1") as log:
             check(said in log.read(), f"the log does not say {said!r}")
 
+    def step_logout_on_the_file_screen(self):
+        """A block is made on a full disk, and the file screen asked for: the
+        save fails, its box is answered, and the file screen shows over the
+        unsaved work. The disk has room again, and a logout's request ends
+        the program from the file screen, which makes no save of its own:
+        the copy held after the change stores the block, and the program
+        ends with 0."""
+        sketch = self.newest_sketch()
+        before = object_count(self.record(sketch))
+        self.started(full_disk)
+        self.switch_autosave_on()
+        self.change_creation()
+        self.program.click(files_and_exports.FILES_BUTTON)
+        wait_until("the box of the failed save", lambda: window_titled(SAVE_FAILED_BOX_TITLE))
+        wait_until("the box answered", self.box_answered(SAVE_FAILED_BOX_TITLE, ok_clicked))
+        wait_until("the file screen",
+                   lambda: files_and_exports.file_screen_settled(Screenshot()))
+        room_again(self.program.process.pid)
+        request(self.program.process.pid, (signal.SIGTERM,))
+        self.ended()
+        check(object_count(self.record(sketch)) == before + 1,
+              "the logout on the file screen lost the block")
+
     def step_termination_request(self):
         """A termination request (a logout's SIGTERM) with AutoSave off keeps
         the block just made without asking, whatever requests follow it: it
@@ -837,27 +880,24 @@ class Robustness:
                 env=self.program.environment(), stdout=subprocess.DEVNULL, stderr=errors)
             wait_until("the error box", lambda: window_titled(ERROR_BOX_TITLE))
             self.play.keep(Screenshot(), picture)
-            wait_until("the error box answered", self.box_answered())
+            wait_until("the error box answered",
+                       self.box_answered(ERROR_BOX_TITLE, return_pressed))
             self.ended(1)
         with open(errors_path, encoding="latin-1") as errors:
             return errors.read()
 
     @staticmethod
-    def box_answered():
-        """Presses Return on the error box until it goes. The box may map
-        before it listens to keys, and a press it missed is pressed again."""
+    def box_answered(title, answer):
+        """Answers the box of the title until it goes. The box may map before
+        it listens to its input, and an answer it missed is given again."""
         last_press = [-math.inf]
 
         def gone():
-            box = window_titled(ERROR_BOX_TITLE)
+            box = window_titled(title)
             if box is None:
                 return True
             if time.monotonic() - last_press[0] >= BOX_PRESS_AGAIN_S:
-                # Keys go to the window under the pointer: the screen has no window manager.
-                left, top, width, height = box
-                subprocess.run(["xdotool", "mousemove", str(left + width // 2),
-                                str(top + height // 2)], check=True, timeout=PATIENCE_S)
-                subprocess.run(["xdotool", "key", "Return"], check=True, timeout=PATIENCE_S)
+                answer(box)
                 last_press[0] = time.monotonic()
             return False
         return gone
