@@ -191,7 +191,7 @@ TEST_F(HostNamesTest, AWildcardTakesAnEscapedCharacterWhole) {
   using Names = std::set<std::string>;
   EXPECT_EQ(Find("?.txt"), (Names{ansiZhe + ".txt", "T.txt"}));
   EXPECT_EQ(Find("??.txt"), (Names{ansiZhe + ansiZhe + ".txt"}));
-  EXPECT_EQ(Find("*t.txt"), (Names{"T.txt"}));
+  EXPECT_EQ(Find("*t*.txt"), (Names{"T.txt"}));
   EXPECT_EQ(Find("*" + ansiZhe + ".*"), (Names{ansiZhe + ".txt", ansiZhe + ansiZhe + ".txt"}));
 }
 
