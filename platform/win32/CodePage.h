@@ -22,7 +22,16 @@ unsigned char Cp1252ToLower(unsigned char byte);
 // True when the texts are equal without regard to 1252 case.
 bool Cp1252EqualIgnoringCase(std::string_view a, std::string_view b);
 
-// Host file names are UTF-8; characters that 1252 lacks become '?'.
+// What NextUtf8 answers for a byte that begins no well-formed sequence.
+constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+// The character of the UTF-8 sequence at text[i], advancing i past it; a
+// byte that begins no well-formed sequence (cut short, overlong, a
+// surrogate, past U+10FFFF) gives kNotUtf8 and advances i by one.
+char32_t NextUtf8(std::string_view text, size_t& i);
+void AppendUtf8(std::string& out, char32_t character);
+
+// Texts between the system and the host: characters that 1252 lacks become
+// '?'. Names of files go through HostNames.h instead, which loses none.
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the platform layer: the system keeps Windows paths in the
-// ANSI code page; the host keeps UTF-8 paths. Drive C:\ is the host's root.
+// ANSI code page; the host keeps UTF-8 paths, whose names HostNames.h
+// carries across. Drive C:\ is the host's root.
 
 #include <string>
 

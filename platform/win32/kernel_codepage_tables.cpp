@@ -35,37 +35,55 @@ int ByteOf(char32_t character, ToUnicode toUnicode) {
   return -1;
 }
 
+// The least character of a sequence of 1 to 3 trail bytes: a smaller one is
+// overlong.
+constexpr char32_t kLeastOfLength[] = {0x80, 0x800, 0x10000};
+constexpr char32_t kLastCharacter = 0x10FFFF;
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+int TrailBytesOf(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return -1;
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 
-// Decodes one UTF-8 character at text[i] and advances i; a malformed
-// sequence yields U+FFFD for its first byte.
 char32_t NextUtf8(std::string_view text, size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
   if (lead < 0x80) return lead;
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || lead > 0xF4 || i + static_cast<size_t>(extra) > text.size()) return 0xFFFD;
+  const int extra = TrailBytesOf(lead);
+  if (extra < 0 || i + static_cast<size_t>(extra) > text.size()) return kNotUtf8;
   char32_t c = lead & (0x3F >> extra);
   for (int k = 0; k < extra; ++k) {
     const auto trail = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-    if ((trail & 0xC0) != 0x80) return 0xFFFD;
+    if ((trail & 0xC0) != 0x80) return kNotUtf8;
     c = (c << 6) | (trail & 0x3F);
   }
+  if (c < kLeastOfLength[extra - 1] || IsSurrogate(c) || c > kLastCharacter) return kNotUtf8;
   i += static_cast<size_t>(extra);
   return c;
 }
-
-}  // namespace
 
 char32_t Cp1252ToUnicode(unsigned char byte) {
   return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;

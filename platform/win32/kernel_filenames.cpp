@@ -4,6 +4,7 @@
 #include "platform/win32/CodePage.h"
 #include "platform/win32/ErrnoMapping.h"
 #include "platform/win32/FileSteps.h"
+#include "platform/win32/HostNames.h"
 #include "platform/win32/KernelObject.h"
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/RegularFile.h"
@@ -99,21 +100,24 @@ DWORD AttributesOf(const std::string& hostPath, const struct stat& info) {
 
 // ---- Wildcards ----
 
+// An escaped character of a name is one character, for '?' and '*' alike.
 bool MatchesFrom(std::string_view pattern, std::string_view name) {
   if (pattern.empty()) return name.empty();
   if (pattern[0] == '*') {
     pattern.remove_prefix(pattern.find_first_not_of('*') == std::string_view::npos
                               ? pattern.size() - 1
                               : pattern.find_first_not_of('*') - 1);
-    for (size_t skip = 0; skip <= name.size(); ++skip) {
+    for (size_t skip = 0;; skip += AnsiCharacterLength(name.substr(skip))) {
       if (MatchesFrom(pattern.substr(1), name.substr(skip))) return true;
+      if (skip == name.size()) return false;
     }
-    return false;
   }
   if (name.empty()) return false;
-  const bool same = pattern[0] == '?' || Cp1252ToUpper(static_cast<unsigned char>(pattern[0])) ==
-                                             Cp1252ToUpper(static_cast<unsigned char>(name[0]));
-  return same && MatchesFrom(pattern.substr(1), name.substr(1));
+  const size_t length = AnsiCharacterLength(name);
+  const size_t patternLength = pattern[0] == '?' ? 1 : AnsiCharacterLength(pattern);
+  const bool same = pattern[0] == '?' || Cp1252EqualIgnoringCase(pattern.substr(0, patternLength),
+                                                                 name.substr(0, length));
+  return same && MatchesFrom(pattern.substr(patternLength), name.substr(length));
 }
 
 // A pattern ending in ".*" also matches the names that have no dot.
@@ -199,7 +203,7 @@ BOOL NextEntry(FileSearch& search, LPWIN32_FIND_DATAA data) {
     std::pop_heap(names.begin(), names.end(), std::greater<>());
     const std::string hostName = std::move(names.back());
     names.pop_back();
-    const std::string ansiName = Utf8ToCp1252(hostName);
+    const std::string ansiName = HostNameToAnsi(hostName);
     const bool matches = search.mPattern.empty() || MatchesWildcard(search.mPattern, ansiName);
     if (matches && FillFindData(search.mPrefix + hostName, ansiName, *data)) return TRUE;
   }

@@ -3,6 +3,7 @@
 #include "platform/win32/PathMapping.h"
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/HostNames.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -35,8 +36,7 @@ std::string FindIgnoringCase(const std::string& directory, std::string_view ansi
   std::string best;
   while (const dirent* entry = readdir(dir)) {
     const std::string hostName = entry->d_name;
-    const std::string ansi = Utf8ToCp1252(hostName);
-    if (Cp1252ToUtf8(ansi) != hostName || !Cp1252EqualIgnoringCase(ansi, ansiName)) continue;
+    if (!Cp1252EqualIgnoringCase(HostNameToAnsi(hostName), ansiName)) continue;
     if (best.empty() || hostName < best) best = hostName;
   }
   closedir(dir);
@@ -80,7 +80,7 @@ std::string ToHostPath(const char* windowsPath) {
       lookingUp = host.empty() || Exists(host);
       continue;
     }
-    std::string name = Cp1252ToUtf8(component);
+    std::string name = AnsiNameToHost(component);
     if (lookingUp && !Exists(host + "/" + name)) {
       std::string found = FindIgnoringCase(host, component);
       lookingUp = !found.empty();
@@ -92,7 +92,7 @@ std::string ToHostPath(const char* windowsPath) {
 }
 
 std::string ToWindowsPath(const std::string& hostPath) {
-  std::string path = "C:" + Utf8ToCp1252(hostPath);
+  std::string path = "C:" + HostNameToAnsi(hostPath);
   for (char& c : path) {
     if (c == '/') c = '\\';
   }

@@ -2,7 +2,6 @@
 
 #include "platform/win32/shell.h"
 
-#include "platform/win32/CodePage.h"
 #include "platform/win32/PathMapping.h"
 
 #include <sys/stat.h>
@@ -70,7 +69,7 @@ std::string FolderHostDirectory(int folder) {
 }
 
 // The Windows path of an existing host directory, or empty when it is
-// missing, does not fit MAX_PATH or cannot be spelt in the ANSI code page.
+// missing or does not fit MAX_PATH.
 std::string ExistingFolderPath(const std::string& hostPath) {
   char resolved[PATH_MAX];
   struct stat info;
@@ -78,7 +77,6 @@ std::string ExistingFolderPath(const std::string& hostPath) {
       stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) {
     return {};
   }
-  if (Cp1252ToUtf8(Utf8ToCp1252(resolved)) != resolved) return {};
   const std::string path = ToWindowsPath(resolved);
   return path.size() < MAX_PATH ? path : std::string();
 }

@@ -75,18 +75,23 @@ std::string ReadFile(const fs::path& path) {
 
 class ProgramFolder : public ShellTestFolder {
  public:
-  explicit ProgramFolder(const char* what) : ShellTestFolder(what) {
+  // The copy goes to the folder of that name in the test's folder.
+  explicit ProgramFolder(const char* what, const fs::path& folder = "program")
+      : ShellTestFolder(what), mFolder(folder) {
     const fs::path built(VPL3D_PROGRAM);
     fs::copy_file(built, Program());
     for (const char* name : kDataFiles)
       fs::create_symlink(built.parent_path() / name, Dir() / name);
   }
-  fs::path Dir() const { return Path() / "program"; }
+  fs::path Dir() const { return Path() / mFolder; }
   fs::path Program() const {
-    fs::create_directories(Path() / "program");
-    return Path() / "program" / "vpl3d";
+    fs::create_directories(Dir());
+    return Dir() / "vpl3d";
   }
   fs::path ErrorOutput() const { return Path() / "stderr.txt"; }
+
+ private:
+  fs::path mFolder;
 };
 
 // Starts the command with its standard error in the folder's file.
@@ -261,6 +266,42 @@ TEST(VPL3DProgramTest, ASecondCopyOnTheSameLibraryEndsSilentlyWhateverItsRuntime
   EXPECT_EQ(ReadFile(folder.ErrorOutput()).find("Vantry"), std::string::npos);
   EXPECT_EQ(kill(first, 0), 0);
   Kill(first);
+}
+
+// The program copied into a folder whose name the ANSI code page lacks
+// (CJK, an emoji, a byte that is not UTF-8, Cyrillic) starts there: it
+// reads its data files, and makes its folders and log beside itself, or,
+// when it cannot make a file there, in a data folder of such a name.
+TEST(VPL3DProgramTest, AFolderOfAnyNameHoldsTheProgramAndItsData) {
+  // 日本 😀 café (its é in Latin-1) / Загрузки; データ 😀.
+  const fs::path foreign = fs::path("\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 caf\xE9") /
+                           "\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80\xD1\x83\xD0\xB7\xD0\xBA\xD0\xB8";
+  const std::string dataName = "\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF \xF0\x9F\x98\x80";
+  setenv("VPL3D_TEST", "1", 1);
+  const ProgramFolder beside("foreign-beside", foreign);
+  const ProgramFolder data("foreign-data", foreign);
+  fs::create_directory(data.Dir() / "vpl3d-write-test.tmp");
+  const struct {
+    const ProgramFolder& folder;
+    fs::path userFolders;
+  } runs[] = {{beside, beside.Dir()}, {data, data.Path() / dataName / "vpl3d"}};
+  std::vector<pid_t> programs;
+  for (const auto& run : runs) {
+    const ScopedVariable dataHome("XDG_DATA_HOME", (run.folder.Path() / dataName).c_str());
+    const ScopedVariable config("XDG_CONFIG_HOME", (run.folder.Path() / "config").c_str());
+    const RuntimeFolder runtime(run.folder.Path() / "run");
+    programs.push_back(Spawn(run.folder, {}));
+  }
+  for (size_t n = 0; n < programs.size(); ++n) {
+    SCOPED_TRACE(runs[n].userFolders);
+    ASSERT_GT(programs[n], 0);
+    const fs::path log = runs[n].userFolders / "Vantry's Plorvia 3D.log";
+    EXPECT_TRUE(WaitUntil(runs[n].folder, programs[n], [&] { return NamesADevice(ReadFile(log)); }))
+        << ReadFile(runs[n].folder.ErrorOutput());
+    Kill(programs[n]);
+    EXPECT_TRUE(fs::exists(runs[n].userFolders / "Library" / "Sketchbook 1" / "Sketch 1"));
+    EXPECT_TRUE(fs::is_directory(runs[n].userFolders / "Exports"));
+  }
 }
 
 // Whether a signal sent to the program waits to be delivered.

@@ -5,6 +5,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/ForeignNames.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
 #include "tests/support/NamedPipe.h"
@@ -17,9 +18,12 @@
 #include <random>
 #include <set>
 
+using sketch_test::FakeCreation;
 using sketch_test::kSketchSignature;
+using sketch_test::PatternBitmap;
 using sketch_test::SketchBytes;
 using sketch_test::WriteHostFile;
+using vpl::test::ForeignHostNames;
 using vpl::test::ReadHostBytes;
 
 namespace {
@@ -426,6 +430,54 @@ TEST_F(VPLSketchbookLibraryTest, BooksThatLostTheirIndexAreListedAgain) {
   VPLSketchbookLibrary again(mLibraryDirectory);
   ASSERT_TRUE(again.Load(true));
   EXPECT_EQ(again.GetSketchbookCount(), 4);
+}
+
+// Books and sketches a family named in any language, or copied from a
+// system that was not UTF-8, are listed in their order; each sketch opens,
+// is saved again under its name and moves to another book, and no new book
+// is made beside them.
+TEST_F(VPLSketchbookLibraryTest, BooksAndSketchesOfAnyNameAreListedOpenedSavedAndMoved) {
+  const std::vector<std::string>& names = ForeignHostNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto time = static_cast<uint8_t>(10 + i);
+    fs::create_directory(LibraryPath(names[i]));
+    WriteHostFile(LibraryPath(names[i] + "/SketchbookIcon"), {time, 0, 0, 0, 0, 0, 0, 0});
+    WriteHostFile(LibraryPath(names[i] + "/" + names[i]),
+                  SketchBytes(time, kSketchSignature, 0, 1, 1, 4, 4));
+  }
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(true));
+  ASSERT_EQ(library.GetSketchbookCount(), static_cast<int32_t>(names.size()));
+  EXPECT_FALSE(fs::exists(LibraryPath("Sketchbook 1")));
+  const auto thumbnail = PatternBitmap(kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, 5);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    VPLSketchbook* book = library.GetSketchbookAt(static_cast<int32_t>(i));
+    ASSERT_TRUE(library.SelectSketchbook(book));
+    ASSERT_EQ(book->GetSketchCount(), 1);
+    VPLSketch* sketch = book->GetCurrentSketch();
+    EXPECT_EQ(sketch->GetCreationTime(), static_cast<int32_t>(10 + i));
+    FakeCreation creation({1, 2, 3});
+    ASSERT_TRUE(sketch->Write(&creation, *thumbnail));
+    FakeCreation read;
+    ASSERT_TRUE(sketch->ReadCreation(read));
+    EXPECT_EQ(read.Bytes(), creation.Bytes());
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(LibraryPath(names[i])))
+      files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"SketchbookIcon", names[i]}));
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    VPLSketchbook* book = library.GetSketchbookAt(static_cast<int32_t>(i));
+    ASSERT_TRUE(library.SelectSketchbook(book));
+    // The newest: the one moved in before is older.
+    VPLSketch* sketch = book->GetSketchAt(book->GetSketchCount() - 1);
+    VPLSketchbook* next = library.GetSketchbookAt(static_cast<int32_t>((i + 1) % names.size()));
+    ASSERT_TRUE(library.MoveSketch(sketch, next));
+    EXPECT_FALSE(fs::exists(LibraryPath(names[i] + "/" + names[i])));
+    EXPECT_TRUE(fs::exists(LibraryPath(names[(i + 1) % names.size()] + "/Sketch 1")));
+  }
 }
 
 TEST_F(VPLSketchbookLibraryTest, SelectingABookWithoutSketchesMakesItsBlankSketch) {

@@ -7,6 +7,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/mm3d/drivers/RecordingDriver.h"
+#include "tests/support/ForeignNames.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,34 @@ TEST_F(VPLTextureCollectionFromFileTest, PicturesAreFittedThenStretchedOverTheWh
     for (const auto& [x, y] : {std::pair{0, 0}, {5, 7}, {c.fittedWidth - 1, c.fittedHeight - 1}}) {
       EXPECT_EQ(shell_test::SurfacePixel(*texture, x * xScale, y * yScale) & 0xFFFFFF,
                 shell_test::SurfacePixel(*fitted, x, y) & 0xFFFFFF);
+    }
+  }
+}
+
+// Pictures a family named in any language, or copied from a system that
+// was not UTF-8, are listed and drawn as themselves, not as a plain colour.
+TEST_F(VPLTextureCollectionFromFileTest, PicturesOfAnyNameAreListedAndDrawn) {
+  constexpr int32_t kPictureSide = 16;
+  const std::vector<std::string>& names = vpl::test::ForeignHostNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    SavePicture(kVPLPictureBmp, "saved.bmp", kPictureSide, kPictureSide, static_cast<int32_t>(i));
+    std::filesystem::rename(mScratch.HostPath("saved.bmp"), mScratch.HostPath(names[i] + ".bmp"));
+  }
+  ASSERT_TRUE(mCollection.Load(mScratch.Directory()));
+  ASSERT_EQ(mCollection.GetCount(), static_cast<int32_t>(names.size()));
+  for (int32_t n = 0; n < mCollection.GetCount(); ++n) {
+    const MMResourceId id = mCollection.GetTextureId(n);
+    char name[kUUPathCapacity] = {};
+    ASSERT_TRUE(mCollection.GetTextureFileName(id, name));
+    SCOPED_TRACE(name);
+    UUOwned<MMSurface> picture =
+        VPLLoadPictureToFit(mScratch.Directory(), name, UURect(0, 0, kPictureSide, kPictureSide));
+    ASSERT_TRUE(picture);
+    UUOwned<MMSurface> texture = Draw(id);
+    const int32_t scale = kTextureSide / kPictureSide;
+    for (const auto& [x, y] : {std::pair{0, 0}, {5, 7}, {kPictureSide - 1, kPictureSide - 1}}) {
+      EXPECT_EQ(shell_test::SurfacePixel(*texture, x * scale, y * scale) & 0xFFFFFF,
+                shell_test::SurfacePixel(*picture, x, y) & 0xFFFFFF);
     }
   }
 }

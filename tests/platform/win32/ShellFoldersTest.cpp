@@ -79,17 +79,21 @@ TEST_F(ShellFoldersTest, TheDesktopIsFoundWhereTheUserKeepsIt) {
   EXPECT_EQ(DesktopPath(), vpl::platform::ToWindowsPath(mRoot + "/Bureau"));
   setenv("XDG_DESKTOP_DIR", "Bureau", 1);
   EXPECT_EQ(DesktopPath(), vpl::platform::ToWindowsPath(mRoot + "/Desktop"));
+
+  // A name the ANSI code page lacks: 桌面.
+  const std::string desk = mRoot + "/\xE6\xA1\x8C\xE9\x9D\xA2";
+  mkdir(desk.c_str(), 0700);
+  setenv("XDG_DESKTOP_DIR", desk.c_str(), 1);
+  EXPECT_EQ(vpl::platform::ToHostPath(DesktopPath().c_str()), desk);
 }
 
 TEST_F(ShellFoldersTest, FoldersTheSystemCannotNameAreMissing) {
-  // A name of characters the ANSI code page lacks, a file, a missing
-  // folder, and a folder whose Windows path would pass MAX_PATH.
-  const std::string unspellable = mRoot + "/\xE6\xA1\x8C\xE9\x9D\xA2";
+  // A file, a missing folder, and a folder whose Windows path would pass
+  // MAX_PATH.
   const std::string tooLong = mRoot + "/" + std::string(250, 'd');
-  std::filesystem::create_directory(unspellable);
   std::filesystem::create_directory(tooLong);
   std::ofstream(mRoot + "/file") << "x";
-  const std::string cases[] = {unspellable, mRoot + "/file", mRoot + "/none", tooLong};
+  const std::string cases[] = {mRoot + "/file", mRoot + "/none", tooLong};
   for (const std::string& desktop : cases) {
     setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
     EXPECT_EQ(DesktopPath(), "<missing>") << desktop;

@@ -1,0 +1,218 @@
+// Host names in the ANSI code page: every name the host holds is listed
+// under an ANSI name that opens, moves and makes that very file, whatever
+// case the program gives it; names within 1252 keep their bytes.
+
+#include "platform/win32/HostNames.h"
+#include "platform/win32/PathMapping.h"
+#include "platform/win32/kernel.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/testhooks.h"
+#include "tests/support/ForeignNames.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vpl::platform::AnsiNameToHost;
+using vpl::platform::HostNameToAnsi;
+using vpl::test::ForeignHostNames;
+
+std::string ReadHost(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The file's text through the platform, or "<unopened>".
+std::string ReadWindows(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<unopened>";
+  char text[256];
+  DWORD read = 0;
+  ReadFile(file, text, sizeof text, &read, nullptr);
+  CloseHandle(file);
+  return std::string(text, read);
+}
+
+std::string WithCase(std::string text, LPSTR (*map)(LPSTR)) {
+  map(text.data());
+  return text;
+}
+
+// A host folder of the test's own, with its Windows path.
+class HostNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    mHost = fs::temp_directory_path() / ("vplhostnames" + std::to_string(random()));
+    fs::create_directories(mHost);
+    mWindows = vpl::platform::ToWindowsPath(mHost.string()) + "\\";
+  }
+  void TearDown() override { fs::remove_all(mHost); }
+
+  // The names a search of the pattern answers.
+  std::set<std::string> Find(const std::string& pattern) const {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((mWindows + pattern).c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::string name = data.cFileName;
+      if (name != "." && name != "..") names.insert(name);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    return names;
+  }
+
+  fs::path mHost;
+  std::string mWindows;
+};
+
+TEST_F(HostNamesTest, EveryHostNameIsListedOpenedAndMovedUnderItsAnsiName) {
+  for (const std::string& host : ForeignHostNames()) {
+    SCOPED_TRACE(host);
+    std::ofstream(mHost / host, std::ios::binary) << host;
+    const std::set<std::string> listed = Find("*");
+    ASSERT_EQ(listed.size(), 1u);
+    const std::string ansi = *listed.begin();
+    EXPECT_EQ(ansi.find_first_of("?\\/:.*"), std::string::npos);
+    EXPECT_EQ(ansi, HostNameToAnsi(host));
+    EXPECT_EQ(Find(ansi), listed);
+    for (const std::string& spelt : {ansi, WithCase(ansi, CharUpperA), WithCase(ansi, CharLowerA)})
+      EXPECT_EQ(ReadWindows(mWindows + spelt), host);
+
+    ASSERT_TRUE(MoveFileA((mWindows + ansi).c_str(), (mWindows + ansi + " moved").c_str()));
+    EXPECT_EQ(ReadHost(mHost / (host + " moved")), host);
+    const HANDLE made = CreateFileA((mWindows + ansi + ".new").c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    EXPECT_TRUE(fs::exists(mHost / (host + ".new")));
+    EXPECT_TRUE(DeleteFileA((mWindows + ansi + " moved").c_str()));
+    EXPECT_TRUE(DeleteFileA((mWindows + ansi + ".new").c_str()));
+    EXPECT_TRUE(fs::is_empty(mHost));
+  }
+}
+
+TEST_F(HostNamesTest, FoldersOfEveryNameHoldTheCurrentDirectoryAndTheProgram) {
+  char previous[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+  for (const std::string& host : ForeignHostNames()) {
+    SCOPED_TRACE(host);
+    const fs::path folder = mHost / host;
+    fs::create_directories(folder / host);
+    std::ofstream(folder / host / "file") << host;
+    const std::string windows = vpl::platform::ToWindowsPath(folder.string());
+    EXPECT_EQ(vpl::platform::ToHostPath(windows.c_str()), folder.string());
+    ASSERT_TRUE(SetCurrentDirectoryA(windows.c_str()));
+    char current[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, current), 0u);
+    EXPECT_EQ(current, windows);
+    EXPECT_EQ(ReadWindows(HostNameToAnsi(host) + "\\file"), host);
+
+    vpl::platform::SetModuleFilePath((folder / "vpl3d").string());
+    char module[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, module, MAX_PATH), 0u);
+    EXPECT_EQ(vpl::platform::ToHostPath(module), (folder / "vpl3d").string());
+  }
+  vpl::platform::SetModuleFilePath({});
+  EXPECT_TRUE(SetCurrentDirectoryA(previous));
+}
+
+TEST(HostNamesConversionTest, NamesWithin1252KeepTheirBytes) {
+  struct Case {
+    std::string host;
+    std::string ansi;
+  } cases[] = {
+      {"\xC3\x89milie", "\xC9milie"},
+      {"T\xC3\xA9l\xC3\xA9"
+       "chargements",
+       "T\xE9l\xE9"
+       "chargements"},
+      {"\xE2\x82\xAC 5 \xE2\x80\x94 Sketch 1", "\x80 5 \x97 Sketch 1"},
+      {"What?*:.txt", "What?*:.txt"},
+      {"\xC2\x8D\xC2\x90", "\x8D\x90"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostNameToAnsi(c.host), c.ansi);
+    EXPECT_EQ(AnsiNameToHost(c.ansi), c.host);
+  }
+}
+
+TEST(HostNamesConversionTest, AnEscapeByteThatBeginsNoEscapeStandsForItself) {
+  // Cut short, ended by a dot, 'A' (never escaped), a surrogate, past U+10FFFF.
+  for (const std::string ansi : {"\x81",
+                                 "\x81"
+                                 "00T",
+                                 "\x81"
+                                 "00T.",
+                                 "\x81"
+                                 "001T",
+                                 "\x81"
+                                 "16O0",
+                                 "\x81"
+                                 "ZZZZ"})
+    EXPECT_EQ(AnsiNameToHost(ansi), "\xC2\x81" + ansi.substr(1)) << ansi;
+}
+
+TEST(HostNamesConversionTest, EscapedNamesSortByCharacter) {
+  // Маша, Рисунок, 日本: after the Latin names, in the order of their letters.
+  const std::vector<std::string> ordered = {
+      "Zo\xC3\xAB", "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0",
+      "\xD0\xA0\xD0\xB8\xD1\x81\xD1\x83\xD0\xBD\xD0\xBE\xD0\xBA", "\xE6\x97\xA5\xE6\x9C\xAC"};
+  for (size_t i = 1; i < ordered.size(); ++i) {
+    const std::string before = HostNameToAnsi(ordered[i - 1]);
+    const std::string after = HostNameToAnsi(ordered[i]);
+    EXPECT_EQ(
+        CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, before.c_str(), -1, after.c_str(), -1),
+        CSTR_LESS_THAN)
+        << ordered[i];
+  }
+}
+
+TEST_F(HostNamesTest, AWildcardTakesAnEscapedCharacterWhole) {
+  // Ж, whose escape holds a 'T'; a folder named the same.
+  const std::string zhe = "\xD0\x96";
+  const std::string tea = "T";
+  for (const std::string& host : {zhe + ".txt", tea + ".txt", zhe + zhe + ".txt"})
+    std::ofstream(mHost / host) << "x";
+  const std::string ansiZhe = HostNameToAnsi(zhe);
+  using Names = std::set<std::string>;
+  EXPECT_EQ(Find("?.txt"), (Names{ansiZhe + ".txt", "T.txt"}));
+  EXPECT_EQ(Find("??.txt"), (Names{ansiZhe + ansiZhe + ".txt"}));
+  EXPECT_EQ(Find("*t*.txt"), (Names{"T.txt"}));
+  EXPECT_EQ(Find("*" + ansiZhe + ".*"), (Names{ansiZhe + ".txt", ansiZhe + ansiZhe + ".txt"}));
+}
+
+// The data folder under XDG_DATA_HOME, as the program asks for it.
+TEST_F(HostNamesTest, TheDataFolderIsFoundUnderAnyName) {
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string saved = before != nullptr ? before : "";
+  for (const std::string& host : ForeignHostNames()) {
+    SCOPED_TRACE(host);
+    setenv("XDG_DATA_HOME", (mHost / host).c_str(), 1);
+    LPITEMIDLIST list = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_LOCAL_APPDATA, &list), S_OK);
+    char path[MAX_PATH];
+    EXPECT_TRUE(SHGetPathFromIDListA(list, path));
+    IMalloc* allocator = nullptr;
+    SHGetMalloc(&allocator);
+    allocator->Free(list);
+    allocator->Release();
+    EXPECT_EQ(vpl::platform::ToHostPath(path), (mHost / host / "vpl3d").string());
+  }
+  before != nullptr ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Host names a family's files and folders may have that Windows-1252 cannot
+// spell: Cyrillic, CJK, an emoji, names from a copy that is not UTF-8, and
+// the bytes the ANSI form itself would read otherwise. Each must be listed,
+// opened and moved under the name the platform gives it.
+
+#include <string>
+#include <vector>
+
+namespace vpl::test {
+
+inline const std::vector<std::string>& ForeignHostNames() {
+  static const std::vector<std::string> names = {
+      "\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80\xD1\x83\xD0\xB7\xD0\xBA\xD0\xB8",  // Загрузки
+      "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0",                                  // Маша
+      "Zo\xC3\xAB's \xE2\x98\x85 book",                                    // Zoë's ★ book
+      "Dessin \xE2\x98\x85 \xE6\x97\xA5\xE6\x9C\xAC",                      // Dessin ★ 日本
+      "\xF0\x9F\x98\x80 smile",                                            // an emoji
+      "caf\xE9",                   // Latin-1 from an old copy: not UTF-8
+      "\xC0\xAF\xED\xA0\x80\xC3",  // an overlong slash, a surrogate, a cut sequence
+      "\xC2\x81"
+      "00T2",  // U+0081, the escape's own byte, before what would read as an escape
+      "back\\slash",
+  };
+  return names;
+}
+
+}  // namespace vpl::test
