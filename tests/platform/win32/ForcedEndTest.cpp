@@ -165,7 +165,6 @@ TEST_F(ForcedEndTest, AForcedEndThatBeganFirstIsTheOnlyEndSaid) {
 // is a failure, as is a program still running when its grace is over.
 // Every word says what became of the work.
 TEST_F(ForcedEndTest, ADisplayLostAfterARequestToEndEndsAsTheRequestAsked) {
-  using vpl::platform::UnsavedWork;
   const char* kSaved = "^saved from memory\nThe forced end; the work was saved\n$";
   const char* kNothingLeft = "^The forced end; no work was left unsaved\n$";
   const char* kLost =
