@@ -1,5 +1,6 @@
 #include "app/shell/VPLUnsavedSketch.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,9 @@ std::string gWritingName;
 // Held across each write of a sketch file, the program's own and the save
 // of the held copy alike.
 std::timed_mutex gWriting;
+// Set once the last save began: a write that takes gWriting then writes
+// nothing.
+std::atomic<bool> gWritesEnded{false};
 // The sketch a record was last held for, under a lock of its own held only
 // to copy the name: a save that cannot have the record's lock still names
 // the sketch it failed to store.
@@ -90,12 +94,17 @@ void VPLUnsavedSketch::Forget() {
 
 bool VPLUnsavedSketch::Write(const std::string& sketchName, const std::function<bool()>& write) {
   std::unique_lock writing(gWriting, kWritePatience);
-  if (!writing.owns_lock()) return false;
+  if (!writing.owns_lock() || gWritesEnded) return false;
   SetWritingName(sketchName);
   const bool stored = write();
   if (stored) Forget();
   SetWritingName(std::string());
   return stored;
+}
+
+VPLUnsavedSketch::Outcome VPLUnsavedSketch::SaveLast(std::string* sketchName) {
+  gWritesEnded = true;
+  return Save(sketchName);
 }
 
 VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName) {

@@ -38,4 +38,9 @@ class VPLUnsavedSketch {
   // From any thread, once. A write of the sketch still under way after
   // the wait fails the save, which then names the sketch that write was on.
   static Outcome Save(std::string* sketchName = nullptr);
+  // Save, as the process's last write of a sketch: the process ends right
+  // after it, and would cut short a write begun meanwhile, leaving its
+  // temporary file. A write under way is waited for as Save waits; no
+  // write begins from then on. From any thread, once.
+  static Outcome SaveLast(std::string* sketchName = nullptr);
 };

@@ -114,13 +114,23 @@ std::string HostPathOf(const std::string& sketchName) {
   return length > 0 && length < sizeof path ? std::string(path, length) : sketchName;
 }
 
-// An end without the display still keeps the child's last change.
+// Nothing held is left to save: the work is on disk, unless the session's
+// end already failed to store it.
+vpl::platform::UnsavedWork NothingHeld(std::string& sketch) {
+  const std::string failed = VPLSessionSaveFailure();
+  if (failed.empty()) return vpl::platform::UnsavedWork::kNone;
+  sketch = HostPathOf(failed);
+  return vpl::platform::UnsavedWork::kLost;
+}
+
+// An end without the display still keeps the child's last change. The
+// process ends right after it, with no write of the program's cut short.
 vpl::platform::UnsavedWork SaveTheUnsavedSketch(std::string& sketch) {
   using vpl::platform::UnsavedWork;
   std::string held;
-  switch (VPLUnsavedSketch::Save(&held)) {
+  switch (VPLUnsavedSketch::SaveLast(&held)) {
     case VPLUnsavedSketch::kNothing:
-      return UnsavedWork::kNone;
+      return NothingHeld(sketch);
     case VPLUnsavedSketch::kSaved:
       return UnsavedWork::kSaved;
     default:

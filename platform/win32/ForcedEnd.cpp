@@ -19,6 +19,8 @@ namespace vpl::platform {
 namespace {
 
 constexpr int kForcedEndStatus = 1;
+// The status of an end a request asked for, with the work on disk.
+constexpr int kRequestedEndStatus = 0;
 // The program's end writes a sketch and says a line: a program that has
 // not said its end within this is stuck in it.
 constexpr auto kSayingPatience = std::chrono::seconds(5);
@@ -30,6 +32,8 @@ std::mutex gEndMutex;
 std::condition_variable gSaid;
 End gEnd = End::kOpen;           // guarded by gEndMutex
 std::optional<int> gSaidStatus;  // guarded by gEndMutex
+std::atomic<bool> gRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 [[noreturn]] void WaitForTheForcedEnd() {
   for (;;) pause();
@@ -51,22 +55,38 @@ void TakeTheForcedEnd() {
   gEnd = End::kForced;
 }
 
-}  // namespace
+// What the end's word adds about the work.
+std::string WordOfTheWork(UnsavedWork work, const std::string& sketch) {
+  switch (work) {
+    case UnsavedWork::kSaved:
+      return "; the work was saved";
+    case UnsavedWork::kLost:
+      return "; the work could not be saved to \"" + sketch + "\"";
+    default:
+      return "; no work was left unsaved";
+  }
+}
 
 // A helper forked from the program (a message box's) that meets the end
-// leaves the save and the word to the program, which meets it too.
-void EndWithoutTheDisplay(const std::string& text) {
+// leaves the save and the word to the program, which meets it too. An end
+// a request asked for fails only when the work could not be kept.
+[[noreturn]] void EndSaving(const std::string& text, bool requested) {
   if (!IsTheProgramsProcess()) _exit(kForcedEndStatus);
   TakeTheForcedEnd();
   const auto save = gSave.load();
   std::string sketch;
   const UnsavedWork work = save != nullptr ? save(sketch) : UnsavedWork::kNone;
-  std::string told = text;
-  if (work == UnsavedWork::kSaved) told += "; the work was saved";
-  if (work == UnsavedWork::kLost) told += "; the work could not be saved to \"" + sketch + "\"";
-  TellTheReport(told);
-  _exit(kForcedEndStatus);
+  TellTheReport(text + WordOfTheWork(work, sketch));
+  _exit(requested && work != UnsavedWork::kLost ? kRequestedEndStatus : kForcedEndStatus);
 }
+
+}  // namespace
+
+void EndWithoutTheDisplay(const std::string& text) { EndSaving(text, gRequested.load()); }
+
+void EndTheStuckProgram(const std::string& text) { EndSaving(text, false); }
+
+void NoteTheRequestToEnd() { gRequested.store(true); }
 
 void SaveWithoutTheDisplay(UnsavedWork (*save)(std::string&)) { gSave = save; }
 

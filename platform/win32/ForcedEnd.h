@@ -10,12 +10,24 @@
 
 namespace vpl::platform {
 
-// The program's save without its display (see ProgramStart.h) runs once,
-// then the text goes to the program's report and to standard error, and
-// the process ends with status 1. A second thread that comes meanwhile
-// waits for the first one's end. Once the program began its own end
-// (ProgramStart.h), the process ends with the status the program says,
-// and nothing here is saved or said.
+// The program's save without the display (see ProgramStart.h) runs once,
+// then the text goes to the program's report and to standard error, with
+// what became of the work, and the process ends. A second thread that
+// comes meanwhile waits for the first one's end. Once the program began
+// its own end (ProgramStart.h), the process ends with the status the
+// program says, and nothing here is saved or said.
+//
+// The display lost is a failure, with status 1, unless a request to end
+// came first: the program was ending as asked, and a desktop stops its
+// server once it asked (a logout). Such an end is the request's, with
+// status 0 when the work is on disk.
 [[noreturn]] void EndWithoutTheDisplay(const std::string& text);
+// A program that took a request to end and did not end within its grace
+// is stuck: its end is a failure, with status 1, whatever the save did.
+[[noreturn]] void EndTheStuckProgram(const std::string& text);
+
+// A request to end arrived (a signal, or the platform's own). Safe in a
+// signal handler.
+void NoteTheRequestToEnd();
 
 }  // namespace vpl::platform

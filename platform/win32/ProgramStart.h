@@ -35,8 +35,10 @@ bool StartDisplayOnMainThread(std::string& failure);
 // - that the display's server went away, or stopped answering while the
 //   start met it, or that a request to end (a logout, SIGTERM) found the
 //   program still running when its grace was over, as a program stuck on
-//   a server that stopped answering would be; the process then ends with
-//   status 1.
+//   a server that stopped answering would be, each with what became of
+//   the work; the process then ends with status 1, but for a display lost
+//   after a request to end (a logout's usual order), which ends as the
+//   request asked, with status 0 when the work is on disk.
 void ReportTo(void (*report)(const char* text));
 
 // Before the start: the save that runs first on those ends. It keeps the
@@ -45,7 +47,9 @@ void ReportTo(void (*report)(const char* text));
 // middle of a change: it calls nothing that needs the display, and takes
 // no lock such a thread may hold for long. It answers what became of the
 // work, which the word of the end then says, and names the file the work
-// was for (its path on this machine) in `sketch`.
+// was for (its path on this machine) in `sketch`. The process ends right
+// after it: no write of the program's may begin then, or the end would cut
+// it short and leave its temporary file. kNone: no work was left unsaved.
 enum class UnsavedWork { kNone, kSaved, kLost };
 void SaveWithoutTheDisplay(UnsavedWork (*save)(std::string& sketch));
 

@@ -9,7 +9,9 @@
 // (EndRequest.h).
 // A program still running when its grace is over is ended after its save
 // without the display (ForcedEnd.h); one already in its own end, after its
-// run, ends as that end says.
+// run, ends as that end says. A display lost once a request arrived ends
+// the program as the request's end (a desktop stops its server once it
+// asked), so the request is noted as it arrives, before the handlers run.
 // A process forked from the program takes the signals' default actions
 // again: its copy of the handler would pass its requests to the program.
 
@@ -58,6 +60,7 @@ DWORD EventOf(int signal) {
 
 void OnRequestSignal(int signal) {
   const int savedErrno = errno;
+  vpl::platform::NoteTheRequestToEnd();
   const auto number = static_cast<unsigned char>(signal);
   if (write(gRequests[1], &number, 1) < 0) {
     // A full pipe already holds a request: this one changes nothing.
@@ -107,7 +110,7 @@ std::chrono::seconds EndGrace() {
 // stuck on a display that stopped answering. Its work is saved from
 // memory and it ends now, saying so.
 [[noreturn]] void EndAfterTheGrace(int signal, std::chrono::seconds grace) {
-  vpl::platform::EndWithoutTheDisplay(
+  vpl::platform::EndTheStuckProgram(
       "The program did not end within " + std::to_string(grace.count()) +
       " seconds of the request to end it (signal " + std::to_string(signal) + ")");
 }

@@ -5,7 +5,8 @@ a block is made, the window's state set by another client, the program
 ended, and the sketch read back. Prints a table of what became of the block.
 
 Not part of CI (it starts the program over a hundred times): run it by hand,
-endings.py [--jobs N] <folder of vpl3d-test and its data files> [window manager ...].
+endings.py [--jobs N] [--ending E ...] <folder of vpl3d-test and its data files>
+[window manager ...].
 Each try is a process of its own, in a folder of its own, with an X server
 and window manager of its own (one ending kills the server); what it finds
 is written to a file there, never read from an output that the window
@@ -28,12 +29,15 @@ import time
 import robustness
 from playthrough import PlayThrough
 from robustness import (THREE_D_PATHS, Robustness, destroy_window, focus_taken, object_count,
-                        unmapped)
+                        pending, unmapped)
 from xsupport import StepFailed, visible_windows, wait_until
 
 WINDOW_MANAGERS = ("none", "twm", "openbox")
 STATES = ("active", "covered", "minimised", "unmapped")
-ENDINGS = ("SIGTERM", "SIGHUP", "SIGINT", "server gone", "window destroyed")
+# A logout's usual order is a SIGTERM, and the server stopped once it is
+# delivered.
+ENDINGS = ("SIGTERM", "SIGHUP", "SIGINT", "server gone", "SIGTERM, server gone",
+           "window destroyed")
 # How long a program ended from outside may take to end by itself: its
 # grace is 5 seconds, and a sanitized build on a loaded machine is slow.
 END_PATIENCE_S = 30.0
@@ -121,6 +125,11 @@ def end(ending, program, server):
     if ending in ("SIGTERM", "SIGHUP", "SIGINT"):
         os.kill(program.process.pid, getattr(signal, ending))
     elif ending == "server gone":
+        server.kill()
+    elif ending == "SIGTERM, server gone":
+        pid = program.process.pid
+        os.kill(pid, signal.SIGTERM)
+        wait_until("SIGTERM delivered", lambda: not pending(pid, signal.SIGTERM))
         server.kill()
     else:
         destroy_window(program.window)
@@ -283,6 +292,8 @@ def main():
         return 0
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--jobs", type=int, default=3, help="tries played at once")
+    parser.add_argument("--ending", action="append", choices=ENDINGS, dest="endings",
+                        help="an ending to play, again for more (all when none is named)")
     parser.add_argument("program_folder")
     parser.add_argument("managers", nargs="*", metavar="window manager",
                         help=f"of {', '.join(WINDOW_MANAGERS)} (all when none is named)")
@@ -291,8 +302,9 @@ def main():
     unknown = set(arguments.managers) - set(WINDOW_MANAGERS)
     if unknown:
         parser.error(f"no window manager {', '.join(sorted(unknown))}")
+    endings = arguments.endings or ENDINGS
     cases = [(manager, path, state, ending) for manager in arguments.managers or WINDOW_MANAGERS
-             for path, _ in THREE_D_PATHS for state in STATES for ending in ENDINGS]
+             for path, _ in THREE_D_PATHS for state in STATES for ending in endings]
     with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
         tries = [pool.submit(run_try, program_folder, case) for case in cases]
         for done, played in enumerate(concurrent.futures.as_completed(tries), 1):

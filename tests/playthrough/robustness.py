@@ -66,6 +66,13 @@ LOGOUT_DIALOG_TITLE = "Log out"
 UNSAVED_AT_THE_END = 'The session ended, and the work could not be saved to "{}"'
 DISPLAY_LOST = "was lost: its server went away"
 SAVED_AT_THE_LOSS = DISPLAY_LOST + "; the work was saved"
+# What a lost display's word says of the work the program kept.
+KEPT_AT_THE_LOSS = ("; the work was saved", "; no work was left unsaved")
+# When a logout's desktop stops its server after its SIGTERM: once the
+# signal is delivered, once the session's save has begun (its temporary file
+# shows, or the sketch is replaced already), once the sketch is replaced.
+SERVER_STOPS = ("as the signal arrives", "while the save runs", "after the save")
+LOADED_MACHINE_GRACE_S = "60"
 # What the end after the grace says: the program did not end by itself.
 NOT_ENDED_WITHIN = "The program did not end within"
 # AutoSave off as the registry's store file holds it: a value record (kind
@@ -105,7 +112,8 @@ def steps(play):
             ("the window destroyed by another client", robust.step_window_destroyed),
             ("the display lost while a box is up", robust.step_display_lost_under_a_box),
             ("the display lost while a box is up over work",
-             robust.step_display_lost_under_a_box_over_work)]
+             robust.step_display_lost_under_a_box_over_work),
+            ("a logout's server stopped after its request", robust.step_logout_then_server_gone)]
 
 
 def read_bytes(path):
@@ -868,6 +876,55 @@ class Robustness:
         with open(self.play.path(LOG_NAME), encoding="latin-1") as log:
             check(log.read().count(SAVED_AT_THE_LOSS) == 1, "the log does not say it once")
         check(object_count(self.record(sketch)) == before + 1, "the lost display lost the block")
+
+    def step_logout_then_server_gone(self):
+        """A logout's usual order: SIGTERM, then the desktop stops the X
+        server a moment later. Whenever the server goes, the program ends as
+        the request asked: with 0, the block saved, no temporary file of a
+        save left beside the sketch, and any word of the display's loss
+        saying the work was kept. Each moment on a server of its own. The
+        program has a longer grace: a sanitized build's end on a loaded
+        machine may outlast its own 5 seconds, and the end after the grace
+        is not the one under test."""
+        if self.program.process.poll() is None:
+            self.killed()
+        environment = self.program.environment
+        self.program.add_environment("VPL3D_END_GRACE_S", LOADED_MACHINE_GRACE_S)
+        try:
+            for moment in SERVER_STOPS:
+                self.logout_then_server_gone(moment)
+        finally:
+            self.program.environment = environment
+
+    def logout_then_server_gone(self, moment):
+        print(f"  {moment}", flush=True)
+        sketch = self.newest_sketch()
+        before = object_count(self.record(sketch))
+        errors_path = self.play.path("errors.txt")
+        with own_display() as server, open(errors_path, "w") as errors:
+            self.started(errors=errors)
+            self.change_creation()
+            written = os.stat(sketch).st_ino
+            request(self.program.process.pid, (signal.SIGTERM,))
+            self.wait_for_the_moment(moment, sketch, written)
+            server.kill()
+            self.ended()
+        check(not self.temporary_files(), f"{moment}: a save's temporary file was left")
+        check(object_count(self.record(sketch)) == before + 1, f"{moment}: the block was lost")
+        with open(errors_path, encoding="latin-1") as said:
+            lost = [line.strip() for line in said if DISPLAY_LOST in line]
+        check(all(line.endswith(KEPT_AT_THE_LOSS) for line in lost),
+              f"{moment}: the program said {lost!r}")
+        print(f"    {lost[0] if lost else 'ended before the loss was met'}", flush=True)
+
+    def wait_for_the_moment(self, moment, sketch, written):
+        pid = self.program.process.pid
+        if moment == SERVER_STOPS[0]:
+            wait_until("SIGTERM delivered", lambda: not pending(pid, signal.SIGTERM))
+        elif moment == SERVER_STOPS[1]:
+            self.wait_for_save(os.path.dirname(sketch), sketch, written)
+        else:
+            wait_until("the sketch replaced", lambda: os.stat(sketch).st_ino != written)
 
     def error_box_at_start(self, picture):
         """A start that ends with the error box: the box is answered, the

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -261,6 +263,35 @@ TEST_F(VPLLibrarySketchesTest, NoSaveWritesTheSketchBesideAWriteUnderWay) {
     EXPECT_EQ(named, c.namesTheSketch ? sketch : std::string());
     EXPECT_EQ(ReadHostBytes(SketchPath()), before);
   }
+}
+
+// The steps that change the file system from the probe's setting on.
+std::atomic<int> gFileSteps{0};
+
+void CountFileStep(int) { ++gFileSteps; }
+
+// The process ends right after its last save, the held copy's: the
+// program's own save that comes a moment later (a session's end that
+// closes the creation screen) must not begin its write, which the end
+// would cut short, its temporary file left behind.
+TEST_F(VPLLibrarySketchesTest, NoWriteBeginsAfterTheLastSave) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        VPLUnsavedSketch::Forget();
+        const std::unique_ptr<AreaWorld> world = NewWorld();
+        world->Area().TakeSnapshot();
+        world->AddQuad(kPlace);
+        world->Area().Tick(0);
+        const int last = VPLUnsavedSketch::SaveLast();
+        vpl::platform::SetFileSystemStepProbe(CountFileStep);
+        const bool later = world->Area().SaveSketch();
+        vpl::platform::SetFileSystemStepProbe(nullptr);
+        std::fprintf(stderr, "last save %d, later save %d, file steps %d\n", last, later,
+                     gFileSteps.load());
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "last save 1, later save 0, file steps 0\n");
 }
 
 // A sketch of three objects saved by the program, then damaged on disk.

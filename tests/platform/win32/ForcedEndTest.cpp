@@ -102,6 +102,35 @@ vpl::platform::UnsavedWork SaveOnceTheProgramWaits(std::string& sketch) {
   std::_Exit(kProgramWentOn);
 }
 
+constexpr char kLostSketch[] = "/home/a/Library/Sketchbook 1/Sketch 1";
+
+vpl::platform::UnsavedWork NothingLeft(std::string&) { return vpl::platform::UnsavedWork::kNone; }
+
+vpl::platform::UnsavedWork CouldNotSave(std::string& sketch) {
+  sketch = kLostSketch;
+  return vpl::platform::UnsavedWork::kLost;
+}
+
+// A forced end, after a request to end or with none, with the save's
+// answer, and the status and word the process ends with.
+struct EndCase {
+  const char* name;
+  bool requested;
+  void (*end)();
+  vpl::platform::UnsavedWork (*save)(std::string&);
+  int status;
+  const char* word;
+};
+
+[[noreturn]] void DisplayLost() { vpl::platform::EndWithoutTheDisplay(kForcedLine); }
+[[noreturn]] void GraceOver() { vpl::platform::EndTheStuckProgram(kForcedLine); }
+
+void EndAsTheCaseSays(const EndCase& c) {
+  vpl::platform::SaveWithoutTheDisplay(c.save);
+  if (c.requested) vpl::platform::NoteTheRequestToEnd();
+  c.end();
+}
+
 class ForcedEndTest : public ::testing::Test {
  protected:
   // The cases run threads: each process starts anew.
@@ -128,6 +157,31 @@ TEST_F(ForcedEndTest, AForcedEndThatBeganFirstIsTheOnlyEndSaid) {
   EXPECT_EXIT(TheProgramsEndAfterAForcedEndBegan(),
               ::testing::ExitedWithCode(platform_test::kForcedEnd),
               "^saved from memory\nThe forced end; the work was saved\n$");
+}
+
+// A desktop ends a session with a request to end and stops its server a
+// moment later: the display lost then is the request's end, which fails
+// only when the work could not be kept. Without a request the lost display
+// is a failure, as is a program still running when its grace is over.
+// Every word says what became of the work.
+TEST_F(ForcedEndTest, ADisplayLostAfterARequestToEndEndsAsTheRequestAsked) {
+  const char* kSaved = "^saved from memory\nThe forced end; the work was saved\n$";
+  const char* kNothingLeft = "^The forced end; no work was left unsaved\n$";
+  const char* kLost =
+      "^The forced end; the work could not be saved to \"/home/a/Library/Sketchbook "
+      "1/Sketch 1\"\n$";
+  const EndCase cases[] = {
+      {"requested, saved", true, DisplayLost, platform_test::SaveAsTheProgramWould, 0, kSaved},
+      {"requested, nothing left", true, DisplayLost, NothingLeft, 0, kNothingLeft},
+      {"requested, lost", true, DisplayLost, CouldNotSave, 1, kLost},
+      {"unrequested, saved", false, DisplayLost, platform_test::SaveAsTheProgramWould, 1, kSaved},
+      {"unrequested, nothing left", false, DisplayLost, NothingLeft, 1, kNothingLeft},
+      {"grace over, saved", true, GraceOver, platform_test::SaveAsTheProgramWould, 1, kSaved},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(EndAsTheCaseSays(c), ::testing::ExitedWithCode(c.status), c.word);
+  }
 }
 
 }  // namespace

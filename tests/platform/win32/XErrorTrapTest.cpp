@@ -1,6 +1,7 @@
 #include "platform/win32/XErrorTrap.h"
 
 #include "platform/win32/ProgramStart.h"
+#include "platform/win32/kernel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -500,6 +502,43 @@ TEST_F(XErrorTrapTest, ABrokenConnectionSavesTheWorkThenEndsWithItsWordOnXDispla
       ::testing::ExitedWithCode(platform_test::kForcedEnd),
       "saved from memory\n.*The display \".*\" was lost: its server went away; the work "
       "was saved");
+}
+
+// A logout's order: the request to end (SIGTERM) first, which the
+// program's handler takes to close the program, and the server stopped a
+// moment later: as the request arrives, while the close runs, or once it
+// ran. The end is the request's: status 0, with the work saved and said.
+enum class Moment { kArrived, kClosing, kClosed };
+
+std::atomic<Moment> gReached{Moment::kArrived};
+Moment gStopAt = Moment::kArrived;
+
+BOOL CloseOnRequest(DWORD) {
+  gReached = Moment::kClosing;
+  if (gStopAt == Moment::kClosing) WaitUntil([] { return false; });
+  gReached = Moment::kClosed;
+  return TRUE;
+}
+
+[[noreturn]] void ServerStoppedAfterARequest(Display* display, Moment moment) {
+  gStopAt = moment;
+  SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
+  SetConsoleCtrlHandler(CloseOnRequest, TRUE);
+  raise(SIGTERM);
+  if (!WaitUntil([moment] { return gReached.load() >= moment; })) _exit(kWentOn);
+  shutdown(ConnectionNumber(display), SHUT_RDWR);
+  XSync(display, False);
+  _exit(kWentOn);
+}
+
+TEST_F(XErrorTrapTest, AConnectionBrokenAfterARequestToEndEndsAsTheRequestAskedOnXDisplay) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Moment moment : {Moment::kArrived, Moment::kClosing, Moment::kClosed}) {
+    SCOPED_TRACE(static_cast<int>(moment));
+    EXPECT_EXIT(ServerStoppedAfterARequest(mDisplay, moment), ::testing::ExitedWithCode(0),
+                "saved from memory\n.*The display \".*\" was lost: its server went away; "
+                "the work was saved");
+  }
 }
 
 }  // namespace
