@@ -38,6 +38,8 @@ TEST_F(UUFileSystemTest, QueriesAnswerForFilesAndDirectories) {
   EXPECT_TRUE(UUDirectoryExists(mA));
   EXPECT_FALSE(UUDirectoryExists(UUDirectory(mTemp.Path("missing").c_str())));
   EXPECT_FALSE(UUDirectoryExists(UUDirectory()));
+  EXPECT_TRUE(UUDirectoryExists(UUDirectory(mTemp.Path("a\\b\\SUB").c_str())));
+  EXPECT_FALSE(UUDirectoryExists(UUDirectory(mTemp.Path("A\\x.txt").c_str())));
   EXPECT_TRUE(UUIsRootDirectory(UUDirectory("C:\\")));
   EXPECT_FALSE(UUIsRootDirectory(mA));
   EXPECT_TRUE(UUFileExists(mA, "x.txt"));
