@@ -1,7 +1,7 @@
 // Large folders against an empty one: a book's listing among other files,
 // the Textures folder's listing of its pictures, and the fill tool's look
 // for pictures changed on disk, each over a folder of 1,000 and of 10,000
-// files against the same work on an empty folder in the same loop (the
+// files against the listing of an empty folder in the same loop (the
 // counter "ratio"). A cost that grows with the folder's size gives ten
 // times the ratio for ten times the files; one that grows with its square,
 // a hundred. The shell's string list, which names the sketch word and the
@@ -76,20 +76,21 @@ void BM_TexturesListingOverEmptyFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_TexturesListingOverEmptyFolder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The program holds one collection of the child's pictures: the floor lists
+// the empty folder with the library beneath it.
 void BM_RenewChangedPicturesOverEmptyFolder(benchmark::State& state) {
   const shell_test::ShellScripts scripts;
   const BenchScratch empty("empty-textures");
   const BenchScratch full("full-textures");
   FillFolder(full, state.range(0), "Photo", "bmp", OnePixelBmp());
-  VPLTextureCollectionFromFile none;
   VPLTextureCollectionFromFile pictures;
-  if (!none.Load(empty.Directory()) || !pictures.Load(full.Directory())) {
-    state.SkipWithError("the folders could not be listed");
+  if (!pictures.Load(full.Directory())) {
+    state.SkipWithError("the folder could not be listed");
     return;
   }
   MM3DDriverTextureMap textures;
   ReportRatioOverFloor(
-      state, [&] { none.RenewChangedPictures(textures); },
+      state, [&] { benchmark::DoNotOptimize(VPLUserTextureLibrary(empty.Directory()).Scan()); },
       [&] { pictures.RenewChangedPictures(textures); });
 }
 BENCHMARK(BM_RenewChangedPicturesOverEmptyFolder)
