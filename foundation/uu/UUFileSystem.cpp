@@ -31,11 +31,13 @@ DWORD AttributesOf(const UUDirectory& directory, const char* name) {
   return JoinPath(directory, name, path) ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
 }
 
-// The directory entry of an existing file or directory of that name; a
-// name found in the directory shows the directory is there.
+// The directory entry of an existing file or directory of that name: one
+// look-up, as the fill tool stamps every picture. A search would take the
+// wildcards of a name as a pattern, so such a name must be there itself.
 bool FindEntry(const UUDirectory& directory, const char* name, WIN32_FIND_DATAA& data) {
   char path[kUUPathCapacity];
-  if (!UUFileExists(directory, name) || !JoinPath(directory, name, path)) return false;
+  if (!directory.IsSet() || IsEmpty(name) || !JoinPath(directory, name, path)) return false;
+  if (std::strpbrk(name, "*?") != nullptr && !UUFileExists(directory, name)) return false;
   HANDLE search = FindFirstFileA(path, &data);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);

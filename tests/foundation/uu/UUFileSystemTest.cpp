@@ -50,6 +50,10 @@ TEST_F(UUFileSystemTest, QueriesAnswerForFilesAndDirectories) {
   EXPECT_EQ(size, 5);
   EXPECT_FALSE(UUGetFileSize(mA, "nope", size));
   EXPECT_EQ(size, -1);
+  for (const char* notAName : {"", "*.txt", "x.tx?"}) {
+    EXPECT_FALSE(UUGetFileSize(mA, notAName, size)) << notAName;
+  }
+  EXPECT_FALSE(UUGetFileSize(UUDirectory(), "x.txt", size));
   EXPECT_FALSE(UUIsFileReadOnly(mA, "x.txt"));
 }
 
