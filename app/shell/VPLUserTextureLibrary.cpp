@@ -70,12 +70,9 @@ VPLUserTextureLibrary::VPLUserTextureLibrary(const UUDirectory& directory) {
   mDirectory.Assign(directory);
 }
 
-VPLUserTextureLibrary::~VPLUserTextureLibrary() { Clear(); }
+VPLUserTextureLibrary::~VPLUserTextureLibrary() = default;
 
-void VPLUserTextureLibrary::Clear() {
-  for (VPLUserTexture* texture : mTextures) delete texture;
-  mTextures.Clear();
-}
+void VPLUserTextureLibrary::Clear() { mTextures.clear(); }
 
 bool VPLUserTextureLibrary::Scan() {
   const VPLStringList strings;
@@ -94,22 +91,16 @@ bool VPLUserTextureLibrary::ProcessEntry(const UUDirectoryEntry& entry) {
 }
 
 void VPLUserTextureLibrary::AddTexture(const UUDirectory& directory, const char* fileName) {
-  mTextures.PushBack(new VPLUserTexture(directory, fileName));
+  mTextures.push_back(std::make_unique<VPLUserTexture>(directory, fileName));
 }
 
 const VPLUserTexture* VPLUserTextureLibrary::GetTextureAt(int32_t n) const {
-  int32_t i = 0;
-  for (VPLUserTexture* texture : mTextures) {
-    if (i++ == n) return texture;
-  }
-  return nullptr;
+  return n >= 0 && n < GetCount() ? mTextures[static_cast<size_t>(n)].get() : nullptr;
 }
 
 int32_t VPLUserTextureLibrary::FindByName(const char* name) const {
-  int32_t i = 0;
-  for (VPLUserTexture* texture : mTextures) {
-    if (strcasecmp(texture->GetFileName(), name) == 0) return i;
-    ++i;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (strcasecmp(mTextures[static_cast<size_t>(i)]->GetFileName(), name) == 0) return i;
   }
   return -1;
 }

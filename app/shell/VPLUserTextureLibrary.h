@@ -6,12 +6,13 @@
 #include "foundation/uu/UUDirectory.h"
 #include "foundation/uu/UUDirectoryEntry.h"
 #include "foundation/uu/UUFileSystem.h"
-#include "foundation/uu/UUList.h"
 #include "foundation/uu/UUOwned.h"
 #include "foundation/uu/UURect.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class MMSurface;
 
@@ -65,14 +66,15 @@ class VPLUserTextureLibrary : public UUDirectoryEntryProcessor {
   bool ProcessEntry(const UUDirectoryEntry& entry) override;
   // Null past the end.
   const VPLUserTexture* GetTextureAt(int32_t n) const;
-  int32_t GetCount() const { return mTextures.Count(); }
+  int32_t GetCount() const { return static_cast<int32_t>(mTextures.size()); }
   // The index of the first picture of that name, whatever its case; -1.
   int32_t FindByName(const char* name) const;
   void AddTexture(const UUDirectory& directory, const char* fileName);
   void Clear();
 
  private:
-  UUList<VPLUserTexture*> mTextures;
+  // Reached by index for every picture whenever the fill tool is chosen.
+  std::vector<std::unique_ptr<VPLUserTexture>> mTextures;
   UUDirectory mDirectory;
   std::string mBmpExtension;
   std::string mJpegExtension;

@@ -34,8 +34,10 @@ bool UUForEachDirectoryEntry(const UUDirectory& directory, UUDirectoryEntryProce
   if (!UUDirectoryExists(directory) || !VPLFormatName(pattern, "%s*.*", directory.Text()))
     return false;
   WIN32_FIND_DATAA data;
+  // A folder that can be read gives its "." entry (the root, its folders):
+  // a search that finds nothing could not read it.
   HANDLE search = FindFirstFileA(pattern, &data);
-  if (search == INVALID_HANDLE_VALUE) return true;
+  if (search == INVALID_HANDLE_VALUE) return false;
   bool going = true;
   do {
     if (IsDotEntry(data.cFileName)) continue;

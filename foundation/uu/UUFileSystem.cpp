@@ -31,13 +31,13 @@ DWORD AttributesOf(const UUDirectory& directory, const char* name) {
   return JoinPath(directory, name, path) ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
 }
 
-// The directory entry of an existing file or directory of that name.
+// The directory entry of an existing file or directory of that name: one
+// look-up, as the fill tool stamps every picture. A search would take the
+// wildcards of a name as a pattern, so such a name must be there itself.
 bool FindEntry(const UUDirectory& directory, const char* name, WIN32_FIND_DATAA& data) {
   char path[kUUPathCapacity];
-  if (!UUFileExists(directory, name) || !UUDirectoryExists(directory) ||
-      !JoinPath(directory, name, path)) {
-    return false;
-  }
+  if (!directory.IsSet() || IsEmpty(name) || !JoinPath(directory, name, path)) return false;
+  if (std::strpbrk(name, "*?") != nullptr && !UUFileExists(directory, name)) return false;
   HANDLE search = FindFirstFileA(path, &data);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
@@ -56,14 +56,12 @@ bool SetFromSystem(UUDirectory& directory, Query query) {
 
 }  // namespace
 
+// Asked of the directory's own name: a search of its entries would read the
+// whole folder again for every file looked up in it.
 bool UUDirectoryExists(const UUDirectory& directory) {
-  char pattern[kUUPathCapacity];
-  if (!directory.IsSet() || !JoinPath(directory, "*.*", pattern)) return false;
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA(pattern, &data);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
+  if (!directory.IsSet()) return false;
+  const DWORD attributes = GetFileAttributesA(directory.Text());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool UUIsRootDirectory(const UUDirectory& directory) {

@@ -44,6 +44,9 @@ TEST(UUDirectoryEntryTest, ReportsFilesAndDirectoriesButNotDots) {
   EXPECT_EQ(first.mEntries.size(), 1u);
   Collector missing;
   EXPECT_FALSE(UUForEachDirectoryEntry(UUDirectory(temp.Path("none").c_str()), missing));
+  Collector ofAFile;
+  EXPECT_FALSE(UUForEachDirectoryEntry(UUDirectory(temp.Path("f.bin").c_str()), ofAFile));
+  EXPECT_TRUE(ofAFile.mEntries.empty());
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST_F(UUFileSystemTest, QueriesAnswerForFilesAndDirectories) {
   EXPECT_TRUE(UUDirectoryExists(mA));
   EXPECT_FALSE(UUDirectoryExists(UUDirectory(mTemp.Path("missing").c_str())));
   EXPECT_FALSE(UUDirectoryExists(UUDirectory()));
+  EXPECT_TRUE(UUDirectoryExists(UUDirectory(mTemp.Path("a\\b\\SUB").c_str())));
+  EXPECT_FALSE(UUDirectoryExists(UUDirectory(mTemp.Path("A\\x.txt").c_str())));
   EXPECT_TRUE(UUIsRootDirectory(UUDirectory("C:\\")));
   EXPECT_FALSE(UUIsRootDirectory(mA));
   EXPECT_TRUE(UUFileExists(mA, "x.txt"));
@@ -48,6 +50,10 @@ TEST_F(UUFileSystemTest, QueriesAnswerForFilesAndDirectories) {
   EXPECT_EQ(size, 5);
   EXPECT_FALSE(UUGetFileSize(mA, "nope", size));
   EXPECT_EQ(size, -1);
+  for (const char* notAName : {"", "*.txt", "x.tx?"}) {
+    EXPECT_FALSE(UUGetFileSize(mA, notAName, size)) << notAName;
+  }
+  EXPECT_FALSE(UUGetFileSize(UUDirectory(), "x.txt", size));
   EXPECT_FALSE(UUIsFileReadOnly(mA, "x.txt"));
 }
 
