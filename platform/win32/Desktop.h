@@ -75,6 +75,14 @@ bool ScreenSizeOfEvent(const SDL_Event& event, SIZE& size);
 // Main thread: the time the X server stamped on a button press, from the
 // system event SDL passes on just before the press's own event.
 bool PressTimeOfEvent(const SDL_Event& event, uint32_t& time);
+// Main thread, holding the connection: the number the X server will give
+// the program's next request; 0 off X.
+unsigned long NextDesktopRequest();
+// Main thread: whether the event says that the window's X window was
+// mapped or unmapped, which, and the number of the last request the server
+// had read then.
+bool MappingOfEvent(const SDL_Event& event, SDL_Window* window, bool& mapped,
+                    unsigned long& serial);
 // Main thread: whether the event says that another client destroyed the
 // window's X window under it.
 bool DestroysWindow(const SDL_Event& event, SDL_Window* window);

@@ -8,6 +8,7 @@
 #include "platform/win32/DoubleClickTracker.h"
 #include "platform/win32/EndRequest.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/OwnMinimize.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowPixels.h"
 #include "platform/win32/XConnectionLock.h"
@@ -67,6 +68,7 @@ struct DesktopWindow {
   bool leavingFullScreen = false;  // until the desktop gives the client's size back
   bool openGL = false;             // made for OpenGL, which presents its own frames
   bool minimized = false;
+  OwnMinimize ownMinimize;          // the program's, until the desktop shows it again
   bool destroyedElsewhere = false;  // another client destroyed its X window
   std::string title;
 };
@@ -287,6 +289,19 @@ void RestoreOnDesktop(SDL_Window* window) {
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0) SDL_ShowWindow(window);
 }
 
+// The program's own minimize is marked with its request's number, before
+// the request goes out.
+void MinimizeOrRestore(DesktopWindow& shown, bool minimized) {
+  if (minimized) {
+    shown.ownMinimize.Asked(NextDesktopRequest());
+    SDL_MinimizeWindow(shown.window);
+  } else {
+    shown.ownMinimize.Ended();
+    RestoreOnDesktop(shown.window);
+  }
+  shown.minimized = minimized;
+}
+
 // The desktop's window made, placed, titled and shown as the state says.
 void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool openGL,
                      const DesktopGLFormat& format) {
@@ -325,8 +340,7 @@ void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool open
     MarkWindowPixelsChanged(*state.pixels);
   }
   if (state.shown && shown.minimized != state.minimized) {
-    state.minimized ? SDL_MinimizeWindow(shown.window) : RestoreOnDesktop(shown.window);
-    shown.minimized = state.minimized;
+    MinimizeOrRestore(shown, state.minimized);
   }
   if (state.shown && !shown.openGL) Present(shown.window, *state.pixels);
 }
@@ -600,7 +614,7 @@ LRESULT MinimizeForDesktop(HWND top) {
 // The desktop shows a window again. SDL tells a map by restored, shown or
 // exposed, and leaves the restored out once its own flags stopped saying
 // minimized: any of them ends the desktop's own minimize. One the program
-// asked for waits for the program, or for the focus.
+// asked for waits for the program, or for the desktop to map it again.
 LRESULT RestoreForDesktop(HWND top) {
   bool minimizedByDesktop = false;
   {
@@ -609,6 +623,23 @@ LRESULT RestoreForDesktop(HWND top) {
     minimizedByDesktop = record != nullptr && record->minimizedByDesktop;
   }
   return minimizedByDesktop ? ShowWindow(top, SW_RESTORE) : FALSE;
+}
+
+bool MinimizedByProgram(HWND top) {
+  std::lock_guard lock(WaitMutex());
+  const WindowRecord* record = FindWindowRecord(top);
+  return record != nullptr && (record->style & WS_MINIMIZE) && !record->minimizedByDesktop;
+}
+
+// Only a window on the screen takes the focus: one the desktop minimized
+// is restored, then activated. One the program minimized meanwhile stays
+// so, inactive: the focus reached it before its minimize, and the person
+// chose another window since.
+LRESULT FocusForDesktop(HWND top) {
+  if (MinimizedByProgram(top)) return 0;
+  if (IsIconic(top)) ShowWindow(top, SW_SHOWNOACTIVATE);
+  ActivateWindow(top, WA_ACTIVE);
+  return 0;
 }
 
 // Whether the event gives a window another size, maps it or unmaps it.
@@ -633,13 +664,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
   auto& shown = DesktopWindows()[top];
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      // Only a window on the screen takes the focus: whatever minimized it
-      // before, the window the person chose is restored, then activated.
-      NotifyOnWindowThread(top, [top] {
-        if (IsIconic(top)) ShowWindow(top, SW_SHOWNOACTIVATE);
-        ActivateWindow(top, WA_ACTIVE);
-        return LRESULT{0};
-      });
+      // Until the desktop shows again a window the program minimized, what
+      // it tells of the window is older than the minimize, or its answer.
+      if (shown.ownMinimize.Pending()) break;
+      NotifyOnWindowThread(top, [top] { return FocusForDesktop(top); });
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       NotifyOnWindowThread(top, [] {
@@ -677,20 +705,25 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       shown.minimized = true;
+      if (shown.ownMinimize.Pending()) break;
       NotifyOnWindowThread(top, [top] { return MinimizeForDesktop(top); });
       break;
     case SDL_WINDOWEVENT_RESTORED:
+      if (shown.ownMinimize.Pending()) break;
       shown.minimized = false;
       NotifyOnWindowThread(top, [top] { return LRESULT{ShowWindow(top, SW_RESTORE)}; });
       break;
     case SDL_WINDOWEVENT_SHOWN:
+      if (shown.ownMinimize.Pending()) break;
       NotifyOnWindowThread(top, [top] { return RestoreForDesktop(top); });
       break;
     case SDL_WINDOWEVENT_CLOSE:
       SendNotifyMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      NotifyOnWindowThread(top, [top] { return RestoreForDesktop(top); });
+      if (!shown.ownMinimize.Pending()) {
+        NotifyOnWindowThread(top, [top] { return RestoreForDesktop(top); });
+      }
       ShowAgain(top, shown);
       break;
     default:
@@ -735,8 +768,24 @@ void EndWhenAWindowIsDestroyed(const SDL_Event& event) {
   }
 }
 
+// The desktop maps again a window it took off the screen for the program's
+// minimize: the person chose it, or the window manager did for them.
+void RestoreWhenShownAgain(const SDL_Event& event) {
+  for (auto& [handle, shown] : DesktopWindows()) {
+    bool mapped = false;
+    unsigned long serial = 0;
+    if (shown.window == nullptr || !MappingOfEvent(event, shown.window, mapped, serial) ||
+        !shown.ownMinimize.DesktopMapped(mapped, serial)) {
+      continue;
+    }
+    shown.minimized = false;
+    NotifyOnWindowThread(handle, [top = handle] { return LRESULT{ShowWindow(top, SW_RESTORE)}; });
+  }
+}
+
 void TranslateEvent(const SDL_Event& event) {
   EndWhenAWindowIsDestroyed(event);
+  RestoreWhenShownAgain(event);
   SIZE screen{};
   if (ScreenSizeOfEvent(event, screen)) ScreenResized(screen);
   uint32_t pressTime = 0;

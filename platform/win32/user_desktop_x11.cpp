@@ -66,6 +66,25 @@ bool ScreenSizeOfEvent(const SDL_Event& event, SIZE& size) {
   return true;
 }
 
+unsigned long NextDesktopRequest() {
+  _XDisplay* display = gDisplay.load();
+  return display != nullptr ? NextRequest(display) : 0;
+}
+
+bool MappingOfEvent(const SDL_Event& event, SDL_Window* window, bool& mapped,
+                    unsigned long& serial) {
+  const XEvent* x = XEventOf(event);
+  if (x == nullptr || (x->type != MapNotify && x->type != UnmapNotify)) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  const Window changed = x->type == MapNotify ? x->xmap.window : x->xunmap.window;
+  if (changed != info.info.x11.window) return false;
+  mapped = x->type == MapNotify;
+  serial = x->xany.serial;
+  return true;
+}
+
 bool PressTimeOfEvent(const SDL_Event& event, uint32_t& time) {
   const XEvent* x = XEventOf(event);
   if (x == nullptr || x->type != ButtonPress) return false;

@@ -892,8 +892,8 @@ TEST_F(UserWindowsTest, TheClickAfterAnotherClientTookTheFocusIsAClickOnXDisplay
 // The desktop tells a minimized window's return in more than one way, and
 // leaves out what its own flags make needless: whichever comes, the window
 // is restored and is drawn again. A minimize the program asked for waits
-// for the program, or for the focus, which only a window on the screen
-// takes.
+// for the program, or for the desktop to map the window again: a focus
+// told meanwhile was given before the minimize.
 TEST_F(UserWindowsTest, AWindowTheDesktopShowsAgainIsNoLongerMinimized) {
   using enum DesktopEvent;
   struct Case {
@@ -909,7 +909,7 @@ TEST_F(UserWindowsTest, AWindowTheDesktopShowsAgainIsNoLongerMinimized) {
       {"focused while still told minimized", false, {Minimized, FocusGained}, false},
       {"minimized after it was shown", false, {Shown, Minimized}, true},
       {"minimized by the program, then uncovered", true, {Exposed, Shown}, true},
-      {"minimized by the program, then focused", true, {FocusGained}, false},
+      {"minimized by the program, then focused", true, {FocusGained}, true},
   };
   HWND top = Keep(MakeTopLevel(WS_POPUP | WS_VISIBLE));
   for (const Case& c : cases) {
