@@ -230,23 +230,22 @@ bounded_ctest() {
 # bigger screens apart). A build whose programs list none fails: a filter
 # or a name that no longer matches must not pass for a lane that passed.
 x_filter='*OnXDisplay*:*Demo*'
-# The focus under a window manager runs in a program of its own: SDL asks
+# The focus under a window manager runs in a process of its own: SDL asks
 # once, as it starts, whether one runs.
 x_alone='UserDesktopFocusTest.*'
 run_on_x_display() {
-  local program name listed ran=
+  local program name filter listed ran=
   for program in "$1"/tests/vpl_*_tests; do
     name=$(basename "$program")
-    listed=$(bounded "$name" "$program" --gtest_list_tests --gtest_filter="$x_filter")
-    if [[ $listed != *$'\n  '* ]]; then continue; fi
-    ran=1
-    VPL3D_XVFB=1 SDL_VIDEODRIVER=x11 VPL_DATA_DIR="$PWD/$1/app/shell" \
-      bounded_tests "$name" xvfb-run -a -s "-screen 0 800x600x24" \
-      "$program" --gtest_filter="$x_filter-$x_alone"
+    for filter in "$x_filter-$x_alone" "$x_alone"; do
+      listed=$(bounded "$name" "$program" --gtest_list_tests --gtest_filter="$filter")
+      if [[ $listed != *$'\n  '* ]]; then continue; fi
+      ran=1
+      VPL3D_XVFB=1 SDL_VIDEODRIVER=x11 VPL_DATA_DIR="$PWD/$1/app/shell" \
+        bounded_tests "$name" xvfb-run -a -s "-screen 0 800x600x24" \
+        "$program" --gtest_filter="$filter"
+    done
   done
-  VPL3D_XVFB=1 SDL_VIDEODRIVER=x11 \
-    bounded_tests "vpl_platform_tests under a window manager" \
-    xvfb-run -a -s "-screen 0 800x600x24" "$1/tests/vpl_platform_tests" --gtest_filter="$x_alone"
   if [[ -z $ran ]]; then
     echo "== no test program in $1/tests lists a test for $x_filter"
     return 1
