@@ -2,13 +2,16 @@
 
 #include "app/shell/VPLPictureLimits.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
-constexpr uint32_t kV4HeaderSize = 108;
-constexpr uint32_t kV5HeaderSize = 124;
+// The longer headers hold the masks of BI_BITFIELDS themselves.
+constexpr uint32_t kLongerHeaderSizes[] = {52, 56, 108, 124};
 constexpr uint32_t kNoCompression = 0;
 constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
@@ -37,7 +40,8 @@ bool ReadHeader(const uint8_t* bytes, size_t size, Header& header) {
   const uint8_t* info = bytes + kFileHeaderSize;
   header.size = Le(info, 4);
   if (header.size != kCoreHeaderSize && header.size != kInfoHeaderSize &&
-      header.size != kV4HeaderSize && header.size != kV5HeaderSize) {
+      std::find(std::begin(kLongerHeaderSizes), std::end(kLongerHeaderSizes), header.size) ==
+          std::end(kLongerHeaderSizes)) {
     return false;
   }
   if (size < kFileHeaderSize + header.size) return false;

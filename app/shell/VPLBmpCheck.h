@@ -21,7 +21,7 @@ struct VPLBmpShape {
 };
 
 // False for a file without "BM", with a header of another size than 12,
-// 40, 108 or 124 bytes, a size VPLIsReadablePictureSize refuses, or a
+// 40, 52, 56, 108 or 124 bytes, a size VPLIsReadablePictureSize refuses, or a
 // colour table or rows that reach past its end. bytes holds the first held
 // of the file's size bytes: its headers and colour table must lie in them.
 bool VPLCheckBmpFile(const uint8_t* bytes, size_t held, size_t size, VPLBmpShape& shape);

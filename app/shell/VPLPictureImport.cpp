@@ -108,14 +108,17 @@ const BITMAPINFO* InfoOf(const uint8_t* bytes) {
   return reinterpret_cast<const BITMAPINFO*>(bytes + kFileHeaderSize);
 }
 
-// The platform decodes every depth and run-length form into the surface.
-void Decode(MMSurface& surface, const uint8_t* bytes, const VPLBmpShape& shape) {
+// The platform decodes every depth, mask and run-length form into the
+// surface; false for a form it refuses.
+bool Decode(MMSurface& surface, const uint8_t* bytes, const VPLBmpShape& shape) {
   const int32_t width = shape.mSize.mX;
   const int32_t height = shape.mSize.mY;
   surface.BeginDraw();
-  StretchDIBits(surface.GetDC(), 0, 0, width, height, 0, 0, width, height,
-                bytes + shape.mPixelOffset, InfoOf(bytes), DIB_RGB_COLORS, SRCCOPY);
+  const int drawn =
+      StretchDIBits(surface.GetDC(), 0, 0, width, height, 0, 0, width, height,
+                    bytes + shape.mPixelOffset, InfoOf(bytes), DIB_RGB_COLORS, SRCCOPY);
   surface.EndDraw();
+  return drawn == height;
 }
 
 // How many of the picture's pixels each side folds into one: as many as
@@ -294,7 +297,7 @@ UUOwned<MMSurface> DecodeToCover(UUFile& file, size_t size, const uint8_t* head,
   if (bytes == nullptr) return {};
   if (fold > 1) return DecodeFolded({bytes.get(), &file}, shape, fold);
   UUOwned<MMSurface> full = MakeSurface(UURect(0, 0, shape.mSize.mX, shape.mSize.mY));
-  if (full.Get() != nullptr) Decode(*full, bytes.get(), shape);
+  if (full.Get() == nullptr || !Decode(*full, bytes.get(), shape)) return {};
   return full;
 }
 

@@ -5,6 +5,7 @@
 // three-byte colours, the 40-byte header and its 52- to 124-byte
 // successors, rows bottom-up or top-down.
 
+#include "platform/win32/GdiColorMasks.h"
 #include "platform/win32/GdiObjects.h"
 
 #include <cstddef>
@@ -21,12 +22,21 @@ struct GdiDibLayout {
   int32_t height = 0;  // rows, always positive
   bool bottomUp = false;
   ptrdiff_t stride = 0;  // bytes per stored uncompressed row, a multiple of 4
-  // How the rows are drawn: packed and run-length rows as 8-bit indexes.
+  // How the rows are drawn: packed and run-length rows as 8-bit indexes,
+  // converted rows as kBgrx32.
   GdiPixelFormat format = GdiPixelFormat::kBgrx32;
   // Up to 8 bits the colour table, always 2^bits entries (black past the
   // entries the header names).
   std::vector<RGBQUAD> colors;
+  // The masks of BI_BITFIELDS as the header gives them, 0 without.
   DWORD masks[3] = {};
+  // Rows of 32 bits, and of 16 bits with masks other than 5-5-5 and 5-6-5,
+  // are converted through their masks to be drawn: the fourth byte of a
+  // 32-bit pixel is never a colour, nor reaches what the pixel is drawn on.
+  bool converted = false;
+  GdiColorMasks colorMasks;
+  // Whether a section can hold the rows as they lie in one of our formats.
+  bool sectionRows = true;
 
   bool RunLength() const;
   // Whether the rows must be expanded to one byte per pixel to be drawn.
@@ -35,8 +45,8 @@ struct GdiDibLayout {
 
 // False for a header GDI does not take: sizes outside 1 to 32767, bit
 // counts other than 1, 4, 8, 16, 24 and 32, a colour count above 2^bits,
-// unknown masks or compression, run-length rows top-down or of the wrong
-// depth or without an image size.
+// masks GdiColorMasks refuses, unknown compression, run-length rows
+// top-down or of the wrong depth or without an image size.
 bool ReadDibLayout(const BITMAPINFO* info, GdiDibLayout& layout);
 
 // Bytes per row of the given width and depth, padded to 4.
@@ -61,8 +71,9 @@ void ExpandRunLength(const GdiDibLayout& layout, const uint8_t* bits, uint8_t* t
 void UnpackIndexes(const uint8_t* packed, int32_t bitCount, int32_t width, uint8_t* indexes);
 void PackIndexes(const uint8_t* indexes, int32_t bitCount, int32_t width, uint8_t* packed);
 
-// The rows of a DIB as the blitters read them, top row first: 8- to 32-bit
-// rows where they lie, packed and run-length rows expanded to indexes.
+// The rows of a DIB as the blitters read them, top row first: 8- to 24-bit
+// rows and those of 5-5-5 and 5-6-5 where they lie, packed and run-length
+// rows expanded to indexes, other rows converted through their masks.
 // Run-length rows are read no further than the header's image size; what
 // they leave out is index 0. A band of rows may be read alone: only its own
 // rows are read, except that run-length rows, one stream from the bottom
@@ -82,6 +93,11 @@ class GdiDibRows {
   const GdiDibLayout& Layout() const { return mLayout; }
 
  private:
+  // The stored row that is row y counted from the top.
+  const uint8_t* StoredRow(int32_t y) const;
+  // Points the band at count rows of bytesPerPixel in mExpanded.
+  bool Reserve(int32_t count, int32_t bytesPerPixel);
+  bool Convert(int32_t first, int32_t count);
   bool Expand(int32_t first, int32_t count);
   void ExpandLines(int32_t from, int32_t to);
 

@@ -178,14 +178,17 @@ struct DIBSECTION {
 };
 
 // Device-independent bitmaps of 1, 4 and 8 bits with a colour table (after
-// the header; biClrUsed entries, 0 = all), 16 bits as 5-5-5 (BI_RGB) or
-// 5-6-5 (BI_BITFIELDS 0xF800, 0x07E0, 0x001F), 24 and 32 bits; rows are
-// DWORD-aligned, bottom-up for a positive height. The header may be the
+// the header; biClrUsed entries, 0 = all), 16 and 32 bits as 5-5-5 and
+// 8-8-8 (BI_RGB) or through any masks of one run of bits each
+// (BI_BITFIELDS: after a 40-byte header, inside the longer ones), 24 bits;
+// rows are DWORD-aligned, bottom-up for a positive height. A 32-bit pixel's
+// other bits, an alpha among them, are not drawn. The header may be the
 // 12-byte core header (three-byte colours) or a 40- to 124-byte one.
 // BI_RLE8 and BI_RLE4 rows, bottom-up only, are read no further than
 // biSizeImage bytes; uncompressed rows must all be there.
 //
-// A section takes any uncompressed kind; its pixels are zeroed. 1- and
+// A section takes any uncompressed kind whose masks, if any, are 5-5-5 or
+// 5-6-5 at 16 bits and 8-8-8 at 32; its pixels are zeroed. 1- and
 // 4-bit sections are set through SetDIBits and read through their bits, not
 // drawn on. Section handles and DIB_PAL_COLORS are not supported.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,

@@ -93,7 +93,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
                          DWORD) {
   GdiDibLayout layout;
   if (usage != DIB_RGB_COLORS || section != nullptr || !ReadDibLayout(info, layout) ||
-      layout.RunLength()) {
+      layout.RunLength() || !layout.sectionRows) {
     SetLastError(ERROR_INVALID_PARAMETER);
     if (bits) *bits = nullptr;
     return nullptr;

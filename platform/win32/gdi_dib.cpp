@@ -12,6 +12,10 @@ namespace vpl::platform {
 
 namespace {
 
+// Every row read: where it lies, converted, unpacked or expanded, so that
+// a band that expands more than its own rows is seen.
+std::atomic<int64_t> gDibRowsRead{0};
+
 constexpr DWORD kCoreHeaderSize = 12;
 constexpr DWORD kInfoHeaderSizes[] = {40, 52, 56, 108, 124};
 // The masks of BI_BITFIELDS follow a 40-byte header; longer headers hold
@@ -61,6 +65,35 @@ bool ReadIndexedFormat(const BITMAPINFOHEADER& header) {
   }
 }
 
+// The masks rows of 16 and 32 bits have without BI_BITFIELDS, and the
+// 5-6-5 our 16-bit format also draws as it lies.
+constexpr DWORD kMasks555[3] = {0x7C00, 0x03E0, 0x001F};
+constexpr DWORD kMasks565[3] = {0xF800, 0x07E0, 0x001F};
+constexpr DWORD kMasks888[3] = {0xFF0000, 0xFF00, 0xFF};
+
+bool SameMasks(const DWORD* a, const DWORD* b) { return std::equal(a, a + 3, b); }
+
+// Rows of 5-5-5 and 5-6-5 are drawn as they lie; every other, and every
+// 32-bit row, whose fourth byte is no colour, through its masks.
+bool ReadMaskedFormat(const BITMAPINFO* info, GdiDibLayout& layout) {
+  const BITMAPINFOHEADER& header = layout.header;
+  if (header.biCompression == BI_BITFIELDS) {
+    std::memcpy(layout.masks, reinterpret_cast<const uint8_t*>(info) + kMasksOffset,
+                sizeof layout.masks);
+  }
+  const DWORD* masks = header.biCompression == BI_BITFIELDS ? layout.masks
+                       : header.biBitCount == 16            ? kMasks555
+                                                            : kMasks888;
+  if (header.biBitCount == 16 && (SameMasks(masks, kMasks555) || SameMasks(masks, kMasks565))) {
+    layout.format = SameMasks(masks, kMasks555) ? GdiPixelFormat::kRgb555 : GdiPixelFormat::kRgb565;
+    return true;
+  }
+  layout.format = GdiPixelFormat::kBgrx32;
+  layout.converted = true;
+  layout.sectionRows = header.biBitCount == 32 && SameMasks(masks, kMasks888);
+  return layout.colorMasks.Set(masks, header.biBitCount);
+}
+
 bool ReadFormat(const BITMAPINFO* info, GdiDibLayout& layout) {
   const BITMAPINFOHEADER& header = layout.header;
   const DWORD compression = header.biCompression;
@@ -69,29 +102,12 @@ bool ReadFormat(const BITMAPINFO* info, GdiDibLayout& layout) {
     return (header.biBitCount == 1 || header.biBitCount == 4 || header.biBitCount == 8) &&
            ReadIndexedFormat(header);
   }
-  if (compression != BI_RGB && compression != BI_BITFIELDS) return false;
-  if (compression == BI_BITFIELDS) {
-    std::memcpy(layout.masks, reinterpret_cast<const uint8_t*>(info) + kMasksOffset,
-                sizeof layout.masks);
+  if (header.biBitCount == 24) {
+    layout.format = GdiPixelFormat::kBgr24;
+    return compression == BI_RGB;
   }
-  const DWORD* m = layout.masks;
-  switch (header.biBitCount) {
-    case 16:
-      if (compression == BI_RGB || (m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F)) {
-        layout.format = GdiPixelFormat::kRgb555;
-        return true;
-      }
-      layout.format = GdiPixelFormat::kRgb565;
-      return m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F;
-    case 24:
-      layout.format = GdiPixelFormat::kBgr24;
-      return compression == BI_RGB;
-    case 32:
-      layout.format = GdiPixelFormat::kBgrx32;
-      return compression == BI_RGB || (m[0] == 0xFF0000 && m[1] == 0xFF00 && m[2] == 0xFF);
-    default:
-      return false;
-  }
+  if (header.biBitCount != 16 && header.biBitCount != 32) return false;
+  return (compression == BI_RGB || compression == BI_BITFIELDS) && ReadMaskedFormat(info, layout);
 }
 
 // The colour table follows the header, four bytes an entry, or three after
@@ -221,6 +237,7 @@ class RleExpander {
   // Goes on from resume, whose line is at least the first, and leaves it
   // where the next lines go on.
   void Expand(const uint8_t* data, size_t size, GdiRleResume& resume) const {
+    gDibRowsRead += mHeight - mFirst;
     Cursor at{0, mFirst, Row(mFirst)};
     // What a delta of the lines before skipped of these.
     MoveTo(at, resume.x, resume.y);
@@ -454,6 +471,7 @@ void UnpackRow(const uint8_t* packed, int32_t width, uint8_t* indexes) {
 }  // namespace
 
 void UnpackIndexes(const uint8_t* packed, int32_t bitCount, int32_t width, uint8_t* indexes) {
+  ++gDibRowsRead;
   if (bitCount == 1) return UnpackRow<1>(packed, width, indexes);
   UnpackRow<4>(packed, width, indexes);
 }
@@ -467,12 +485,6 @@ void PackIndexes(const uint8_t* indexes, int32_t bitCount, int32_t width, uint8_
     packed[x / perByte] = static_cast<uint8_t>(packed[x / perByte] | (indexes[x] & mask) << shift);
   }
 }
-
-namespace {
-
-std::atomic<int64_t> gDibRowsRead{0};
-
-}  // namespace
 
 bool GdiDibRows::Open(const BITMAPINFO* info, const void* bits) {
   mBits = static_cast<const uint8_t*>(bits);
@@ -490,29 +502,46 @@ bool GdiDibRows::ReadBand(int32_t first, int32_t count) {
   if (mBits == nullptr || first < 0 || count < 1 || count > mLayout.height - first) return false;
   mCount = count;
   if (mLayout.Expanded()) return Expand(first, count);
+  if (mLayout.converted) return Convert(first, count);
   gDibRowsRead += count;
-  // Rows of 8 bits and more are read where they lie.
-  const int32_t stored = mLayout.bottomUp ? mLayout.height - 1 - first : first;
-  mTop = const_cast<uint8_t*>(mBits) + stored * mLayout.stride;
+  // Rows that are drawn as they lie are read where they lie.
+  mTop = const_cast<uint8_t*>(StoredRow(first));
   mPitch = mLayout.bottomUp ? -mLayout.stride : mLayout.stride;
   return true;
 }
 
-bool GdiDibRows::Expand(int32_t first, int32_t count) {
-  const auto width = static_cast<size_t>(mLayout.width);
+const uint8_t* GdiDibRows::StoredRow(int32_t y) const {
+  const int32_t stored = mLayout.bottomUp ? mLayout.height - 1 - y : y;
+  return mBits + stored * mLayout.stride;
+}
+
+bool GdiDibRows::Reserve(int32_t count, int32_t bytesPerPixel) {
+  const auto pitch = static_cast<size_t>(mLayout.width) * static_cast<size_t>(bytesPerPixel);
   try {
-    mExpanded.resize(width * static_cast<size_t>(count));
+    mExpanded.resize(pitch * static_cast<size_t>(count));
   } catch (const std::bad_alloc&) {
     return false;
   }
   mTop = mExpanded.data();
-  mPitch = mLayout.width;
+  mPitch = static_cast<ptrdiff_t>(pitch);
+  return true;
+}
+
+bool GdiDibRows::Convert(int32_t first, int32_t count) {
+  constexpr int32_t kConvertedBytes = 4;
+  if (!Reserve(count, kConvertedBytes)) return false;
+  gDibRowsRead += count;
+  for (int32_t y = 0; y < count; ++y) {
+    mLayout.colorMasks.ConvertRow(StoredRow(first + y), mLayout.width, mTop + y * mPitch);
+  }
+  return true;
+}
+
+bool GdiDibRows::Expand(int32_t first, int32_t count) {
+  if (!Reserve(count, 1)) return false;
   if (!mLayout.RunLength()) {
-    gDibRowsRead += count;
     for (int32_t y = 0; y < count; ++y) {
-      const int32_t row = first + y;
-      const int32_t stored = mLayout.bottomUp ? mLayout.height - 1 - row : row;
-      UnpackIndexes(mBits + stored * mLayout.stride, mLayout.header.biBitCount, mLayout.width,
+      UnpackIndexes(StoredRow(first + y), mLayout.header.biBitCount, mLayout.width,
                     mTop + y * mPitch);
     }
     return true;
@@ -530,7 +559,6 @@ bool GdiDibRows::Expand(int32_t first, int32_t count) {
 }
 
 void GdiDibRows::ExpandLines(int32_t from, int32_t to) {
-  gDibRowsRead += to - from;
   RleExpander(mLayout, mTop, mPitch, from, to).Expand(mBits, mLayout.header.biSizeImage, mResume);
   mNextLine = to;
 }

@@ -37,7 +37,8 @@ uint32_t Le(const uint8_t* at, int bytes) {
 }
 
 // Width and height as the picture importer reads them: 16-bit unsigned
-// after a core header, 32-bit signed after a 40-byte one.
+// after a core header, 32-bit signed after a 40-byte one or a longer one
+// (which holds the masks itself).
 bool PictureSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height) {
   if (size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M') return false;
   const uint32_t headerSize = Le(data + kFileHeader, 4);
@@ -46,7 +47,9 @@ bool PictureSize(const uint8_t* data, size_t size, int64_t& width, int64_t& heig
     height = Le(data + 20, 2);
     return true;
   }
-  if (headerSize != 40 || size < kFileHeader + 40) return false;
+  const bool infoHeader = headerSize == 40 || headerSize == 52 || headerSize == 56 ||
+                          headerSize == 108 || headerSize == 124;
+  if (!infoHeader || size < kFileHeader + headerSize) return false;
   width = static_cast<int32_t>(Le(data + 18, 4));
   height = static_cast<int32_t>(Le(data + 22, 4));
   return true;

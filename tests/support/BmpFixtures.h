@@ -29,7 +29,7 @@ struct InfoFields {
   uint32_t mCompression = 0;
   uint32_t mImageSize = 0;
   uint32_t mColorsUsed = 0;
-  uint32_t mMasks[3] = {};
+  uint32_t mMasks[4] = {};  // red, green, blue, alpha
 };
 
 inline std::vector<uint8_t> InfoHeader(const InfoFields& f) {
@@ -52,7 +52,8 @@ inline std::vector<uint8_t> InfoHeader(const InfoFields& f) {
   PutLe(out, 2835, 4);
   PutLe(out, f.mColorsUsed, 4);
   PutLe(out, 0, 4);
-  // Longer headers hold the masks next, then fields left zero.
+  // Longer headers hold the masks next (the alpha's from 56 bytes), then
+  // fields left zero.
   if (f.mSize > 40) {
     for (uint32_t mask : f.mMasks) PutLe(out, mask, 4);
   }

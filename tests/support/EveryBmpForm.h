@@ -1,8 +1,9 @@
 #pragma once
 // BMP files of every form the picture reader takes, at any size: 1-, 4- and
 // 8-bit indexes, 8- and 4-bit run-length streams of runs, of literal
-// strings, and of both with deltas along and across lines, 16-bit 5-5-5
-// and 5-6-5, 24 and 32 bits, 32 bits with masks after a 124-byte header,
+// strings, and of both with deltas along and across lines, 16-bit 5-5-5,
+// 5-6-5 and 4-4-4 (after a 56-byte header), 24 and 32 bits, 32 bits with
+// masks of 8 and of 10 bits, after a 40- and a 124-byte header,
 // the 12-byte core header, the 108- and 124-byte headers, top-down rows;
 // and run-length streams that a damaged file holds: codes past the line's
 // end, the end mark long before the top line, an image size that ends the
@@ -130,7 +131,7 @@ struct BmpForm {
 };
 
 inline std::vector<BmpForm> EveryBmpForm() {
-  constexpr uint32_t kV4 = 108, kV5 = 124, kCore = 12, kBitFields = 3;
+  constexpr uint32_t kV3 = 56, kV4 = 108, kV5 = 124, kCore = 12, kBitFields = 3;
   const auto indexed = [](int bits, uint32_t header = 40) {
     return [=](int w, int h) { return IndexedFile("indexed.bmp", bits, w, h, header); };
   };
@@ -177,6 +178,8 @@ inline std::vector<BmpForm> EveryBmpForm() {
       {"rgb32", direct(32)},
       {"rgb32_masks", direct(32, 40, kBitFields, {0xFF0000, 0xFF00, 0xFF})},
       {"v5rgb32_masks", direct(32, kV5, kBitFields, {0xFF0000, 0xFF00, 0xFF})},
+      {"rgb32_ten_bit_masks", direct(32, 40, kBitFields, {0x3FF00000, 0xFFC00, 0x3FF})},
+      {"v3rgb444", direct(16, kV3, kBitFields, {0xF00, 0xF0, 0xF})},
       {"topdown16", topDown(16)},
       {"topdown24", topDown(24)},
       {"topdown32", topDown(32)},

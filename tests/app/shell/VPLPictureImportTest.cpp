@@ -11,6 +11,7 @@
 #include "tests/support/EveryBmpForm.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
+#include "tests/support/MaskedBmpFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,44 @@ TEST_F(VPLPictureImportTest, EveryFormFoldedInBandsIsTheWholePictureFolded) {
     ASSERT_EQ(folded->GetRect(), cell);
     EXPECT_EQ(PixelsOf(*folded), WholePictureFolded(file, width, height, kFold));
     EXPECT_EQ(rowsRead, FoldedFromTheFile(file) ? 0 : height);
+  }
+}
+
+// The first and last pixels of the top half, then of the bottom half.
+std::vector<uint32_t> HalvesOf(MMSurface& surface) {
+  const int32_t width = surface.GetRect().GetWidth();
+  const int32_t height = surface.GetRect().GetHeight();
+  std::vector<uint32_t> pixels;
+  for (const UUPoint at : {UUPoint{0, 0}, UUPoint{width - 1, height / 2 - 1},
+                           UUPoint{0, height / 2}, UUPoint{width - 1, height - 1}}) {
+    pixels.push_back(SurfacePixel(surface, at.mX, at.mY) & kOpaqueMask);
+  }
+  return pixels;
+}
+
+// Rows of 16 and 32 bits show their own colours whatever their masks and
+// header, whether decoded whole at their own size or folded a band at a
+// time at twice their fit each way; the fourth byte of 32 bits without
+// masks is no colour, nor transparency. Masks no picture has are refused
+// at both sizes.
+TEST_F(VPLPictureImportTest, MaskedRowsShowTheirOwnColoursAtEverySize) {
+  const UUPoint kWhole{40, 30};
+  const UUPoint kFolded{2 * kTarget.GetWidth(), 2 * kTarget.GetHeight()};
+  for (const bmp_fixtures::MaskedForm& form : bmp_fixtures::MaskedForms()) {
+    for (const UUPoint size : {kWhole, kFolded}) {
+      SCOPED_TRACE(form.mName + " of " + std::to_string(size.mX) + " x " + std::to_string(size.mY));
+      const BmpFixture file = bmp_fixtures::MaskedFile(form, size.mX, size.mY);
+      Write(file);
+      UUOwned<MMSurface> shown = Load(file.mName);
+      if (form.mShown[0] == bmp_fixtures::kRefused) {
+        EXPECT_FALSE(shown);
+        continue;
+      }
+      EXPECT_TRUE(shown);
+      if (!shown) continue;
+      const uint32_t top = form.mShown[0], bottom = form.mShown[1];
+      EXPECT_EQ(HalvesOf(*shown), (std::vector<uint32_t>{top, top, bottom, bottom}));
+    }
   }
 }
 

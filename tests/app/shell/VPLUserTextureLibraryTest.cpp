@@ -13,6 +13,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/BmpFixtures.h"
+#include "tests/support/MaskedBmpFixtures.h"
 #include "tests/support/NamedPipe.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,33 @@ TEST(VPLUserTextureTest, AWidePanoramaShowsWithTheProgramsPool) {
   UUOwned<MMSurface> cell(
       WinMMCreateOffscreenSurface(32, UURect(0, 0, kCellSide, kCellSide), AFPalette()));
   EXPECT_TRUE(texture.Draw(cell.Get()));
+}
+
+// A BMP of 32 bits whose fourth byte is 255, as many writers store it, in
+// the Textures folder: its cell in the chooser shows its own colours, not
+// white.
+TEST(VPLUserTextureTest, A32BitBmpShowsItsOwnColoursInItsCell) {
+  constexpr int32_t kCellSide = 64;
+  constexpr int32_t kPictureSide = 48;
+  constexpr uint32_t kColour = 0xFFFFFF;
+  const shell_test::ShellScripts extensions;
+  ScratchDirectory scratch;
+  const bmp_fixtures::MaskedForm form = bmp_fixtures::MaskedFormNamed("rgb32-fourth-255");
+  const bmp_fixtures::BmpFixture picture =
+      bmp_fixtures::MaskedFile(form, kPictureSide, kPictureSide);
+  std::ofstream(scratch.HostPath(picture.mName), std::ios::binary)
+      .write(reinterpret_cast<const char*>(picture.mBytes.data()),
+             static_cast<std::streamsize>(picture.mBytes.size()));
+  VPLUserTextureLibrary library(scratch.Directory());
+  ASSERT_TRUE(library.Scan());
+  ASSERT_EQ(library.GetCount(), 1);
+  UUOwned<MMSurface> cell(
+      WinMMCreateOffscreenSurface(32, UURect(0, 0, kCellSide, kCellSide), AFPalette()));
+  ASSERT_TRUE(library.GetTextureAt(0)->Draw(cell.Get()));
+  EXPECT_EQ(shell_test::SurfacePixel(*cell, kCellSide / 2, kCellSide / 4) & kColour,
+            form.mShown[0]);
+  EXPECT_EQ(shell_test::SurfacePixel(*cell, kCellSide / 2, 3 * kCellSide / 4) & kColour,
+            form.mShown[1]);
 }
 
 // Named pipes among the pictures, whose open would wait for a writer: the

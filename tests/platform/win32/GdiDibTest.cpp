@@ -1,6 +1,7 @@
 // Setting DIB sections from every kind of DIB, run-length rows read no
 // further than their image size, and StretchDIBits reading only the rows
 // its source covers.
+#include "platform/win32/DibBands.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/testhooks.h"
 #include "tests/platform/win32/GdiTestPixels.h"
@@ -283,6 +284,30 @@ TEST(GdiDibTest, StretchDIBitsReadsOnlyTheRowsItsSourceCovers) {
                            c.sourceHeight, SRCCOPY));
     EXPECT_LE(rowsRead, std::abs(c.sourceHeight) + 1);
     EXPECT_EQ(PixelsOf(banded, kWidth, 8), PixelsOf(reference, kWidth, 8));
+  }
+}
+
+// A picture drawn a band at a time from the bottom up, as a large one is
+// folded, reads each row once, in every form that is unpacked, expanded or
+// converted: no band reads the rows of the others.
+TEST(GdiDibTest, BandsFromTheBottomUpReadEachRowOnce) {
+  constexpr int kWidth = 64;
+  constexpr int kHeight = 96;
+  constexpr int kBand = 8;
+  for (const char* name : {"indexed1", "indexed4", "rle4_deltas", "rle8_deltas", "v3rgb444"}) {
+    SCOPED_TRACE(name);
+    BmpFixture file;
+    for (const bmp_fixtures::BmpForm& form : bmp_fixtures::EveryBmpForm()) {
+      if (form.mName == name) file = form.mMake(kWidth, kHeight);
+    }
+    vpl::test::DibCanvas band(kWidth, -kBand, 32);
+    vpl::platform::DibBands bands;
+    ASSERT_TRUE(bands.Open(Info(file), Bits(file)));
+    const int64_t before = vpl::platform::DibRowsRead();
+    for (int first = kHeight - kBand; first >= 0; first -= kBand) {
+      ASSERT_EQ(bands.Draw(band.dc(), first, kBand), kBand);
+    }
+    EXPECT_EQ(vpl::platform::DibRowsRead() - before, kHeight);
   }
 }
 
