@@ -6,6 +6,7 @@
 
 #include "platform/directx/SoundDeviceKeeper.h"
 #include "platform/directx/SoundLibraryLog.h"
+#include "platform/win32/SdlStart.h"
 #include "platform/win32/testhooks.h"
 
 #include <SDL.h>
@@ -23,6 +24,9 @@ constexpr int kDeviceFrames = 1024;  // about 23 ms a callback
 
 std::mutex gOpenLock;
 std::weak_ptr<SoundMixer> gMixer;
+// The mixer that holds SDL's audio up, until its end has let the audio go;
+// under the start lock.
+SoundMixer* gHolder = nullptr;
 uint32_t gOpenDevice = 0;  // the open mixer's device, under gOpenLock
 bool gHeld = false;        // under gOpenLock
 std::atomic<DWORD> gMasterVolume{0xFFFFFFFF};
@@ -47,6 +51,12 @@ std::shared_ptr<SoundMixer> OpenMixer() {
   std::lock_guard<std::mutex> guard(gOpenLock);
   return gMixer.lock();
 }
+
+// SDL's start lock, then the mixer's own: always in this order.
+struct StartAndOpenLock {
+  SdlStartLock start;
+  std::lock_guard<std::mutex> open{gOpenLock};
+};
 
 template <bool k16Bit, bool kStereo>
 int32_t SampleAt(const uint8_t* bytes, uint32_t frame, int channel) {
@@ -141,11 +151,12 @@ DWORD SoundVoice::PlayCursor() const {
 }
 
 std::shared_ptr<SoundMixer> SoundMixer::Open() {
-  std::lock_guard<std::mutex> guard(gOpenLock);
+  const StartAndOpenLock hold;
   if (std::shared_ptr<SoundMixer> open = gMixer.lock()) return open;
   CatchSoundLibraryComplaints();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   std::shared_ptr<SoundMixer> mixer(new SoundMixer());
+  mixer->mLibraryUp = true;
   // The keeper comes first: the callback tells it of every frame it mixes.
   SoundMixer* self = mixer.get();
   mixer->mKeeper = std::make_unique<SoundDeviceKeeper>([self] { return self->TakeDevice(); },
@@ -156,6 +167,7 @@ std::shared_ptr<SoundMixer> SoundMixer::Open() {
     return nullptr;
   }
   gMixer = mixer;
+  gHolder = self;
   return mixer;
 }
 
@@ -164,14 +176,35 @@ SoundMixer::~SoundMixer() {
   // The keeper's thread ends first, so that nothing opens the device again;
   // the keeper itself lives until the callback that tells it is gone.
   mKeeper->Stop();
-  {
-    std::lock_guard<std::mutex> guard(gOpenLock);
-    CloseDevice();
-  }
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  const StartAndOpenLock hold;
+  CloseDevice();
+  if (mLibraryUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  gHolder = nullptr;
 }
 
+bool SoundMixer::StopLibrary() {
+  std::lock_guard<std::mutex> guard(gOpenLock);
+  if (gHolder == nullptr || !gHolder->mLibraryUp) return false;
+  gHolder->mStoppedWithDevice = gHolder->mDevice != 0;
+  gHolder->CloseDevice();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  gHolder->mLibraryUp = false;
+  return true;
+}
+
+// Audio that cannot start again leaves the output silent, as a device that
+// cannot be taken again does.
+void SoundMixer::ResumeLibrary() {
+  std::lock_guard<std::mutex> guard(gOpenLock);
+  if (gHolder == nullptr) return;
+  gHolder->mLibraryUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (gHolder->mLibraryUp && gHolder->mStoppedWithDevice) gHolder->OpenDevice();
+}
+
+// A device taken again while the audio was stopped is open already.
 bool SoundMixer::OpenDevice() {
+  if (mDevice != 0) return true;
+  if (!mLibraryUp) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = kMixerRate;
   wanted.format = AUDIO_S16SYS;
@@ -196,14 +229,14 @@ void SoundMixer::CloseDevice() {
 }
 
 bool SoundMixer::TakeDevice() {
-  std::lock_guard<std::mutex> guard(gOpenLock);
+  const StartAndOpenLock hold;
   return OpenDevice();
 }
 
 // A voice that starts while the device goes asks for it again, and the
 // keeper takes it again at once.
 void SoundMixer::LetDeviceGo() {
-  std::lock_guard<std::mutex> guard(gOpenLock);
+  const StartAndOpenLock hold;
   if (void (*probe)() = gReleaseProbe.load()) probe();
   CloseDevice();
 }
@@ -250,6 +283,7 @@ void SetMasterVolume(DWORD volume) { gMasterVolume.store(volume, std::memory_ord
 
 UINT SoundOutputCount() {
   if (OpenMixer() != nullptr) return 1;
+  const SdlStartLock hold;
   CatchSoundLibraryComplaints();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   const int devices = SDL_GetNumAudioDevices(0);

@@ -84,6 +84,13 @@ class SoundMixer {
   // See WaitForSoundDevice.
   bool WaitUntilDeviceSettled(uint32_t timeoutMilliseconds, bool& open);
 
+  // Under SDL's start lock (SdlStart.h). No part of SDL's audio runs from
+  // the stop to the resume: the open output lets its device go and SDL's
+  // audio end, then takes both up again as they were. Stop answers false
+  // when no audio was up.
+  static bool StopLibrary();
+  static void ResumeLibrary();
+
  private:
   SoundMixer() = default;
 
@@ -98,6 +105,10 @@ class SoundMixer {
   std::vector<SoundVoice*> mVoices;
   std::vector<int32_t> mAccumulator;
   uint32_t mDevice = 0;  // under gOpenLock; 0 while let go
+  // Under gOpenLock: whether this mixer holds SDL's audio up, and whether
+  // its device was open when the audio was stopped.
+  bool mLibraryUp = false;
+  bool mStoppedWithDevice = false;
   // Made before the device first opens; null when it could not.
   std::unique_ptr<SoundDeviceKeeper> mKeeper;
 };

@@ -1,5 +1,7 @@
 #include "platform/win32/XDisplayProbe.h"
 
+#include "platform/win32/XAuthorityLock.h"
+
 #include <X11/Xauth.h>
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -158,6 +160,7 @@ std::vector<uint8_t> SetupRequest(int socketFd, const std::string& number) {
   const AuthorityAddress address = AuthorityAddressOf(socketFd);
   char* types[] = {const_cast<char*>(kCookieName)};
   const int typeLengths[] = {static_cast<int>(std::strlen(kCookieName))};
+  const XAuthorityLock turn;
   Xauth* cookie = XauGetBestAuthByAddr(
       address.family, static_cast<unsigned short>(address.address.size()), address.address.data(),
       static_cast<unsigned short>(number.size()), number.data(), 1, types, typeLengths);

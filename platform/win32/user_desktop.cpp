@@ -9,6 +9,7 @@
 #include "platform/win32/EndRequest.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/OwnMinimize.h"
+#include "platform/win32/SdlStart.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowPixels.h"
 #include "platform/win32/XConnectionLock.h"
@@ -158,6 +159,8 @@ SDL_Keycode KeycodeOf(int virtualKey) {
 
 bool StartDesktop() {
   if (gDesktopUp || gDesktopFailed) return gDesktopUp;
+  // SDL's hints and its video change only while no audio of SDL runs.
+  const SdlVideoStart start;
   // Window pixels are copied into a plain surface; a GL-backed one would
   // gain nothing for a software-drawn window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -7,6 +7,7 @@
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/TestSwitches.h"
 #include "platform/win32/Watchdog.h"
+#include "platform/win32/XAuthorityLock.h"
 #include "platform/win32/XDisplayProbe.h"
 #include "platform/win32/XErrorTrap.h"
 #include "platform/win32/kernel.h"
@@ -110,8 +111,14 @@ void StepForTest(const char* step) {
   while (access(file.c_str(), F_OK) == 0) SDL_Delay(kDisplayRetryMs / 10);
 }
 
+// SDL's open of the display looks up its cookie through libXau.
+bool InitVideo() {
+  const XAuthorityLock turn;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 bool StartVideo() {
-  if (RefusedForTest() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (RefusedForTest() || !InitVideo()) return false;
   StepForTest("opened");
   return OpenedAsAsked();
 }

@@ -3,6 +3,7 @@
 // calling thread's queue holds, pumping it while other threads work, and
 // what a real X server shows of a window.
 
+#include "platform/win32/ProgramStart.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
@@ -12,9 +13,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace vpl::test {
+
+// The display, started as the program's start does (main thread only; a
+// headless run always starts).
+inline void StartDisplay() {
+  std::string failure;
+  vpl::platform::StartDisplayOnMainThread(failure);
+}
 
 // Handles everything queued for the calling thread now, without waiting.
 inline void DrainMessages() {

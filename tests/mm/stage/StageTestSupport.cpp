@@ -4,7 +4,10 @@
 #include "mm/tasks/MMTaskManager.h"
 #include "tests/support/DesktopTestSupport.h"
 
+// The display starts first, as the program's start opens it before its
+// stage opens the sound.
 MMStageWindow* MakeStageWindow() {
+  vpl::test::StartDisplay();
   return new (ALGlobalAllocator) MMStageWindow(AFDefaultWindowDescription);
 }
 

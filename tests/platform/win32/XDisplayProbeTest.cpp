@@ -277,6 +277,31 @@ TEST(XDisplayProbeTest, OpensWithTheCookieOfTheAuthorityFile) {
   EXPECT_EQ(server.Opening(), expected);
 }
 
+// Two probes at once, on threads of their own, each asking a server of its
+// own, with nothing between them: a probe left behind by a display that
+// kept silent and the next start's probe. libXau names the authority file
+// (from HOME here) in one buffer of its own, which their lookups of the
+// cookie take turns to write.
+TEST(XDisplayProbeTest, TwoProbesAtOnceLookUpTheirCookiesInTurn) {
+  unsetenv("XAUTHORITY");
+  setenv("HOME", ::testing::TempDir().c_str(), 1);
+  FakeXServer first;
+  FakeXServer second;
+  ASSERT_FALSE(first.Name().empty());
+  ASSERT_FALSE(second.Name().empty());
+  for (FakeXServer* server : {&first, &second}) {
+    server->Serve(Reply::kAnswer, {1, 0, 11, 0, 0, 0, 0, 0});
+  }
+  const auto ask = [](const FakeXServer& server) {
+    return std::async(std::launch::async,
+                      [&server] { return XDisplayProbe(server.Name(), kGenerously).Answer(); });
+  };
+  auto firstAnswer = ask(first);
+  auto secondAnswer = ask(second);
+  EXPECT_EQ(firstAnswer.get(), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(secondAnswer.get(), XDisplayAnswer::kAccepted);
+}
+
 // A name the probe does not read, or a display where nothing listens, is
 // left to Xlib, which says what it finds.
 TEST(XDisplayProbeTest, LeavesToXlibWhatItCannotReach) {
