@@ -58,6 +58,9 @@ class ProgramStage {
   // the act of the number.
   ProgramStage(VPLActMaker* maker, int32_t act) {
     VPLSetActMaker(maker);
+    // The display starts before the stage opens its sound, as at the
+    // program's start.
+    vpl::test::StartDisplay();
     mStage->Init();
     mStage->RequestAct(kFirstAct);
     mStage->UpdateLoop(Now(), true);

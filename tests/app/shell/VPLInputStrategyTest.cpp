@@ -43,6 +43,7 @@ class VPLInputStrategyTest : public ::testing::Test {
  protected:
   VPLInputStrategyTest() {
     VPLSetActMaker(&mMaker);
+    vpl::test::StartDisplay();
     mStage->Init();
     mStage->RequestAct(0);
     mStage->UpdateLoop(mStage->GetTaskManager()->GetNow(), true);

@@ -823,6 +823,7 @@ class VPLSceneFileIOScreenTest : public VPLSceneFileIOTest, public VPLActMaker {
     ASSERT_TRUE(mData.IsOpen());
     VPLGetServices().mPreferences = &mPreferences;
     VPLSetActMaker(this);
+    vpl::test::StartDisplay();
     mProgramStage->Init();
     mProgramStage->RequestAct(1);
     RunFrames();

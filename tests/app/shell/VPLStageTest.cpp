@@ -68,6 +68,7 @@ class VPLStageTest : public ::testing::Test {
   VPLStageTest() {
     VPLSetActMaker(&mMaker);
     vpl::platform::FreezeClock();
+    vpl::test::StartDisplay();
     mStage->Init();
     mStage->RequestAct(1);
     mStage->UpdateLoop(mStage->GetTaskManager()->GetNow(), true);
