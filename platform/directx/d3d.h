@@ -13,19 +13,14 @@
 
 #include <cstdint>
 
-using HRESULT = int32_t;
 using IID = GUID;
 using REFIID = const IID&;
 using D3DCOLOR = DWORD;
 using D3DVALUE = float;
 
-constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
-constexpr bool FAILED(HRESULT result) { return result < 0; }
-
 constexpr HRESULT DD_OK = 0;
 constexpr HRESULT D3D_OK = 0;
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057);
 constexpr HRESULT DDERR_NOTFOUND = static_cast<HRESULT>(0x887600FF);

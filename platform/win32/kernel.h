@@ -36,6 +36,11 @@ struct GUID {
   uint16_t Data3;
   uint8_t Data4[8];
 };
+// The result of an interface's call: negative for a failure.
+using HRESULT = LONG;
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
+constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
+constexpr bool FAILED(HRESULT result) { return result < 0; }
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;

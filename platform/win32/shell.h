@@ -2,19 +2,15 @@
 // The shell's special folders: the user's desktop directory,
 // $XDG_DESKTOP_DIR when it is an absolute path, else ~/Desktop; and the
 // local application data, $XDG_DATA_HOME/vpl3d (else ~/.local/share/vpl3d),
-// made when missing. A folder that does not exist, or whose name the ANSI
-// code page cannot spell, is missing as on a machine without it.
+// made when missing. A folder that does not exist is missing as on a
+// machine without it; one of any name is found.
 
 #include "platform/win32/kernel.h"
 #include "platform/win32/user.h"
 
-using HRESULT = LONG;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
-constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
-constexpr bool FAILED(HRESULT result) { return result < 0; }
 
 // The shell's allocator: one per process. AddRef and Release count its
 // users and never destroy it.
