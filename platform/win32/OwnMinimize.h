@@ -3,9 +3,10 @@
 // A minimize the program asked of the desktop for one of its windows, told
 // apart from what the desktop does for the person. The window stays the
 // program's to restore until the desktop has taken it off the screen and
-// shown it again: only the person, or the window manager acting for them,
-// maps a minimized window. What the desktop tells before that (a focus
-// read late, the echo of the program's own minimize) is no one's choice.
+// shown it again. What the desktop tells before that (a focus read late,
+// the echo of the program's own minimize) is no one's choice; the map
+// itself shows the window but does not choose it: only the focus the
+// person's choice gives it activates it.
 // X numbers every request, and each event carries the number of the last
 // request the server had read when the event was made.
 

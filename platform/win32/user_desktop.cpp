@@ -772,7 +772,11 @@ void EndWhenAWindowIsDestroyed(const SDL_Event& event) {
 }
 
 // The desktop maps again a window it took off the screen for the program's
-// minimize: the person chose it, or the window manager did for them.
+// minimize. The window is restored, but not activated: a map alone is no
+// one's choice (another client, or the window manager tidying its own
+// list, maps an iconic window as well). The person's choice gives it the
+// focus after the map, and that activates it; activated here, the window
+// would ask the desktop for the focus itself, over the window that has it.
 void RestoreWhenShownAgain(const SDL_Event& event) {
   for (auto& [handle, shown] : DesktopWindows()) {
     bool mapped = false;
@@ -782,7 +786,8 @@ void RestoreWhenShownAgain(const SDL_Event& event) {
       continue;
     }
     shown.minimized = false;
-    NotifyOnWindowThread(handle, [top = handle] { return LRESULT{ShowWindow(top, SW_RESTORE)}; });
+    NotifyOnWindowThread(handle,
+                         [top = handle] { return LRESULT{ShowWindow(top, SW_SHOWNOACTIVATE)}; });
   }
 }
 

@@ -97,20 +97,26 @@ class OtherClient {
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(mDisplay, False);
   }
-  // An event the window would have had before the program's minimise,
-  // read only after it.
+  // An event the window would have had before the program's minimise, read
+  // only after it, or a map that no one chose.
   void SendLate(Window window, int type) {
     XEvent event{};
     event.type = type;
     event.xany.window = window;
-    if (type == FocusIn) {
+    long mask = ExposureMask;
+    if (type == FocusIn || type == FocusOut) {
       event.xfocus.mode = NotifyNormal;
       event.xfocus.detail = NotifyNonlinear;
+      mask = FocusChangeMask;
+    } else if (type == MapNotify) {
+      event.xmap.event = window;
+      event.xmap.window = window;
+      mask = StructureNotifyMask;
     } else {
       event.xexpose.width = 100;
       event.xexpose.height = 100;
     }
-    XSendEvent(mDisplay, window, False, type == FocusIn ? FocusChangeMask : ExposureMask, &event);
+    XSendEvent(mDisplay, window, False, mask, &event);
     XSync(mDisplay, False);
   }
   // A ping the program answers as it reads its events: once answered, it
@@ -195,6 +201,9 @@ class UserDesktopFocusTest : public ::testing::Test {
   bool StageMinimisedBehindTheOther() {
     return IsIconic(mStage) && !mOther.Shows(StageXWindow()) && mOther.HasFocus(mOther.OwnWindow());
   }
+  bool TheOtherKeepsTheFocus() {
+    return mOther.HasFocus(mOther.OwnWindow()) && GetForegroundWindow() != mStage;
+  }
 
   OtherClient mOther;
   std::unique_ptr<WindowManagerOnX> mManager;
@@ -203,15 +212,19 @@ class UserDesktopFocusTest : public ::testing::Test {
 
 // Another window takes the focus, and the stage minimises itself. What the
 // display tells of the stage's window late, from before that minimise,
-// leaves it minimised behind the other; the person's choice of it in the
-// task bar brings it back, active.
+// leaves it minimised behind the other. A map of its window that comes
+// with no focus may show it, but never activates it: activated, it would
+// restore itself and ask for the focus over the other. The person's choice
+// of it in the task bar brings it back, active.
 TEST_F(UserDesktopFocusTest, AMinimisedWindowComesBackOnlyWhenThePersonChoosesItOnXDisplay) {
   struct Case {
     const char* name;
     int late;
+    bool staysMinimised;
   };
-  const Case cases[] = {{"a focus given before the minimise", FocusIn},
-                        {"a picture uncovered before the minimise", Expose}};
+  const Case cases[] = {{"a focus given before the minimise", FocusIn, true},
+                        {"a picture uncovered before the minimise", Expose, true},
+                        {"a map that no one chose", MapNotify, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     mOther.Choose(mOther.OwnWindow());
@@ -223,7 +236,11 @@ TEST_F(UserDesktopFocusTest, AMinimisedWindowComesBackOnlyWhenThePersonChoosesIt
     // pump's end.
     DrainMessages();
     DrainMessages();
-    EXPECT_TRUE(StageMinimisedBehindTheOther());
+    EXPECT_TRUE(TheOtherKeepsTheFocus());
+    if (c.staysMinimised) EXPECT_TRUE(StageMinimisedBehindTheOther());
+    // The display takes a late focus away again, in its own order, before
+    // it gives the focus the person's choice brings.
+    if (c.late == FocusIn) mOther.SendLate(StageXWindow(), FocusOut);
     mOther.Choose(StageXWindow());
     EXPECT_TRUE(PumpUntil([&] { return !IsIconic(mStage) && StageHasTheFocus(); }));
   }
