@@ -1,6 +1,7 @@
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/testhooks.h"
+#include "tests/platform/win32/HostFolderTest.h"
 #include "tests/support/NamedPipe.h"
 
 #include <gtest/gtest.h>
@@ -22,33 +23,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // A host directory with a few files, named for the system.
-class FileNamesTest : public ::testing::Test {
+class FileNamesTest : public vpl::test::HostFolderTest {
  protected:
+  FileNamesTest() : HostFolderTest("vplnames") {}
   void SetUp() override {
-    std::random_device random;
-    mHost = fs::temp_directory_path() / ("vplnames" + std::to_string(random()));
+    HostFolderTest::SetUp();
     fs::create_directories(mHost / "Sub");
     for (const char* name : {"Read.Me", "readme", "a.txt", "b.TXT", "abc"}) {
       std::ofstream(mHost / name) << "12";
     }
-    mWindows = vpl::platform::ToWindowsPath(mHost.string()) + "\\";
   }
-  void TearDown() override { fs::remove_all(mHost); }
-
-  std::set<std::string> Find(const std::string& pattern) const {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((mWindows + pattern).c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do names.insert(data.cFileName);
-    while (FindNextFileA(search, &data));
-    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
-    EXPECT_TRUE(FindClose(search));
-    return names;
-  }
-
-  fs::path mHost;
-  std::string mWindows;
 };
 
 TEST_F(FileNamesTest, WildcardsFollowTheWin32Rules) {

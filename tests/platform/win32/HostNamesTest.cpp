@@ -7,13 +7,13 @@
 #include "platform/win32/kernel.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/testhooks.h"
+#include "tests/platform/win32/HostFolderTest.h"
 #include "tests/support/ForeignNames.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -51,32 +51,17 @@ std::string WithCase(std::string text, LPSTR (*map)(LPSTR)) {
 }
 
 // A host folder of the test's own, with its Windows path.
-class HostNamesTest : public ::testing::Test {
+class HostNamesTest : public vpl::test::HostFolderTest {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    mHost = fs::temp_directory_path() / ("vplhostnames" + std::to_string(random()));
-    fs::create_directories(mHost);
-    mWindows = vpl::platform::ToWindowsPath(mHost.string()) + "\\";
-  }
-  void TearDown() override { fs::remove_all(mHost); }
+  HostNamesTest() : HostFolderTest("vplhostnames") {}
 
-  // The names a search of the pattern answers.
+  // The names a search of the pattern answers, but "." and "..".
   std::set<std::string> Find(const std::string& pattern) const {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((mWindows + pattern).c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::string name = data.cFileName;
-      if (name != "." && name != "..") names.insert(name);
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
+    std::set<std::string> names = HostFolderTest::Find(pattern);
+    names.erase(".");
+    names.erase("..");
     return names;
   }
-
-  fs::path mHost;
-  std::string mWindows;
 };
 
 TEST_F(HostNamesTest, EveryHostNameIsListedOpenedAndMovedUnderItsAnsiName) {
