@@ -293,10 +293,11 @@ void RestoreOnDesktop(SDL_Window* window) {
 }
 
 // The program's own minimize is marked with its request's number, before
-// the request goes out.
+// the request goes out. Off X no map would ever end the mark, and the
+// window could not come back: there the desktop's events count as before.
 void MinimizeOrRestore(DesktopWindow& shown, bool minimized) {
   if (minimized) {
-    shown.ownMinimize.Asked(NextDesktopRequest());
+    if (const unsigned long request = NextDesktopRequest()) shown.ownMinimize.Asked(request);
     SDL_MinimizeWindow(shown.window);
   } else {
     shown.ownMinimize.Ended();
