@@ -338,8 +338,12 @@ void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool open
     shown.shown = state.shown;
     MarkWindowPixelsChanged(*state.pixels);
   }
+  // A minimised window leaves or takes full screen only once it is back:
+  // SDL's resize of a window of fixed size raises it, over the window that
+  // just took the focus, and the program gives up its display mode as it
+  // minimises.
   const bool fullScreen = state.shown && IsFullScreenSize(width, height);
-  if (shown.fullScreen != fullScreen) {
+  if (shown.fullScreen != fullScreen && !(state.shown && state.minimized)) {
     SetFullScreen(shown, fullScreen);
     MarkWindowPixelsChanged(*state.pixels);
   }

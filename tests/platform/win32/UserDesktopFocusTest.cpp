@@ -79,6 +79,7 @@ class OtherClient {
           XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), kPlace.left, kPlace.top,
                               kPlace.right - kPlace.left, kPlace.bottom - kPlace.top, 0, 0, 0);
       XStoreName(mDisplay, mWindow, "Log out");
+      XSelectInput(mDisplay, mWindow, VisibilityChangeMask);
       XMapWindow(mDisplay, mWindow);
       XSync(mDisplay, False);
     }
@@ -141,6 +142,25 @@ class OtherClient {
     }
     return false;
   }
+  // Whether anything covered the own window once it showed whole, since
+  // the visibility was last forgotten.
+  bool CoveredAfterShowingWhole() {
+    XSync(mDisplay, False);
+    bool covered = false;
+    XEvent event{};
+    while (XCheckTypedWindowEvent(mDisplay, mWindow, VisibilityNotify, &event)) {
+      if (event.xvisibility.state == VisibilityUnobscured) {
+        mShownWhole = true;
+      } else if (mShownWhole) {
+        covered = true;
+      }
+    }
+    return covered;
+  }
+  void ForgetVisibility() {
+    CoveredAfterShowingWhole();
+    mShownWhole = false;
+  }
   bool HasFocus(Window window) {
     Window focused = 0;
     int revert = 0;
@@ -157,14 +177,35 @@ class OtherClient {
   Display* mDisplay;
   Window mWindow = 0;
   long mPings = 0;
+  bool mShownWhole = false;
 };
 
-// As the program's full-screen stage on the OpenGL path: minimised when
-// the application is deactivated, restored when it is activated again.
+constexpr int kStageWidth = 640;
+constexpr int kStageHeight = 480;
+
+bool TakeTheStageMode() {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+  mode.dmPelsWidth = kStageWidth;
+  mode.dmPelsHeight = kStageHeight;
+  mode.dmBitsPerPel = 32;
+  return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+}
+
+// As the program's full-screen stage on the OpenGL path: minimised, and
+// its display mode given up, when the application is deactivated; both
+// taken back when it is activated again.
 LRESULT StageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATEAPP) {
-    if (wParam == FALSE && !IsIconic(window)) CloseWindow(window);
-    if (wParam != FALSE && IsIconic(window)) OpenIcon(window);
+    if (wParam == FALSE && !IsIconic(window)) {
+      CloseWindow(window);
+      ChangeDisplaySettingsA(nullptr, 0);
+    }
+    if (wParam != FALSE && IsIconic(window)) {
+      TakeTheStageMode();
+      OpenIcon(window);
+    }
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -183,8 +224,9 @@ class UserDesktopFocusTest : public ::testing::Test {
     stageClass.lpfnWndProc = StageProc;
     stageClass.lpszClassName = "FocusStage";
     ASSERT_NE(RegisterClassA(&stageClass), 0);
-    mStage = CreateWindowExA(0, "FocusStage", "Stage", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
-                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(TakeTheStageMode());
+    mStage = CreateWindowExA(0, "FocusStage", "Stage", WS_POPUP | WS_VISIBLE, 0, 0, kStageWidth,
+                             kStageHeight, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(mStage, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return StageXWindow() != 0 && StageHasTheFocus(); }));
   }
@@ -192,6 +234,7 @@ class UserDesktopFocusTest : public ::testing::Test {
     if (mStage != nullptr) DestroyWindow(mStage);
     DrainMessages();
     UnregisterClassA("FocusStage", nullptr);
+    ChangeDisplaySettingsA(nullptr, 0);
     mManager.reset();
   }
   Window StageXWindow() { return vpl::platform::DesktopXWindow(mStage); }
@@ -210,12 +253,13 @@ class UserDesktopFocusTest : public ::testing::Test {
   HWND mStage = nullptr;
 };
 
-// Another window takes the focus, and the stage minimises itself. What the
-// display tells of the stage's window late, from before that minimise,
-// leaves it minimised behind the other. A map of its window that comes
-// with no focus may show it, but never activates it: activated, it would
-// restore itself and ask for the focus over the other. The person's choice
-// of it in the task bar brings it back, active.
+// Another window takes the focus, and the stage minimises itself, never
+// raised over the other on its way. What the display tells of the stage's
+// window late, from before that minimise, leaves it minimised behind the
+// other. A map of its window that comes with no focus may show it, but
+// never activates it: activated, it would restore itself and ask for the
+// focus over the other. The person's choice of it in the task bar brings
+// it back, active.
 TEST_F(UserDesktopFocusTest, AMinimisedWindowComesBackOnlyWhenThePersonChoosesItOnXDisplay) {
   struct Case {
     const char* name;
@@ -227,8 +271,11 @@ TEST_F(UserDesktopFocusTest, AMinimisedWindowComesBackOnlyWhenThePersonChoosesIt
                         {"a map that no one chose", MapNotify, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mOther.Choose(mOther.OwnWindow());
+    const Window other = mOther.OwnWindow();
+    mOther.ForgetVisibility();
+    mOther.Choose(other);
     ASSERT_TRUE(PumpUntil([&] { return StageMinimisedBehindTheOther(); }));
+    EXPECT_FALSE(mOther.CoveredAfterShowingWhole());
     mOther.SendLate(StageXWindow(), c.late);
     mOther.Ping(StageXWindow());
     ASSERT_TRUE(PumpUntil([&] { return mOther.Answered(); }));
