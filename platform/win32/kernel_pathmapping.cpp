@@ -59,17 +59,11 @@ bool StripRoot(std::string_view& path, bool& absolute) {
   return true;
 }
 
-}  // namespace
-
-std::string ToHostPath(const char* windowsPath) {
-  if (windowsPath == nullptr || *windowsPath == '\0') return {};
-  std::string_view path(windowsPath);
-  bool absolute = false;
-  if (!StripRoot(path, absolute)) return {};
-  // Built without its leading slash's final form: "" stands for the root.
-  std::string host = absolute ? std::string() : CurrentHostDirectory();
-  if (host == "/") host.clear();
-  bool lookingUp = true;
+// The host path of the components after `host`. Looking up, a component
+// not there as written takes the entry whose name differs only in case;
+// not looking up, each is taken as written.
+std::string MapComponents(std::string host, std::string_view path, bool lookUp) {
+  bool lookingUp = lookUp;
   while (!path.empty()) {
     const size_t end = std::min(path.find('\\'), path.find('/'));
     const std::string_view component = path.substr(0, end);
@@ -77,7 +71,7 @@ std::string ToHostPath(const char* windowsPath) {
     if (component.empty() || component == ".") continue;
     if (component == "..") {
       DropLastComponent(host);
-      lookingUp = host.empty() || Exists(host);
+      lookingUp = lookUp && (host.empty() || Exists(host));
       continue;
     }
     std::string name = AnsiNameToHost(component);
@@ -89,6 +83,24 @@ std::string ToHostPath(const char* windowsPath) {
     host += "/" + name;
   }
   return host.empty() ? std::string("/") : host;
+}
+
+}  // namespace
+
+// A path that is there as written, as nearly every path is, takes one
+// look-up rather than one for each of its folders: the fill tool looks up
+// every picture of the child's folder each time it is chosen.
+std::string ToHostPath(const char* windowsPath) {
+  if (windowsPath == nullptr || *windowsPath == '\0') return {};
+  std::string_view path(windowsPath);
+  bool absolute = false;
+  if (!StripRoot(path, absolute)) return {};
+  // Built without its leading slash's final form: "" stands for the root.
+  std::string host = absolute ? std::string() : CurrentHostDirectory();
+  if (host == "/") host.clear();
+  std::string asWritten = MapComponents(host, path, false);
+  if (Exists(asWritten)) return asWritten;
+  return MapComponents(std::move(host), path, true);
 }
 
 std::string ToWindowsPath(const std::string& hostPath) {
