@@ -34,8 +34,11 @@ constexpr Uint32 kDisplayRetryMs = 100;
 // A server that took the connection has this long to answer it, however
 // long it took to reach.
 constexpr Uint32 kAnswerPatienceMs = 5000;
-// The whole start on the display (the open with its tries, a first window,
-// the GL driver's load) ends within this, however the server answers.
+// Each step of the start on the display (the open with its tries and a
+// first window, then the GL driver's load) ends within this, however the
+// server answers. The driver's load alone takes seconds of processor time
+// on a busy machine, which a server that stopped answering does not need
+// to be caught.
 constexpr std::chrono::seconds kStartPatience{15};
 // Why a display named could not be opened when nothing answered there, in
 // the program's words rather than a library's.
@@ -220,13 +223,16 @@ int WatchEventThread(void*, SDL_Event* event) {
 }
 
 // The X connection is known from a window; a hidden one, made and dropped,
-// gives it before any window of the program's. GL is then loaded here.
+// gives it before any window of the program's.
 void MeetTheConnection() {
   SDL_AddEventWatch(WatchEventThread, nullptr);
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
   if (probe == nullptr) return;
   RememberDesktopXDisplay(probe);
   SDL_DestroyWindow(probe);
+}
+
+void LoadGLForTheConnection() {
   if (DesktopXDisplay() != nullptr) OpenOpenGLLibrary();
 }
 
@@ -248,13 +254,22 @@ bool OpenVideoAndMeetTheConnection() {
   return true;
 }
 
+// A step of the start on a display named, watched for a server that
+// stopped answering.
+template <typename Step>
+auto WithinPatience(Step step) {
+  if (NamedDisplay() == nullptr) return step();
+  const Watchdog watch(kStartPatience, EndWithSilentDisplay);
+  return step();
+}
+
 }  // namespace
 
 bool OpenDesktopDisplay() {
   InstallXErrorHandler();
-  if (NamedDisplay() == nullptr) return OpenVideoAndMeetTheConnection();
-  const Watchdog watch(kStartPatience, EndWithSilentDisplay);
-  return OpenVideoAndMeetTheConnection();
+  if (!WithinPatience(OpenVideoAndMeetTheConnection)) return false;
+  WithinPatience(LoadGLForTheConnection);
+  return true;
 }
 
 const std::string& DesktopFailure() { return gFailure; }
