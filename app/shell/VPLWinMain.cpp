@@ -107,10 +107,11 @@ void WriteToLog(const char* text, bool anew) {
 
 void AddToTheLog(const char* text) { WriteToLog(text, false); }
 
-// The sketch's path as the person knows it on this machine.
+// The sketch's path as the person knows it on this machine, in any
+// language, for the lines on standard error and in the log.
 std::string HostPathOf(const std::string& sketchName) {
   char path[kHostPathCapacity];
-  const DWORD length = GetHostPathNameA(sketchName.c_str(), sizeof path, path);
+  const DWORD length = GetHostPathTextA(sketchName.c_str(), sizeof path, path);
   return length > 0 && length < sizeof path ? std::string(path, length) : sketchName;
 }
 

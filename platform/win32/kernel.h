@@ -451,8 +451,13 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart);
 // This layer's own: the host's path of a path (its case as found), the one
 // a person on this machine knows the file by, for the messages that name a
-// file; answers as GetFullPathNameA does.
+// file, which the program draws in its code page; answers as
+// GetFullPathNameA does.
 DWORD GetHostPathNameA(LPCSTR path, DWORD size, LPSTR buffer);
+// This layer's own: the same path in the host's own text, every character
+// as the file system holds it, for the lines written to standard error and
+// the log, which are read outside the program.
+DWORD GetHostPathTextA(LPCSTR path, DWORD size, LPSTR buffer);
 // Long names are their own short names: an existing path is copied.
 DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size);
 // These four answer the length without the terminator, or the size needed

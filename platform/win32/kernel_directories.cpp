@@ -29,6 +29,17 @@ DWORD AnswerText(const std::string& text, LPSTR buffer, DWORD size) {
   return static_cast<DWORD>(text.size());
 }
 
+// The host's path of a path, spelt as the caller needs it.
+template <typename Spell>
+DWORD AnswerHostPath(LPCSTR path, LPSTR buffer, DWORD size, Spell spell) {
+  const std::string host = ToHostPath(path);
+  if (host.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
+  return AnswerText(spell(host), buffer, size);
+}
+
 std::string WithTrailingBackslash(std::string path) {
   if (path.empty() || path.back() != '\\') path += '\\';
   return path;
@@ -114,12 +125,11 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart) {
 }
 
 DWORD GetHostPathNameA(LPCSTR path, DWORD size, LPSTR buffer) {
-  const std::string host = ToHostPath(path);
-  if (host.empty()) {
-    SetLastError(ERROR_INVALID_NAME);
-    return 0;
-  }
-  return AnswerText(Utf8ToCp1252(host), buffer, size);
+  return AnswerHostPath(path, buffer, size, Utf8ToCp1252);
+}
+
+DWORD GetHostPathTextA(LPCSTR path, DWORD size, LPSTR buffer) {
+  return AnswerHostPath(path, buffer, size, [](const std::string& host) { return host; });
 }
 
 DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {

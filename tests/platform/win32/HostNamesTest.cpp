@@ -64,7 +64,8 @@ class HostNamesTest : public vpl::test::HostFolderTest {
   }
 };
 
-TEST_F(HostNamesTest, EveryHostNameIsListedOpenedAndMovedUnderItsAnsiName) {
+// The lines on standard error and in the log name it as the host does.
+TEST_F(HostNamesTest, EveryHostNameIsListedOpenedMovedAndSaidUnderItsAnsiName) {
   for (const std::string& host : ForeignHostNames()) {
     SCOPED_TRACE(host);
     std::ofstream(mHost / host, std::ios::binary) << host;
@@ -76,6 +77,9 @@ TEST_F(HostNamesTest, EveryHostNameIsListedOpenedAndMovedUnderItsAnsiName) {
     EXPECT_EQ(Find(ansi), listed);
     for (const std::string& spelt : {ansi, WithCase(ansi, CharUpperA), WithCase(ansi, CharLowerA)})
       EXPECT_EQ(ReadWindows(mWindows + spelt), host);
+    char said[MAX_PATH * 4];
+    const DWORD length = GetHostPathTextA((mWindows + ansi).c_str(), sizeof said, said);
+    EXPECT_EQ(std::string(said, length), (mHost / host).string());
 
     ASSERT_TRUE(MoveFileA((mWindows + ansi).c_str(), (mWindows + ansi + " moved").c_str()));
     EXPECT_EQ(ReadHost(mHost / (host + " moved")), host);
