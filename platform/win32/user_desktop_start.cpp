@@ -37,8 +37,8 @@ constexpr Uint32 kAnswerPatienceMs = 5000;
 // Each step of the start on the display (the open with its tries and a
 // first window, then the GL driver's load) ends within this, however the
 // server answers. The driver's load alone takes seconds of processor time
-// on a busy machine, which a server that stopped answering does not need
-// to be caught.
+// on a busy machine, and a slow load is no sign of a server that stopped
+// answering.
 constexpr std::chrono::seconds kStartPatience{15};
 // Why a display named could not be opened when nothing answered there, in
 // the program's words rather than a library's.
