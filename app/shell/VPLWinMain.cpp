@@ -6,8 +6,8 @@
 #include "app/shell/VPLPoolSize.h"
 #include "app/shell/VPLProgramValues.h"
 #include "app/shell/VPLShellAlert.h"
-#include "app/shell/VPLUnsavedSketch.h"
 #include "app/shell/VPLUserFolders.h"
+#include "app/shell/VPLWorkAtTheEnd.h"
 #include "foundation/af/AFMemoryPool.h"
 #include "foundation/al/ALAllocator.h"
 #include "foundation/uu/UUDisplayMode.h"
@@ -33,8 +33,6 @@ constexpr UINT kNoDiskSpaceMessage = 111;
 constexpr int kEnded = 0;
 constexpr int kFailed = 1;
 constexpr char kLibraryLockName[] = "vpl3d.lock";
-// A host path may be longer than the system's own.
-constexpr DWORD kHostPathCapacity = 4096;
 
 // Closes the semaphore and the lock on every way out, so that a start that
 // stopped early never keeps the next one from running.
@@ -107,54 +105,6 @@ void WriteToLog(const char* text, bool anew) {
 
 void AddToTheLog(const char* text) { WriteToLog(text, false); }
 
-// The sketch's path as the person knows it on this machine, in any
-// language, for the lines on standard error and in the log.
-std::string HostPathOf(const std::string& sketchName) {
-  char path[kHostPathCapacity];
-  const DWORD length = GetHostPathTextA(sketchName.c_str(), sizeof path, path);
-  return length > 0 && length < sizeof path ? std::string(path, length) : sketchName;
-}
-
-// Nothing held is left to save: the work is on disk, unless the session's
-// end already failed to store it.
-vpl::platform::UnsavedWork NothingHeld(std::string& sketch) {
-  const std::string failed = VPLSessionSaveFailure();
-  if (failed.empty()) return vpl::platform::UnsavedWork::kNone;
-  sketch = HostPathOf(failed);
-  return vpl::platform::UnsavedWork::kLost;
-}
-
-// An end without the display still keeps the child's last change. The
-// process ends right after it, with no write of the program's cut short.
-vpl::platform::UnsavedWork SaveTheUnsavedSketch(std::string& sketch) {
-  using vpl::platform::UnsavedWork;
-  std::string held;
-  switch (VPLUnsavedSketch::SaveLast(&held)) {
-    case VPLUnsavedSketch::kNothing:
-      return NothingHeld(sketch);
-    case VPLUnsavedSketch::kSaved:
-      return UnsavedWork::kSaved;
-    default:
-      sketch = HostPathOf(held);
-      return UnsavedWork::kLost;
-  }
-}
-
-// The held copy's save at a session's end: the sketch it could not store,
-// empty when it stored the work or held none and the run's own save
-// stored it.
-std::string SketchLostAtTheEnd() {
-  std::string held;
-  switch (VPLUnsavedSketch::Save(&held)) {
-    case VPLUnsavedSketch::kSaved:
-      return std::string();
-    case VPLUnsavedSketch::kFailed:
-      return held;
-    default:
-      return VPLSessionSaveFailure();
-  }
-}
-
 // A session's end keeps the child's work without asking. What no save of
 // the run stored (the creation screen's save failed, or another screen was
 // up) is written from the copy held after the last change. Work that could
@@ -164,10 +114,9 @@ std::string SketchLostAtTheEnd() {
 // line, nor turns its status into another.
 bool KeptTheWorkAtTheEnd() {
   if (!VPLSessionEnding()) return true;
-  const std::string lost = SketchLostAtTheEnd();
+  const std::string lost = VPLWorkAtTheEnd::SketchLostAtTheSessionEnd();
   if (lost.empty()) return true;
-  const std::string text =
-      "The session ended, and the work could not be saved to \"" + HostPathOf(lost) + "\"";
+  const std::string text = "The session ended, and the work could not be saved to \"" + lost + "\"";
   std::fprintf(stderr, "%s\n", text.c_str());
   AddToTheLog(text.c_str());
   return false;
@@ -180,7 +129,7 @@ bool KeptTheWorkAtTheEnd() {
 bool OpensItsDisplay() {
   std::string failure;
   vpl::platform::ReportTo(AddToTheLog);
-  vpl::platform::SaveWithoutTheDisplay(SaveTheUnsavedSketch);
+  vpl::platform::SaveWithoutTheDisplay(VPLWorkAtTheEnd::SaveWithoutTheDisplay);
   if (vpl::platform::StartDisplayOnMainThread(failure)) return true;
   VPLShowTextAlert(failure.c_str(), nullptr);
   WriteToLog(failure.c_str(), true);

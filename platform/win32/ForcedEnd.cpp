@@ -55,16 +55,11 @@ void TakeTheForcedEnd() {
   gEnd = End::kForced;
 }
 
-// What the end's word adds about the work.
+// What the end's word adds about the work: one plain word when it is on
+// disk, whether this end's save or an earlier one stored it.
 std::string WordOfTheWork(UnsavedWork work, const std::string& sketch) {
-  switch (work) {
-    case UnsavedWork::kSaved:
-      return "; the work was saved";
-    case UnsavedWork::kLost:
-      return "; the work could not be saved to \"" + sketch + "\"";
-    default:
-      return "; no work was left unsaved";
-  }
+  if (work == UnsavedWork::kLost) return "; the work could not be saved to \"" + sketch + "\"";
+  return "; the work was saved";
 }
 
 // A helper forked from the program (a message box's) that meets the end

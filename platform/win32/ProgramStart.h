@@ -49,7 +49,9 @@ void ReportTo(void (*report)(const char* text));
 // work, which the word of the end then says, and names the file the work
 // was for (its path on this machine) in `sketch`. The process ends right
 // after it: no write of the program's may begin then, or the end would cut
-// it short and leave its temporary file. kNone: no work was left unsaved.
+// it short and leave its temporary file. kNone: nothing was left to save,
+// an earlier save stored the work; the word then says it was saved, as
+// after kSaved.
 enum class UnsavedWork { kNone, kSaved, kLost };
 void SaveWithoutTheDisplay(UnsavedWork (*save)(std::string& sketch));
 

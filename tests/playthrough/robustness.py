@@ -65,9 +65,8 @@ LOGOUT_DIALOG_TITLE = "Log out"
 # the display's loss says.
 UNSAVED_AT_THE_END = 'The session ended, and the work could not be saved to "{}"'
 DISPLAY_LOST = "was lost: its server went away"
+# What a lost display's word says of work on disk, whichever save stored it.
 SAVED_AT_THE_LOSS = DISPLAY_LOST + "; the work was saved"
-# What a lost display's word says of the work the program kept.
-KEPT_AT_THE_LOSS = ("; the work was saved", "; no work was left unsaved")
 # When a logout's desktop stops its server after its SIGTERM: once the
 # signal is delivered, once the session's save has begun (its temporary file
 # shows, or the sketch is replaced already), once the sketch is replaced.
@@ -913,7 +912,7 @@ class Robustness:
         check(object_count(self.record(sketch)) == before + 1, f"{moment}: the block was lost")
         with open(errors_path, encoding="latin-1") as said:
             lost = [line.strip() for line in said if DISPLAY_LOST in line]
-        check(all(line.endswith(KEPT_AT_THE_LOSS) for line in lost),
+        check(all(line.endswith(SAVED_AT_THE_LOSS) for line in lost),
               f"{moment}: the program said {lost!r}")
         print(f"    {lost[0] if lost else 'ended before the loss was met'}", flush=True)
 

@@ -166,16 +166,16 @@ TEST_F(ForcedEndTest, AForcedEndThatBeganFirstIsTheOnlyEndSaid) {
 // Every word says what became of the work.
 TEST_F(ForcedEndTest, ADisplayLostAfterARequestToEndEndsAsTheRequestAsked) {
   const char* kSaved = "^saved from memory\nThe forced end; the work was saved\n$";
-  const char* kNothingLeft = "^The forced end; no work was left unsaved\n$";
+  const char* kSavedBefore = "^The forced end; the work was saved\n$";
   const char* kLost =
       "^The forced end; the work could not be saved to \"/home/a/Library/Sketchbook "
       "1/Sketch 1\"\n$";
   const EndCase cases[] = {
       {"requested, saved", true, DisplayLost, platform_test::SaveAsTheProgramWould, 0, kSaved},
-      {"requested, nothing left", true, DisplayLost, NothingLeft, 0, kNothingLeft},
+      {"requested, nothing left", true, DisplayLost, NothingLeft, 0, kSavedBefore},
       {"requested, lost", true, DisplayLost, CouldNotSave, 1, kLost},
       {"unrequested, saved", false, DisplayLost, platform_test::SaveAsTheProgramWould, 1, kSaved},
-      {"unrequested, nothing left", false, DisplayLost, NothingLeft, 1, kNothingLeft},
+      {"unrequested, nothing left", false, DisplayLost, NothingLeft, 1, kSavedBefore},
       {"grace over, saved", true, GraceOver, platform_test::SaveAsTheProgramWould, 1, kSaved},
   };
   for (const EndCase& c : cases) {

@@ -1,3 +1,4 @@
+#include "platform/win32/Printer.h"
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/print.h"
 #include "platform/win32/testhooks.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 using vpl::test::PrintFile;
@@ -86,28 +88,58 @@ TEST(PrintWithoutFileTest, TestsHaveNoPrinter) {
   EXPECT_EQ(printer.dialog.hDevNames, nullptr);
 }
 
+constexpr char kMissingServer[] = "/nonexistent/socket";
+
 std::string gReported;
 void NoteReported(const char* text) { gReported += text; }
 
-// Without the test's quiet and with CUPS asked of a server that is not
-// there, whatever this machine has: the program's report (its log) and
-// standard error say why no printer was found, not only that none was.
-TEST(PrintWithoutFileTest, NoPrinterReachedTellsCupsReason) {
-  unsetenv("VPL3D_TEST");
-  for (const char* defaultName : {"LPDEST", "PRINTER"}) unsetenv(defaultName);
-  constexpr char kMissingServer[] = "/nonexistent/socket";
+// What the program's report (its log) and standard error were told while
+// the action ran, with CUPS asked of a server that is not there, whatever
+// this machine has.
+struct Told {
+  std::string reported;
+  std::string onStandardError;
+};
+
+template <typename Action>
+Told ToldWithoutAPrintServer(Action action) {
   setenv("CUPS_SERVER", kMissingServer, 1);
   gReported.clear();
   vpl::platform::ReportTo(NoteReported);
   testing::internal::CaptureStderr();
-  const DefaultPrinter printer;
-  const std::string toldOnStandardError = testing::internal::GetCapturedStderr();
+  action();
+  const std::string onStandardError = testing::internal::GetCapturedStderr();
   vpl::platform::ReportTo(nullptr);
-  EXPECT_FALSE(printer.found);
+  return Told{.reported = gReported, .onStandardError = onStandardError};
+}
+
+// Without the test's quiet: the report and standard error say why no
+// printer was found, not only that none was.
+TEST(PrintWithoutFileTest, NoPrinterReachedTellsCupsReason) {
+  unsetenv("VPL3D_TEST");
+  for (const char* defaultName : {"LPDEST", "PRINTER"}) unsetenv(defaultName);
+  bool found = true;
+  const Told told = ToldWithoutAPrintServer([&found] { found = DefaultPrinter().found; });
+  EXPECT_FALSE(found);
   using testing::HasSubstr;
-  EXPECT_THAT(gReported, HasSubstr("no default printer: No default destination."));
-  EXPECT_THAT(gReported, HasSubstr(std::string(kMissingServer) + " did not answer"));
-  EXPECT_THAT(toldOnStandardError, HasSubstr(gReported));
+  EXPECT_THAT(told.reported, HasSubstr("no default printer: No default destination."));
+  EXPECT_THAT(told.reported, HasSubstr(std::string(kMissingServer) + " did not answer"));
+  EXPECT_THAT(told.onStandardError, HasSubstr(told.reported));
+}
+
+// The person sees only that printing did not work: the report and standard
+// error say which printer did not take the job, and CUPS's reason.
+TEST(PrintWithoutFileTest, AJobCupsRefusesTellsItsReason) {
+  const PrintFile document;
+  std::ofstream(document.Path()) << "%PDF-1.4\n";
+  bool taken = true;
+  const Told told = ToldWithoutAPrintServer([&taken, &document] {
+    taken = vpl::platform::SubmitToCups("Kitchen", document.Path(), "Test");
+  });
+  EXPECT_FALSE(taken);
+  EXPECT_THAT(told.reported,
+              testing::MatchesRegex("The printer \"Kitchen\" did not take the job: .+ \\(.+\\)"));
+  EXPECT_THAT(told.onStandardError, testing::HasSubstr(told.reported));
 }
 
 TEST_F(PrintTest, ThePrintFileIsTheDefaultPrinterWithA4At300Dpi) {

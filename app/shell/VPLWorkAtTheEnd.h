@@ -1,0 +1,24 @@
+#pragma once
+// What becomes of the child's work when the program ends: after its run
+// at a session's end (a logout), and at an end without the display (its
+// server went away or stopped answering, or a grace ran out), which can
+// come at any moment. Each writes the copy the creation area held after
+// the last change when no save of the run stored it, and names a sketch
+// that could not be stored by its path as the person knows it on this
+// machine, in any language, for the lines on standard error and in the
+// log.
+
+#include "platform/win32/ProgramStart.h"
+
+#include <string>
+
+class VPLWorkAtTheEnd {
+ public:
+  // The held copy's save at a session's end: the sketch it could not
+  // store, or that the session's own save could not when nothing was
+  // held; empty when the work is on disk.
+  static std::string SketchLostAtTheSessionEnd();
+  // The save without the display (see ProgramStart.h). The process ends
+  // right after it, with no write of the program's cut short.
+  static vpl::platform::UnsavedWork SaveWithoutTheDisplay(std::string& sketch);
+};

@@ -1,0 +1,175 @@
+// The child's work at the program's end, after a session's own save that
+// stored it or failed: the copy held after the last change is written when
+// no save of the run stored it, and what could not be stored is named by
+// its host path, at a session's end and in the word of a display lost
+// after a logout's request.
+
+#include "app/shell/VPLWorkAtTheEnd.h"
+
+#include "app/shell/VPLApplication.h"
+#include "app/shell/VPLUnsavedSketch.h"
+#include "platform/win32/ForcedEnd.h"
+#include "tests/app/shell/SketchTestSupport.h"
+#include "tests/foundation/uu/ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sketch_test::FakeCreation;
+
+constexpr char kBook[] = "Book";
+constexpr char kSketch[] = "Sketch 1";
+// The sketch a session's own save could not store, as the program names
+// it, and as the host does.
+constexpr char kNotedSketch[] = "C:\\Library\\Sketchbook 1\\Sketch 1";
+constexpr char kNotedHostPath[] = "/Library/Sketchbook 1/Sketch 1";
+const std::vector<uint8_t> kSaved = {1, 2};
+const std::vector<uint8_t> kChanged = {1, 2, 3};
+constexpr char kDisplayLost[] = "The display \":1\" was lost: its server went away";
+constexpr int kOnDisk = 0;
+constexpr int kFailed = 1;
+
+enum class Held { kNothing, kTheChange, kTheChangeOfAFolderGone };
+// The sketch the end names as not stored.
+enum class Lost { kNone, kTheHeldSketch, kTheNotedSketch };
+
+struct EndCase {
+  const char* name;
+  Held held;
+  bool sessionSaveFailed;
+  Lost lost;
+};
+
+const EndCase kCases[] = {
+    {"a change held", Held::kTheChange, false, Lost::kNone},
+    {"a change held after the session's save failed", Held::kTheChange, true, Lost::kNone},
+    {"a change held for a folder gone", Held::kTheChangeOfAFolderGone, true, Lost::kTheHeldSketch},
+    {"nothing held after the session's save failed", Held::kNothing, true, Lost::kTheNotedSketch},
+    {"nothing held", Held::kNothing, false, Lost::kNone},
+};
+
+// The creation's record as the sketch holds it, which FakeCreation reads.
+std::vector<uint8_t> RecordOf(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> record(sizeof(int32_t));
+  const auto size = static_cast<uint32_t>(bytes.size());
+  for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(size >> (8 * i));
+  record.insert(record.end(), bytes.begin(), bytes.end());
+  return record;
+}
+
+class VPLWorkAtTheEndTest : public ::testing::Test {
+ protected:
+  // The forced end checks that it runs in the program's own process: each
+  // case's process starts anew.
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void TearDown() override { LeaveNothing(); }
+
+  static void LeaveNothing() {
+    VPLUnsavedSketch::Forget();
+    VPLResetSessionEndingForTest();
+  }
+
+  // The path the session's end names the sketch by.
+  std::string PathOf(Lost lost) const {
+    switch (lost) {
+      case Lost::kTheHeldSketch:
+        return mScratch.HostPath(std::string(kBook) + "/" + kSketch);
+      case Lost::kTheNotedSketch:
+        return kNotedHostPath;
+      default:
+        return std::string();
+    }
+  }
+  UUDirectory Book() const {
+    return UUDirectory((std::string(mScratch.Directory().Text()) + kBook + "\\").c_str());
+  }
+
+  // The sketch as the run saved it last, and the end's state as the case
+  // sets it.
+  void Prepare(const EndCase& c) {
+    LeaveNothing();
+    VPLSketch sketch = SavedSketch();
+    if (c.held != Held::kNothing) VPLUnsavedSketch::Hold(sketch, false, RecordOf(kChanged));
+    if (c.held == Held::kTheChangeOfAFolderGone) {
+      std::filesystem::remove_all(mScratch.HostPath(kBook));
+    }
+    if (c.sessionSaveFailed) VPLNoteSessionSaveFailed(kNotedSketch);
+  }
+
+  VPLSketch SavedSketch() {
+    std::filesystem::create_directories(mScratch.HostPath(kBook));
+    VPLSketch sketch(Book(), kSketch);
+    FakeCreation saved(kSaved);
+    const auto thumbnail =
+        sketch_test::PatternBitmap(kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, 1);
+    EXPECT_TRUE(sketch.Write(&saved, *thumbnail));
+    return sketch;
+  }
+
+  // The creation the sketch on disk holds; empty when it cannot be read.
+  std::vector<uint8_t> CreationOnDisk() {
+    FakeCreation read;
+    VPLSketch(Book(), kSketch).ReadCreation(read);
+    return read.Bytes();
+  }
+
+  ScratchDirectory mScratch;
+};
+
+TEST_F(VPLWorkAtTheEndTest, ASessionsEndWritesTheCopyHeldWhenNoSaveOfTheRunStoredIt) {
+  for (const EndCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Prepare(c);
+    EXPECT_EQ(VPLWorkAtTheEnd::SketchLostAtTheSessionEnd(), PathOf(c.lost));
+    if (c.held == Held::kTheChange) EXPECT_EQ(CreationOnDisk(), kChanged);
+  }
+}
+
+// The scratch folder of a case's own process, which ends with its save
+// without the display: the folder goes right after the save.
+std::string gScratchOfTheEnd;
+
+vpl::platform::UnsavedWork SaveAndLeaveNoFolder(std::string& sketch) {
+  const vpl::platform::UnsavedWork work = VPLWorkAtTheEnd::SaveWithoutTheDisplay(sketch);
+  std::filesystem::remove_all(gScratchOfTheEnd);
+  return work;
+}
+
+// What the word after the display's loss says of the work, as a pattern.
+std::string WordOf(Lost lost) {
+  switch (lost) {
+    case Lost::kTheHeldSketch:
+      return std::string("the work could not be saved to \"[^\"]*/") + kBook + "/" + kSketch + '"';
+    case Lost::kTheNotedSketch:
+      return std::string("the work could not be saved to \"") + kNotedHostPath + '"';
+    default:
+      return "the work was saved";
+  }
+}
+
+// A logout's request, then its desktop stops the server: the end is the
+// request's, with status 0 when the work is on disk, and its word says
+// what became of the work.
+TEST_F(VPLWorkAtTheEndTest, ADisplayLostAfterALogoutSaysWhatBecameOfTheWork) {
+  for (const EndCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Prepare(c);
+    gScratchOfTheEnd = mScratch.HostPath("");
+    EXPECT_EXIT(
+        {
+          vpl::platform::SaveWithoutTheDisplay(SaveAndLeaveNoFolder);
+          vpl::platform::NoteTheRequestToEnd();
+          vpl::platform::EndWithoutTheDisplay(kDisplayLost);
+        },
+        ::testing::ExitedWithCode(c.lost == Lost::kNone ? kOnDisk : kFailed),
+        std::string("^") + kDisplayLost + "; " + WordOf(c.lost) + "\n$");
+  }
+}
+
+}  // namespace
