@@ -4,9 +4,6 @@
 // there) fails the test that waits instead of hanging the whole run.
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,19 +34,6 @@ inline bool WaitUntil(const std::function<bool()>& state,
     std::this_thread::yield();
   }
   return true;
-}
-
-// A child process's wait status once it ends within the bound; one still
-// running then is killed, and the answer is -1.
-inline int StatusWithin(pid_t child, std::chrono::milliseconds bound = kWaitBound) {
-  const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-  pollfd ended{watch, POLLIN, 0};
-  const bool ends = watch >= 0 && poll(&ended, 1, static_cast<int>(bound.count())) == 1;
-  if (!ends) kill(child, SIGKILL);
-  if (watch >= 0) close(watch);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return ends ? status : -1;
 }
 
 // Reads the bytes a child process writes into the pipe once they are
