@@ -10,6 +10,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/user.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/OwnChild.h"
 
 #include <fcntl.h>
 #include <spawn.h>

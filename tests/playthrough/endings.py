@@ -30,7 +30,7 @@ import robustness
 from playthrough import PlayThrough
 from robustness import (THREE_D_PATHS, Robustness, destroy_window, focus_taken, object_count,
                         pending, unmapped)
-from xsupport import StepFailed, visible_windows, wait_until
+from xsupport import StepFailed, signal_started, visible_windows, wait_until
 
 WINDOW_MANAGERS = ("none", "twm", "openbox")
 STATES = ("active", "covered", "minimised", "unmapped")
@@ -123,13 +123,13 @@ def set_state(state, program):
 
 def end(ending, program, server):
     if ending in ("SIGTERM", "SIGHUP", "SIGINT"):
-        os.kill(program.process.pid, getattr(signal, ending))
+        signal_started(program.process, getattr(signal, ending))
     elif ending == "server gone":
         server.kill()
     elif ending == "SIGTERM, server gone":
-        pid = program.process.pid
-        os.kill(pid, signal.SIGTERM)
-        wait_until("SIGTERM delivered", lambda: not pending(pid, signal.SIGTERM))
+        signal_started(program.process, signal.SIGTERM)
+        wait_until("SIGTERM delivered",
+                   lambda: not pending(program.process.pid, signal.SIGTERM))
         server.kill()
     else:
         destroy_window(program.window)
@@ -243,13 +243,11 @@ def play_in(program_folder, folder, case):
 
 
 def stop_group(process):
-    with contextlib.suppress(ProcessLookupError):
-        os.killpg(process.pid, signal.SIGTERM)
+    signal_started(process, signal.SIGTERM, group=True)
     try:
         process.wait(STOP_PATIENCE_S)
     except subprocess.TimeoutExpired:
-        with contextlib.suppress(ProcessLookupError):
-            os.killpg(process.pid, signal.SIGKILL)
+        signal_started(process, signal.SIGKILL, group=True)
         process.wait()
 
 

@@ -17,7 +17,6 @@ steps of a child's play: each part mostly waits for what its program shows,
 and the second restarts its program a dozen times.
 """
 
-import contextlib
 import os
 import shutil
 import signal
@@ -33,7 +32,7 @@ import screens
 from xsupport import (DATA_FILES, LOG_HEADING, LOG_NAME, PALETTE_SHARE, PALETTE_SPOTS,
                       PATIENCE_S, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON,
                       Program, Screenshot, StepFailed, changed_share, check, screen_point,
-                      visible_windows, wait_until)
+                      signal_started, visible_windows, wait_until)
 
 
 class PlayThrough:
@@ -221,8 +220,7 @@ def main():
     finally:
         # A failure, or a stop, ends the part beside too.
         if status != 0:
-            with contextlib.suppress(ProcessLookupError):
-                os.killpg(part.pid, signal.SIGTERM)
+            signal_started(part, signal.SIGTERM, group=True)
         status = part.wait() or status
         lines.seek(0)
         print("the robustness part, on a second X server:")

@@ -16,7 +16,7 @@ import files_and_exports
 import making
 from xsupport import (CONFIG_FOLDER, LOG_NAME, PATIENCE_S, PRIMITIVE_BUTTON, QUIT_BUTTON, QUIT_YES,
                       SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, ScreenReader, Screenshot, check,
-                      screen_point, wait_until, visible_windows, window_titled)
+                      screen_point, signal_started, wait_until, visible_windows, window_titled)
 
 # Layout spots (centre x, y in units) of the preferences dialog, the question
 # before work is saved, and the notice's one button.
@@ -195,13 +195,13 @@ def pending(pid, number):
     return False
 
 
-def request(pid, signals):
+def request(process, signals):
     """Sends each signal once the one before was delivered: a signal still
     waiting would take in the same one sent again."""
     for before, number in zip((None, *signals), signals):
         if before:
-            wait_until(f"signal {before} delivered", lambda: not pending(pid, before))
-        os.kill(pid, number)
+            wait_until(f"signal {before} delivered", lambda: not pending(process.pid, before))
+        signal_started(process, number)
 
 
 def focus_taken():
@@ -720,7 +720,7 @@ class Robustness:
         self.program.click(NOTICE_OK)
         time.sleep(1.0)
         check(self.program.process.poll() is None, "the program ended on a full disk")
-        request(self.program.process.pid, (signal.SIGTERM,))
+        request(self.program.process, (signal.SIGTERM,))
         self.ended(1)
         check(self.record(sketch) == record, "the sketch saved last was lost on a full disk")
         said = UNSAVED_AT_THE_END.format(sketch)
@@ -747,7 +747,7 @@ class Robustness:
         wait_until("the file screen",
                    lambda: files_and_exports.file_screen_settled(Screenshot()))
         room_again(self.program.process.pid)
-        request(self.program.process.pid, (signal.SIGTERM,))
+        request(self.program.process, (signal.SIGTERM,))
         self.ended()
         check(object_count(self.record(sketch)) == before + 1,
               "the logout on the file screen lost the block")
@@ -761,7 +761,7 @@ class Robustness:
             print(f"  {names}", flush=True)
             before = object_count(self.record(self.newest_sketch()))
             self.change_creation()
-            request(self.program.process.pid, signals)
+            request(self.program.process, signals)
             self.ended()
             check(object_count(self.record(self.newest_sketch())) == before + 1,
                   f"{names} lost the block")
@@ -791,7 +791,7 @@ class Robustness:
         try:
             if dialog is None:
                 unmapped(self.program)
-            request(self.program.process.pid, signals)
+            request(self.program.process, signals)
             self.ended()
         finally:
             if dialog is not None:
@@ -904,7 +904,7 @@ class Robustness:
             self.started(errors=errors)
             self.change_creation()
             written = os.stat(sketch).st_ino
-            request(self.program.process.pid, (signal.SIGTERM,))
+            request(self.program.process, (signal.SIGTERM,))
             self.wait_for_the_moment(moment, sketch, written)
             server.kill()
             self.ended()

@@ -62,6 +62,22 @@ def check(condition, message):
         raise StepFailed(message)
 
 
+def signal_started(process, number, group=False):
+    """Sends the signal to a process this play started, or to the group it
+    leads (one started in a session of its own), and to nothing else: 0 and
+    -1 would reach the play's own group and every process of the machine,
+    and a process already reaped may have left its id to anyone's."""
+    if not isinstance(process, subprocess.Popen) or process.pid <= 0:
+        raise StepFailed(f"refused to signal {process!r}: no process this play started")
+    if not group:
+        process.send_signal(number)  # nothing once reaped
+        return
+    try:
+        os.killpg(process.pid, number)
+    except ProcessLookupError:
+        pass  # the whole group ended
+
+
 def wait_until(what, predicate, seconds=PATIENCE_S):
     """Polls until predicate() answers something true; the answer is returned."""
     deadline = time.monotonic() + seconds
@@ -417,10 +433,7 @@ class Program:
         """SIGKILL to the program and whatever it forked: a message box is
         shown by a forked child, which would outlive the program holding its
         single-instance lock."""
-        try:
-            os.killpg(self.process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        signal_started(self.process, signal.SIGKILL, group=True)
         self.process.wait(10)
 
     def add_environment(self, name, value):

@@ -4,9 +4,6 @@
 // there) fails the test that waits instead of hanging the whole run.
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace vpl::test {
@@ -39,19 +37,6 @@ inline bool WaitUntil(const std::function<bool()>& state,
   return true;
 }
 
-// A child process's wait status once it ends within the bound; one still
-// running then is killed, and the answer is -1.
-inline int StatusWithin(pid_t child, std::chrono::milliseconds bound = kWaitBound) {
-  const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-  pollfd ended{watch, POLLIN, 0};
-  const bool ends = watch >= 0 && poll(&ended, 1, static_cast<int>(bound.count())) == 1;
-  if (!ends) kill(child, SIGKILL);
-  if (watch >= 0) close(watch);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return ends ? status : -1;
-}
-
 // Reads the bytes a child process writes into the pipe once they are
 // there; false when they are not within the bound (a child that died
 // first leaves the test's own end of the pipe open, so a read alone would
@@ -63,14 +48,37 @@ inline bool ReadWithin(int pipe, void* bytes, size_t size,
          read(pipe, bytes, size) == static_cast<ssize_t>(size);
 }
 
+// Names what a process still waited for after the bound, on its way out.
+inline void SayStillWaiting(const char* what, std::chrono::milliseconds bound) {
+  std::fprintf(stderr, "still waiting for %s after %lld seconds\n", what,
+               static_cast<long long>(std::chrono::ceil<std::chrono::seconds>(bound).count()));
+}
+
 // A thread still running past its bound uses the test's own state: it can
 // be neither joined nor left behind, so the test program ends, naming what
 // it waited for.
-inline void EndUnless(bool ended, const char* what) {
+inline void EndUnless(bool ended, const char* what, std::chrono::milliseconds bound = kWaitBound) {
   if (ended) return;
-  std::fprintf(stderr, "still waiting for %s after %lld seconds\n", what,
-               static_cast<long long>(kWaitBound.count()));
+  SayStillWaiting(what, bound);
   std::abort();
+}
+
+// A process of a test's own runs its steps on this thread, which they
+// cannot leave (the display starts on the main thread), and ends with
+// their code. Steps still running after the bound (a lock never let go)
+// end it with `late`, naming what they were for: the test that waits for
+// the process fails instead of hanging.
+[[noreturn]] inline void ExitWithin(std::chrono::milliseconds bound, int late, const char* what,
+                                    const std::function<int()>& steps) {
+  std::promise<void> done;
+  std::thread([finished = done.get_future(), bound, late, what] {
+    if (finished.wait_for(bound) == std::future_status::ready) return;
+    SayStillWaiting(what, bound);
+    std::_Exit(late);
+  }).detach();
+  const int code = steps();
+  done.set_value();
+  std::_Exit(code);
 }
 
 }  // namespace vpl::test

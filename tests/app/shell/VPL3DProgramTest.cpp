@@ -17,6 +17,7 @@
 #include "tests/app/shell/ShellTestFolder.h"
 #include "tests/app/shell/XServerProcess.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/OwnChild.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,7 +34,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -117,14 +117,8 @@ pid_t Spawn(const ProgramFolder& folder, const std::vector<std::string>& argumen
 
 // The exit code, or -1 when the program did not end in time (it is killed).
 int WaitForExit(pid_t pid) {
-  auto exited = std::async(std::launch::async, [pid] {
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  });
-  if (exited.wait_for(kGenerousWait) == std::future_status::ready) return exited.get();
-  kill(pid, SIGKILL);
-  exited.wait();
-  return -1;
+  const int status = vpl::test::StatusWithin(pid, kGenerousWait);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string LogHeading() {
@@ -147,13 +141,13 @@ bool NamesADevice(const std::string& log) {
 }
 
 // Waits, on the changes the program makes in its folder, until the test
-// holds or the program ended; true when it held.
+// holds or the program ended; true when it held, if only at the end.
 bool WaitUntil(const ProgramFolder& folder, pid_t program, const std::function<bool()>& test) {
   const int changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   inotify_add_watch(changes, folder.Dir().c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE);
   const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
   bool held = test();
-  while (!held && std::chrono::steady_clock::now() < deadline && kill(program, 0) == 0) {
+  while (!held && std::chrono::steady_clock::now() < deadline && vpl::test::ChildRuns(program)) {
     pollfd watch{changes, POLLIN, 0};
     if (poll(&watch, 1, 1000) > 0) {
       char events[4096];
@@ -163,7 +157,7 @@ bool WaitUntil(const ProgramFolder& folder, pid_t program, const std::function<b
     held = test();
   }
   close(changes);
-  return held;
+  return held || test();
 }
 
 fs::path ExportsOf(const ProgramFolder& folder) { return folder.Dir() / "Exports"; }
@@ -175,11 +169,7 @@ bool WaitUntilLocked(const ProgramFolder& folder, pid_t program) {
 }
 
 // Ends a program that runs on by itself.
-void Kill(pid_t program) {
-  kill(program, SIGKILL);
-  int status = 0;
-  waitpid(program, &status, 0);
-}
+void Kill(pid_t program) { vpl::test::EndChild(program); }
 
 TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyWithZero) {
   ProgramFolder folder("second");
@@ -264,7 +254,7 @@ TEST(VPL3DProgramTest, ASecondCopyOnTheSameLibraryEndsSilentlyWhateverItsRuntime
   ASSERT_GT(second, 0);
   EXPECT_EQ(WaitForExit(second), kEnded);
   EXPECT_EQ(ReadFile(folder.ErrorOutput()).find("Vantry"), std::string::npos);
-  EXPECT_EQ(kill(first, 0), 0);
+  EXPECT_TRUE(vpl::test::ChildRuns(first));
   Kill(first);
 }
 
@@ -325,7 +315,7 @@ void Request(pid_t program, const std::vector<int>& signals) {
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::yield();
     }
-    kill(program, signals[n]);
+    vpl::test::SignalChild(program, signals[n]);
   }
 }
 
@@ -1228,7 +1218,7 @@ TEST(VPL3DProgramTest, ARequestToEndOnAStoppedServerSavesTheBlockAfterTheGraceOn
     const pid_t program = StartAndMakeABlock(display, folder);
     ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
     display.Server().Pause();
-    kill(program, SIGTERM);
+    vpl::test::SignalChild(program, SIGTERM);
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
     display.Server().Resume();
   }

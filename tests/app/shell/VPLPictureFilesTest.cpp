@@ -7,6 +7,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/OwnChild.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -437,9 +438,9 @@ ForkedRead ReadInAChild(const std::string& path, const UUPoint& fit) {
   getrusage(RUSAGE_SELF, &before);
   const pid_t child = fork();
   if (child == 0) _exit(VPLReadJpegFileToFit(path.c_str(), fit) == nullptr ? 0 : 1);
-  int status = 0;
   rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) {
+  const int status = vpl::test::StatusWithin(child, vpl::test::kWaitBound, &usage);
+  if (status < 0 || !WIFEXITED(status)) {
     ADD_FAILURE() << "the child did not end by itself";
     return {false, 0};
   }

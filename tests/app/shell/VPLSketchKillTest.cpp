@@ -8,6 +8,7 @@
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/BoundedWait.h"
 #include "tests/support/HostFiles.h"
+#include "tests/support/OwnChild.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

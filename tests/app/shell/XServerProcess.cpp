@@ -1,5 +1,7 @@
 #include "tests/app/shell/XServerProcess.h"
 
+#include "tests/support/OwnChild.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -58,16 +60,13 @@ XServerProcess::XServerProcess(const std::vector<std::string>& arguments) {
 }
 
 XServerProcess::~XServerProcess() {
-  if (mServer <= 0) return;
-  kill(mServer, SIGKILL);
-  int status = 0;
-  waitpid(mServer, &status, 0);
+  if (mServer > 0) vpl::test::EndChild(mServer);
 }
 
-void XServerProcess::Pause() { kill(mServer, SIGSTOP); }
+void XServerProcess::Pause() { vpl::test::SignalChild(mServer, SIGSTOP); }
 
-void XServerProcess::Resume() { kill(mServer, SIGCONT); }
+void XServerProcess::Resume() { vpl::test::SignalChild(mServer, SIGCONT); }
 
-void XServerProcess::Kill() { kill(mServer, SIGKILL); }
+void XServerProcess::Kill() { vpl::test::SignalChild(mServer, SIGKILL); }
 
 }  // namespace shell_test

@@ -15,6 +15,7 @@
 
 #include "tests/support/BoundedWait.h"
 #include "tests/support/DesktopTestSupport.h"
+#include "tests/support/OwnChild.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/kernel.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/OwnChild.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +110,7 @@ TEST_F(FileSharingTest, ShareModesHoldBetweenProcesses) {
   ASSERT_EQ(pipe(opened), 0);
   ASSERT_EQ(pipe(release), 0);
   const pid_t child = fork();
+  ASSERT_GE(child, 0);
   if (child == 0) {
     HANDLE held = Open(kReadWrite, kShareNone);
     const char ready = held != INVALID_HANDLE_VALUE ? 'y' : 'n';
@@ -117,7 +119,7 @@ TEST_F(FileSharingTest, ShareModesHoldBetweenProcesses) {
     _exit(talked ? 0 : 1);
   }
   char ready = 0;
-  ASSERT_EQ(read(opened[0], &ready, 1), 1);
+  ASSERT_TRUE(vpl::test::ReadWithin(opened[0], &ready, 1));
   EXPECT_EQ(ready, 'y');
   EXPECT_EQ(Open(kReadWrite, kShareNone), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);

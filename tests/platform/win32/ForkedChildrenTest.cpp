@@ -10,9 +10,12 @@
 #include "platform/win32/kernel.h"
 #include "tests/platform/win32/SavedFromMemory.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/GroupSignalTrap.h"
+#include "tests/support/OwnChild.h"
 
 #include <linux/sched.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -44,21 +48,26 @@ constexpr bool kEndsWithItsParent = true;
 
 // Forks a helper that waits until it is ended; returns once the helper
 // runs, its fork behind it. A helper the test itself makes end with its
-// parent never outlives a check that failed.
+// parent never outlives a check that failed. -1 when the fork fails or the
+// helper does not say it runs (it ended first, or a starved machine kept
+// it); a helper that did not say so is ended.
 pid_t ForkWaitingHelper(bool endsWithItsParent = false) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   const pid_t helper = fork();
   if (helper == 0) {
+    close(ready[0]);
     if (endsWithItsParent) prctl(PR_SET_PDEATHSIG, SIGKILL);
     const char running = 'r';
     (void)!write(ready[1], &running, 1);
     for (;;) pause();
   }
+  // A helper that ends before its word leaves no writer: the read ends.
+  close(ready[1]);
   char running = 0;
   const bool runs = helper > 0 && vpl::test::ReadWithin(ready[0], &running, 1);
   close(ready[0]);
-  close(ready[1]);
+  if (!runs && helper > 0) vpl::test::EndChild(helper);
   return runs ? helper : -1;
 }
 
@@ -78,15 +87,10 @@ void KillWatched(int watch) {
 }
 
 // The child's wait status once it ends after the signal, or after none
-// (0); -1 when it does not end, and it is killed.
+// (0); -1 when it does not end, and it is killed, or is no child.
 int StatusAfter(pid_t child, int signal) {
-  const int watch = WatchOf(child);
-  if (signal != 0) kill(child, signal);
-  const bool ended = Ends(watch);
-  KillWatched(watch);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return ended ? status : -1;
+  if (signal != 0 && !vpl::test::SignalChild(child, signal)) return -1;
+  return vpl::test::StatusWithin(child, std::chrono::milliseconds(kGenerousWaitMs));
 }
 
 // The child's exit code once it ends by itself; 0 when it ends otherwise
@@ -142,8 +146,7 @@ class ProgramWithHelper {
   int Helper() const { return mHelper; }
 
   void KillAlone() {
-    kill(mProgram, SIGKILL);
-    waitpid(mProgram, nullptr, 0);
+    vpl::test::EndChild(mProgram);
     mProgram = -1;
   }
 
@@ -181,6 +184,17 @@ void Ending() {
   std::_Exit(EndsBy(helper, signal) ? kHelperEnded : kHelperLived);
 }
 
+// A fault of a fork handler ends the helper before it says it runs.
+void EndAtTheFork() { std::_Exit(EXIT_FAILURE); }
+
+// A request of a helper that never says it runs, where a signal to a group
+// or to every process would end the request's process itself.
+[[noreturn]] void RequestOfAHelperThatNeverRuns() {
+  vpl::test::TrapSignalsToGroups();
+  pthread_atfork(nullptr, nullptr, EndAtTheFork);
+  RequestOfAHelper(Running, SIGTERM);
+}
+
 // The program ends while a watched helper's fork recorded a process: the
 // helper itself, or a process the helper forked in its turn, not the
 // program's child. The signal that process ended by once sent SIGUSR1
@@ -188,12 +202,12 @@ void Ending() {
 enum class Recorded { kHelper, kHelpersChild };
 
 // The helper's child, told on one pipe, and its ending signal once the
-// other pipe says the program's end is behind it.
+// other pipe says the program's end is behind it; 0 when it does not.
 [[noreturn]] void ForkAChildAndReport(int told, int ended) {
   const pid_t child = ForkWaitingHelper(kEndsWithItsParent);
   (void)!write(told, &child, sizeof child);
   char byte = 0;
-  (void)!read(ended, &byte, 1);
+  if (!vpl::test::ReadWithin(ended, &byte, 1)) std::_Exit(0);
   std::_Exit(SignalEndedBy(child, SIGUSR1));
 }
 
@@ -207,9 +221,17 @@ enum class Recorded { kHelper, kHelpersChild };
   int told[2], ended[2];
   if (pipe(told) != 0 || pipe(ended) != 0) std::_Exit(0);
   const pid_t helper = fork();
-  if (helper == 0) ForkAChildAndReport(told[1], ended[0]);
+  if (helper == 0) {
+    // Each end of the pipes has its one process: a read ends when the
+    // other process ended before it wrote.
+    close(told[0]);
+    close(ended[1]);
+    ForkAChildAndReport(told[1], ended[0]);
+  }
+  close(told[1]);
+  close(ended[0]);
   pid_t child = -1;
-  (void)!read(told[0], &child, sizeof child);
+  if (!vpl::test::ReadWithin(told[0], &child, sizeof child)) std::_Exit(0);
   vpl::platform::EndWatchedHelpers();
   (void)!write(ended[1], "e", 1);
   std::_Exit(ExitCodeOf(helper));
@@ -252,9 +274,7 @@ pid_t gGivenTheId = -1;
 // Between the end's look at the helper's parent and its kill, the helper
 // ends, is reaped, and its id goes to another process.
 void GiveTheIdToAnother(pid_t helper) {
-  kill(helper, SIGKILL);
-  waitpid(helper, nullptr, 0);
-  gGivenTheId = ForkWithId(helper);
+  if (vpl::test::EndChild(helper) >= 0) gGivenTheId = ForkWithId(helper);
 }
 
 // The first process of the namespaces, standing for the program: the
@@ -345,6 +365,11 @@ TEST_F(ForkedChildrenTest, AForkedChildEndsOnTheRequestsTheProgramHandles) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.signal));
     EXPECT_EXIT(RequestOfAHelper(c.prepare, c.signal), ::testing::ExitedWithCode(kHelperEnded), "");
   }
+}
+
+// The case fails, and signals no process but its own children.
+TEST_F(ForkedChildrenTest, AHelperThatNeverSaysItRunsFailsTheRequestAndSignalsNoOther) {
+  EXPECT_EXIT(RequestOfAHelperThatNeverRuns(), ::testing::ExitedWithCode(kHelperLived), "");
 }
 
 // The program holds its locks and forks a helper, and is killed alone.

@@ -3,6 +3,7 @@
 
 #include "platform/win32/kernel.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/OwnChild.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,7 @@ TEST_F(KernelSemaphoreTest, AKilledHolderFreesTheName) {
   ASSERT_TRUE(vpl::test::ReadWithin(ready[0], &held, 1));
   EXPECT_EQ(held, 'y');
   EXPECT_EQ(CreationAnswer(), ERROR_ALREADY_EXISTS);
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  vpl::test::EndChild(holder);
   EXPECT_EQ(CreationAnswer(), ERROR_SUCCESS);
   close(ready[0]);
   close(ready[1]);

@@ -5,6 +5,7 @@
 #include "tests/platform/win32/RegistryFixture.h"
 #include "tests/support/BoundedWait.h"
 #include "tests/support/NamedPipe.h"
+#include "tests/support/OwnChild.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -38,22 +39,18 @@ class RegistryFileTest : public RegistryFixture {
     }
     return child;
   }
-  // The child's wait status, if it has ended.
-  static bool Ended(pid_t child, int& status) { return waitpid(child, &status, WNOHANG) == child; }
   // A child still running at the bound fails the test, naming what it
   // was to do, and is killed, so that the test ends instead of hanging.
   static int Stop(pid_t child, const char* what) {
     ADD_FAILURE() << "still waiting for " << what << " after " << vpl::test::kWaitBound.count()
                   << " seconds";
-    kill(child, SIGKILL);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
+    return vpl::test::EndChild(child);
   }
   static int WaitFor(pid_t child, const char* what) {
     int status = 0;
-    if (!vpl::test::WaitUntil([&] { return Ended(child, status); })) status = Stop(child, what);
+    if (!vpl::test::WaitUntil([&] { return vpl::test::ReapIfEnded(child, status); })) {
+      status = Stop(child, what);
+    }
     return status;
   }
 };
@@ -74,6 +71,7 @@ TEST_F(RegistryFileTest, TwoWriterProcessesLoseNoChange) {
         failures += SetDword(key, kNames[i], count) != ERROR_SUCCESS;
       _exit(failures == 0 ? 0 : 1);
     });
+    ASSERT_GT(writers[i], 0);
   }
   DWORD seen[2] = {0, 0};
   bool ended[2] = {false, false};
@@ -83,7 +81,7 @@ TEST_F(RegistryFileTest, TwoWriterProcessesLoseNoChange) {
       const std::optional<DWORD> count = ReadDword("Shared", kNames[i]);
       EXPECT_GE(count.value_or(0), seen[i]) << kNames[i];
       seen[i] = count.value_or(0);
-      ended[i] = ended[i] || Ended(writers[i], status[i]);
+      ended[i] = ended[i] || vpl::test::ReapIfEnded(writers[i], status[i]);
     }
     return ended[0] && ended[1];
   });
@@ -133,14 +131,14 @@ TEST_F(RegistryFileTest, AKillAtAnyPointOfASaveLosesNoAcknowledgedValue) {
       WriteStore(bytes);
 
       gKillAtStep = step;
-      const int status =
-          WaitFor(Spawn([] {
-                    vpl::platform::SetRegistrySaveProbe(KillAtStep);
-                    HKEY reopened = nullptr;
-                    RegOpenKeyExA(HKEY_CURRENT_USER, "Kept", 0, KEY_ALL_ACCESS, &reopened);
-                    _exit(SetDword(reopened, "value", kNext) == ERROR_SUCCESS ? 0 : 1);
-                  }),
-                  "the writer's save to end or be killed");
+      const pid_t writer = Spawn([] {
+        vpl::platform::SetRegistrySaveProbe(KillAtStep);
+        HKEY reopened = nullptr;
+        RegOpenKeyExA(HKEY_CURRENT_USER, "Kept", 0, KEY_ALL_ACCESS, &reopened);
+        _exit(SetDword(reopened, "value", kNext) == ERROR_SUCCESS ? 0 : 1);
+      });
+      ASSERT_GT(writer, 0);
+      const int status = WaitFor(writer, "the writer's save to end or be killed");
       finished = WIFEXITED(status);
       EXPECT_TRUE(finished ? WEXITSTATUS(status) == 0 : WTERMSIG(status) == SIGKILL);
 

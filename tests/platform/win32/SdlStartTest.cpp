@@ -10,7 +10,6 @@
 #include "tests/support/SoundOutputSupport.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -67,7 +66,7 @@ bool Says(bool holds, const char* what) {
 // The sound opens, its audio thread plays, and then the display starts on
 // the same thread, as a test's stage did when it opened its sound before
 // its first pump.
-void SoundFirstThenTheDisplay() {
+bool SoundFirstThenTheDisplay() {
   SetSdlVideoStartHookForTest(CountSdlThreadsAtVideoStart);
   IDirectSound* sound = OpenSound();
   const bool played =
@@ -78,14 +77,14 @@ void SoundFirstThenTheDisplay() {
       Says(gSdlThreadsAtVideoStart.load() == 0, "SDL's audio ran meanwhile") &&
       Says(WaitForSoundOutput(kSomeFrames, vpl::test::kWaitBoundMs), "no output after the display");
   if (sound != nullptr) sound->Release();
-  _exit(played ? kPlayed : kFailed);
+  return played;
 }
 
 // The display starts on the main thread while another thread opens the
 // sound. The other thread learns of the start through a relaxed flag,
 // which orders nothing: under ThreadSanitizer, only the platform's own
 // start can order SDL's hints written by the one and read by the other.
-void TheDisplayWhileAnotherThreadOpensTheSound() {
+bool TheDisplayWhileAnotherThreadOpensTheSound() {
   std::atomic<bool> started{false};
   bool played = false;
   std::thread opener([&] {
@@ -101,7 +100,14 @@ void TheDisplayWhileAnotherThreadOpensTheSound() {
   const bool displayed = Says(DisplayStarts(), "no display");
   started.store(true, std::memory_order_relaxed);
   opener.join();
-  _exit(displayed && played ? kPlayed : kFailed);
+  return displayed && played;
+}
+
+// The case's process ends with kPlayed once it played; a start that never
+// ends (a lock never let go) ends it with kFailed after the bound.
+[[noreturn]] void PlayWithin(bool (*steps)()) {
+  vpl::test::ExitWithin(vpl::test::kProgramRunBound, kFailed, "the sound and the display",
+                        [steps] { return steps() ? kPlayed : kFailed; });
 }
 
 class SdlStartTest : public ::testing::Test {
@@ -110,11 +116,12 @@ class SdlStartTest : public ::testing::Test {
 };
 
 TEST_F(SdlStartTest, SoundOpenedFirstStopsWhileTheDisplayStartsAndPlaysOnAfter) {
-  EXPECT_EXIT(SoundFirstThenTheDisplay(), ::testing::ExitedWithCode(kPlayed), "");
+  EXPECT_EXIT(PlayWithin(SoundFirstThenTheDisplay), ::testing::ExitedWithCode(kPlayed), "");
 }
 
 TEST_F(SdlStartTest, SoundOpenedOnAnotherThreadWaitsForTheDisplaysStart) {
-  EXPECT_EXIT(TheDisplayWhileAnotherThreadOpensTheSound(), ::testing::ExitedWithCode(kPlayed), "");
+  EXPECT_EXIT(PlayWithin(TheDisplayWhileAnotherThreadOpensTheSound),
+              ::testing::ExitedWithCode(kPlayed), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/win32/user.h"
 #include "tests/support/BoundedWait.h"
 #include "tests/support/DesktopTestSupport.h"
+#include "tests/support/OwnChild.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -46,9 +47,9 @@ class WindowManagerOnX {
                });
   }
   ~WindowManagerOnX() {
-    if (mPid == 0) return;
-    kill(mPid, SIGTERM);
-    waitpid(mPid, nullptr, 0);
+    if (mPid <= 0) return;
+    vpl::test::SignalChild(mPid, SIGTERM);
+    vpl::test::StatusWithin(mPid);
   }
   WindowManagerOnX(const WindowManagerOnX&) = delete;
   WindowManagerOnX& operator=(const WindowManagerOnX&) = delete;

@@ -34,6 +34,8 @@ using vpl::platform::XDisplayProbe;
 using namespace std::chrono_literals;
 
 constexpr auto kGenerousPatience = 60000ms;
+// A probe given that patience has its answer by then, whatever its server does.
+constexpr auto kProbeBound = kGenerousPatience + vpl::test::kWaitBound;
 constexpr auto kShortPatience = 300ms;
 // One try to connect: the cases below have their server listening already,
 // or none at all.
@@ -298,6 +300,11 @@ TEST(XDisplayProbeTest, TwoProbesAtOnceLookUpTheirCookiesInTurn) {
   };
   auto firstAnswer = ask(first);
   auto secondAnswer = ask(second);
+  // A probe that never answers (a lock never let go) cannot be waited for.
+  for (const auto* answer : {&firstAnswer, &secondAnswer}) {
+    vpl::test::EndUnless(answer->wait_for(kProbeBound) == std::future_status::ready,
+                         "a probe's answer", kProbeBound);
+  }
   EXPECT_EQ(firstAnswer.get(), XDisplayAnswer::kAccepted);
   EXPECT_EQ(secondAnswer.get(), XDisplayAnswer::kAccepted);
 }
