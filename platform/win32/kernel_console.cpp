@@ -58,8 +58,26 @@ DWORD EventOf(int signal) {
   }
 }
 
+// A process forked from the program runs the program's handler until its
+// fork handler gives the signals their default actions again; a request
+// that reaches it then is its own, and ends it as the signal would. Written
+// to the pipe the two share, it would end the program instead.
+void EndTheForkedProcess(int signal) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigaction(signal, &byDefault, nullptr);
+  // The signal waits until this handler returns. raise() would name the
+  // thread the fork copied, which in such a process is another's.
+  kill(getpid(), signal);
+}
+
 void OnRequestSignal(int signal) {
   const int savedErrno = errno;
+  if (!vpl::platform::IsTheProgramsProcess()) {
+    EndTheForkedProcess(signal);
+    errno = savedErrno;
+    return;
+  }
   vpl::platform::NoteTheRequestToEnd();
   const auto number = static_cast<unsigned char>(signal);
   if (write(gRequests[1], &number, 1) < 0) {

@@ -11,8 +11,11 @@
 #include "platform/win32/user.h"
 #include "tests/platform/win32/SavedFromMemory.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/OwnChild.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -128,6 +131,31 @@ constexpr int kBoxStayed = 70;
   std::_Exit(answered ? answer.load() : kBoxStayed);
 }
 
+// A forked process that outlived the request it was sent.
+constexpr int kForkedLived = 60;
+
+// Runs in a forked process before the platform's own fork handler, while
+// the program's handler of the request is still its own.
+void RequestInTheForkedProcess() { raise(SIGTERM); }
+
+// A request that reaches a process forked from the program before its fork
+// handler ran ends that process; the program hears only its own requests,
+// here a Ctrl+C after the forked process ended.
+[[noreturn]] void ForkWhileARequestComes() {
+  pthread_atfork(nullptr, nullptr, RequestInTheForkedProcess);
+  gTaken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(Take, TRUE);
+  const pid_t forked = fork();
+  if (forked <= 0) std::_Exit(kForkedLived);
+  const int status = vpl::test::StatusWithin(forked);
+  if (status == -1 || !WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) {
+    std::_Exit(kForkedLived);
+  }
+  raise(SIGINT);
+  WaitForSingleObject(gTaken, vpl::test::kWaitBoundMs);
+  std::_Exit(kEventCodeBase + static_cast<int>(gEvent));
+}
+
 class KernelConsoleTest : public ::testing::Test {
  protected:
   // The test program runs threads: each process starts anew.
@@ -147,6 +175,11 @@ TEST_F(KernelConsoleTest, ARequestNoHandlerTakesEndsTheProcessAsTheSignalWould) 
     SCOPED_TRACE(std::to_string(c.signal));
     EXPECT_EXIT(RequestRefused(c.signal), ::testing::KilledBySignal(c.signal), "");
   }
+}
+
+TEST_F(KernelConsoleTest, ARequestToAProcessForkedFromTheProgramEndsThatProcessAlone) {
+  EXPECT_EXIT(ForkWhileARequestComes(),
+              ::testing::ExitedWithCode(kEventCodeBase + static_cast<int>(CTRL_C_EVENT)), "");
 }
 
 // A session manager's SIGTERM and SIGHUP at once, a second Ctrl+C: the
