@@ -23,6 +23,7 @@ int OpenGLFormatCount();
 
 struct OpenGLTarget {
   HWND topLevel = nullptr;            // a window's device context
+  std::shared_ptr<GdiDC> memory;      // a memory device context, alive while its context is
   std::shared_ptr<GdiBitmap> bitmap;  // a memory device context's bitmap
 };
 
@@ -31,11 +32,11 @@ struct OpenGLTarget {
 bool OpenGLTargetOf(HDC dc, OpenGLTarget& target);
 
 // The format set on a window or memory device context (0 none).
-int PixelFormatOfTarget(HDC dc, const OpenGLTarget& target);
+int PixelFormatOfTarget(const OpenGLTarget& target);
 // A format goes with the last context made on its window or memory device
 // context, so that the window can be shown without OpenGL again and the
 // device context can take another format.
-void ForgetPixelFormat(HDC dc, const OpenGLTarget& target);
+void ForgetPixelFormat(const OpenGLTarget& target);
 
 // Whether the desktop shows the top-level window through OpenGL now, after
 // a pump of the main thread; tests check the switch between 2D and 3D.

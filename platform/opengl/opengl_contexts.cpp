@@ -529,7 +529,7 @@ HGLRC wglCreateContext(HDC dc) {
   auto context = std::make_unique<Context>();
   context->target = target;
   context->dc = dc;
-  context->format = PixelFormatOfTarget(dc, target);
+  context->format = PixelFormatOfTarget(target);
   Context* previous = tCurrent;
   HDC previousDC = tCurrentDC;
   Switch(nullptr, nullptr);
@@ -573,7 +573,7 @@ BOOL wglDeleteContext(HGLRC handle) {
       if (sameTarget) return TRUE;
     }
   }
-  ForgetPixelFormat(context->dc, context->target);
+  ForgetPixelFormat(context->target);
   return TRUE;
 }
 

@@ -26,10 +26,6 @@ std::map<HWND, int>& WindowFormats() {
   static auto* formats = new std::map<HWND, int>;
   return *formats;
 }
-std::map<HDC, int>& BitmapFormats() {
-  static auto* formats = new std::map<HDC, int>;
-  return *formats;
-}
 
 DWORD FlagsOf(const OpenGLFormat& format) {
   return (format.window ? kWindowFlags : kBitmapFlags) |
@@ -93,27 +89,25 @@ bool OpenGLTargetOf(HDC dc, OpenGLTarget& target) {
       }
     }
   } else if (gdi && gdi->mBitmap && gdi->mBitmap->mBits) {
-    target = OpenGLTarget{.bitmap = gdi->mBitmap};
+    target = OpenGLTarget{.memory = gdi, .bitmap = gdi->mBitmap};
     return true;
   }
   SetLastError(ERROR_INVALID_HANDLE);
   return false;
 }
 
-int PixelFormatOfTarget(HDC dc, const OpenGLTarget& target) {
+int PixelFormatOfTarget(const OpenGLTarget& target) {
   std::lock_guard lock(gFormatsMutex);
-  const auto found =
-      target.topLevel ? WindowFormats().find(target.topLevel) : WindowFormats().end();
-  if (found != WindowFormats().end()) return found->second;
-  const auto bitmap = BitmapFormats().find(dc);
-  return !target.topLevel && bitmap != BitmapFormats().end() ? bitmap->second : 0;
+  if (!target.topLevel) return target.memory ? target.memory->mPixelFormat : 0;
+  const auto found = WindowFormats().find(target.topLevel);
+  return found != WindowFormats().end() ? found->second : 0;
 }
 
-void ForgetPixelFormat(HDC dc, const OpenGLTarget& target) {
+void ForgetPixelFormat(const OpenGLTarget& target) {
   {
     std::lock_guard lock(gFormatsMutex);
     if (!target.topLevel) {
-      BitmapFormats().erase(dc);
+      if (target.memory) target.memory->mPixelFormat = 0;
       return;
     }
     if (WindowFormats().erase(target.topLevel) == 0) return;
@@ -155,14 +149,14 @@ int DescribePixelFormat(HDC dc, int index, UINT size, LPPIXELFORMATDESCRIPTOR de
 
 int GetPixelFormat(HDC dc) {
   OpenGLTarget target;
-  return OpenGLTargetOf(dc, target) ? PixelFormatOfTarget(dc, target) : 0;
+  return OpenGLTargetOf(dc, target) ? PixelFormatOfTarget(target) : 0;
 }
 
 BOOL SetPixelFormat(HDC dc, int index, const PIXELFORMATDESCRIPTOR*) {
   OpenGLTarget target;
   OpenGLFormat format;
   if (!OpenGLTargetOf(dc, target)) return FALSE;
-  const int current = PixelFormatOfTarget(dc, target);
+  const int current = PixelFormatOfTarget(target);
   if (!OpenGLFormatOf(index, format) || format.window != (target.topLevel != nullptr) ||
       (current != 0 && current != index)) {
     SetLastError(ERROR_INVALID_PIXEL_FORMAT);
@@ -174,7 +168,7 @@ BOOL SetPixelFormat(HDC dc, int index, const PIXELFORMATDESCRIPTOR*) {
     if (target.topLevel) {
       WindowFormats()[target.topLevel] = index;
     } else {
-      BitmapFormats()[dc] = index;
+      target.memory->mPixelFormat = index;
     }
   }
   if (target.topLevel) ShowWindowFormat(target.topLevel, index);

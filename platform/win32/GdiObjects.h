@@ -128,6 +128,9 @@ class GdiDC : public GdiObject {
   COLORREF mBkColor = RGB(255, 255, 255);
   COLORREF mTextColor = 0;
   UINT mTextAlign = 0;
+  // The OpenGL pixel format set on a memory device context (0 none): it
+  // goes with the device context, whose handle another may take later.
+  int mPixelFormat = 0;
 
   // lock false: the caller already holds the window's pixels.
   GdiCanvas Canvas(bool lock = true) const;

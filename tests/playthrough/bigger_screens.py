@@ -16,9 +16,10 @@ import tempfile
 import time
 
 import making
-from xsupport import (DATA_FILES, OPTIONS_PANEL, OTHER_OPTIONS_SHARE, PALETTE_SHARE,
-                      PALETTE_SPOTS, PATIENCE_S, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG,
-                      Program, Screenshot, StepFailed, changed_share, check, screen_point, wait_until)
+from xsupport import (DATA_FILES, OPTIONS_OWN_CHANGE, OPTIONS_PANEL, OTHER_OPTIONS_SHARE,
+                      PALETTE_SHARE, PALETTE_SPOTS, PATIENCE_S, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG,
+                      Program, Screenshot, StepFailed, changed_share, check, screen_point,
+                      settled, wait_until)
 
 STAGE_WIDTH, STAGE_HEIGHT = 800, 600
 
@@ -94,13 +95,15 @@ class BiggerScreen:
         """A click on the primitive tool and a drag on the meadow make a block."""
         xdotool("mousemove", *self.stage.point(*REST))
         panel = self.stage.area(*OPTIONS_PANEL)
-        options = Screenshot()
+        options = settled("the options before the tool's", panel, OPTIONS_OWN_CHANGE)
         xdotool("mousemove", *self.stage.spot(PRIMITIVE_BUTTON))
         time.sleep(0.2)
         xdotool("click", 1)
         xdotool("mousemove", *self.stage.point(*REST))
-        before = wait_until("the primitive tool's options",
-                            making.changes(options, panel, OTHER_OPTIONS_SHARE))
+        wait_until("the primitive tool's options",
+                   making.changes(options, panel, OTHER_OPTIONS_SHARE))
+        area = self.stage.area(*SHAPE_AREA)
+        before = settled("the meadow before the block", area)
         start, end = (self.stage.point(*point) for point in SHAPE_DRAG)
         xdotool("mousemove", *start)
         time.sleep(0.2)
@@ -111,9 +114,8 @@ class BiggerScreen:
             time.sleep(0.05)
         xdotool("mouseup", 1)
         xdotool("mousemove", *self.stage.point(*REST))
-        area = self.stage.area(*SHAPE_AREA)
         wait_until("a block where the drag was",
-                   lambda: changed_share(before, Screenshot(), area) > 0.1)
+                   lambda: changed_share(before, Screenshot(), area) > making.MADE_SHARE)
 
     def run(self):
         try:

@@ -7,7 +7,7 @@ import subprocess
 import time
 
 from xsupport import (PATIENCE_S, PRIMITIVE_BUTTON, REST, SELECT_BUTTON, Screenshot,
-                      StepFailed, changed_share, check, near, wait_until)
+                      StepFailed, changed_share, check, near, settled, wait_until)
 
 # The palette's tools (layout spots, centre x, y in units).
 SELECT_TOOL, FREEHAND_TOOL, DRAW_TOOL = SELECT_BUTTON, (-14.1, 13.5), (-18.1, 11.0)
@@ -49,13 +49,22 @@ CHOSEN_COLOUR = (145, 320)
 # An action made again, as a person would, once this long has shown
 # nothing of it (see Making.retried).
 RETRY_PATIENCE_S = 10
+# What an action makes (a solid, a tube, a texture, a ball, a glow, Pomble's
+# body or pose) changes a fifth or more of the place watched; what moves by
+# itself there (the tube's jiggle at the edge of the third ball's place, a
+# few hundredths) changes less than half of this.
+MADE_SHARE = 0.1
+# The slowest thing that moves by itself, the tube's jiggle, changes about
+# 6 % of its place within half a second; the places watched for a motion
+# hold nothing else that moves.
+MOVING_SHARE = 0.05
 
 
 def around(point, half=30):
     return (point[0] - half, point[1] - half, 2 * half, 2 * half)
 
 
-def changes(before, area, share=0.1):
+def changes(before, area, share=MADE_SHARE):
     """Waits for a picture whose area differs from the one before."""
     def differs():
         shot = Screenshot()
@@ -70,7 +79,7 @@ def changes(before, area, share=0.1):
 MOVING_LOOKS_S = (0.13, 0.17, 0.23)
 
 
-def moving(area, share=0.05):
+def moving(area, share=MOVING_SHARE):
     """Whether the area changes by itself within half a second: a later
     picture differs from the first."""
     def moves():
@@ -153,10 +162,13 @@ class Making:
         return [(start[0] + (end[0] - start[0]) * i // steps,
                  start[1] + (end[1] - start[1]) * i // steps) for i in range(steps + 1)]
 
-    def made(self, action, area, what, share=0.1):
-        """Does the action with the pointer away and waits for the area to change."""
+    def made(self, action, area, what, share=MADE_SHARE):
+        """Does the action with the pointer away and waits for the area to
+        change, against a picture of it that has finished showing what came
+        before: it changes by less than half the share from one look to the
+        next."""
         self.rest()
-        before = Screenshot()
+        before = settled(f"the place before {what}", area, share / 2)
         action()
         self.rest()
         return wait_until(what, changes(before, area, share))
@@ -232,7 +244,7 @@ class Making:
         self.press_at(SHAPE_FORWARD)
         for ball in BALLS + [THIRD_BALL]:
             self.made(lambda b=ball: self.stroke(self.line(b, (b[0] + 60, b[1] + 45), 8)),
-                      around(ball, 40), "a ball", 0.05)
+                      around(ball, 40), "a ball")
         self.third_ball = wait_until("the third ball", self.find_third_ball)
         self.tool(SELECT_TOOL)
         self.press_at(GROUP)
@@ -270,7 +282,7 @@ class Making:
             self.press_at(button)
             self.press_at(POSE_KNOB)
         self.rest()
-        wait_until("Pomble in his red body", changes(before, POMBLE_AREA, 0.05))
+        wait_until("Pomble in his red body", changes(before, POMBLE_AREA))
         wait_until("the perform toggle", lambda: self.toggle_shows(PLAY_GREEN))
         self.press_at(PART_BUTTONS[0])
         self.rest()
@@ -278,7 +290,7 @@ class Making:
         knob = wait_until("the pose knob", self.find_knob)
         self.stroke(self.line(knob, POSED_KNOB, 8), pause=0.06)
         self.rest()
-        wait_until("the posed head on the preview", changes(before, PREVIEW_AREA, 0.05))
+        wait_until("the posed head on the preview", changes(before, PREVIEW_AREA))
         self.play.keep(Screenshot(), "a-world")
 
     @staticmethod

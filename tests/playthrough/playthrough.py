@@ -32,7 +32,7 @@ import screens
 from xsupport import (DATA_FILES, LOG_HEADING, LOG_NAME, PALETTE_SHARE, PALETTE_SPOTS,
                       PATIENCE_S, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON,
                       Program, Screenshot, StepFailed, changed_share, check, screen_point,
-                      signal_started, visible_windows, wait_until)
+                      settled, signal_started, visible_windows, wait_until)
 
 
 class PlayThrough:
@@ -103,13 +103,14 @@ class PlayThrough:
         back to it when not wanted)."""
         def differs():
             shot = Screenshot()
-            return shot if (changed_share(before, shot, SHAPE_AREA) > 0.1) == wanted else None
+            changed = changed_share(before, shot, SHAPE_AREA) > making.MADE_SHARE
+            return shot if changed == wanted else None
         return differs
 
     def step_make_shape(self):
         """The primitive tool makes a block where the pointer drags."""
         self.program.choose_tool(PRIMITIVE_BUTTON)
-        self.meadow = Screenshot()
+        self.meadow = settled("the meadow before the block", SHAPE_AREA)
         self.program.drag(*SHAPE_DRAG)
         self.program.move(*REST)
         shot = wait_until("a block on the meadow", self.area_changed_from(self.meadow))

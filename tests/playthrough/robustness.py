@@ -15,8 +15,9 @@ import time
 import files_and_exports
 import making
 from xsupport import (CONFIG_FOLDER, LOG_NAME, PATIENCE_S, PRIMITIVE_BUTTON, QUIT_BUTTON, QUIT_YES,
-                      SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, ScreenReader, Screenshot, check,
-                      screen_point, signal_started, wait_until, visible_windows, window_titled)
+                      SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, ScreenReader, Screenshot,
+                      changed_share, check, screen_point, settled, signal_started, wait_until,
+                      visible_windows, window_titled)
 
 # Layout spots (centre x, y in units) of the preferences dialog, the question
 # before work is saved, and the notice's one button.
@@ -25,6 +26,9 @@ QUESTION_YES = (1.7, -3.4)
 NOTICE_OK = (4.2, -3.4)
 # Where the pointer rests: over the meadow, away from the camera pads.
 RESTING_POINTER = (450, 300)
+# Where the dialogs show, in screen pixels. A dialog covers nearly all of
+# it; the meadow there, with one block on it, changes nothing by itself.
+DIALOGS_PLACE, DIALOG_SHARE = (260, 200, 360, 240), 0.3
 # Where the pointer goes after a block is made: on the meadow, away from the
 # blocks, where it never rests; and how far around it its picture reaches.
 PAST_DRAG_POINTER = (700, 250)
@@ -395,15 +399,16 @@ class Robustness:
         """Whether the dialogs' place on screen differs from the picture before."""
         def differs():
             shot = Screenshot()
-            changed = sum(shot.pixel(x, y) != before.pixel(x, y)
-                          for y in range(200, 440, 8) for x in range(260, 620, 8))
-            return shot if changed > 0.3 * 30 * 45 else None
+            return shot if changed_share(before, shot, DIALOGS_PLACE) > DIALOG_SHARE else None
         return differs
 
-    def click_and_see_dialog(self, spot, what):
+    def resting(self):
+        """The screen with the pointer at rest, once the dialogs' place shows still."""
         self.program.move(*RESTING_POINTER)
-        time.sleep(0.3)
-        before = Screenshot()
+        return settled("the screen at rest", DIALOGS_PLACE)
+
+    def click_and_see_dialog(self, spot, what):
+        before = self.resting()
         self.program.click(spot)
         self.program.move(*RESTING_POINTER)
         return wait_until(what, self.dialog_shows(before))
@@ -557,9 +562,7 @@ class Robustness:
         """Turns AutoSave over in the preferences until the registry holds
         what is asked."""
         registry = self.registry_path()
-        self.program.move(*RESTING_POINTER)
-        time.sleep(0.3)
-        shot = Screenshot()
+        shot = self.resting()
         self.program.key("ctrl+space")
         wait_until("the preferences", self.dialog_shows(shot))
         self.program.click(PREFERENCES_AUTOSAVE)

@@ -14,8 +14,9 @@ from collections import Counter
 import files_and_exports
 import making
 from files_and_exports import DIALOG_OK, EXPORT_BUTTON, PRINT_BUTTON, SCREEN
-from xsupport import (OPTIONS_PANEL, PATIENCE_S, QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed,
-                      changed_share, shows_green, wait_until)
+from xsupport import (OPTIONS_OWN_CHANGE, OPTIONS_PANEL, OTHER_OPTIONS_SHARE, PATIENCE_S,
+                      QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed, changed_share, settled,
+                      shows_green, wait_until)
 # The tools and the names of their panels' pictures; the primitive tool
 # comes last, so that the play-through goes on with it.
 TOOLS = [("options-select", making.SELECT_TOOL), ("options-freehand", making.FREEHAND_TOOL),
@@ -31,14 +32,23 @@ QUIT_NO, QUIT_CREDITS = (4.2, -3.4), (8.2, -3.4)
 NOTICE_OK = (4.2, -3.4)
 PREFERENCES_KEY = "ctrl+space"
 # What a picture that is not blank shows in its place: at least this many
-# colours (to 16 levels a channel) each on a share of it, none on more than
-# the flat share, and a changed share against the picture before it.
-SEVERAL_COLOURS, COLOUR_SHARE, FLAT_SHARE, CHANGED_SHARE = 4, 0.001, 0.97, 0.05
-# A credit shows in the upper part of the question's dialog.
-CREDIT_SHARE = 0.4
+# colours (to 16 levels a channel) each on a share of it and none on more
+# than the flat share.
+SEVERAL_COLOURS, COLOUR_SHARE, FLAT_SHARE = 4, 0.001, 0.97
+# A dialog's backdrop covers the middle of its place whole; the meadow under
+# it, with a spinning or jiggling thing, changes by itself far less than half.
+DIALOG_SHARE = 0.5
+# A credit shows in the upper part of the question's dialog, a line of text
+# over it that changes about 7 % of that part; the question itself shows
+# nothing moving there.
+CREDIT_SHARE, CREDIT_CHANGE = 0.4, 0.05
+# A screen that went, or that was drawn again, shows the picture before it
+# but for the drawing-slowly notice, which may come meanwhile (a line of
+# text, a few hundredths of the screen); a cover or a dialog still there
+# changes nearly all of its place.
+AGAIN_SHARE = 0.05
 # The intro's title: Pomble's pink under the golden banner, each on a share of the window.
 POMBLE_PINK, BANNER_GOLD = 0.015, 0.05
-SETTLE_S = 0.4
 # Another program's window over the meadow, and the smaller size the
 # program's window is given for a while; a picture shown scaled to it keeps
 # this share of its points within the distance of the picture before.
@@ -61,8 +71,10 @@ QUICK_CHANGES = [[(("windowsize", *SMALLER), gap), (OWN_SIZE, 0)]
 AFTER_DIALOG_S = 0.8
 
 
-def blank_because(shot, before, area):
-    """Why the area of the picture looks blank, or None when it does not."""
+def blank_because(shot, before, area, change):
+    """Why the area of the picture looks blank, or None when it does not:
+    one colour or few, or no more than the change of it against the picture
+    before."""
     colours = files_and_exports.colours_in(shot, area)
     counts = Counter(colours)
     commonest = counts.most_common(1)[0][1] / len(colours)
@@ -72,7 +84,7 @@ def blank_because(shot, before, area):
         return f"one colour covers {commonest:.0%} of it"
     if several < SEVERAL_COLOURS:
         return f"it shows {several} colours"
-    if changed < CHANGED_SHARE:
+    if changed <= change:
         return f"{changed:.0%} of it differs from the picture before"
     return None
 
@@ -134,21 +146,22 @@ class Screens:
     def rest(self):
         self.program.move(*making.REST)
 
-    def pictured(self, name, before, area):
-        """Waits until the area is not blank against the picture before, keeps
-        the picture a moment later (once it has settled) and answers it."""
+    def pictured(self, name, before, area, change=DIALOG_SHARE, own_change=0.0):
+        """Waits until the area is not blank against the picture before (it
+        changed more than the change), keeps the picture once it has finished
+        showing (it changes no more than its own change from one look to the
+        next) and answers it."""
         reasons = []
 
         def shown():
-            reasons.append(blank_because(Screenshot(), before, area))
+            reasons.append(blank_because(Screenshot(), before, area, change))
             return reasons[-1] is None
         try:
             wait_until(name, shown)
         except StepFailed:
             raise StepFailed(f"{name} looks blank: {reasons[-1]}") from None
-        time.sleep(SETTLE_S)
-        shot = Screenshot()
-        reason = blank_because(shot, before, area)
+        shot = settled(f"{name} settled", area, own_change)
+        reason = blank_because(shot, before, area, change)
         if reason is not None:
             raise StepFailed(f"{name} looks blank once settled: {reason}")
         self.play.keep(shot, name)
@@ -157,32 +170,33 @@ class Screens:
     def gone(self, what, before, area):
         """Waits until the area is back to the picture before, and until the
         creation area takes presses again."""
-        wait_until(what, lambda: changed_share(before, Screenshot(), area) < CHANGED_SHARE)
+        self.shows_again(what, before, area)
         time.sleep(AFTER_DIALOG_S)
 
-    def resting(self):
-        """The creation screen with the pointer at rest."""
+    def resting(self, area):
+        """The creation screen with the pointer at rest, once the area shows
+        still."""
         self.rest()
-        time.sleep(0.3)
-        return Screenshot()
+        return settled("the creation screen at rest", area)
 
     def opened(self, name, open_dialog, dialog, before=None):
         """The dialog opened over the resting creation screen (or the picture
         before), pictured; the picture before it and the dialog's area."""
-        before = before or self.resting()
+        area = dialog_area(dialog)
+        before = before or self.resting(area)
         open_dialog()
         self.rest()
-        area = dialog_area(dialog)
         return before, area, self.pictured(name, before, area)
 
     def step_option_panels(self):
         """Each tool's options, each unlike the ones before it."""
         self.rest()
-        before = Screenshot()
+        before = settled("the options before", OPTIONS_PANEL, OPTIONS_OWN_CHANGE)
         for name, spot in TOOLS:
             self.program.click(spot)
             self.rest()
-            before = self.pictured(name, before, OPTIONS_PANEL)
+            before = self.pictured(name, before, OPTIONS_PANEL, OTHER_OPTIONS_SHARE,
+                                   OPTIONS_OWN_CHANGE)
             self.program.tool = spot
 
     def step_dialogs(self):
@@ -204,7 +218,7 @@ class Screens:
         try:
             with open(exports, "w") as stand_in:
                 stand_in.write("not a folder")
-            creation = self.resting()
+            creation = self.resting(dialog_area(SMALL_DIALOG))
             self.program.click(EXPORT_BUTTON)
             wait_until("the export dialog", lambda: shows_green(Screenshot(), DIALOG_OK))
             before, area, shot = self.opened("notice", self.accept_failing_export, SMALL_DIALOG,
@@ -235,7 +249,7 @@ class Screens:
                                              SMALL_DIALOG)
         self.program.click(QUIT_CREDITS)
         self.rest()
-        self.pictured("credits", question, credit_area(SMALL_DIALOG))
+        self.pictured("credits", question, credit_area(SMALL_DIALOG), CREDIT_CHANGE)
         self.program.key("Escape")
         wait_until("the question again", lambda: shows_green(Screenshot(), QUIT_YES))
         self.program.click(QUIT_NO)
@@ -246,15 +260,11 @@ class Screens:
         """The creation screen with the pointer at rest, once two pictures in a
         row are the same."""
         self.rest()
-        pictures = [Screenshot()]
+        return settled("the creation screen at rest", SCREEN)
 
-        def same_again():
-            pictures.append(Screenshot())
-            return pictures[-1] if pictures[-1].rows == pictures[-2].rows else None
-        return wait_until("the creation screen at rest", same_again)
-
-    def shows_again(self, what, before, area):
-        wait_until(what, lambda: making.changed_share(before, Screenshot(), area) < CHANGED_SHARE)
+    @staticmethod
+    def shows_again(what, before, area):
+        wait_until(what, lambda: changed_share(before, Screenshot(), area) < AGAIN_SHARE)
 
     def step_drawn_again(self):
         """The creation screen at rest (the select tool chosen: the primitive
@@ -267,8 +277,8 @@ class Screens:
         before = self.settled()
         cover = subprocess.Popen(["xmessage", "-geometry", COVER_GEOMETRY, "covering"])
         try:
-            wait_until("the other window", lambda: making.changed_share(
-                before, Screenshot(), COVER_AREA) > CHANGED_SHARE)
+            wait_until("the other window", lambda: changed_share(
+                before, Screenshot(), COVER_AREA) > AGAIN_SHARE)
         finally:
             cover.terminate()
             cover.wait()
@@ -304,7 +314,7 @@ class Screens:
     def step_file_screen(self):
         """The file screen's picture the file steps kept, against the creation screen."""
         reason = blank_because(self.play.kept["file-screen"], self.play.kept["creation-screen"],
-                               SCREEN)
+                               SCREEN, DIALOG_SHARE)
         if reason is not None:
             raise StepFailed(f"the file screen looks blank: {reason}")
 

@@ -24,8 +24,13 @@ UNDO_BUTTON, QUIT_BUTTON = (-13.6, -11.4), (19.1, 14.0)
 QUIT_YES = (0.2, -3.4)
 # The tools' option panel, in window pixels: the white field under the tools.
 OPTIONS_PANEL = (14, 210, 146, 276)
-# The share of the panel that differs between any two tools' options (a
-# spinning preview changes less of it).
+# The most of the panel a tool's options change by themselves once shown:
+# the freehand toggle's squash as it appears (7.5 %), the tube's turning
+# tile (9.9 %), the primitive tool's spinning preview (5 %).
+OPTIONS_OWN_CHANGE = 0.1
+# The share of the panel that differs between any two tools' options: a
+# fifth at the least, well above what a panel changes by itself, so that
+# no frame of the options before is taken for the next tool's.
 OTHER_OPTIONS_SHARE = 0.15
 # Where the pointer rests, off every object and control.
 REST = (790, 300)
@@ -88,6 +93,20 @@ def wait_until(what, predicate, seconds=PATIENCE_S):
         if time.monotonic() > deadline:
             raise StepFailed(f"{what}: not within {seconds:.0f} s")
         time.sleep(0.1)
+
+
+def settled(what, area, own_change=0.0):
+    """A picture of the screen once what the area shows has finished showing:
+    two pictures in a row differ in the area by no more than it changes by
+    itself (by nothing unless said). A picture compared with a later one is
+    taken so, not in the middle of an animation or before a click is drawn."""
+    pictures = [Screenshot()]
+
+    def alike_again():
+        pictures.append(Screenshot())
+        return pictures[-1] if changed_share(pictures[-2], pictures[-1],
+                                             area) <= own_change else None
+    return wait_until(what, alike_again)
 
 
 def xdotool(*arguments):
@@ -335,7 +354,7 @@ class Program:
         if spot == self.tool:
             return
         self.move(*REST)
-        before = Screenshot()
+        before = settled("the options before the tool's", OPTIONS_PANEL, OPTIONS_OWN_CHANGE)
         self.click(spot)
         self.move(*REST)
         wait_until("the tool's options", lambda: changed_share(

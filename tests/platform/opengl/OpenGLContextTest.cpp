@@ -418,6 +418,31 @@ TEST_F(OpenGLContextTest, BitmapContextsCopyTheirPictureIntoTheBitmap) {
   }
 }
 
+// Frees the sanitizer's quarantine, where it has one, so that the next
+// block of a size may be one just freed, as a busy run's churn makes it.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
+// A memory device context made where a deleted one was (its handle the
+// same) holds no format of the deleted one's, and takes any.
+TEST_F(OpenGLContextTest, AMemoryDeviceContextHoldsNoFormatOfOneDeletedBeforeIt) {
+  HDC deleted = nullptr;
+  {
+    MemoryBitmap memory(32);
+    ASSERT_TRUE(SetPixelFormat(memory.dc, FormatFor(memory.dc, kBitmapFlags, 32, 32), nullptr));
+    deleted = memory.dc;
+  }
+  constexpr int kTries = 1000;
+  for (int i = 0; i < kTries; ++i) {
+    if (__sanitizer_purge_allocator != nullptr) __sanitizer_purge_allocator();
+    MemoryBitmap memory(32);
+    if (memory.dc != deleted) continue;
+    EXPECT_EQ(GetPixelFormat(memory.dc), 0);
+    EXPECT_TRUE(SetPixelFormat(memory.dc, FormatFor(memory.dc, kBitmapFlags, 24, 0), nullptr));
+    return;
+  }
+  ADD_FAILURE() << "no device context took the deleted one's handle in " << kTries << " tries";
+}
+
 // A thread switches between a window's context and a bitmap's, which
 // belong to different GL libraries underneath.
 TEST_F(OpenGLContextTest, ThreadSwitchesBetweenWindowAndBitmapContexts) {
