@@ -32,6 +32,8 @@ class MessageQueue {
 
   // The following are called with the wait mutex held.
   void Post(const MSG& message);
+  // A mouse move takes the place of the newest waiting input when that is
+  // a move of the same window.
   void PostInput(const MSG& message);
   void PostQuit(int exitCode);
   // Takes (or copies) the first posted, input or quit message of the given

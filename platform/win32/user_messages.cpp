@@ -173,8 +173,17 @@ void MessageQueue::Post(const MSG& message) {
   mNewMessages = true;
 }
 
+// A mouse reports far more often than a thread draws: a move that finds
+// the newest waiting input a move of the same window takes its place, so
+// that the queue holds the latest position, never a backlog of old ones.
+// Presses, releases and keys keep their places between the moves.
 void MessageQueue::PostInput(const MSG& message) {
-  mInput.push_back(message);
+  if (message.message == WM_MOUSEMOVE && !mInput.empty() && mInput.back().message == WM_MOUSEMOVE &&
+      mInput.back().hwnd == message.hwnd) {
+    mInput.back() = message;
+  } else {
+    mInput.push_back(message);
+  }
   mNewMessages = true;
 }
 

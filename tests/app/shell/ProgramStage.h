@@ -263,13 +263,14 @@ inline void OpenFileScreen(ProgramStage& stage, VPLActCreation& act) {
 }
 
 // A test of the program's stage as scripts/test's X display shows it, on
-// the maker's act 1 (the creation act); skipped without the display.
+// the maker's act 1 (the creation act), drawn through OpenGL unless the
+// test chooses Direct3D; skipped without the display.
 template <typename Maker>
 class ProgramStageOnXTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!vpl::test::ScreenOnX::Available()) GTEST_SKIP() << "needs scripts/test's X display";
-    VPLOpenGLFirst = 1;
+    VPLOpenGLFirst = OpenGLFirst();
     mStage = std::make_unique<ProgramStage>(&mMaker, 1);
   }
   void TearDown() override {
@@ -278,6 +279,7 @@ class ProgramStageOnXTest : public ::testing::Test {
     VPLOpenGLFirst = 0;
   }
 
+  virtual uint8_t OpenGLFirst() const { return 1; }
   VPLActCreation& Act() { return *static_cast<VPLActCreation*>(mStage->Act()); }
 
   ProgramDataFiles mFiles;

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <string>
@@ -148,6 +149,32 @@ SIZE XDesktopActions::SizeOf(unsigned long window) {
 
 void XDesktopActions::MovePointer(POINT to) {
   XWarpPointer(mDisplay, None, DefaultRootWindow(mDisplay), 0, 0, 0, 0, to.x, to.y);
+  XSync(mDisplay, False);
+}
+
+POINT XDesktopActions::OriginOf(unsigned long window) {
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child);
+  return POINT{x, y};
+}
+
+void XDesktopActions::FakeMotion(POINT origin, POINT to) {
+  XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), origin.x + to.x, origin.y + to.y,
+                       CurrentTime);
+}
+
+void XDesktopActions::Stroke(unsigned long window, const std::vector<POINT>& points) {
+  const POINT origin = OriginOf(window);
+  for (const POINT& point : points) FakeMotion(origin, point);
+  XSync(mDisplay, False);
+}
+
+void XDesktopActions::Click(unsigned long window, POINT at) {
+  FakeMotion(OriginOf(window), at);
+  XTestFakeButtonEvent(mDisplay, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(mDisplay, Button1, False, CurrentTime);
   XSync(mDisplay, False);
 }
 

@@ -3,8 +3,8 @@
 // a person's other programs, a window manager or a change of the screen's
 // setting would: a window mapped over it and gone again, the window hidden
 // and shown again, given another size, the screen made smaller, the pointer
-// moved. Every request is flushed to the server at once. The screen gets
-// its size back when the actions end.
+// moved, or moved and clicked as a mouse does. Every request is flushed to
+// the server at once. The screen gets its size back when the actions end.
 
 #include "platform/win32/user.h"
 
@@ -50,6 +50,11 @@ class XDesktopActions {
   SIZE SizeOf(unsigned long window);
   // The pointer to a point of the screen.
   void MovePointer(POINT to);
+  // The pointer led through points of the window, each a motion of the
+  // server's own as a mouse makes it, all sent before one is answered; then
+  // the left button pressed and released at a point of the window.
+  void Stroke(unsigned long window, const std::vector<POINT>& points);
+  void Click(unsigned long window, POINT at);
   // The screen's size, as a change of the display's resolution makes it:
   // its output takes a mode of the size and the screen the size. The
   // server answers sizes up to the one it started with; false when the
@@ -60,6 +65,10 @@ class XDesktopActions {
 
  private:
   std::vector<uint32_t> ScreenPixels(POINT at, int width, int height);
+  // Where the window's top left corner is on the screen.
+  POINT OriginOf(unsigned long window);
+  // A motion of the pointer to a point of the screen, not yet sent.
+  void FakeMotion(POINT origin, POINT to);
 
   _XDisplay* mDisplay;
   unsigned long mCover = 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using vpl::test::GetMessageWithin;
@@ -253,6 +255,206 @@ TEST(UserMessageQueueTest, TheMainThreadKeepsTheDesktopGoingWhileItWaitsForAnAns
   CloseHandle(gClickWindowReady);
   vpl::test::DrainMessages();
   EXPECT_TRUE(UnregisterClassA("ClickWaitingClass", nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// A mouse that reports faster than the thread takes its input: moves that
+// wait one after another in the queue are one move, the newest.
+using vpl::platform::InjectMouseButton;
+using vpl::platform::InjectMouseMove;
+
+// Two children side by side fill the top-level window's client area.
+constexpr int kChildWidth = 100;
+constexpr int kChildHeight = 80;
+constexpr int kLeftChild = 0;
+constexpr int kRightChild = 1;
+constexpr int kManyMoves = 4000;
+
+// A top-level window of this thread with its two children, the queue
+// emptied of what their making left in it, no button held.
+class TwoChildren {
+ public:
+  TwoChildren() {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "MovesClass";
+    mRegistered = RegisterClassExA(&windowClass) != 0;
+    mTop = CreateWindowExA(0, "MovesClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 2 * kChildWidth,
+                           kChildHeight, nullptr, nullptr, nullptr, nullptr);
+    for (int child : {kLeftChild, kRightChild}) {
+      mChildren[child] =
+          CreateWindowExA(0, "MovesClass", "", WS_CHILD | WS_VISIBLE, child * kChildWidth, 0,
+                          kChildWidth, kChildHeight, mTop, nullptr, nullptr, nullptr);
+    }
+    // The left button up, whatever a test before left held.
+    InjectMouseButton(mTop, POINT{0, 0}, 1, false, vpl::test::LonePressTime());
+    vpl::test::DrainMessages();
+  }
+  ~TwoChildren() {
+    DestroyWindow(mTop);
+    vpl::test::DrainMessages();
+    UnregisterClassA("MovesClass", nullptr);
+  }
+  TwoChildren(const TwoChildren&) = delete;
+  TwoChildren& operator=(const TwoChildren&) = delete;
+
+  bool Made() const { return mRegistered && mTop != nullptr && mChildren[kRightChild] != nullptr; }
+  HWND Top() const { return mTop; }
+  HWND Child(int child) const { return mChildren[child]; }
+  // A point of a child's client area in the top-level window's.
+  static POINT OnTop(int child, POINT at) { return POINT{child * kChildWidth + at.x, at.y}; }
+
+ private:
+  bool mRegistered = false;
+  HWND mTop = nullptr;
+  HWND mChildren[2] = {};
+};
+
+// Every mouse message the queue holds, taken.
+std::vector<MSG> TakeMouseMessages() {
+  std::vector<MSG> taken;
+  MSG message;
+  if (!GetMessageWithin(message, WM_MOUSEFIRST, WM_MOUSELAST)) return taken;
+  do {
+    taken.push_back(message);
+  } while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+  return taken;
+}
+
+// The point of a child's client area the move of the number reaches on a
+// walk along its rows, one pixel a move; the moves from first to last of
+// that walk over the child.
+POINT WalkPoint(int move) { return POINT{move % kChildWidth, 10 + move / kChildWidth}; }
+void InjectWalk(const TwoChildren& windows, int child, int first, int last) {
+  for (int move = first; move <= last; ++move) {
+    InjectMouseMove(windows.Top(), TwoChildren::OnTop(child, WalkPoint(move)));
+  }
+}
+
+TEST(UserMessageQueueTest, MovesWaitingOneAfterAnotherAreTheirNewestMove) {
+  const TwoChildren windows;
+  ASSERT_TRUE(windows.Made());
+  vpl::platform::FreezeClock();
+  // Each reading of the clock moves it on: each move has a time of its own.
+  vpl::platform::SetFrozenClockStep(1);
+  const DWORD before = timeGetTime();
+  InjectWalk(windows, kLeftChild, 1, kManyMoves / 2);
+  // Shift goes down while the keyboard is with no window of ours: the
+  // moves after it carry it, with nothing queued between them and those
+  // before.
+  vpl::platform::InjectKey(nullptr, VK_SHIFT, true);
+  InjectWalk(windows, kLeftChild, kManyMoves / 2 + 1, kManyMoves);
+  const std::vector<MSG> taken = TakeMouseMessages();
+  vpl::platform::InjectKey(nullptr, VK_SHIFT, false);
+  vpl::test::DrainMessages();
+  vpl::platform::SetFrozenClockStep(0);
+  vpl::platform::ThawClock();
+  ASSERT_EQ(taken.size(), 1u);
+  const MSG& move = taken.front();
+  const POINT last = WalkPoint(kManyMoves);
+  EXPECT_EQ(move.message, static_cast<UINT>(WM_MOUSEMOVE));
+  EXPECT_EQ(move.hwnd, windows.Child(kLeftChild));
+  EXPECT_EQ(GET_X_LPARAM(move.lParam), last.x);
+  EXPECT_EQ(GET_Y_LPARAM(move.lParam), last.y);
+  EXPECT_EQ(move.wParam, static_cast<WPARAM>(MK_SHIFT));
+  // Only the last of the moves was stamped this late.
+  EXPECT_GE(move.time, before + static_cast<DWORD>(kManyMoves));
+  POINT onScreen = TwoChildren::OnTop(kLeftChild, last);
+  ClientToScreen(windows.Top(), &onScreen);
+  EXPECT_EQ(move.pt.x, onScreen.x);
+  EXPECT_EQ(move.pt.y, onScreen.y);
+}
+
+// What the desktop reports, in order: the moves from first to last of a
+// walk over a child, the left button going down or up at a point of a
+// child, or a key's press and release.
+struct DesktopInput {
+  enum Kind { kMoves, kPress, kRelease, kKey } kind;
+  int child;
+  int first = 0;
+  int last = 0;
+  POINT at{};
+};
+// What the queue hands out for it.
+struct QueuedMouse {
+  UINT message;
+  int child;
+  POINT at;
+  WPARAM keys;
+};
+
+void InjectInput(const TwoChildren& windows, const DesktopInput& input) {
+  if (input.kind == DesktopInput::kMoves) {
+    return InjectWalk(windows, input.child, input.first, input.last);
+  }
+  if (input.kind == DesktopInput::kKey) {
+    vpl::platform::InjectKey(windows.Top(), VK_SPACE, true);
+    return vpl::platform::InjectKey(windows.Top(), VK_SPACE, false);
+  }
+  InjectMouseButton(windows.Top(), TwoChildren::OnTop(input.child, input.at), 1,
+                    input.kind == DesktopInput::kPress, vpl::test::LonePressTime());
+}
+
+DesktopInput WalkOver(int child, int first, int last) {
+  return DesktopInput{.kind = DesktopInput::kMoves, .child = child, .first = first, .last = last};
+}
+QueuedMouse QueuedMove(int child, int move, WPARAM keys) {
+  return QueuedMouse{WM_MOUSEMOVE, child, WalkPoint(move), keys};
+}
+
+TEST(UserMessageQueueTest, MovesMergeOnlyWithAMoveOfTheirWindowJustBeforeThem) {
+  constexpr int kRun = 300;
+  constexpr POINT kButtonAt{50, 60};
+  constexpr DesktopInput kPress{.kind = DesktopInput::kPress, .child = kLeftChild, .at = kButtonAt};
+  constexpr DesktopInput kRelease{
+      .kind = DesktopInput::kRelease, .child = kLeftChild, .at = kButtonAt};
+  constexpr DesktopInput kKey{.kind = DesktopInput::kKey, .child = kLeftChild};
+  constexpr QueuedMouse kPressed{WM_LBUTTONDOWN, kLeftChild, kButtonAt, MK_LBUTTON};
+  constexpr QueuedMouse kReleased{WM_LBUTTONUP, kLeftChild, kButtonAt, 0};
+  struct Case {
+    const char* name;
+    std::vector<DesktopInput> inputs;
+    std::vector<QueuedMouse> queued;
+  };
+  const Case cases[] = {
+      {"a press between two runs",
+       {WalkOver(kLeftChild, 0, kRun), kPress, WalkOver(kLeftChild, kRun + 1, 2 * kRun), kRelease},
+       {QueuedMove(kLeftChild, kRun, 0), kPressed, QueuedMove(kLeftChild, 2 * kRun, MK_LBUTTON),
+        kReleased}},
+      {"a drag and the moves after its release",
+       {kPress, WalkOver(kLeftChild, 0, kRun), kRelease, WalkOver(kRightChild, 0, kRun)},
+       {kPressed, QueuedMove(kLeftChild, kRun, MK_LBUTTON), kReleased,
+        QueuedMove(kRightChild, kRun, 0)}},
+      {"a key between two runs",
+       {WalkOver(kLeftChild, 0, kRun), kKey, WalkOver(kLeftChild, kRun + 1, 2 * kRun)},
+       {QueuedMove(kLeftChild, kRun, 0), QueuedMove(kLeftChild, 2 * kRun, 0)}},
+      {"moves that alternate between two windows",
+       {WalkOver(kLeftChild, 1, 1), WalkOver(kRightChild, 2, 2), WalkOver(kLeftChild, 3, 3),
+        WalkOver(kRightChild, 4, kRun)},
+       {QueuedMove(kLeftChild, 1, 0), QueuedMove(kRightChild, 2, 0), QueuedMove(kLeftChild, 3, 0),
+        QueuedMove(kRightChild, kRun, 0)}},
+  };
+  const TwoChildren windows;
+  ASSERT_TRUE(windows.Made());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const DesktopInput& input : c.inputs) InjectInput(windows, input);
+    const std::vector<MSG> taken = TakeMouseMessages();
+    vpl::test::DrainMessages();
+    ASSERT_EQ(taken.size(), c.queued.size());
+    for (size_t i = 0; i < taken.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(taken[i].message, c.queued[i].message);
+      EXPECT_EQ(taken[i].hwnd, windows.Child(c.queued[i].child));
+      EXPECT_EQ(GET_X_LPARAM(taken[i].lParam), c.queued[i].at.x);
+      EXPECT_EQ(GET_Y_LPARAM(taken[i].lParam), c.queued[i].at.y);
+      EXPECT_EQ(taken[i].wParam, c.queued[i].keys);
+    }
+  }
 }
 
 }  // namespace
