@@ -107,10 +107,17 @@ class VPLScreensDrawnAgainOnXTest : public shell_test::ProgramStageOnXTest<Unhur
 
   // The pointer on the stage point, through the X server, where the
   // window shows the stage at the size it has. It comes from beside the
-  // point, so that the server reports a move even when it rested there.
+  // point, so that the server reports a move even when it rested there;
+  // the stage takes that move before the last is sent, as the queue keeps
+  // only the newest of the moves that wait in it.
   void MovePointerTo(UUPoint onStage, SIZE shown) {
     const POINT to{onStage.mX * shown.cx / kStageSize.cx, onStage.mY * shown.cy / kStageSize.cy};
+    const MMMouseEvent before = mStage->Stage().GetLastMouseEvent();
     mX.MovePointer(POINT{to.x - 1, to.y});
+    PumpUntil([&] {
+      mStage->RunFrame();
+      return !(mStage->Stage().GetLastMouseEvent() == before);
+    });
     mX.MovePointer(to);
   }
   bool PointerReachedStageAt(UUPoint onStage) {
