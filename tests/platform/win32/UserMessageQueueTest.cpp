@@ -272,6 +272,8 @@ constexpr int kChildHeight = 80;
 constexpr int kLeftChild = 0;
 constexpr int kRightChild = 1;
 constexpr int kManyMoves = 4000;
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
 
 // A top-level window of this thread with its two children, the queue
 // emptied of what their making left in it, no button held.
@@ -290,8 +292,12 @@ class TwoChildren {
           CreateWindowExA(0, "MovesClass", "", WS_CHILD | WS_VISIBLE, child * kChildWidth, 0,
                           kChildWidth, kChildHeight, mTop, nullptr, nullptr, nullptr);
     }
-    // The left button up, whatever a test before left held.
-    InjectMouseButton(mTop, POINT{0, 0}, 1, false, vpl::test::LonePressTime());
+    // No button and no key of the moves' flags held, whatever a test
+    // before left down.
+    for (const int button : {kLeftButton, kRightButton}) {
+      InjectMouseButton(mTop, POINT{0, 0}, button, false, vpl::test::LonePressTime());
+    }
+    for (const int key : {VK_SHIFT, VK_CONTROL}) vpl::platform::InjectKey(nullptr, key, false);
     vpl::test::DrainMessages();
   }
   ~TwoChildren() {
