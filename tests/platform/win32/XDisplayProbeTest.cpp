@@ -21,9 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -31,6 +31,7 @@ namespace {
 using vpl::platform::XDisplayAnswer;
 using vpl::platform::XDisplayPatience;
 using vpl::platform::XDisplayProbe;
+using vpl::test::GetWithin;
 using namespace std::chrono_literals;
 
 constexpr auto kGenerousPatience = 60000ms;
@@ -80,7 +81,7 @@ class FakeXServer {
     }
     mChanged.notify_all();
     shutdown(mListening, SHUT_RDWR);
-    if (mServing.joinable()) mServing.join();
+    mServing.reset();
     close(mListening);
   }
   FakeXServer(const FakeXServer&) = delete;
@@ -90,7 +91,7 @@ class FakeXServer {
   const std::string& Number() const { return mNumber; }
 
   void Serve(Reply reply, const std::vector<uint8_t>& answer) {
-    mServing = std::thread([this, reply, answer] {
+    mServing = std::make_unique<vpl::test::BoundedThread>([this, reply, answer] {
       const int connection = accept(mListening, nullptr, nullptr);
       if (connection < 0) return;
       ReadOpening(connection);
@@ -120,7 +121,7 @@ class FakeXServer {
   }
   // Joins the serving thread, so that its opening can be read.
   const std::vector<uint8_t>& Opening() {
-    mServing.join();
+    mServing->Join("the server to read the opening and answer");
     return mOpening;
   }
 
@@ -145,7 +146,7 @@ class FakeXServer {
   int mListening = -1;
   std::string mName;
   std::string mNumber;
-  std::thread mServing;
+  std::unique_ptr<vpl::test::BoundedThread> mServing;
   std::vector<uint8_t> mOpening;
   std::mutex mMutex;
   std::condition_variable mChanged;
@@ -301,12 +302,8 @@ TEST(XDisplayProbeTest, TwoProbesAtOnceLookUpTheirCookiesInTurn) {
   auto firstAnswer = ask(first);
   auto secondAnswer = ask(second);
   // A probe that never answers (a lock never let go) cannot be waited for.
-  for (const auto* answer : {&firstAnswer, &secondAnswer}) {
-    vpl::test::EndUnless(answer->wait_for(kProbeBound) == std::future_status::ready,
-                         "a probe's answer", kProbeBound);
-  }
-  EXPECT_EQ(firstAnswer.get(), XDisplayAnswer::kAccepted);
-  EXPECT_EQ(secondAnswer.get(), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(GetWithin(firstAnswer, "a probe's answer", kProbeBound), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(GetWithin(secondAnswer, "a probe's answer", kProbeBound), XDisplayAnswer::kAccepted);
 }
 
 // A name the probe does not read, or a display where nothing listens, is
@@ -340,7 +337,7 @@ TEST(XDisplayProbeTest, FindsAServerThatListensLateOnLookingAgain) {
   ASSERT_EQ(server.Number(), std::to_string(number));
   server.Serve(Reply::kAnswer, {1, 0, 11, 0, 0, 0, 0, 0});
   EXPECT_TRUE(missed);
-  EXPECT_EQ(answered.get(), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(GetWithin(answered, "the probe's answer", kProbeBound), XDisplayAnswer::kAccepted);
   vpl::platform::SetXDisplayProbeMissedHookForTest(nullptr);
 }
 
@@ -356,7 +353,7 @@ TEST(XDisplayProbeTest, AServerGetsItsTimeToAnswerFromTheConnection) {
   });
   EXPECT_TRUE(server.WaitForOpening());
   server.LetGo();
-  EXPECT_EQ(answered.get(), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(GetWithin(answered, "the probe's answer", kProbeBound), XDisplayAnswer::kAccepted);
 }
 
 }  // namespace
