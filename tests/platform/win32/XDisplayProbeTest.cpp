@@ -50,15 +50,17 @@ constexpr char kCookieName[] = "MIT-MAGIC-COOKIE-1";
 constexpr char kCookie[] = "0123456789abcdef";
 
 enum class Reply { kAnswer, kDrop, kKeepStill, kAnswerWhenLetGo };
+constexpr bool kListensLater = false;
 
 // One connection served on a thread: its opening read whole, then the
 // answer written (at once, or once the test lets it go), the connection
 // dropped, or nothing said until the end.
 class FakeXServer {
  public:
-  // On the first free display number of the range.
-  explicit FakeXServer(int first = kFirstNumber, int last = kLastNumber) {
-    for (int number = first; number <= last && mName.empty(); ++number) {
+  // On the first free display number of the range. One that listens later
+  // holds its number meanwhile, and refuses every connection.
+  explicit FakeXServer(bool listens = true) {
+    for (int number = kFirstNumber; number <= kLastNumber && mName.empty(); ++number) {
       const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
@@ -66,7 +68,7 @@ class FakeXServer {
       mListening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
       const auto length = static_cast<socklen_t>(sizeof(sa_family_t) + 1 + path.size());
       if (bind(mListening, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-          listen(mListening, 1) == 0) {
+          (!listens || Listen())) {
         mName = ":" + std::to_string(number);
         mNumber = std::to_string(number);
       } else {
@@ -89,6 +91,7 @@ class FakeXServer {
 
   const std::string& Name() const { return mName; }
   const std::string& Number() const { return mNumber; }
+  bool Listen() { return listen(mListening, 1) == 0; }
 
   void Serve(Reply reply, const std::vector<uint8_t>& answer) {
     mServing = std::make_unique<vpl::test::BoundedThread>([this, reply, answer] {
@@ -321,20 +324,14 @@ TEST(XDisplayProbeTest, LeavesToXlibWhatItCannotReach) {
 std::atomic<bool> gMissed = false;
 
 TEST(XDisplayProbeTest, FindsAServerThatListensLateOnLookingAgain) {
-  int number = 0;
-  {
-    const FakeXServer free;
-    ASSERT_FALSE(free.Name().empty());
-    number = std::stoi(free.Number());
-  }
+  FakeXServer server(kListensLater);
+  ASSERT_FALSE(server.Name().empty());
   gMissed = false;
   vpl::platform::SetXDisplayProbeMissedHookForTest([] { gMissed = true; });
-  auto answered = std::async(std::launch::async, [number] {
-    return XDisplayProbe(":" + std::to_string(number), kGenerously).Answer();
-  });
+  auto answered = std::async(
+      std::launch::async, [&server] { return XDisplayProbe(server.Name(), kGenerously).Answer(); });
   const bool missed = vpl::test::WaitUntil([] { return gMissed.load(); });
-  FakeXServer server(number, number);
-  ASSERT_EQ(server.Number(), std::to_string(number));
+  EXPECT_TRUE(server.Listen());
   server.Serve(Reply::kAnswer, {1, 0, 11, 0, 0, 0, 0, 0});
   EXPECT_TRUE(missed);
   EXPECT_EQ(GetWithin(answered, "the probe's answer", kProbeBound), XDisplayAnswer::kAccepted);

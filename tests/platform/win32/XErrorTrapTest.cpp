@@ -37,6 +37,7 @@ using vpl::platform::XConnectionWaitersForTest;
 using vpl::platform::XErrorTrap;
 using vpl::test::BoundedThread;
 using vpl::test::EndUnless;
+using vpl::test::StepsWatch;
 using vpl::test::WaitUntil;
 
 namespace {
@@ -304,14 +305,17 @@ TEST_F(XErrorTrapTest, AnotherThreadsRefusalWaitsForAnOpenTrapOnXDisplay) {
     });
     EndUnless(WaitUntil([&] { return open.load(); }), "the other thread's trap to open");
     bool ownCaught = false;
-    if (ownTrap) {
-      XErrorTrap trap(mDisplay);
-      FailARequest();
-      ownCaught = trap.Caught();
-    } else {
-      const XConnectionLock hold(mDisplay);
-      FailARequest();
-      XSync(mDisplay, False);
+    {
+      const StepsWatch watch("the other thread's trap to close");
+      if (ownTrap) {
+        XErrorTrap trap(mDisplay);
+        FailARequest();
+        ownCaught = trap.Caught();
+      } else {
+        const XConnectionLock hold(mDisplay);
+        FailARequest();
+        XSync(mDisplay, False);
+      }
     }
     refused = true;
     trapping.Join("the trapping thread to end");
@@ -352,7 +356,10 @@ TEST_F(XErrorTrapTest, HandlerSwapsOfTwoThreadsNeverOverlapOnXDisplay) {
       });
     };
     BoundedThread other(mainFirst ? std::function<void()>(second) : std::function<void()>(first));
-    mainFirst ? first() : second();
+    {
+      const StepsWatch watch("the main thread's swap");
+      mainFirst ? first() : second();
+    }
     other.Join("the other thread's swap");
     EXPECT_EQ(CurrentHandler(), mInstalled);
   }
@@ -390,7 +397,10 @@ void XErrorTrapTest::XcbRequestWhileATrapIsOpen(bool trapsRequestFirst) {
   });
   EndUnless(WaitUntil([&] { return open.load(); }), "the other thread's trap to open");
   sender = gettid();
-  FailAnXcbRequest();
+  {
+    const StepsWatch watch("the other thread's trap to close");
+    FailAnXcbRequest();
+  }
   sent = true;
   trapping.Join("the trapping thread to end");
   XSync(mDisplay, False);
