@@ -71,11 +71,14 @@ def signal_started(process, number, group=False):
     """Sends the signal to a process this play started, or to the group it
     leads (one started in a session of its own), and to nothing else: 0 and
     -1 would reach the play's own group and every process of the machine,
-    and a process already reaped may have left its id to anyone's."""
+    and a process already reaped may have left its id, and its group's, to
+    anyone's. Until it is reaped, an ended process holds both."""
     if not isinstance(process, subprocess.Popen) or process.pid <= 0:
         raise StepFailed(f"refused to signal {process!r}: no process this play started")
+    if process.returncode is not None:
+        return
     if not group:
-        process.send_signal(number)  # nothing once reaped
+        process.send_signal(number)
         return
     try:
         os.killpg(process.pid, number)

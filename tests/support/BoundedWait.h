@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace vpl::test {
 
@@ -63,21 +64,92 @@ inline void EndUnless(bool ended, const char* what, std::chrono::milliseconds bo
   std::abort();
 }
 
-// A process of a test's own runs its steps on this thread, which they
-// cannot leave (the display starts on the main thread), and ends with
-// their code. Steps still running after the bound (a lock never let go)
-// end it with `late`, naming what they were for: the test that waits for
-// the process fails instead of hanging.
+// What another thread answers, once it is there within the bound; a thread
+// still running past it ends the test program, as EndUnless does, naming
+// what it was for.
+template <typename T>
+T GetWithin(std::future<T>& answer, const char* what,
+            std::chrono::milliseconds bound = kWaitBound) {
+  EndUnless(answer.wait_for(bound) == std::future_status::ready, what, bound);
+  return answer.get();
+}
+
+// A thread of a test's that notes the end of its body, so that the test
+// waits for that end with a bound before it joins the thread. Left
+// unjoined (a test that stopped early), it is joined on its way out.
+class BoundedThread {
+ public:
+  explicit BoundedThread(std::function<void()> body)
+      : mThread([this, body = std::move(body)] {
+          body();
+          mEnd.set_value();
+        }) {}
+  ~BoundedThread() {
+    if (mThread.joinable()) Join("a thread of the test's to end");
+  }
+  BoundedThread(const BoundedThread&) = delete;
+  BoundedThread& operator=(const BoundedThread&) = delete;
+
+  bool Ended() const {
+    return mEnded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  // Joins the thread once its body has ended within the bound.
+  void Join(const char* what, std::chrono::milliseconds bound = kWaitBound) {
+    JoinIfEnded(mEnded.wait_for(bound) == std::future_status::ready, what, bound);
+  }
+  // Joins the thread after a wait of the caller's own for its end (one
+  // that handles what the thread asks of the caller meanwhile), as `ended`
+  // tells.
+  void JoinIfEnded(bool ended, const char* what, std::chrono::milliseconds bound = kWaitBound) {
+    EndUnless(ended, what, bound);
+    mThread.join();
+  }
+
+ private:
+  std::promise<void> mEnd;
+  std::future<void> mEnded = mEnd.get_future();
+  std::thread mThread;
+};
+
+// Steps that cannot leave their thread (the display starts on the main
+// thread; a message sent from a thread waits there for its answer), watched
+// from another while the watch lasts: steps still running past the bound
+// end the process, naming what they were for, with the late status, or as
+// EndUnless does.
+class StepsWatch {
+ public:
+  static constexpr int kAbort = -1;
+
+  explicit StepsWatch(const char* what, std::chrono::milliseconds bound = kWaitBound,
+                      int late = kAbort)
+      : mWatcher([finished = mDone.get_future(), what, bound, late] {
+          if (finished.wait_for(bound) == std::future_status::ready) return;
+          SayStillWaiting(what, bound);
+          if (late == kAbort) std::abort();
+          std::_Exit(late);
+        }) {}
+  ~StepsWatch() {
+    mDone.set_value();
+    mWatcher.join();
+  }
+  StepsWatch(const StepsWatch&) = delete;
+  StepsWatch& operator=(const StepsWatch&) = delete;
+
+ private:
+  std::promise<void> mDone;
+  std::thread mWatcher;
+};
+
+// A process of a test's own runs its steps on this thread and ends with
+// their code, or with `late` once they are past the bound (a lock never
+// let go): the test that waits for the process fails instead of hanging.
 [[noreturn]] inline void ExitWithin(std::chrono::milliseconds bound, int late, const char* what,
                                     const std::function<int()>& steps) {
-  std::promise<void> done;
-  std::thread([finished = done.get_future(), bound, late, what] {
-    if (finished.wait_for(bound) == std::future_status::ready) return;
-    SayStillWaiting(what, bound);
-    std::_Exit(late);
-  }).detach();
-  const int code = steps();
-  done.set_value();
+  int code = 0;
+  {
+    const StepsWatch watch(what, bound, late);
+    code = steps();
+  }
   std::_Exit(code);
 }
 

@@ -75,6 +75,21 @@ inline bool PumpUntilSet(HANDLE event) {
   return PumpUntil([&] { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; });
 }
 
+// Joins the thread once it ended within the bound, handling meanwhile the
+// messages it sends the calling thread.
+inline void JoinPumping(BoundedThread& thread, const char* what) {
+  thread.JoinIfEnded(PumpUntil([&] { return thread.Ended(); }), what);
+}
+
+// SendMessageA to a window of another thread, which waits for that thread's
+// answer without a bound: one not given within the bound ends the test
+// program, naming what the message asked.
+inline LRESULT SendMessageWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                 const char* what) {
+  const StepsWatch watch(what);
+  return SendMessageA(window, message, wParam, lParam);
+}
+
 // What the X server shows of a top-level window's client area, for the
 // tests that run under a real X display (VPL3D_XVFB set, under xvfb-run;
 // they skip otherwise). Pixels are 0x00RRGGBB.

@@ -2,13 +2,13 @@
 
 #include "foundation/al/ALMilliseconds.h"
 #include "foundation/al/ALThread.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <climits>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -168,7 +168,7 @@ TEST(AFPulseTaskManagerTest, RemoveWaitsForARunningPulseAndTheTaskIsNeverCalledA
 
   Event removing;
   bool returnedFirst = false;
-  std::thread remover([&] {
+  vpl::test::BoundedThread remover([&] {
     removing.Set();
     manager.RemoveTask(&task);
     returnedFirst = pulseReturned.load();
@@ -176,7 +176,7 @@ TEST(AFPulseTaskManagerTest, RemoveWaitsForARunningPulseAndTheTaskIsNeverCalledA
   ASSERT_TRUE(removing.Wait());
   for (int i = 0; i < 100; ++i) ALYield();
   release.Set();
-  remover.join();
+  remover.Join("the remover, once the running pulse returned");
   EXPECT_TRUE(returnedFirst);
 
   const int calls = task.mCalls.load();

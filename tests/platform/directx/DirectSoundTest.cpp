@@ -11,7 +11,6 @@
 #include <fstream>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -493,7 +492,7 @@ TEST(DirectSoundThreadTest, RefillAndControlsMeetTheMixingThreadSafely) {
   ASSERT_EQ(duplicate->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
 
   constexpr int kRounds = 20;
-  std::thread refill([buffer] {
+  vpl::test::BoundedThread refill([buffer] {
     DWORD written = 0;
     for (int round = 0; round < kRounds; ++round) {
       DWORD play = 0;
@@ -519,7 +518,7 @@ TEST(DirectSoundThreadTest, RefillAndControlsMeetTheMixingThreadSafely) {
     duplicate->GetStatus(&status);
     vpl::platform::WaitForSoundOutput(256, 5000);
   }
-  refill.join();
+  refill.Join("the refilling thread");
   EXPECT_EQ(status, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
   duplicate->Release();
   buffer->Release();

@@ -62,7 +62,7 @@ class DesktopWaitTest : public ::testing::Test {
     vpl::test::DrainMessages();
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kTakeWakeUpsMs, QS_ALLINPUT);
     const uint64_t sleeps = DesktopSleepsForTest();
-    std::thread other([&] {
+    vpl::test::BoundedThread other([&] {
       if (vpl::test::WaitUntil([&] { return DesktopSleepsForTest() > sleeps; })) act();
     });
     const auto bound = static_cast<DWORD>(
@@ -70,8 +70,7 @@ class DesktopWaitTest : public ::testing::Test {
     const DWORD result = MsgWaitForMultipleObjects(0, nullptr, FALSE, bound, QS_ALLINPUT);
     // Nothing but the wait's own end bounds the sleep.
     EXPECT_GT(LastDesktopSleepAllowedForTest(), vpl::test::kWaitBound);
-    vpl::test::DrainMessages();
-    other.join();
+    vpl::test::JoinPumping(other, "the other thread's act");
     return result;
   }
 
@@ -137,7 +136,11 @@ TEST_F(DesktopWaitTest, AnotherThreadsChangeWakesTheMainThreadAndNothingElseDoes
   };
   const Case cases[] = {
       {"a message posted", [&] { return PostThreadMessageA(mainThread, kEndTheWait, 0, 0) != 0; }},
-      {"a message sent", [&] { return SendMessageA(window, WM_NULL, 0, 0) == 0; }},
+      {"a message sent",
+       [&] {
+         return vpl::test::SendMessageWithin(window, WM_NULL, 0, 0, "the main thread's answer") ==
+                0;
+       }},
       {"the window's pixels drawn",
        [&] {
          return WokeForAChange(mainThread, [&] {
@@ -172,14 +175,14 @@ TEST_F(DesktopWaitTest, DrawingWakesTheMainThreadOnceUntilThePixelsAreShown) {
     SCOPED_TRACE(showing);
     vpl::test::DrainMessages();
     uint64_t wakeUps = 0;
-    std::thread other([&] {
+    vpl::test::BoundedThread other([&] {
       HDC dc = GetDC(window);
       const uint64_t before = DesktopWakeUpsForTest();
       for (int call = 0; call < kDrawingCalls; ++call) PatBlt(dc, 0, 0, 10, 10, BLACKNESS);
       wakeUps = DesktopWakeUpsForTest() - before;
       ReleaseDC(window, dc);
     });
-    other.join();
+    other.Join("the other thread's drawing");
     EXPECT_EQ(wakeUps, 1u);
   }
 }

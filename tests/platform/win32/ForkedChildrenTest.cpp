@@ -44,14 +44,21 @@ constexpr int kGenerousWaitMs = 60000;
 // or it did not.
 constexpr int kHelperEnded = 60;
 constexpr int kHelperLived = 61;
+// How a request's process ends that still waited past the test's bound.
+constexpr int kRequestLate = 62;
 constexpr bool kEndsWithItsParent = true;
+// Far past the bound a test waits within for a process of its own: a
+// helper's word is waited for so long only where nothing tells that the
+// helper ended first.
+constexpr auto kWordWaitedForLong = 10 * vpl::test::kProgramRunBound;
 
 // Forks a helper that waits until it is ended; returns once the helper
 // runs, its fork behind it. A helper the test itself makes end with its
 // parent never outlives a check that failed. -1 when the fork fails or the
 // helper does not say it runs (it ended first, or a starved machine kept
-// it); a helper that did not say so is ended.
-pid_t ForkWaitingHelper(bool endsWithItsParent = false) {
+// it, within the bound); a helper that did not say so is ended.
+pid_t ForkWaitingHelper(bool endsWithItsParent = false,
+                        std::chrono::milliseconds bound = vpl::test::kWaitBound) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   const pid_t helper = fork();
@@ -65,7 +72,7 @@ pid_t ForkWaitingHelper(bool endsWithItsParent = false) {
   // A helper that ends before its word leaves no writer: the read ends.
   close(ready[1]);
   char running = 0;
-  const bool runs = helper > 0 && vpl::test::ReadWithin(ready[0], &running, 1);
+  const bool runs = helper > 0 && vpl::test::ReadWithin(ready[0], &running, 1, bound);
   close(ready[0]);
   if (!runs && helper > 0) vpl::test::EndChild(helper);
   return runs ? helper : -1;
@@ -178,9 +185,10 @@ void Ending() {
 }
 
 // The program's state in place, a helper forked and sent the signal.
-[[noreturn]] void RequestOfAHelper(void (*prepare)(), int signal) {
+[[noreturn]] void RequestOfAHelper(void (*prepare)(), int signal,
+                                   std::chrono::milliseconds wordBound = vpl::test::kWaitBound) {
   prepare();
-  const pid_t helper = ForkWaitingHelper(kEndsWithItsParent);
+  const pid_t helper = ForkWaitingHelper(kEndsWithItsParent, wordBound);
   std::_Exit(EndsBy(helper, signal) ? kHelperEnded : kHelperLived);
 }
 
@@ -188,11 +196,12 @@ void Ending() {
 void EndAtTheFork() { std::_Exit(EXIT_FAILURE); }
 
 // A request of a helper that never says it runs, where a signal to a group
-// or to every process would end the request's process itself.
+// or to every process would end the request's process itself. The helper's
+// end, not a bound, ends the wait for its word.
 [[noreturn]] void RequestOfAHelperThatNeverRuns() {
   vpl::test::TrapSignalsToGroups();
   pthread_atfork(nullptr, nullptr, EndAtTheFork);
-  RequestOfAHelper(Running, SIGTERM);
+  RequestOfAHelper(Running, SIGTERM, kWordWaitedForLong);
 }
 
 // The program ends while a watched helper's fork recorded a process: the
@@ -367,9 +376,12 @@ TEST_F(ForkedChildrenTest, AForkedChildEndsOnTheRequestsTheProgramHandles) {
   }
 }
 
-// The case fails, and signals no process but its own children.
-TEST_F(ForkedChildrenTest, AHelperThatNeverSaysItRunsFailsTheRequestAndSignalsNoOther) {
-  EXPECT_EXIT(RequestOfAHelperThatNeverRuns(), ::testing::ExitedWithCode(kHelperLived), "");
+// The case fails at once, within the test's own bound, and signals no
+// process but its own children.
+TEST_F(ForkedChildrenTest, AHelperThatNeverSaysItRunsFailsTheRequestAtOnceAndSignalsNoOther) {
+  EXPECT_EXIT(vpl::test::ExitWithin(vpl::test::kWaitBound, kRequestLate, "the failed request",
+                                    []() -> int { RequestOfAHelperThatNeverRuns(); }),
+              ::testing::ExitedWithCode(kHelperLived), "");
 }
 
 // The program holds its locks and forks a helper, and is killed alone.

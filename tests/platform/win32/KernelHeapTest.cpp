@@ -1,4 +1,5 @@
 #include "platform/win32/kernel.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(KernelHeapTest, HeapLockHoldsUpNoCallsOfAHeapWithoutSerialisation) {
   });
   EXPECT_EQ(other.wait_for(kGenerousWait), std::future_status::ready);
   EXPECT_TRUE(HeapUnlock(heap));
-  EXPECT_TRUE(other.get());
+  EXPECT_TRUE(vpl::test::GetWithin(other, "the other thread's calls of the heap"));
   EXPECT_TRUE(HeapDestroy(heap));
 }
 

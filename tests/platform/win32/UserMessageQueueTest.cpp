@@ -125,7 +125,8 @@ LRESULT ReplyingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 HWND gReplyingWindow = nullptr;
 DWORD SendToReplyingWindow(LPVOID) {
-  const LRESULT answer = SendMessageA(gReplyingWindow, WM_USER + 9, 0, 0);
+  const LRESULT answer =
+      vpl::test::SendMessageWithin(gReplyingWindow, WM_USER + 9, 0, 0, "the early reply");
   SetEvent(gSenderWentOn);
   return static_cast<DWORD>(answer);
 }
@@ -165,7 +166,8 @@ LRESULT CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 DWORD SendToFilterWindow(LPVOID) {
-  SendMessageA(gFilterWindow, kSentToFilterWindow, 0, 0);
+  vpl::test::SendMessageWithin(gFilterWindow, kSentToFilterWindow, 0, 0,
+                               "the filtered window's handling");
   return 0;
 }
 
@@ -248,7 +250,9 @@ TEST(UserMessageQueueTest, TheMainThreadKeepsTheDesktopGoingWhileItWaitsForAnAns
   ASSERT_TRUE(vpl::test::PumpUntilSet(gClickWindowReady));
   ASSERT_NE(gClickWindow, nullptr);
   vpl::platform::InjectMouseButton(gClickWindow, POINT{5, 5}, 1, true, vpl::test::LonePressTime());
-  EXPECT_EQ(SendMessageA(gClickWindow, kAskForClick, 0, 0), 1);
+  EXPECT_EQ(vpl::test::SendMessageWithin(gClickWindow, kAskForClick, 0, 0,
+                                         "the other thread's window to see the click"),
+            1);
   PostThreadMessageA(threadId, WM_QUIT, 0, 0);
   EXPECT_TRUE(vpl::test::PumpUntilSet(thread));
   CloseHandle(thread);

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -51,27 +50,6 @@ std::vector<UINT> MessagesOf(HWND window) {
   }
   return messages;
 }
-
-// A thread of the test's that notes the end of its body, so that the test
-// can wait for that end with a bound, handling the messages the thread
-// sends it meanwhile, before it joins the thread.
-class EndingThread {
- public:
-  explicit EndingThread(std::function<void()> body)
-      : mThread([this, body = std::move(body)] {
-          body();
-          mEnded = true;
-        }) {}
-  // One still running past the bound ends the test program, naming it.
-  void Join(const char* what) {
-    vpl::test::EndUnless(vpl::test::PumpUntil([this] { return mEnded.load(); }), what);
-    mThread.join();
-  }
-
- private:
-  std::atomic<bool> mEnded{false};
-  std::thread mThread;
-};
 
 // The button-down messages of the left button the window received.
 std::vector<UINT> PressesOf(HWND window) {
@@ -577,7 +555,7 @@ LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && gControl != nullptr) {
-    SendMessageA(gControl, kActivated, 0, 0);
+    vpl::test::SendMessageWithin(gControl, kActivated, 0, 0, "the control's activation");
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -597,7 +575,7 @@ TEST_F(UserWindowsTest, CrossThreadSendsRunInsideTheWaitingCallers) {
   HWND main = Keep(CreateWindowExA(0, "ChainMain", "Main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                    nullptr, nullptr, nullptr, nullptr));
   const DWORD mainThread = GetCurrentThreadId();
-  EndingThread stage([&] {
+  vpl::test::BoundedThread stage([&] {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     AttachThreadInput(GetCurrentThreadId(), mainThread, TRUE);
@@ -613,10 +591,12 @@ TEST_F(UserWindowsTest, CrossThreadSendsRunInsideTheWaitingCallers) {
   vpl::test::EndUnless(vpl::test::PumpUntil([&] { return IsWindowVisible(main) != FALSE; }),
                        "the stage to show the main window");
   // The close handshake: asked again until the control agrees.
-  vpl::test::EndUnless(
-      vpl::test::WaitUntil([] { return SendMessageA(gControl, kCloseRequest, 0, 0) != 0; }),
-      "the control to agree to close");
-  stage.Join("the stage's thread to end");
+  vpl::test::EndUnless(vpl::test::WaitUntil([] {
+                         return vpl::test::SendMessageWithin(gControl, kCloseRequest, 0, 0,
+                                                             "the control's answer to close") != 0;
+                       }),
+                       "the control to agree to close");
+  vpl::test::JoinPumping(stage, "the stage's thread to end");
   EXPECT_TRUE(gActivatedInsideShow);
   EXPECT_EQ(gCloseRequests, 3);
   EXPECT_EQ(GetActiveWindow(), main);
@@ -639,9 +619,13 @@ std::atomic<HWND> gStageControl{nullptr};
 std::vector<WPARAM> gStageActivations;  // guarded by gLogMutex
 
 LRESULT StageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_ACTIVATEAPP) SendMessageA(gStageControl, kApplicationActivation, wParam, 0);
+  if (message == WM_ACTIVATEAPP) {
+    vpl::test::SendMessageWithin(gStageControl, kApplicationActivation, wParam, 0,
+                                 "the stage's word of the application's activation");
+  }
   if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {
-    SendMessageA(gStageControl, kWindowDeactivated, 0, 0);
+    vpl::test::SendMessageWithin(gStageControl, kWindowDeactivated, 0, 0,
+                                 "the stage's word of its window's deactivation");
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -676,7 +660,7 @@ TEST_F(UserWindowsTest, ActivationReachesAnotherThreadInTheOrderItHappenedAndThe
                                       100, nullptr, nullptr, nullptr, nullptr));
   const DWORD mainThread = GetCurrentThreadId();
   std::atomic<DWORD> stageThread{0};
-  EndingThread stage([&] {
+  vpl::test::BoundedThread stage([&] {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     AttachThreadInput(GetCurrentThreadId(), mainThread, TRUE);
@@ -697,7 +681,7 @@ TEST_F(UserWindowsTest, ActivationReachesAnotherThreadInTheOrderItHappenedAndThe
   EXPECT_EQ(StageActivations(), (std::vector<WPARAM>{FALSE, TRUE}));
   EXPECT_EQ(GetForegroundWindow(), gStageWindow);
   PostThreadMessageA(stageThread, WM_QUIT, 0, 0);
-  stage.Join("the stage's thread to end");
+  vpl::test::JoinPumping(stage, "the stage's thread to end");
   DestroyWindow(gStageWindow);
   gStageControl = nullptr;
   gStageWindow = nullptr;
@@ -709,7 +693,7 @@ TEST_F(UserWindowsTest, SendNotifyDoesNotWaitAndAGoneThreadFailsTheSend) {
   HWND window = nullptr;
   std::atomic<bool> created{false};
   HANDLE proceed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  EndingThread owner([&] {
+  vpl::test::BoundedThread owner([&] {
     window = MakeTopLevel();
     created = true;
     WaitForSingleObject(proceed, vpl::test::kWaitBoundMs);
@@ -720,9 +704,9 @@ TEST_F(UserWindowsTest, SendNotifyDoesNotWaitAndAGoneThreadFailsTheSend) {
   EXPECT_TRUE(SendNotifyMessageA(window, WM_USER + 5, 0, 0));
   EXPECT_FALSE(Received(window, WM_USER + 5));
   SetEvent(proceed);
-  owner.Join("the owner's thread to end");
+  vpl::test::JoinPumping(owner, "the owner's thread to end");
   EXPECT_TRUE(Received(window, WM_USER + 5));
-  EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0);
+  EXPECT_EQ(vpl::test::SendMessageWithin(window, WM_USER, 0, 0, "a send to a gone thread"), 0);
   CloseHandle(proceed);
 }
 
@@ -856,7 +840,7 @@ TEST_F(UserWindowsTest, TheClickAfterAnotherClientTookTheFocusIsAClickOnXDisplay
   stageClass.lpszClassName = "BusyStage";
   ASSERT_NE(RegisterClassA(&stageClass), 0);
   std::atomic<DWORD> stageThread = 0;
-  EndingThread stage([&] {
+  vpl::test::BoundedThread stage([&] {
     HWND stageWindow = CreateWindowExA(0, "BusyStage", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                        nullptr, nullptr);
     stageThread = GetCurrentThreadId();
@@ -885,7 +869,7 @@ TEST_F(UserWindowsTest, TheClickAfterAnotherClientTookTheFocusIsAClickOnXDisplay
   EXPECT_EQ(ClicksOf(top), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
   EXPECT_EQ(GetForegroundWindow(), top);
   PostThreadMessageA(stageThread, WM_QUIT, 0, 0);
-  stage.Join("the stage's thread to end");
+  vpl::test::JoinPumping(stage, "the stage's thread to end");
   EXPECT_TRUE(UnregisterClassA("BusyStage", nullptr));
 }
 
@@ -950,13 +934,13 @@ std::atomic<bool> gReadByAnotherThread = false;
 
 void ClickReadByAnotherThread() {
   if (!gReadByAnotherThread.exchange(false)) return;
-  std::thread reader([] {
+  vpl::test::BoundedThread reader([] {
     gClicker->Click(POINT{30, 30}, vpl::test::LonePressTime());
     _XDisplay* display = vpl::platform::DesktopXDisplay();
     const vpl::platform::XConnectionLock hold(display);
     XSync(display, False);
   });
-  reader.join();
+  reader.Join("the other thread's read of the connection");
 }
 
 TEST_F(UserWindowsTest, AClickWakesTheMainThreadWhoeverReadItOnXDisplay) {
@@ -976,7 +960,7 @@ TEST_F(UserWindowsTest, AClickWakesTheMainThreadWhoeverReadItOnXDisplay) {
     gReadByAnotherThread = readByAnotherThread;
     const uint64_t sleeps = vpl::platform::DesktopSleepsForTest();
     const uint64_t runOut = vpl::platform::DesktopSleepsRunOutForTest();
-    std::thread clicker([&] {
+    vpl::test::BoundedThread clicker([&] {
       if (readByAnotherThread) return;
       if (vpl::test::WaitUntil([&] { return vpl::platform::DesktopSleepsForTest() > sleeps; })) {
         clicks.Click(POINT{30, 30}, vpl::test::LonePressTime());
@@ -984,7 +968,7 @@ TEST_F(UserWindowsTest, AClickWakesTheMainThreadWhoeverReadItOnXDisplay) {
     });
     const auto bound = static_cast<DWORD>(kSleepCap.count() * 1000);
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, bound, QS_ALLINPUT), WAIT_OBJECT_0);
-    clicker.join();
+    clicker.Join("the click of the other client");
     DrainMessages();
     EXPECT_EQ(PressesOf(top).size(), 1u);
     EXPECT_EQ(vpl::platform::DesktopSleepsRunOutForTest(), runOut);

@@ -21,9 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -31,6 +31,7 @@ namespace {
 using vpl::platform::XDisplayAnswer;
 using vpl::platform::XDisplayPatience;
 using vpl::platform::XDisplayProbe;
+using vpl::test::GetWithin;
 using namespace std::chrono_literals;
 
 constexpr auto kGenerousPatience = 60000ms;
@@ -49,15 +50,17 @@ constexpr char kCookieName[] = "MIT-MAGIC-COOKIE-1";
 constexpr char kCookie[] = "0123456789abcdef";
 
 enum class Reply { kAnswer, kDrop, kKeepStill, kAnswerWhenLetGo };
+constexpr bool kListensLater = false;
 
 // One connection served on a thread: its opening read whole, then the
 // answer written (at once, or once the test lets it go), the connection
 // dropped, or nothing said until the end.
 class FakeXServer {
  public:
-  // On the first free display number of the range.
-  explicit FakeXServer(int first = kFirstNumber, int last = kLastNumber) {
-    for (int number = first; number <= last && mName.empty(); ++number) {
+  // On the first free display number of the range. One that listens later
+  // holds its number meanwhile, and refuses every connection.
+  explicit FakeXServer(bool listens = true) {
+    for (int number = kFirstNumber; number <= kLastNumber && mName.empty(); ++number) {
       const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
@@ -65,7 +68,7 @@ class FakeXServer {
       mListening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
       const auto length = static_cast<socklen_t>(sizeof(sa_family_t) + 1 + path.size());
       if (bind(mListening, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-          listen(mListening, 1) == 0) {
+          (!listens || Listen())) {
         mName = ":" + std::to_string(number);
         mNumber = std::to_string(number);
       } else {
@@ -80,7 +83,7 @@ class FakeXServer {
     }
     mChanged.notify_all();
     shutdown(mListening, SHUT_RDWR);
-    if (mServing.joinable()) mServing.join();
+    mServing.reset();
     close(mListening);
   }
   FakeXServer(const FakeXServer&) = delete;
@@ -88,9 +91,10 @@ class FakeXServer {
 
   const std::string& Name() const { return mName; }
   const std::string& Number() const { return mNumber; }
+  bool Listen() { return listen(mListening, 1) == 0; }
 
   void Serve(Reply reply, const std::vector<uint8_t>& answer) {
-    mServing = std::thread([this, reply, answer] {
+    mServing = std::make_unique<vpl::test::BoundedThread>([this, reply, answer] {
       const int connection = accept(mListening, nullptr, nullptr);
       if (connection < 0) return;
       ReadOpening(connection);
@@ -120,7 +124,7 @@ class FakeXServer {
   }
   // Joins the serving thread, so that its opening can be read.
   const std::vector<uint8_t>& Opening() {
-    mServing.join();
+    mServing->Join("the server to read the opening and answer");
     return mOpening;
   }
 
@@ -145,7 +149,7 @@ class FakeXServer {
   int mListening = -1;
   std::string mName;
   std::string mNumber;
-  std::thread mServing;
+  std::unique_ptr<vpl::test::BoundedThread> mServing;
   std::vector<uint8_t> mOpening;
   std::mutex mMutex;
   std::condition_variable mChanged;
@@ -301,12 +305,8 @@ TEST(XDisplayProbeTest, TwoProbesAtOnceLookUpTheirCookiesInTurn) {
   auto firstAnswer = ask(first);
   auto secondAnswer = ask(second);
   // A probe that never answers (a lock never let go) cannot be waited for.
-  for (const auto* answer : {&firstAnswer, &secondAnswer}) {
-    vpl::test::EndUnless(answer->wait_for(kProbeBound) == std::future_status::ready,
-                         "a probe's answer", kProbeBound);
-  }
-  EXPECT_EQ(firstAnswer.get(), XDisplayAnswer::kAccepted);
-  EXPECT_EQ(secondAnswer.get(), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(GetWithin(firstAnswer, "a probe's answer", kProbeBound), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(GetWithin(secondAnswer, "a probe's answer", kProbeBound), XDisplayAnswer::kAccepted);
 }
 
 // A name the probe does not read, or a display where nothing listens, is
@@ -324,23 +324,17 @@ TEST(XDisplayProbeTest, LeavesToXlibWhatItCannotReach) {
 std::atomic<bool> gMissed = false;
 
 TEST(XDisplayProbeTest, FindsAServerThatListensLateOnLookingAgain) {
-  int number = 0;
-  {
-    const FakeXServer free;
-    ASSERT_FALSE(free.Name().empty());
-    number = std::stoi(free.Number());
-  }
+  FakeXServer server(kListensLater);
+  ASSERT_FALSE(server.Name().empty());
   gMissed = false;
   vpl::platform::SetXDisplayProbeMissedHookForTest([] { gMissed = true; });
-  auto answered = std::async(std::launch::async, [number] {
-    return XDisplayProbe(":" + std::to_string(number), kGenerously).Answer();
-  });
+  auto answered = std::async(
+      std::launch::async, [&server] { return XDisplayProbe(server.Name(), kGenerously).Answer(); });
   const bool missed = vpl::test::WaitUntil([] { return gMissed.load(); });
-  FakeXServer server(number, number);
-  ASSERT_EQ(server.Number(), std::to_string(number));
+  EXPECT_TRUE(server.Listen());
   server.Serve(Reply::kAnswer, {1, 0, 11, 0, 0, 0, 0, 0});
   EXPECT_TRUE(missed);
-  EXPECT_EQ(answered.get(), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(GetWithin(answered, "the probe's answer", kProbeBound), XDisplayAnswer::kAccepted);
   vpl::platform::SetXDisplayProbeMissedHookForTest(nullptr);
 }
 
@@ -356,7 +350,7 @@ TEST(XDisplayProbeTest, AServerGetsItsTimeToAnswerFromTheConnection) {
   });
   EXPECT_TRUE(server.WaitForOpening());
   server.LetGo();
-  EXPECT_EQ(answered.get(), XDisplayAnswer::kAccepted);
+  EXPECT_EQ(GetWithin(answered, "the probe's answer", kProbeBound), XDisplayAnswer::kAccepted);
 }
 
 }  // namespace

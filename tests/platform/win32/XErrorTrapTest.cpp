@@ -9,11 +9,11 @@
 #include "tests/support/BoundedWait.h"
 
 #include <atomic>
-#include <barrier>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,7 +35,9 @@ using vpl::platform::SaveWithoutTheDisplay;
 using vpl::platform::XConnectionLock;
 using vpl::platform::XConnectionWaitersForTest;
 using vpl::platform::XErrorTrap;
+using vpl::test::BoundedThread;
 using vpl::test::EndUnless;
+using vpl::test::StepsWatch;
 using vpl::test::WaitUntil;
 
 namespace {
@@ -184,22 +186,24 @@ TEST_F(XErrorTrapTest, CatchesARefusedRequestAndPassesOnTheRestOnXDisplay) {
 // puts back the one it found while another thread's trap waits for the
 // server's answer: the refusal still reaches the trap, and only the trap.
 TEST_F(XErrorTrapTest, ARefusalReachesItsTrapWhateverTheMainThreadSwapsOnXDisplay) {
-  std::barrier step(2);
+  std::atomic<bool> swapped = false;
+  std::atomic<bool> open = false;
+  std::atomic<bool> putBack = false;
   bool caught = false;
-  std::thread trapping([&] {
-    step.arrive_and_wait();  // the main thread's handler is in place
+  BoundedThread trapping([&] {
+    EndUnless(WaitUntil([&] { return swapped.load(); }), "the main thread's handler");
     XErrorTrap trap(mDisplay);
-    step.arrive_and_wait();
-    step.arrive_and_wait();  // the main thread put back what it found
+    open = true;
+    EndUnless(WaitUntil([&] { return putBack.load(); }), "the handler the main thread found");
     FailARequest();
     caught = trap.Caught();
   });
   const XErrorHandler found = XSetErrorHandler(CountTemporary);
-  step.arrive_and_wait();
-  step.arrive_and_wait();  // the trap is open
+  swapped = true;
+  EndUnless(WaitUntil([&] { return open.load(); }), "the other thread's trap to open");
   XSetErrorHandler(found);
-  step.arrive_and_wait();
-  trapping.join();
+  putBack = true;
+  trapping.Join("the trapping thread to end");
   EXPECT_TRUE(caught);
   EXPECT_EQ(gTemporaryErrors, 0);
   EXPECT_EQ(Told(), 0);
@@ -292,7 +296,7 @@ TEST_F(XErrorTrapTest, AnotherThreadsRefusalWaitsForAnOpenTrapOnXDisplay) {
     std::atomic<bool> open = false;
     std::atomic<bool> refused = false;
     bool firstCaught = true;
-    std::thread trapping([&] {
+    BoundedThread trapping([&] {
       XErrorTrap trap(mDisplay);
       XMapWindow(mDisplay, DefaultRootWindow(mDisplay));
       open = true;
@@ -301,17 +305,20 @@ TEST_F(XErrorTrapTest, AnotherThreadsRefusalWaitsForAnOpenTrapOnXDisplay) {
     });
     EndUnless(WaitUntil([&] { return open.load(); }), "the other thread's trap to open");
     bool ownCaught = false;
-    if (ownTrap) {
-      XErrorTrap trap(mDisplay);
-      FailARequest();
-      ownCaught = trap.Caught();
-    } else {
-      const XConnectionLock hold(mDisplay);
-      FailARequest();
-      XSync(mDisplay, False);
+    {
+      const StepsWatch watch("the other thread's trap to close");
+      if (ownTrap) {
+        XErrorTrap trap(mDisplay);
+        FailARequest();
+        ownCaught = trap.Caught();
+      } else {
+        const XConnectionLock hold(mDisplay);
+        FailARequest();
+        XSync(mDisplay, False);
+      }
     }
     refused = true;
-    trapping.join();
+    trapping.Join("the trapping thread to end");
     EXPECT_FALSE(firstCaught);
     EXPECT_EQ(ownCaught, ownTrap);
     EXPECT_EQ(Told(), ownTrap ? 0 : 1);
@@ -348,9 +355,12 @@ TEST_F(XErrorTrapTest, HandlerSwapsOfTwoThreadsNeverOverlapOnXDisplay) {
         EXPECT_TRUE(WaitUntil([&] { return firstDone.load(); }));
       });
     };
-    std::thread other(mainFirst ? std::function<void()>(second) : std::function<void()>(first));
-    mainFirst ? first() : second();
-    other.join();
+    BoundedThread other(mainFirst ? std::function<void()>(second) : std::function<void()>(first));
+    {
+      const StepsWatch watch("the main thread's swap");
+      mainFirst ? first() : second();
+    }
+    other.Join("the other thread's swap");
     EXPECT_EQ(CurrentHandler(), mInstalled);
   }
 }
@@ -377,7 +387,7 @@ void XErrorTrapTest::XcbRequestWhileATrapIsOpen(bool trapsRequestFirst) {
   std::atomic<bool> sent = false;
   bool caught = true;
   bool sentWhileOpen = true;
-  std::thread trapping([&] {
+  BoundedThread trapping([&] {
     XErrorTrap trap(mDisplay);
     if (trapsRequestFirst) XMapWindow(mDisplay, DefaultRootWindow(mDisplay));
     open = true;
@@ -387,9 +397,12 @@ void XErrorTrapTest::XcbRequestWhileATrapIsOpen(bool trapsRequestFirst) {
   });
   EndUnless(WaitUntil([&] { return open.load(); }), "the other thread's trap to open");
   sender = gettid();
-  FailAnXcbRequest();
+  {
+    const StepsWatch watch("the other thread's trap to close");
+    FailAnXcbRequest();
+  }
   sent = true;
-  trapping.join();
+  trapping.Join("the trapping thread to end");
   XSync(mDisplay, False);
   EXPECT_FALSE(sentWhileOpen);
   EXPECT_FALSE(caught);
@@ -418,10 +431,10 @@ TEST_F(XErrorTrapTest, TheTrapsOwnXcbRequestGoesOutWhileAnotherThreadWaitsOnXDis
   xcb_connection_t* connection = XGetXCBConnection(mDisplay);
   std::atomic<bool> open = false;
   std::atomic<bool> othersDone = false;
-  std::thread other;
+  std::unique_ptr<BoundedThread> other;
   {
     XErrorTrap trap(mDisplay);
-    other = std::thread([&] {
+    other = std::make_unique<BoundedThread>([&] {
       EXPECT_TRUE(WaitUntil([&] { return open.load(); }));
       const XConnectionLock hold(mDisplay);
       xcb_no_operation(connection);
@@ -441,7 +454,7 @@ TEST_F(XErrorTrapTest, TheTrapsOwnXcbRequestGoesOutWhileAnotherThreadWaitsOnXDis
     EXPECT_FALSE(othersDone.load());
     EXPECT_FALSE(trap.Caught());
   }
-  other.join();
+  other->Join("the other thread's request");
   EXPECT_TRUE(othersDone.load());
 }
 
