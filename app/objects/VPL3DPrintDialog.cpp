@@ -49,6 +49,10 @@ void VPL3DPrintDialog::Apply() {
   }
   const bool printed = GetOwner()->Print(option, background == 0);
   Close();
-  if (!printed) GetOwner()->AskUser(kFailedQuestion);
-  if (!written) GetOwner()->ReportPreferencesNotSaved();
+  // One notice says it, whichever of the two failed.
+  if (!written) {
+    GetOwner()->ReportPreferencesNotSaved();
+  } else if (!printed) {
+    GetOwner()->AskUser(kFailedQuestion);
+  }
 }

@@ -36,6 +36,10 @@ bool VPLPreferences::Get(const char* name, int32_t defaultValue, int32_t& value)
   return mKey != nullptr && mKey->IsOpen() && mKey->GetInteger(name, defaultValue, value);
 }
 
+uint32_t VPLPreferences::GetWriteError() const {
+  return mKey != nullptr ? static_cast<uint32_t>(mKey->GetWriteError()) : ERROR_INVALID_HANDLE;
+}
+
 bool VPLPreferences::Set(const char* name, int32_t value) {
   return mKey != nullptr && mKey->IsOpen() && mKey->SetInteger(name, value);
 }

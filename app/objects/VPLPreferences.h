@@ -29,6 +29,8 @@ class VPLPreferences {
   // are known (IsValid). Always true.
   bool Open();
   bool IsValid() const { return mValid; }
+  // The system's error for the last setting that could not be written.
+  uint32_t GetWriteError() const;
 
   // A getter answers whether the value was read; value holds the default
   // otherwise. A setter answers whether the value was written.

@@ -2,12 +2,15 @@
 
 #include "app/objects/VPL3DCallbackDialog.h"
 #include "app/objects/VPL3DCursorSet.h"
+#include "app/objects/VPL3DDialog.h"
 #include "app/objects/VPL3DExportDialog.h"
 #include "app/objects/VPL3DPreferenceDialog.h"
 #include "app/objects/VPL3DPrintDialog.h"
 #include "app/objects/VPLDisplayTreeVisitors.h"
+#include "app/objects/VPLPreferences.h"
 #include "app/objects/VPLScript.h"
 #include "app/objects/VPLServices.h"
+#include "foundation/af/AFError.h"
 #include "foundation/uu/UUCallback.h"
 #include "mm/stage/MMMolecule.h"
 #include "mm/stage/MMStage.h"
@@ -16,11 +19,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
 
 constexpr int16_t kModelTag = 0;
+constexpr char kPreferencesNotSavedLine[] =
+    "The preferences could not be saved, and hold until the program ends: ";
 // The backdrop's table is a list (kind 2).
 constexpr int16_t kBackdropTableKind = 2;
 
@@ -138,6 +144,15 @@ void VPLSceneUIBase::Activate() {
 void VPLSceneUIBase::Deactivate() {
   if (VPL3DCursorSet* cursors = VPL3DCursorSet::GetGlobal()) cursors->Hide();
   VPLSceneBase::Deactivate();
+}
+
+void VPLSceneUIBase::ReportPreferencesNotSaved() {
+  const VPLServices& services = VPLGetServices();
+  if (services.mWriteLog && services.mPreferences != nullptr) {
+    const std::string reason = AFFormatSystemError(services.mPreferences->GetWriteError());
+    services.mWriteLog((kPreferencesNotSavedLine + reason).c_str());
+  }
+  AskUser(VPL3DDialog::kFailedQuestion);
 }
 
 bool VPLSceneUIBase::OnQuitRequest(bool /*flag*/) {

@@ -76,8 +76,10 @@ class VPLSceneUIBase : public VPLSceneBase {
   virtual bool ExportUnsupported() { return false; }
   // Asks the question of the kind (a message dialog). Nothing in the base.
   virtual void AskUser(int32_t /*kind*/) {}
-  // A setting the child chose could not be stored. Nothing in the base.
-  virtual void ReportPreferencesNotSaved() {}
+  // A setting the child chose could not be stored (it holds until the
+  // program ends): the log says why, with the system's error, and the
+  // screen shows its notice of a failed file operation.
+  virtual void ReportPreferencesNotSaved();
   // Removes and deletes an interface object; the mouse is free again when
   // it was the active control. One removed while it handles an event goes
   // when the event is done.

@@ -59,6 +59,8 @@ struct VPLServices {
   VPLPreferences* mPreferences = nullptr;
   // Asks the application to quit.
   std::function<void()> mQuit;
+  // Writes a line to the program's log.
+  std::function<void(const char* line)> mWriteLog;
   // Draws the creation into the surface at the time (-1: now), on white
   // where nothing is drawn when asked (the stage's offscreen rendering).
   std::function<VPLSurfaceRendering(MMSurface& surface, int32_t time, bool whiteBackground)>

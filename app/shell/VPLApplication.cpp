@@ -176,6 +176,7 @@ void VPLApplication::FillServices() {
   services.mImageTextures = mCreditsTextures.get();
   services.mUserTextures = mUserTextures.get();
   services.mQuit = [this] { Quit(); };
+  services.mWriteLog = [this](const char* line) { WriteLogLine(line); };
   services.mRenderToSurface = [stage = mStage](MMSurface& surface, int32_t time, bool white) {
     return stage->RenderToSurface(surface, time, white);
   };
@@ -247,6 +248,7 @@ void VPLApplication::EmptyServices() {
   services.mImageTextures = nullptr;
   services.mUserTextures = nullptr;
   services.mQuit = nullptr;
+  services.mWriteLog = nullptr;
   services.mRenderToSurface = nullptr;
   services.mRandom = nullptr;
   services.mMovieExporterStarted = false;

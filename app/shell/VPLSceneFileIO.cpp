@@ -3,6 +3,7 @@
 #include "app/objects/RU3DLogicalSoundChannel.h"
 #include "app/objects/VPL3DCallbackDialog.h"
 #include "app/objects/VPL3DCursorSet.h"
+#include "app/objects/VPL3DDialog.h"
 #include "app/objects/VPLPreferences.h"
 #include "app/objects/VPLScript.h"
 #include "app/objects/VPLServices.h"
@@ -228,6 +229,11 @@ bool VPLSceneFileIO::OnQuitRequest(bool forced) {
 }
 
 void VPLSceneFileIO::AskToQuit() { OnQuitRequest(false); }
+
+void VPLSceneFileIO::AskUser(int32_t kind) {
+  if (kind == VPL3DDialog::kFailedQuestion)
+    OpenDialog(ActiveDialogInfo{.mKind = kVPLFileOperationFailed});
+}
 
 void VPLSceneFileIO::ReturnToCreation() {
   if (mParts.mHost != nullptr) mParts.mHost->ReturnToCreation();

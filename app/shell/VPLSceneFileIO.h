@@ -79,6 +79,9 @@ class VPLSceneFileIO : public VPLSceneUIBase {
   // Asks first unless forced or already agreed.
   bool OnQuitRequest(bool forced) override;
   void DialogResult(VPL3DCallbackDialog* dialog, int32_t answer) override;
+  // The one question the base asks here: the notice that something did not
+  // work, the screen's own for a failed file operation.
+  void AskUser(int32_t kind) override;
 
   // While clear the screen takes neither keys nor mouse: the act clears it
   // while the screens change.

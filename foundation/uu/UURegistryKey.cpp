@@ -135,9 +135,16 @@ bool UURegistryKey::GetBinary(const char* name, void* buffer, uint32_t& size) co
          type == REG_BINARY;
 }
 
+bool UURegistryKey::Stored(LONG result) {
+  if (result == ERROR_SUCCESS) result = RegFlushKey(mHandle);
+  if (result != ERROR_SUCCESS) mWriteError = result;
+  return result == ERROR_SUCCESS;
+}
+
 bool UURegistryKey::SetValue(const char* name, DWORD type, const void* data, uint32_t size) {
-  return IsOpen() && RegSetValueExA(mHandle, name, 0, type, static_cast<const BYTE*>(data), size) ==
-                         ERROR_SUCCESS;
+  return Stored(IsOpen()
+                    ? RegSetValueExA(mHandle, name, 0, type, static_cast<const BYTE*>(data), size)
+                    : ERROR_INVALID_HANDLE);
 }
 
 bool UURegistryKey::SetString(const char* name, const char* text) {
@@ -168,5 +175,5 @@ bool UURegistryKey::SetBinary(const char* name, const void* data, uint32_t size)
 }
 
 bool UURegistryKey::DeleteValue(const char* name) {
-  return IsOpen() && RegDeleteValueA(mHandle, name) == ERROR_SUCCESS;
+  return Stored(IsOpen() ? RegDeleteValueA(mHandle, name) : ERROR_INVALID_HANDLE);
 }

@@ -41,6 +41,9 @@ class UURegistryKey {
   // nothing is read.
   bool GetBinary(const char* name, void* buffer, uint32_t& size) const;
 
+  // A write answers whether the store holds it. One the store refuses
+  // still stands in the registry for the rest of the run; GetWriteError
+  // tells why it was not stored.
   bool SetString(const char* name, const char* text);
   bool SetInteger(const char* name, int32_t value);
   bool SetBoolean(const char* name, bool flag);
@@ -49,12 +52,18 @@ class UURegistryKey {
   bool SetFilePath(const char* name, const UUDirectory& directory, const char* fileName);
   bool SetBinary(const char* name, const void* data, uint32_t size);
   bool DeleteValue(const char* name);
+  // The registry's code for the last write that was not stored;
+  // ERROR_SUCCESS while none failed.
+  LONG GetWriteError() const { return mWriteError; }
 
  private:
   // A REG_SZ value of at most size bytes, terminated in the buffer.
   bool QueryText(const char* name, char* buffer, uint32_t size) const;
   bool QueryInteger(const char* name, DWORD& value) const;
   bool SetValue(const char* name, DWORD type, const void* data, uint32_t size);
+  // Whether the change of the result reached the store.
+  bool Stored(LONG result);
 
   HKEY mHandle;
+  LONG mWriteError = ERROR_SUCCESS;
 };

@@ -79,6 +79,13 @@ RegistryTree DecodeRegistry(const std::vector<uint8_t>& bytes, bool& damaged);
 // file of its own and renames it into place. Changes are made one at a time
 // across processes: each reads the store again under a lock, changes it and
 // writes it before the lock is let go, so no writer loses another's change.
+//
+// A change the file refuses (its folder or the store not the user's to
+// write, the store not readable, the disk full) holds in memory for the
+// rest of the run: the tree is then no longer read from the store, which
+// would drop it, and each later change writes the whole tree again. A
+// store that cannot be read is never replaced; what the run read of it
+// before stands.
 class RegistryFile {
  public:
   explicit RegistryFile(std::string directory);
@@ -89,7 +96,8 @@ class RegistryFile {
   RegistryTree& Current();
 
   // Holds the lock for changes while it lives; the tree then is the one the
-  // store holds, and Save writes it.
+  // store holds (or the one held since the store refused a change), and
+  // Save writes it.
   class ChangeLock {
    public:
     explicit ChangeLock(RegistryFile& file);
@@ -100,9 +108,19 @@ class RegistryFile {
    private:
     int mFd;
   };
-  // Writes the tree; false when it cannot be written, and then the tree is
-  // read from the store again at its next use.
-  bool Save();
+  enum class SaveResult {
+    Written,
+    // The file refused it: the tree is held for the run, and UnsavedError
+    // tells why.
+    Held,
+    // The tree is more than a store holds: the change is undone.
+    Refused
+  };
+  // Writes the tree changed under the lock for changes.
+  SaveResult Save();
+  // The errno of the refusal that left changes only in memory; 0 while the
+  // store holds every change.
+  int UnsavedError() const { return mUnsavedError; }
 
  private:
   struct Identity {
@@ -118,6 +136,8 @@ class RegistryFile {
   // each version of the file: a damaged store is read again at every
   // change until one is saved.
   void Report(const char* finding);
+  // Writes the tree to the store and its backup; errno tells why not.
+  bool WriteStore(const std::vector<uint8_t>& bytes);
   std::string PathOf(const char* name) const;
 
   std::string mDirectory;
@@ -126,8 +146,14 @@ class RegistryFile {
   Identity mIdentity;
   // The version of the store last reported.
   Identity mReported;
-  // The store could not be read: it is left as it is.
+  // The store could not be read: it is left as it is, and the errno why.
   bool mUnreadable = false;
+  int mReadError = 0;
+  // The tree as it stood before the change under way, for a change undone.
+  RegistryTree mBeforeChange;
+  // See UnsavedError; the reason last said on standard error.
+  int mUnsavedError = 0;
+  int mReportedUnsavedError = 0;
   // The bytes of a damaged store, copied aside before it is replaced.
   std::vector<uint8_t> mDamagedBytes;
   // The store is longer than any the program writes: unread, it is given

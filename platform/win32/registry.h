@@ -33,8 +33,11 @@ constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 // Every call answers its error code (ERROR_SUCCESS on success). A sub-key
 // path may hold several backslash-separated levels, 512 levels at most
-// (ERROR_BAD_PATHNAME). A change that cannot be written to the store is
-// undone and fails with ERROR_WRITE_FAULT.
+// (ERROR_BAD_PATHNAME). A change more than the store holds is undone and
+// fails with ERROR_WRITE_FAULT. A change the store's file refuses (its
+// folder or the store not the user's, the disk full) succeeds in memory
+// and stands for the rest of the run: RegFlushKey answers why it is not
+// stored.
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className, DWORD options,
                      REGSAM access, void* security, PHKEY result, LPDWORD disposition);
 // A sub-key path that starts with a backslash fails with ERROR_BAD_PATHNAME.
@@ -52,4 +55,8 @@ LONG RegDeleteValueA(HKEY key, LPCSTR name);
 // A key with sub-keys is not deleted: ERROR_ACCESS_DENIED. An empty
 // sub-key deletes the key of the handle itself.
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
+// Writes every change of the registry not stored yet; ERROR_SUCCESS when the
+// store holds them all, else the reason, as the file system gave it
+// (ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ...).
+LONG RegFlushKey(HKEY key);
 LONG RegCloseKey(HKEY key);

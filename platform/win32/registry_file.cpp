@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace vpl::platform {
 namespace {
@@ -69,7 +70,9 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, s
     }
     done += static_cast<size_t>(n);
   }
+  const int error = errno;
   close(fd);
+  errno = error;
   bytes.resize(done);
   return sound ? ReadResult::Read : ReadResult::Failed;
 }
@@ -109,7 +112,9 @@ bool ReplaceFile(const std::string& directory, const char* name,
   written = close(fd) == 0 && written;
   Probe();
   if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
     unlink(temporary.c_str());
+    errno = error;
     return false;
   }
   Probe();
@@ -123,7 +128,9 @@ bool LinkAside(const std::string& directory, const char* name, const char* aside
   unlink(temporary.c_str());
   if (link((directory + "/" + name).c_str(), temporary.c_str()) != 0) return false;
   if (std::rename(temporary.c_str(), (directory + "/" + aside).c_str()) != 0) {
+    const int error = errno;
     unlink(temporary.c_str());
+    errno = error;
     return false;
   }
   return SyncDirectory(directory);
@@ -162,6 +169,8 @@ RegistryFile::Identity RegistryFile::IdentityOf(const struct stat& info) {
 }
 
 RegistryTree& RegistryFile::Current() {
+  // Reading the store again would drop the changes held in memory.
+  if (mUnsavedError != 0) return mTree;
   struct stat info;
   const Identity now = stat(PathOf(kStoreName).c_str(), &info) == 0 ? IdentityOf(info) : Identity{};
   if (!mLoaded || !(now == mIdentity)) Load();
@@ -169,7 +178,7 @@ RegistryTree& RegistryFile::Current() {
 }
 
 void RegistryFile::Load() {
-  mTree = {};
+  RegistryTree lastRead = std::exchange(mTree, {});
   mLoaded = true;
   mIdentity = {};
   mUnreadable = false;
@@ -182,8 +191,11 @@ void RegistryFile::Load() {
   if (result == ReadResult::Missing) return;
   mIdentity = IdentityOf(info);
   if (result == ReadResult::Failed) {
+    mReadError = errno != 0 ? errno : EIO;
     Report("cannot be read; it is left as it is");
     mUnreadable = true;
+    // What the run read before stands, and takes the run's changes.
+    mTree = std::move(lastRead);
     return;
   }
   mTooLong = result == ReadResult::TooLong;
@@ -209,31 +221,55 @@ void RegistryFile::Report(const char* finding) {
 RegistryFile::ChangeLock::ChangeLock(RegistryFile& file) : mFd(-1) {
   // Another process may have changed the store since it was read.
   file.mLoaded = false;
-  if (file.mDirectory.empty()) return;
-  mFd = open(file.PathOf(kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  int locked = -1;
-  while (mFd >= 0 && (locked = flock(mFd, LOCK_EX)) != 0 && errno == EINTR) {
+  if (!file.mDirectory.empty()) {
+    mFd = open(file.PathOf(kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int locked = -1;
+    while (mFd >= 0 && (locked = flock(mFd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked == 0) RemoveLeftTemporaries(file.mDirectory);
   }
-  if (locked == 0) RemoveLeftTemporaries(file.mDirectory);
+  file.mBeforeChange = file.Current();
 }
 
 RegistryFile::ChangeLock::~ChangeLock() {
   if (mFd >= 0) close(mFd);
 }
 
-bool RegistryFile::Save() {
+RegistryFile::SaveResult RegistryFile::Save() {
   const std::vector<uint8_t> bytes = EncodeRegistry(mTree);
-  // The backup is written first: while the store is replaced, the backup
-  // already holds the change, and the store is the sound copy before it.
-  const bool saved =
-      !mDirectory.empty() && !mUnreadable && !bytes.empty() &&
-      (mDamagedBytes.empty() || ReplaceFile(mDirectory, kDamagedName, mDamagedBytes)) &&
-      (!mTooLong || LinkAside(mDirectory, kStoreName, kDamagedName)) &&
-      ReplaceFile(mDirectory, kBackupName, bytes) && ReplaceFile(mDirectory, kStoreName, bytes);
-  // Read again at the next use: the tree is then the store's, whether or
-  // not this change reached it.
+  if (bytes.empty()) {
+    mTree = std::move(mBeforeChange);
+    return SaveResult::Refused;
+  }
+  mBeforeChange = {};
+  if (!WriteStore(bytes)) {
+    mUnsavedError = errno != 0 ? errno : EIO;
+    if (mUnsavedError != mReportedUnsavedError && !mUnreadable) {
+      mReportedUnsavedError = mUnsavedError;
+      std::fprintf(stderr,
+                   "vpl3d: the registry store %s cannot be written (%s); changes are kept "
+                   "until the program ends\n",
+                   PathOf(kStoreName).c_str(), std::strerror(mUnsavedError));
+    }
+    return SaveResult::Held;
+  }
+  mUnsavedError = 0;
+  // Read again at the next use: another process may write it meanwhile.
   mLoaded = false;
-  return saved;
+  return SaveResult::Written;
+}
+
+// The backup is written first: while the store is replaced, the backup
+// already holds the change, and the store is the sound copy before it. A
+// store that could not be read is never replaced: it may hold what this
+// run never saw.
+bool RegistryFile::WriteStore(const std::vector<uint8_t>& bytes) {
+  errno = mDirectory.empty() ? ENOENT : mReadError;
+  if (mDirectory.empty() || mUnreadable) return false;
+  errno = 0;
+  return (mDamagedBytes.empty() || ReplaceFile(mDirectory, kDamagedName, mDamagedBytes)) &&
+         (!mTooLong || LinkAside(mDirectory, kStoreName, kDamagedName)) &&
+         ReplaceFile(mDirectory, kBackupName, bytes) && ReplaceFile(mDirectory, kStoreName, bytes);
 }
 
 }  // namespace vpl::platform

@@ -1,6 +1,7 @@
 // The registry functions over the store: open keys are handles naming a
 // root and a path, so a key deleted under an open handle is noticed.
 
+#include "platform/win32/ErrnoMapping.h"
 #include "platform/win32/RegistryStore.h"
 #include "platform/win32/UserConfig.h"
 #include "platform/win32/registry.h"
@@ -108,7 +109,9 @@ LONG WithKey(HKEY key, Operation operation) {
 
 // Runs a change on the existing key behind a handle, holding the lock for
 // changes across processes, on the tree the store holds; the operation
-// sets changed when it changed the tree, which is then written.
+// sets changed when it changed the tree, which is then written. A change
+// the store's file refuses stands in memory, as the system's registry
+// keeps a change its disk has not taken yet: RegFlushKey tells.
 template <typename Operation>
 LONG ChangeKey(HKEY key, Operation operation) {
   Registry& registry = TheRegistry();
@@ -121,7 +124,8 @@ LONG ChangeKey(HKEY key, Operation operation) {
   bool changed = false;
   const LONG result = operation(registry, open, *found, changed);
   if (result != ERROR_SUCCESS || !changed) return result;
-  return registry.File().Save() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+  return registry.File().Save() == RegistryFile::SaveResult::Refused ? ERROR_WRITE_FAULT
+                                                                     : ERROR_SUCCESS;
 }
 
 std::string NameOf(LPCSTR name) { return name != nullptr ? name : ""; }
@@ -237,6 +241,18 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     changed = true;
     return ERROR_SUCCESS;
   });
+}
+
+LONG RegFlushKey(HKEY key) {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mMutex);
+  OpenKey open;
+  if (!registry.Resolve(key, open)) return ERROR_INVALID_HANDLE;
+  RegistryFile& file = registry.File();
+  if (file.UnsavedError() == 0) return ERROR_SUCCESS;
+  const RegistryFile::ChangeLock change(file);
+  file.Save();
+  return static_cast<LONG>(Win32ErrorFromErrno(file.UnsavedError()));
 }
 
 LONG RegCloseKey(HKEY key) {

@@ -108,12 +108,36 @@ TEST_F(VPL3DPreferenceDialogTest, EscapeThenOkInOneFrameAppliesNothing) {
   EXPECT_FALSE(read);
 }
 
+constexpr char kNotSavedLine[] =
+    "The preferences could not be saved, and hold until the program ends: ";
+const std::string kToldItFailed = "AskUser " + std::to_string(VPL3DDialog::kFailedQuestion);
+
 TEST_F(VPL3DPreferenceDialogTest, SettingsTheStoreCannotTakeAreReported) {
   ASSERT_NE(Open(), nullptr);
   MakeRegistryUnwritable();
   mStage.Key(VK_RETURN);
   mStage.RunFrame();
-  EXPECT_EQ(TakeLog(), (Log{"ShowPrintButton 1", "ReportPreferencesNotSaved"}));
+  EXPECT_EQ(TakeLog(), (Log{"ShowPrintButton 1", kToldItFailed}));
+  EXPECT_EQ(mServices.LogLines(),
+            Log{kNotSavedLine + std::string("The system cannot find the path specified.")});
+}
+
+// A setting the child may not store, its folder not the child's to write:
+// the screen shows its notice of a failed file operation, the log says
+// why, and the setting holds for the run.
+TEST_F(VPL3DPreferenceDialogTest, ASettingTheChildMayNotStoreIsToldAndHoldsForTheRun) {
+  ASSERT_NE(Open(), nullptr);
+  ClickChild(kAutoSave);
+  {
+    const RegistryRefusedToTheChild refused;
+    mStage.Key(VK_RETURN);
+    mStage.RunFrame();
+  }
+  EXPECT_EQ(TakeLog(), (Log{"ShowPrintButton 1", kToldItFailed}));
+  EXPECT_EQ(mServices.LogLines(), Log{kNotSavedLine + std::string("Access is denied.")});
+  bool read = false;
+  EXPECT_EQ(Stored(&VPLPreferences::GetAutoSave, read), 0);
+  EXPECT_TRUE(read);
 }
 
 TEST_F(VPL3DPreferenceDialogTest, ALabelShowsItsTextInTheInterfaceTextColour) {

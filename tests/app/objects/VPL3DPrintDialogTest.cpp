@@ -3,6 +3,7 @@
 #include "app/objects/VPLOptionsButton.h"
 #include "app/objects/VPLToggleButtonObject.h"
 #include "tests/app/support/DialogStage.h"
+#include "tests/app/support/UnwritableRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,46 @@ TEST_F(VPL3DPrintDialogTest, AFailedPrintClosesAndAsksTheFailureQuestion) {
   EXPECT_EQ(TakeLog(),
             (Log{"Print 0 1", "AskUser " + std::to_string(VPL3DDialog::kFailedQuestion)}));
   EXPECT_EQ(Scene().GetInterfaceObjectCount(), 0);
+}
+
+// The background switch where the settings' folder is not the child's to
+// write, switched on, then off again: each time the switch holds for the
+// run (the dialog shows it when it opens again) and the screen is told
+// once, with the notice a failed print shows, whether the print was made
+// or not; the log says why.
+TEST_F(VPL3DPrintDialogTest, ASwitchTheChildMayNotStoreIsToldOnceAndHoldsForTheRun) {
+  struct Case {
+    bool mPrinted;
+    bool mShown;
+    Log mLog;
+    int32_t mHeld;
+  };
+  const std::string toldItFailed = "AskUser " + std::to_string(VPL3DDialog::kFailedQuestion);
+  const Case cases[] = {{true, false, {"Print 0 0", toldItFailed}, 1},
+                        {false, true, {"Print 0 1", toldItFailed}, 0}};
+  const std::string notSaved =
+      "The preferences could not be saved, and hold until the program ends: Access is denied.";
+  Log logLines;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mPrinted ? "printed" : "not printed");
+    Scene().mWorkSucceeds = c.mPrinted;
+    VPL3DPrintDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetBackgroundToggle()->GetState(), c.mShown);
+    ClickChild(kBackground);
+    mStage.RunFrame();
+    {
+      const RegistryRefusedToTheChild refused;
+      ClickChild(kPrintOk);
+      mStage.RunFrame();
+    }
+    EXPECT_EQ(TakeLog(), c.mLog);
+    int32_t background = -1;
+    EXPECT_TRUE(mServices.Preferences().GetPrintBackground(background));
+    EXPECT_EQ(background, c.mHeld);
+    logLines.push_back(notSaved);
+    EXPECT_EQ(mServices.LogLines(), logLines);
+  }
 }
 
 TEST_F(VPL3DPrintDialogTest, OkPrintsOnceWithTheOptionAndTheBackgroundSwitch) {

@@ -10,8 +10,10 @@
 #include "app/creation/VPLSceneCreationArea.h"
 #include "app/creation/VPLSketchTarget.h"
 #include "app/objects/VPL3DCallbackDialog.h"
+#include "app/objects/VPL3DPreferenceDialog.h"
 #include "app/objects/VPLServices.h"
 #include "app/objects/VPLStringList.h"
+#include "app/objects/VPLToggleButtonObject.h"
 #include "app/shell/VPLActCreation.h"
 #include "app/shell/VPLApplication.h"
 #include "app/shell/VPLProgramValues.h"
@@ -19,6 +21,7 @@
 #include "platform/win32/testhooks.h"
 #include "tests/app/shell/ProgramStage.h"
 #include "tests/app/support/DialogData.h"
+#include "tests/app/support/UnwritableRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +252,42 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{"SessionEndWithUnchangedWorkQuitsUnsaved", kAsk, kUnchangedWork,
                      Trigger::kSessionEnds, kNone, 0, kWorks, 0, true, kNone}),
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.param.mName; });
+
+using VPLCreationPreferencesTest = CreationScreenTest<QuestionCase>;
+
+// The program's own words for a file operation that failed, from the built
+// data, and the log's line for settings that could not be stored.
+constexpr int16_t kFailedText = 32;
+constexpr char kFailedWords[] = "Oops! That did not work.";
+constexpr char kPreferencesNotSavedLine[] =
+    "The preferences could not be saved, and hold until the program ends: Access is denied.";
+
+// The child unticks "Save my work by itself" where the settings' folder is
+// not the child's to write: the screen says that it did not work, the log
+// says why, and the quit door then asks before it leaves the work unsaved.
+TEST_F(VPLCreationPreferencesTest, AnAutoSaveTheChildMayNotStoreIsToldAndHoldsForTheRun) {
+  mServices->Preferences().SetAutoSave(1);
+  UI().GetCreationArea()->TakeSnapshot();
+  Creation().SetModified(true);
+  UI().OpenPreferenceDialog();
+  auto* preferences = dynamic_cast<VPL3DPreferenceDialog*>(UI().GetActiveControl());
+  ASSERT_NE(preferences, nullptr);
+  preferences->GetAutoSaveToggle()->SetState(false);
+  {
+    const RegistryRefusedToTheChild refused;
+    mStage->Key(VK_RETURN);
+    Settle();
+  }
+  ASSERT_EQ(UI().GetPendingQuestion(), VPL3DDialog::kFailedQuestion);
+  EXPECT_EQ(VPLStringList().GetText(kFailedText), std::string(kFailedWords));
+  EXPECT_EQ(mServices->LogLines(), std::vector<std::string>{kPreferencesNotSavedLine});
+  UI().DialogResult(UI().GetQuestionDialog(), kAnswerYes);
+  Settle();
+  UI().QuitButton();
+  Settle();
+  EXPECT_EQ(UI().GetPendingQuestion(), CreationScreen::kSaveBeforeQuit);
+  EXPECT_EQ(mSketches.mWrites, 0);
+}
 
 // The program's own words for a save that failed, from the built data.
 constexpr char kSaveFailedWords[] = "Cannot save here. Work is still open.";

@@ -5,8 +5,10 @@
 #include "app/shell/VPLSceneFileIO.h"
 
 #include "app/objects/VPL3DCallbackDialog.h"
+#include "app/objects/VPL3DPreferenceDialog.h"
 #include "app/objects/VPLPreferences.h"
 #include "app/objects/VPLServices.h"
+#include "app/objects/VPLToggleButtonObject.h"
 #include "app/shell/VPLActMaker.h"
 #include "app/shell/VPLDisplayModeStrategy.h"
 #include "app/shell/VPLFileScreenHost.h"
@@ -35,6 +37,7 @@
 #include "tests/app/shell/ShellTestFolder.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/app/support/InterfaceStage.h"
+#include "tests/app/support/UnwritableRegistry.h"
 #include "tests/support/DesktopTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -621,6 +624,26 @@ TEST_F(VPLSceneFileIOTest, EveryCoverTakenShowsItsNoticeInsteadOfThePicker) {
   mScreen->ToggleCoverPicker();
   EXPECT_EQ(mScreen->GetCoverPicker()->GetVisibility(), kMMHidden);
   EXPECT_EQ(mScreen->GetActiveDialog().mKind, kVPLAllCoversTaken);
+}
+
+// A setting the child may not store, its folder not the child's to write:
+// the screen shows its notice of a failed file operation, and the setting
+// holds for the run.
+TEST_F(VPLSceneFileIOTest, ASettingTheChildMayNotStoreIsToldAndHoldsForTheRun) {
+  MakeLibrary({1}, {0}, 0);
+  Open();
+  ASSERT_TRUE(mScreen->AsksBeforeDeleting());
+  mScreen->OpenPreferenceDialog();
+  auto* preferences = dynamic_cast<VPL3DPreferenceDialog*>(mScreen->GetActiveControl());
+  ASSERT_NE(preferences, nullptr);
+  preferences->GetPromptForDeleteToggle()->SetState(false);
+  {
+    const RegistryRefusedToTheChild refused;
+    mStage->Key(VK_RETURN);
+    RunFrames();
+  }
+  EXPECT_EQ(mScreen->GetActiveDialog().mKind, kVPLFileOperationFailed);
+  EXPECT_FALSE(mScreen->AsksBeforeDeleting());
 }
 
 TEST_F(VPLSceneFileIOTest, QuitAsksAndYesStoresTheBookAndIsNotAskedAgain) {

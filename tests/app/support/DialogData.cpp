@@ -121,6 +121,7 @@ DialogServices::DialogServices(MM3DDriverTextureMap* map, bool movieExporter) {
   services.mStringTextures = &mStrings;
   services.mImageTextures = &mImages;
   services.mPreferences = &mPreferences;
+  services.mWriteLog = [this](const char* line) { mLogLines.emplace_back(line); };
   services.mMovieExporterStarted = movieExporter;
 }
 
@@ -130,6 +131,7 @@ DialogServices::~DialogServices() {
   services.mStringTextures = nullptr;
   services.mImageTextures = nullptr;
   services.mPreferences = nullptr;
+  services.mWriteLog = nullptr;
   services.mMovieExporterStarted = false;
 }
 

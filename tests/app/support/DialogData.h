@@ -63,7 +63,6 @@ class RecordingScene : public VPLSceneUIBase {
   bool ExportMovie() override { return Done("ExportMovie"); }
   bool ExportUnsupported() override { return Done("ExportUnsupported"); }
   void AskUser(int32_t kind) override { Log("AskUser " + std::to_string(kind)); }
-  void ReportPreferencesNotSaved() override { Log("ReportPreferencesNotSaved"); }
   void DialogResult(VPL3DCallbackDialog* dialog, int32_t response) override {
     Log("DialogResult " + std::to_string(response));
     VPLSceneUIBase::DialogResult(dialog, response);
@@ -84,8 +83,8 @@ class RecordingScene : public VPLSceneUIBase {
 VPLSceneUIBase* MakeRecordingScene(MMSceneServices* host, MMEnclosure* enclosure, MMView* view);
 
 // The application's services for dialogs, for the life of the object: the
-// texture map given, collections 2 and 3, and an opened preferences store
-// in a registry of the test's own.
+// texture map given, collections 2 and 3, an opened preferences store in a
+// registry of the test's own, and the program's log as a list of lines.
 class DialogServices {
  public:
   explicit DialogServices(MM3DDriverTextureMap* map, bool movieExporter = false);
@@ -97,12 +96,14 @@ class DialogServices {
   RU3DTextureCollectionFromString& Strings() { return mStrings; }
   RU3DTextureCollectionFromCreditsScript& Images() { return mImages; }
   const ScratchRegistry& Registry() const { return mRegistry; }
+  const std::vector<std::string>& LogLines() const { return mLogLines; }
 
  private:
   ScratchRegistry mRegistry;
   RU3DTextureCollectionFromString mStrings{2};
   RU3DTextureCollectionFromCreditsScript mImages{3};
   VPLPreferences mPreferences;
+  std::vector<std::string> mLogLines;
 };
 
 }  // namespace dialog_data

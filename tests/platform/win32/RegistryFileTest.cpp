@@ -5,6 +5,7 @@
 #include "tests/platform/win32/RegistryFixture.h"
 #include "tests/support/BoundedWait.h"
 #include "tests/support/NamedPipe.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/OwnChild.h"
 
 #include <fcntl.h>
@@ -222,16 +223,107 @@ TEST_F(RegistryFileTest, AnUnsealedStoreIsStillRead) {
 }
 
 // A store that cannot be read (here a directory in its place) gives the
-// defaults and is never overwritten.
+// defaults and is never overwritten: a key made stands for the run only,
+// and the flush says the store refused it.
 TEST_F(RegistryFileTest, AStoreThatCannotBeReadIsLeftAsItIs) {
   fs::create_directories(StoreFile() / "inside");
   RestartRegistryStore();
   HKEY key = nullptr;
   EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Any", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Any", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Any", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                             nullptr),
-            ERROR_WRITE_FAULT);
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegFlushKey(key), ERROR_ACCESS_DENIED);
+  RegCloseKey(key);
   EXPECT_TRUE(fs::is_directory(StoreFile() / "inside"));
+}
+
+// The store's folder or the store itself refused to the user, as a changed
+// mode or a parent's sudo leaves it.
+struct Refusal {
+  const char* mName;
+  void (*mMake)(const fs::path& folder, const fs::path& store);
+};
+
+const Refusal kRefusals[] = {
+    {"a folder of mode 555",
+     [](const fs::path& folder, const fs::path&) {
+       fs::permissions(folder, static_cast<fs::perms>(0555));
+     }},
+    {"a folder of root's",
+     [](const fs::path& folder, const fs::path&) { vpl::test::MakeRootsWithMode(folder, 0555); }},
+    {"a store of mode 000",
+     [](const fs::path&, const fs::path& store) { fs::permissions(store, fs::perms::none); }},
+};
+
+// What the ordinary user's run meets in a store it may not write.
+enum HeldStep { kHeld = 0, kKeyRefused, kChangeRefused, kChangeDropped, kFlushSaidNothing };
+
+class RefusedRegistryFileTest : public RegistryFileTest {
+ protected:
+  static constexpr DWORD kChanged = 2;
+  // The ordinary user's run: a key opened, two changes made one after the
+  // other, both read back, and the flush that tells they are not stored.
+  static int ChangeWhatTheStoreRefuses() {
+    RestartRegistryStore();
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Kept", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+      return kKeyRefused;
+    }
+    if (SetDword(key, "value", kChanged) != ERROR_SUCCESS ||
+        SetDword(key, "later", kChanged) != ERROR_SUCCESS) {
+      return kChangeRefused;
+    }
+    if (ReadDword("Kept", "value") != kChanged || ReadDword("Kept", "later") != kChanged)
+      return kChangeDropped;
+    return RegFlushKey(key) == ERROR_ACCESS_DENIED ? kHeld : kFlushSaidNothing;
+  }
+};
+
+// A store the user may not write takes no change, yet every change holds
+// for the run, and the flush says why none is stored. The store is left
+// byte for byte, with no temporary file beside it.
+TEST_F(RefusedRegistryFileTest, ChangesTheStoreRefusesHoldForTheRun) {
+  for (const Refusal& refusal : kRefusals) {
+    SCOPED_TRACE(refusal.mName);
+    fs::remove_all(StoreFile().parent_path());
+    RestartRegistryStore();
+    HKEY key = Create("Kept");
+    ASSERT_EQ(SetDword(key, "value", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::vector<char> before = StoreBytes();
+    vpl::test::HandToOrdinaryUser(mConfig);
+    refusal.mMake(StoreFile().parent_path(), StoreFile());
+    EXPECT_EQ(vpl::test::AsOrdinaryUser(ChangeWhatTheStoreRefuses), kHeld)
+        << "1: the key refused, 2: a change refused, 3: a change dropped, 4: the flush said "
+           "nothing";
+    EXPECT_TRUE(StoreBytes() == before);
+    for (const fs::directory_entry& entry : fs::directory_iterator(StoreFile().parent_path()))
+      EXPECT_EQ(entry.path().filename().string().find("registry.tmp."), std::string::npos);
+  }
+}
+
+// Changes held while the folder refused them are all stored by the first
+// flush after it takes them again.
+TEST_F(RefusedRegistryFileTest, HeldChangesAreStoredOnceTheFolderTakesThem) {
+  HKEY key = Create("Kept");
+  RegCloseKey(key);
+  vpl::test::HandToOrdinaryUser(mConfig);
+  const fs::path folder = StoreFile().parent_path();
+  fs::permissions(folder, static_cast<fs::perms>(0555));
+  const int result = vpl::test::AsOrdinaryUser([&] {
+    if (ChangeWhatTheStoreRefuses() != kHeld) return 1;
+    std::error_code ignored;
+    fs::permissions(folder, static_cast<fs::perms>(0755), ignored);
+    HKEY reopened = nullptr;
+    RegOpenKeyExA(HKEY_CURRENT_USER, "Kept", 0, KEY_READ, &reopened);
+    return RegFlushKey(reopened) == ERROR_SUCCESS ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0) << "1: not held, 2: not stored once the folder took it";
+  RestartRegistryStore();
+  EXPECT_EQ(ReadDword("Kept", "value"), kChanged);
+  EXPECT_EQ(ReadDword("Kept", "later"), kChanged);
 }
 
 // The values the store and its backup hold: "Kept\value" = 1.
