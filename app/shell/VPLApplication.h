@@ -44,7 +44,7 @@ class VPLApplication : public AFApplication {
   // before it was written. From the stage thread as well.
   bool WriteLogLine(const char* text);
   // The log, the Library, Textures and Exports folders; false (after
-  // message 111 when a folder cannot be made) when the program cannot run.
+  // message 111) when the Library cannot be had, and the program cannot run.
   bool SetUpUserFolders();
 
   VPLStage* GetStage() const { return mStage; }
@@ -60,7 +60,9 @@ class VPLApplication : public AFApplication {
   bool FindOrMakeFolder(UINT nameId, UUDirectory& folder);
   bool OpenPreferences();
   bool OpenLibrary(const UUDirectory& folder);
-  bool LoadUserTextures(const UUDirectory& folder);
+  void LoadUserTextures(const UUDirectory& folder);
+  void OpenLog();
+  void SayFolderRefused(const char* path, DWORD error);
   void FillServices();
   void EmptyServices();
   bool ShowNoDiskSpace();

@@ -6,9 +6,14 @@
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLTextureCollectionFromFile.h"
 #include "app/shell/VPLUserFolders.h"
+#include "foundation/af/AFError.h"
 #include "foundation/uu/UUFileSystem.h"
 #include "mm/stage/MMStageWindow.h"
 #include "platform/directx/SoundLibraryLog.h"
+#include "platform/win32/kernel.h"
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -31,6 +36,9 @@ bool VPLApplication::WriteLogLine(const char* text) {
   return mLog.WriteLine(text);
 }
 
+// The folder's name in the user folders base: the one that stands there,
+// else one made. When neither can be had, the folder and the system's
+// reason are said.
 bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
   char name[kNameCapacity];
   if (LoadStringA(nullptr, nameId, name, kNameCapacity) <= 0) return true;
@@ -38,30 +46,49 @@ bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
       UUCreateDirectory(mUserFoldersBase, name, folder)) {
     return true;
   }
-  return ShowNoDiskSpace();
+  const DWORD error = GetLastError();
+  char path[kUUPathCapacity];
+  SayFolderRefused(UUMakeFilePath(path, mUserFoldersBase, name) ? path : name, error);
+  return false;
 }
 
-// Every folder the program cannot do without ends the start with message
-// 111: a child must not see the program vanish without a word.
+// Only the Library is needed to draw: one that cannot be had ends the start
+// with message 111, since a child must not see the program vanish without
+// a word. Without Textures the child paints with the plain paints; without
+// Exports an export ends in the creation screen's notice.
 bool VPLApplication::SetUpUserFolders() {
   if (!VPLGetUserFoldersBase(mUserFoldersBase)) {
     VPLShowStringAlert(kNoDiskSpaceMessage, nullptr);
     return false;
   }
-  mLog.Open(mUserFoldersBase);
+  OpenLog();
   vpl::platform::SetSoundLibraryLog(&WriteSoundLibraryLine);
   UUDirectory library;
+  if (!FindOrMakeFolder(kLibraryString, library)) return ShowNoDiskSpace();
+  if (!OpenLibrary(library)) return false;
   UUDirectory textures;
-  return FindOrMakeFolder(kLibraryString, library) && OpenLibrary(library) &&
-         FindOrMakeFolder(kTexturesString, textures) && LoadUserTextures(textures) &&
-         FindOrMakeFolder(kExportsString, mExportsFolder);
+  if (FindOrMakeFolder(kTexturesString, textures)) LoadUserTextures(textures);
+  FindOrMakeFolder(kExportsString, mExportsFolder);
+  return true;
+}
+
+// A log that cannot be written is no reason to stop, but whoever looks for
+// it is told once, on standard error, where it should be and why it is not.
+void VPLApplication::OpenLog() {
+  if (mLog.Open(mUserFoldersBase)) return;
+  const DWORD error = GetLastError();
+  std::fprintf(stderr, "The log cannot be written in \"%s\": %s\n",
+               VPLHostPathText(mUserFoldersBase.Text()).c_str(), AFFormatSystemError(error));
 }
 
 // The library opens on the sketchbook the child used last; a number the
 // library no longer holds opens the first one.
 bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
   mLibrary = std::make_unique<VPLSketchbookLibrary>(folder);
-  if (!mLibrary->Load(true)) return ShowNoDiskSpace();
+  if (!mLibrary->Load(true)) {
+    SayFolderRefused(folder.Text(), GetLastError());
+    return ShowNoDiskSpace();
+  }
   int32_t number = 0;
   if (mPreferences != nullptr) mPreferences->GetSketchbookNumber(number);
   if (number < 0 || number >= mLibrary->GetSketchbookCount()) number = 0;
@@ -69,8 +96,20 @@ bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
   return true;
 }
 
-bool VPLApplication::LoadUserTextures(const UUDirectory& folder) {
-  return mUserTextures == nullptr || mUserTextures->Load(folder) || ShowNoDiskSpace();
+// A folder that cannot be listed leaves the child the plain paints.
+void VPLApplication::LoadUserTextures(const UUDirectory& folder) {
+  if (mUserTextures != nullptr && !mUserTextures->Load(folder))
+    SayFolderRefused(folder.Text(), GetLastError());
+}
+
+// The folder and the system's reason, on standard error and in the log,
+// for whoever looks after the machine: the box the child may see says only
+// that the program cannot run, and a folder it goes on without shows none.
+void VPLApplication::SayFolderRefused(const char* path, DWORD error) {
+  const std::string line =
+      "The folder \"" + VPLHostPathText(path) + "\" cannot be used: " + AFFormatSystemError(error);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  WriteLogLine(line.c_str());
 }
 
 bool VPLApplication::ShowNoDiskSpace() {

@@ -1,11 +1,14 @@
 #include "app/shell/VPLUserFolders.h"
 
 #include "foundation/uu/UUFileSystem.h"
+#include "platform/win32/kernel.h"
 #include "platform/win32/shell.h"
 
 namespace {
 
 constexpr char kProbeName[] = "vpl3d-write-test.tmp";
+// A host path may be longer than the system's own.
+constexpr DWORD kHostPathCapacity = 4096;
 
 // Makes and removes a file: what the program does there later.
 bool CanMakeFileIn(const UUDirectory& directory) {
@@ -36,4 +39,10 @@ bool GetLocalDataFolder(UUDirectory& directory) {
 bool VPLGetUserFoldersBase(UUDirectory& directory) {
   if (UUGetModuleDirectory(directory) && CanMakeFileIn(directory)) return true;
   return GetLocalDataFolder(directory);
+}
+
+std::string VPLHostPathText(const char* path) {
+  char text[kHostPathCapacity];
+  const DWORD length = GetHostPathTextA(path, sizeof text, text);
+  return length > 0 && length < sizeof text ? std::string(text, length) : std::string(path);
 }

@@ -5,5 +5,12 @@
 
 #include "foundation/uu/UUDirectory.h"
 
+#include <string>
+
 // False when neither folder can be had.
 bool VPLGetUserFoldersBase(UUDirectory& directory);
+
+// The path as this machine names it, every character as the file system
+// holds it, for the lines written to standard error and the log; the path
+// as it stands when it has no such name.
+std::string VPLHostPathText(const char* path);

@@ -8,6 +8,7 @@
 #include "app/shell/VPLShellAlert.h"
 #include "app/shell/VPLUserFolders.h"
 #include "app/shell/VPLWorkAtTheEnd.h"
+#include "foundation/af/AFError.h"
 #include "foundation/af/AFMemoryPool.h"
 #include "foundation/al/ALAllocator.h"
 #include "foundation/uu/UUDisplayMode.h"
@@ -41,21 +42,40 @@ struct HandleCloser {
 };
 using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
+// What the Library's lock lets this start do: go on (holding the lock, or
+// without one when none can be made), or stay out.
+enum class LibraryLock { kFree, kHeld, kRefused };
+
+LibraryLock RefusedLock(const char* path, DWORD error) {
+  std::fprintf(stderr,
+               "The Library's lock file \"%s\" cannot be opened: %s Another copy of the "
+               "program may be using the Library, so this one does not start.\n",
+               VPLHostPathText(path).c_str(), AFFormatSystemError(error));
+  return LibraryLock::kRefused;
+}
+
 // The folder that holds Library is one running program's: a copy started
 // with another runtime folder (and so another semaphore) still finds it
 // taken. The lock file is opened unshared; the system lets go of it when
-// the program ends, however it ends. False when another program holds it;
-// a lock file that cannot be made keeps no one from starting.
-bool TakeLibraryFolder(OwnedHandle& lock) {
+// the program ends, however it ends. A lock file that cannot be made keeps
+// no one from starting; one that stands but cannot be opened (restored by
+// a parent as another user's) may be a running copy's, so it keeps this
+// one out as a held lock does, and says why.
+LibraryLock TakeLibraryFolder(OwnedHandle& lock) {
   UUDirectory folder;
   char path[kUUPathCapacity];
   if (!VPLGetUserFoldersBase(folder) || !UUMakeFilePath(path, folder, kLibraryLockName))
-    return true;
+    return LibraryLock::kFree;
   const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_SHARING_VIOLATION;
-  lock.reset(file);
-  return true;
+  if (file != INVALID_HANDLE_VALUE) {
+    lock.reset(file);
+    return LibraryLock::kFree;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_SHARING_VIOLATION) return LibraryLock::kHeld;
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return LibraryLock::kFree;
+  return RefusedLock(path, error);
 }
 
 // A termination request closes the window as the child's close would.
@@ -173,7 +193,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showCommand) {
   const OwnedHandle semaphore(CreateSemaphoreA(nullptr, 0, 1, kSemaphoreName));
   if (GetLastError() == ERROR_ALREADY_EXISTS) return kEnded;
   OwnedHandle libraryLock;
-  if (!TakeLibraryFolder(libraryLock)) return kEnded;
+  const LibraryLock library = TakeLibraryFolder(libraryLock);
+  if (library != LibraryLock::kFree) return library == LibraryLock::kHeld ? kEnded : kFailed;
   SetConsoleCtrlHandler(EndOnRequest, TRUE);
   ReadOpenGLFirst(commandLine, showCommand);
   if (!HasEnoughMemory()) {

@@ -142,6 +142,9 @@ class FileSearch final : public KernelObject {
   // Empty when every name matches.
   std::string mPattern;
   std::vector<std::string> mHostNames;
+  // Why a search that finds nothing failed: nothing matched, or its folder
+  // stands but could not be read.
+  DWORD mNothingFound = ERROR_FILE_NOT_FOUND;
 };
 
 // Searches find only what a Windows folder holds, files and folders: a
@@ -165,10 +168,13 @@ bool FillFindData(const std::string& hostPath, const std::string& ansiName,
   return true;
 }
 
-std::vector<std::string> HostNamesIn(const std::string& hostDirectory) {
+std::vector<std::string> HostNamesIn(const std::string& hostDirectory, DWORD& unread) {
   std::vector<std::string> names;
   DIR* dir = opendir(hostDirectory.c_str());
-  if (dir == nullptr) return names;
+  if (dir == nullptr) {
+    if (errno != ENOENT && errno != ENOTDIR) unread = ErrorOfErrno(errno, hostDirectory);
+    return names;
+  }
   const bool isRoot = hostDirectory == "/";
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
@@ -185,7 +191,7 @@ void SearchDirectory(std::string_view directory, std::string_view namePattern, F
   if (hostDirectory.empty()) return;
   search.mPrefix = hostDirectory == "/" ? "/" : hostDirectory + "/";
   search.mPattern = namePattern;
-  search.mHostNames = HostNamesIn(hostDirectory);
+  search.mHostNames = HostNamesIn(hostDirectory, search.mNothingFound);
 }
 
 // The one name a pattern without wildcards names.
@@ -361,7 +367,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   }
   std::make_heap(search->mHostNames.begin(), search->mHostNames.end(), std::greater<>());
   if (!NextEntry(*search, data)) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+    SetLastError(search->mNothingFound);
     return INVALID_HANDLE_VALUE;
   }
   return RegisterHandle(std::move(search));

@@ -41,6 +41,7 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small."},
     {ERROR_NEGATIVE_SEEK,
      "An attempt was made to move the file pointer before the beginning of the file."},
+    {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists."},
     {ERROR_FILENAME_EXCED_RANGE, "The filename or extension is too long."},
     {ERROR_NO_MORE_ITEMS, "No more data is available."},
     {ERROR_MEDIA_CHANGED, "The media in the drive may have changed."},

@@ -1,8 +1,12 @@
 // The program itself, started as a process from a folder of the test's own
 // (a copy of the program beside the build's data files): a second copy
-// ends silently, also on the same Library from another runtime folder, a
-// killed one leaves no lock behind and a damaged data file stops the start
-// with its box, which goes with a program killed alone; a headless run
+// ends silently, also on the same Library from another runtime folder, and
+// one whose Library lock cannot be opened stays out and says why; a killed
+// one leaves no lock behind; started as an ordinary user, it goes on
+// without the folders a child does not need to draw, names the Library
+// and the reason when it cannot have it, and says once that its log cannot
+// be written; a damaged data file stops the start with its box, which
+// goes with a program killed alone; a headless run
 // logs the 3D device it got and says what the machine lacks, and the run
 // script says at once when there is no display; on a real X display it
 // opens its 800 x 600 window, makes its folders and log, ends cleanly when
@@ -17,6 +21,7 @@
 #include "tests/app/shell/ShellTestFolder.h"
 #include "tests/app/shell/XServerProcess.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/OwnChild.h"
 
 #include <fcntl.h>
@@ -127,8 +132,14 @@ std::string LogHeading() {
 
 std::string LogPrefix() { return LogHeading() + "Windows NT or 2000 detected\r\n"; }
 
-std::string LogOf(const ProgramFolder& folder) {
-  return ReadFile(folder.Dir() / "Vantry's Plorvia 3D.log");
+constexpr char kLogName[] = "Vantry's Plorvia 3D.log";
+
+std::string LogOf(const ProgramFolder& folder) { return ReadFile(folder.Dir() / kLogName); }
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 // The log once it names a device: the interface, the separator and the
@@ -182,18 +193,6 @@ TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyWithZero) {
   EXPECT_EQ(ReadFile(folder.ErrorOutput()).find("Vantry"), std::string::npos);
   EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
   CloseHandle(first);
-}
-
-TEST(VPL3DProgramTest, AUserFolderThatCannotBeMadeEndsTheStartWithItsMessage) {
-  ProgramFolder folder("folders");
-  setenv("VPL3D_TEST", "1", 1);
-  std::ofstream(folder.Dir() / "Textures") << "a file where the folder should be";
-  const pid_t program = Spawn(folder, {});
-  ASSERT_GT(program, 0);
-  EXPECT_EQ(WaitForExit(program), kProgramFailed);
-  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(kNoDiskSpaceText), std::string::npos);
-  EXPECT_TRUE(fs::is_directory(folder.Dir() / "Library"));
-  EXPECT_FALSE(fs::exists(folder.Dir() / "Exports"));
 }
 
 TEST(VPL3DProgramTest, AKilledCopyLeavesNoLockAndTheNextStartsAndMakesExportsAgain) {
@@ -258,6 +257,211 @@ TEST(VPL3DProgramTest, ASecondCopyOnTheSameLibraryEndsSilentlyWhateverItsRuntime
   Kill(first);
 }
 
+// Starts the program as the ordinary user, as a child at the family's
+// computer starts it, with its standard error in the file given (the
+// folder's own when none is).
+pid_t SpawnAsOrdinaryUser(const ProgramFolder& folder, const fs::path& errors = {}) {
+  const std::string program = folder.Program().string();
+  const std::string errorFile = (errors.empty() ? folder.ErrorOutput() : errors).string();
+  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int output = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (output < 0 || dup2(output, 2) < 0 || !vpl::test::DropToOrdinaryUser())
+    _exit(vpl::test::kCouldNotDropRoot);
+  execve(argv[0], argv, environ);
+  _exit(vpl::test::kCouldNotDropRoot);
+}
+
+// The Textures folder, holding a picture of the child's, of the mode; the
+// program's folder is the user's own and keeps the user folders.
+fs::path TexturesOfMode(const ProgramFolder& folder, fs::perms mode) {
+  fs::create_directories(folder.Dir() / "Textures");
+  std::ofstream(folder.Dir() / "Textures" / "Cat.bmp") << "the child's picture";
+  vpl::test::HandToOrdinaryUser(folder.Path());
+  fs::permissions(folder.Dir() / "Textures", mode);
+  return folder.Dir();
+}
+
+// A file where the folder should be, in the program's folder.
+fs::path FileNamed(const ProgramFolder& folder, const char* name) {
+  std::ofstream(folder.Dir() / name) << "a file where the folder should be";
+  vpl::test::HandToOrdinaryUser(folder.Path());
+  return folder.Dir();
+}
+
+// The program installed read-only, and its data folder one the user
+// cannot write, holding every user folder but the one named and the log
+// of an earlier run, which stays the user's to write.
+fs::path ReadOnlyDataFolderWithout(const ProgramFolder& folder, const char* missing) {
+  const fs::path data = folder.Path() / "data" / "vpl3d";
+  for (const char* name : {"Library", "Textures", "Exports"}) {
+    if (std::string(name) != missing) fs::create_directories(data / name);
+  }
+  std::ofstream(data / kLogName) << "";
+  vpl::test::HandToOrdinaryUser(folder.Path());
+  vpl::test::MakeRootsWithMode(folder.Dir(), 0755);
+  fs::permissions(data, fs::perms(0555));
+  return data;
+}
+
+struct UserFolderCase {
+  const char* name;
+  // Arranges the folders and answers where the user folders are.
+  std::function<fs::path(const ProgramFolder&)> arrange;
+};
+
+// Textures and Exports are not needed to draw: a start that cannot list or
+// make them goes on, with the plain paints, and no box says the disk is
+// full. It has got past its folders once it names its 3D device.
+TEST(VPL3DProgramTest, AFolderTheChildDoesNotNeedToDrawKeepsNoStartBack) {
+  const std::vector<UserFolderCase> cases = {
+      {"Textures of mode 000", [](auto& f) { return TexturesOfMode(f, fs::perms::none); }},
+      {"Textures of mode 300", [](auto& f) { return TexturesOfMode(f, fs::perms(0300)); }},
+      {"a file named Textures", [](auto& f) { return FileNamed(f, "Textures"); }},
+      {"no Textures in a data folder that cannot be written",
+       [](auto& f) { return ReadOnlyDataFolderWithout(f, "Textures"); }},
+      {"no Exports in a data folder that cannot be written",
+       [](auto& f) { return ReadOnlyDataFolderWithout(f, "Exports"); }},
+  };
+  // Side by side, each in its folder, since each waits for the intro.
+  setenv("VPL3D_TEST", "1", 1);
+  std::vector<std::unique_ptr<ProgramFolder>> folders;
+  std::vector<fs::path> bases;
+  std::vector<pid_t> programs;
+  for (const UserFolderCase& c : cases) {
+    const std::string what = "spare" + std::to_string(folders.size());
+    folders.push_back(std::make_unique<ProgramFolder>(what.c_str()));
+    bases.push_back(c.arrange(*folders.back()));
+    programs.push_back(SpawnAsOrdinaryUser(*folders.back()));
+  }
+  for (size_t n = 0; n < cases.size(); ++n) {
+    SCOPED_TRACE(cases[n].name);
+    ASSERT_GT(programs[n], 0);
+    const fs::path log = bases[n] / kLogName;
+    EXPECT_TRUE(WaitUntil(*folders[n], programs[n], [&] { return NamesADevice(ReadFile(log)); }))
+        << ReadFile(folders[n]->ErrorOutput());
+    Kill(programs[n]);
+    EXPECT_EQ(ReadFile(folders[n]->ErrorOutput()).find(kNoDiskSpaceText), std::string::npos);
+  }
+}
+
+struct LibraryCase {
+  const char* name;
+  std::function<fs::path(const ProgramFolder&)> arrange;
+  const char* reason;
+};
+
+// Without its Library the program cannot run: the box stays, and standard
+// error and the log name the folder and the system's reason.
+TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy) {
+  const std::vector<LibraryCase> cases = {
+      {"Library of mode 000",
+       [](auto& f) {
+         fs::create_directories(f.Dir() / "Library");
+         vpl::test::HandToOrdinaryUser(f.Path());
+         fs::permissions(f.Dir() / "Library", fs::perms::none);
+         return f.Dir();
+       },
+       "Access is denied."},
+      {"a file named Library", [](auto& f) { return FileNamed(f, "Library"); },
+       "Cannot create a file when that file already exists."},
+      {"no Library in a data folder that cannot be written",
+       [](auto& f) { return ReadOnlyDataFolderWithout(f, "Library"); }, "Access is denied."},
+  };
+  setenv("VPL3D_TEST", "1", 1);
+  for (const LibraryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder("library");
+    const fs::path base = c.arrange(folder);
+    const pid_t program = SpawnAsOrdinaryUser(folder);
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(WaitForExit(program), kProgramFailed);
+    const std::string errors = ReadFile(folder.ErrorOutput());
+    const std::string line =
+        "The folder \"" + (base / "Library").string() + "\" cannot be used: " + c.reason;
+    EXPECT_NE(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
+    EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
+    EXPECT_NE(ReadFile(base / kLogName).find(line + "\r\n"), std::string::npos);
+  }
+}
+
+// A log a parent restored with sudo cannot be written: the run goes on,
+// and says so once.
+TEST(VPL3DProgramTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError) {
+  ProgramFolder folder("log");
+  setenv("VPL3D_TEST", "1", 1);
+  std::ofstream(folder.Dir() / kLogName) << "an earlier run's log";
+  vpl::test::HandToOrdinaryUser(folder.Path());
+  vpl::test::MakeRootsWithMode(folder.Dir() / kLogName, 0600);
+  const pid_t program = SpawnAsOrdinaryUser(folder);
+  ASSERT_GT(program, 0);
+  EXPECT_TRUE(WaitUntilLocked(folder, program)) << ReadFile(folder.ErrorOutput());
+  Kill(program);
+  const std::string errors = ReadFile(folder.ErrorOutput());
+  const std::string line =
+      "The log cannot be written in \"" + folder.Dir().string() + "\": Access is denied.\n";
+  EXPECT_EQ(CountOf(errors, "The log cannot be written"), 1u) << errors;
+  EXPECT_NE(errors.find(line), std::string::npos) << errors;
+}
+
+// Every file under the folder with what it holds.
+std::map<fs::path, std::string> FilesUnder(const fs::path& folder) {
+  std::map<fs::path, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    files[entry.path()] = entry.is_regular_file() ? ReadFile(entry.path()) : "a folder";
+  return files;
+}
+
+struct LockCase {
+  const char* name;
+  std::function<void(const fs::path&)> refuse;
+};
+
+// A lock file the user cannot open may hide a running copy: a second copy
+// on the same Library stays out, as it does when the lock is held, says
+// why and leaves the first copy's Library as it was.
+TEST(VPL3DProgramTest, ALockFileThatCannotBeOpenedKeepsASecondCopyOut) {
+  const std::vector<LockCase> cases = {
+      {"root's, of mode 600", [](auto& lock) { vpl::test::MakeRootsWithMode(lock, 0600); }},
+      {"of mode 000", [](auto& lock) { fs::permissions(lock, fs::perms::none); }},
+  };
+  setenv("VPL3D_TEST", "1", 1);
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder("lockfile");
+    fs::create_directories(folder.Path() / "run1");
+    fs::create_directories(folder.Path() / "run2");
+    vpl::test::HandToOrdinaryUser(folder.Path());
+    pid_t first = -1;
+    {
+      RuntimeFolder runtime(folder.Path() / "run1");
+      first = SpawnAsOrdinaryUser(folder);
+    }
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitUntilLocked(folder, first)) << ReadFile(folder.ErrorOutput());
+    const std::map<fs::path, std::string> library = FilesUnder(folder.Dir() / "Library");
+    const fs::path lock = folder.Dir() / "vpl3d.lock";
+    c.refuse(lock);
+    const fs::path errors = folder.Path() / "second.txt";
+    pid_t second = -1;
+    {
+      RuntimeFolder runtime(folder.Path() / "run2");
+      second = SpawnAsOrdinaryUser(folder, errors);
+    }
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitForExit(second), kProgramFailed);
+    const std::string said = ReadFile(errors);
+    EXPECT_NE(said.find("The Library's lock file \"" + lock.string() +
+                        "\" cannot be opened: Access is denied."),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(vpl::test::ChildRuns(first));
+    EXPECT_EQ(FilesUnder(folder.Dir() / "Library"), library);
+    Kill(first);
+  }
+}
+
 // The program copied into a folder whose name the ANSI code page lacks
 // (CJK, an emoji, a byte that is not UTF-8, Cyrillic) starts there: it
 // reads its data files, and makes its folders and log beside itself, or,
@@ -285,7 +489,7 @@ TEST(VPL3DProgramTest, AFolderOfAnyNameHoldsTheProgramAndItsData) {
   for (size_t n = 0; n < programs.size(); ++n) {
     SCOPED_TRACE(runs[n].userFolders);
     ASSERT_GT(programs[n], 0);
-    const fs::path log = runs[n].userFolders / "Vantry's Plorvia 3D.log";
+    const fs::path log = runs[n].userFolders / kLogName;
     EXPECT_TRUE(WaitUntil(runs[n].folder, programs[n], [&] { return NamesADevice(ReadFile(log)); }))
         << ReadFile(runs[n].folder.ErrorOutput());
     Kill(programs[n]);
@@ -900,7 +1104,7 @@ TEST(VPL3DProgramTest, RunsInItsWindowAndEndsWhenClosedOnXDisplay) {
     }
     // A first start gives the child a sketchbook with a blank sketch.
     EXPECT_TRUE(fs::is_regular_file(folder.Dir() / "Library" / "Sketchbook 1" / "Sketch 1"));
-    const std::string log = ReadFile(folder.Dir() / "Vantry's Plorvia 3D.log");
+    const std::string log = ReadFile(folder.Dir() / kLogName);
     const std::string driverLines = LogPrefix() + c.api + "\r\n----------\r\n";
     EXPECT_EQ(log.substr(0, driverLines.size()), driverLines);
     EXPECT_GT(log.size(), driverLines.size() + 2);
@@ -1007,12 +1211,6 @@ TEST(VPL3DProgramTest, ABoxGoesWithAProgramKilledAloneAndTheNextStartOpensOnXDis
   ASSERT_TRUE(x.WaitUntilGone(box));
   RestoreDataFile(folder, "vpl3d.MMA");
   ExpectOpensAndEndsWhenClosed(x, folder, Spawn(folder, {}));
-}
-
-size_t CountOf(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
 }
 
 // The program pointed at an X server of the test's own.

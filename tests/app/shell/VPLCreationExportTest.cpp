@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -250,6 +251,37 @@ TEST_F(VPLCreationExportFailureTest, AFailedPrintEndsInTheScreensOwnNotice) {
       return Screen().GetInterfaceObjectCount() == objects;
     })) << c.mName;
   }
+}
+
+// An Exports folder the start could not have (the program then holds none)
+// or one gone since: an export ends in the screen's own notice, as one
+// into a folder that cannot be written does, and writes nothing anywhere.
+TEST_F(VPLCreationExportFailureTest, AnExportWithoutItsFolderEndsInTheScreensOwnNotice) {
+  UUDirectory gone;
+  gone.Set(mFolder.Path("Exports\\").c_str());
+  const struct {
+    const char* mName;
+    UUDirectory mFolder;
+  } cases[] = {{"none had at the start", UUDirectory()}, {"gone since", gone}};
+  RenderGives(true);
+  const int32_t objects = Screen().GetInterfaceObjectCount();
+  for (const auto& c : cases) {
+    Screen().SetExportsFolder(c.mFolder);
+    const int boxes = vpl::platform::MessageBoxCount();
+    Screen().OpenExportDialog();
+    ASSERT_EQ(Screen().GetInterfaceObjectCount(), objects + 1) << c.mName;
+    mStage->Key(VK_RETURN);
+    ASSERT_TRUE(mStage->RunFramesUntil([&] {
+      return Screen().GetPendingQuestion() == VPL3DDialog::kFailedQuestion;
+    })) << c.mName;
+    EXPECT_EQ(vpl::platform::MessageBoxCount(), boxes) << c.mName;
+    EXPECT_FALSE(std::filesystem::exists("Picture 1.bmp")) << c.mName;
+    mStage->Key(VK_ESCAPE);
+    ASSERT_TRUE(mStage->RunFramesUntil([&] {
+      return Screen().GetInterfaceObjectCount() == objects;
+    })) << c.mName;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(vpl::platform::ToHostPath(mFolder.Path("").c_str())));
 }
 
 // The parts the highlight shows, by body part.

@@ -3,6 +3,7 @@
 #include "platform/win32/testhooks.h"
 #include "tests/platform/win32/HostFolderTest.h"
 #include "tests/support/NamedPipe.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,24 @@ TEST_F(FileNamesTest, SearchesPassOverWhatIsNeitherFileNorFolder) {
   using Names = std::set<std::string>;
   EXPECT_EQ(Find("*.*"), (Names{".", "..", "Read.Me", "readme", "a.txt", "b.TXT", "abc", "Sub"}));
   EXPECT_EQ(Find("pipe.bmp"), Names{});
+}
+
+// A folder that stands but cannot be read is no empty folder: its search
+// is refused, as the system's is, where a missing folder finds nothing.
+TEST_F(FileNamesTest, ASearchOfAFolderThatCannotBeReadIsRefused) {
+  constexpr int kFound = 124;
+  vpl::test::HandToOrdinaryUser(mHost);
+  fs::permissions(mHost / "Sub", fs::perms::none);
+  const auto searchOf = [this](const char* folder) {
+    const std::string pattern = mWindows + folder + "\\*.*";
+    return vpl::test::AsOrdinaryUser([&pattern] {
+      WIN32_FIND_DATAA data;
+      const HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+      return search == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : kFound;
+    });
+  };
+  EXPECT_EQ(searchOf("Sub"), static_cast<int>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(searchOf("Missing"), static_cast<int>(ERROR_FILE_NOT_FOUND));
 }
 
 // Every way of opening a file refuses a named pipe at once, as it refuses

@@ -30,6 +30,7 @@ TEST(UserErrorTextTest, EveryCodeTheLayerAnswersHasAText) {
                               ERROR_FILE_EXISTS,
                               ERROR_DISK_FULL,
                               ERROR_NEGATIVE_SEEK,
+                              ERROR_ALREADY_EXISTS,
                               ERROR_FILENAME_EXCED_RANGE,
                               ERROR_MEDIA_CHANGED,
                               ERROR_NO_MEDIA_IN_DRIVE,
