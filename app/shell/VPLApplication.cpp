@@ -11,6 +11,7 @@
 #include "app/shell/VPLStage.h"
 #include "app/shell/VPLTextureCollectionFromFile.h"
 #include "app/shell/VPLTextureCollectionFromSketchHandle.h"
+#include "app/shell/VPLWorkAtTheEnd.h"
 #include "foundation/af/AFError.h"
 #include "media/startup/MMResourceFiles.h"
 #include "mm/stage/MMStageWindow.h"
@@ -26,7 +27,8 @@ namespace {
 
 std::atomic<bool> gSessionEnding{false};
 std::mutex gSessionSaveMutex;
-std::string gSessionSaveFailure;  // guarded by gSessionSaveMutex
+std::optional<std::string> gSessionSaveFailure;  // guarded by gSessionSaveMutex
+std::string gSessionWorkKeptElsewhere;           // guarded by gSessionSaveMutex
 
 constexpr int32_t kClientWidth = 800;
 constexpr int32_t kClientHeight = 600;
@@ -96,14 +98,34 @@ void VPLNoteSessionSaveFailed(const std::string& sketchName) {
   gSessionSaveFailure = sketchName;
 }
 
-std::string VPLSessionSaveFailure() {
+std::optional<std::string> VPLSessionSaveFailure() {
   const std::lock_guard lock(gSessionSaveMutex);
   return gSessionSaveFailure;
 }
 
+void VPLNoteWorkKeptElsewhere(const std::string& refused, const std::string& kept) {
+  if (VPLSessionEnding()) {
+    const std::lock_guard lock(gSessionSaveMutex);
+    gSessionWorkKeptElsewhere = kept;
+  }
+  if (VPLCurrentApplication == nullptr) return;
+  std::string text = "The work";
+  if (!refused.empty())
+    text += " could not be saved to \"" + VPLWorkAtTheEnd::HostPathOf(refused) + "\", and";
+  text += " was saved to \"" + VPLWorkAtTheEnd::HostPathOf(kept) + '"';
+  VPLCurrentApplication->WriteLogLine(text.c_str());
+}
+
+std::string VPLSessionWorkKeptElsewhere() {
+  const std::lock_guard lock(gSessionSaveMutex);
+  return gSessionWorkKeptElsewhere;
+}
+
 void VPLResetSessionEndingForTest() {
   gSessionEnding = false;
-  VPLNoteSessionSaveFailed(std::string());
+  const std::lock_guard lock(gSessionSaveMutex);
+  gSessionSaveFailure.reset();
+  gSessionWorkKeptElsewhere.clear();
 }
 
 VPLApplication::VPLApplication(ALAllocator* allocator, int32_t) : AFApplication(allocator) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class MMStageWindow;
@@ -99,9 +100,17 @@ extern VPLApplication* VPLCurrentApplication;
 void VPLEndSession();
 bool VPLSessionEnding();
 // A save at the session's end that could not store the child's work names
-// the sketch file it was for; the program's end then says so and fails.
-// From any thread.
+// the sketch file it was for (empty when there was none); the program's
+// end then says so and fails. From any thread.
 void VPLNoteSessionSaveFailed(const std::string& sketchName);
-// The sketch a save at the session's end could not store; empty when none.
-std::string VPLSessionSaveFailure();
+// The sketch a save at the session's end could not store; nothing when
+// every such save stored the work.
+std::optional<std::string> VPLSessionSaveFailure();
+// Work its own sketch could not take (empty when there was none) was kept
+// in another: the log says so, and a session's end names where it went.
+// From any thread.
+void VPLNoteWorkKeptElsewhere(const std::string& refused, const std::string& kept);
+// The sketch a save at the session's end kept the work in, in place of its
+// own; empty when none.
+std::string VPLSessionWorkKeptElsewhere();
 void VPLResetSessionEndingForTest();

@@ -1,6 +1,7 @@
 #include "app/shell/VPLLibrarySketches.h"
 
 #include "app/creation/VPLCreation.h"
+#include "app/shell/VPLApplication.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLUnsavedSketch.h"
 #include "foundation/uu/UUMemory.h"
@@ -65,20 +66,45 @@ bool VPLLibrarySketches::WriteCurrentSketchKeepingThumbnail(VPLCreation& creatio
   return WriteCurrent(creation, nullptr);
 }
 
+// Work its own book cannot take (a book the child may not write in, or no
+// book open) goes to a new book, which becomes current, as the start opens
+// a new book when none opens: while the Library can take the work, the
+// child is never held in a sketch that cannot be saved.
+bool VPLLibrarySketches::WriteCurrent(VPLCreation& creation, const MMBitmap* thumbnail) {
+  const std::string refused = GetCurrentSketchName();
+  return VPLUnsavedSketch::Write(refused, [&] {
+    return WriteInto(creation, thumbnail) || KeepInNewSketchbook(creation, thumbnail, refused);
+  });
+}
+
 // A sketch read only in part keeps its bytes beside it before the part
 // read is written over them, once: what could not be read is never lost.
-bool VPLLibrarySketches::WriteCurrent(VPLCreation& creation, const MMBitmap* thumbnail) {
+bool VPLLibrarySketches::WriteInto(VPLCreation& creation, const MMBitmap* thumbnail) {
   VPLSketch* sketch = Current();
   if (sketch == nullptr) return false;
-  return VPLUnsavedSketch::Write(GetCurrentSketchName(), [&] {
-    if (!mReadInPart.empty() && mReadInPart == GetCurrentSketchName()) {
-      if (!sketch->Keep()) return false;
-      mReadInPart.clear();
-    }
-    CreationRecord record(creation);
-    return thumbnail != nullptr ? sketch->Write(&record, *thumbnail)
-                                : sketch->WriteKeepingThumbnail(record);
-  });
+  if (!mReadInPart.empty() && mReadInPart == GetCurrentSketchName()) {
+    if (!sketch->Keep()) return false;
+    mReadInPart.clear();
+  }
+  CreationRecord record(creation);
+  return thumbnail != nullptr ? sketch->Write(&record, *thumbnail)
+                              : sketch->WriteKeepingThumbnail(record);
+}
+
+// A new book that cannot take the work either goes again, and the book
+// the work came from is current again.
+bool VPLLibrarySketches::KeepInNewSketchbook(VPLCreation& creation, const MMBitmap* thumbnail,
+                                             const std::string& refused) {
+  VPLSketchbook* own = Book();
+  if (!mLibrary.SelectNewSketchbook()) return false;
+  VPLSketchbook* made = Book();
+  if (WriteInto(creation, thumbnail)) {
+    VPLNoteWorkKeptElsewhere(refused, GetCurrentSketchName());
+    return true;
+  }
+  mLibrary.RemoveSketchbook(made);
+  if (own != nullptr) mLibrary.SelectSketchbook(own);
+  return false;
 }
 
 // The record is written as a save writes it, which marks the creation

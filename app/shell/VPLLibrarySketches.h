@@ -34,6 +34,9 @@ class VPLLibrarySketches : public VPLSketchTarget {
   VPLSketch* Current() const;
   // The thumbnail given, or the sketch's own when null.
   bool WriteCurrent(VPLCreation& creation, const MMBitmap* thumbnail);
+  bool WriteInto(VPLCreation& creation, const MMBitmap* thumbnail);
+  bool KeepInNewSketchbook(VPLCreation& creation, const MMBitmap* thumbnail,
+                           const std::string& refused);
 
   VPLSketchbookLibrary& mLibrary;
   // The sketch whose file the creation read only in part, empty when none.

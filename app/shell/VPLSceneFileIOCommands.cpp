@@ -168,9 +168,14 @@ void VPLSceneFileIO::NewSketchbook(VPLSketchbookIconButton* cover) {
   mCoverPicker->Update();
 }
 
+// A book the child may not list stays closed, and the child is told.
 void VPLSceneFileIO::SelectSketchbook(VPLSketchbookButton* book) {
-  if (book->GetItem() != nullptr && GetLibrary().SelectSketchbook(book->GetItem())) {
-    PlayListSound(kSketchbookSelectedSound, false);
+  if (book->GetItem() != nullptr) {
+    if (GetLibrary().SelectSketchbook(book->GetItem())) {
+      PlayListSound(kSketchbookSelectedSound, false);
+    } else {
+      OpenDialog(ActiveDialogInfo{.mKind = kVPLFileOperationFailed});
+    }
   }
   ScrollSketchesToCurrent();
   mSketchbookGrid->Update();

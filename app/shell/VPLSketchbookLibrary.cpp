@@ -69,23 +69,30 @@ bool VPLSketchbookLibrary::AddSketchbook(const UUDirectory& directory) {
 
 // A folder without index is what an ended program left of a new book, or
 // a book that lost its index: one that holds sketches is a book again, one
-// with nothing but temporary files in it goes. Anything else stays.
+// with nothing but temporary files in it goes. Anything else stays, and so
+// does a folder the program cannot read: what it holds is not known.
 void VPLSketchbookLibrary::TakeFolderWithoutIndex(const char* name) {
   UUDirectory folder;
   if (!UUGetSubdirectory(mDirectory, name, folder)) return;
-  if (!RestoreSketchbook(folder)) RemoveFolder(folder);
+  VPLSketchbook found(folder);
+  if (!found.Load(false)) return;
+  const VPLSketch* oldest = found.GetSketchAt(0);
+  if (oldest == nullptr) {
+    found.Discard();
+    RemoveFolder(folder);
+    return;
+  }
+  const int32_t time = oldest->GetCreationTime();
+  found.Discard();
+  RestoreSketchbook(folder, time);
 }
 
 // The book gets its index again, dated by its oldest sketch so that it
 // keeps its place among the books, and a cover no listed book wears. It
 // is listed even when the index cannot be written: its sketches show, and
 // the next start writes it.
-bool VPLSketchbookLibrary::RestoreSketchbook(const UUDirectory& folder) {
+bool VPLSketchbookLibrary::RestoreSketchbook(const UUDirectory& folder, int32_t time) {
   if (mSketchbooks.Count() >= kMaxSketchbooks) return false;
-  VPLSketchbook found(folder);
-  if (!found.Load(false) || found.GetSketchAt(0) == nullptr) return false;
-  const int32_t time = found.GetSketchAt(0)->GetCreationTime();
-  found.Discard();
   VPLSketchbook::WriteIndex(folder, time, FirstFreeCover());
   return AddSketchbook(folder);
 }
@@ -108,12 +115,22 @@ bool VPLSketchbookLibrary::Load(bool createIfEmpty) {
     VPLSketchbook* first = nullptr;
     loaded = NewSketchbook(0, first);
   }
-  if (loaded && !mSketchbooks.IsEmpty()) {
-    mCurrent = mSketchbooks.Front();
-    loaded = mCurrent->Load(createIfEmpty);
-  }
+  if (loaded && !mSketchbooks.IsEmpty()) loaded = SelectFirstOpenBook(createIfEmpty);
   mLoaded = loaded;
   return loaded;
+}
+
+// A book the child may not list cannot be drawn in: the oldest book that
+// opens is current, or a new one when none does and the Library may hold it.
+bool VPLSketchbookLibrary::SelectFirstOpenBook(bool createIfEmpty) {
+  for (VPLSketchbook* book : mSketchbooks) {
+    if (book->Load(createIfEmpty)) {
+      mCurrent = book;
+      return true;
+    }
+    book->Discard();
+  }
+  return createIfEmpty && SelectNewSketchbook();
 }
 
 void VPLSketchbookLibrary::Unload() {
@@ -212,13 +229,25 @@ bool VPLSketchbookLibrary::MoveSketch(VPLSketch*& sketch, VPLSketchbook* destina
   return mCurrent->ForgetSketch(sketch);
 }
 
+// A book whose folder holds no sketch gets its blank one. A book that
+// cannot be listed, or cannot take its blank sketch, never becomes current:
+// the book before it stays.
 bool VPLSketchbookLibrary::SelectSketchbook(VPLSketchbook* position) {
   if (!Holds(position)) return false;
-  if (mCurrent != nullptr) mCurrent->Unload();
-  mCurrent = position;
-  // A book whose folder holds no sketch gets its blank one.
-  mCurrent->Load(true);
-  return true;
+  VPLSketchbook* before = mCurrent;
+  if (before != nullptr) before->Unload();
+  if (position->Load(true)) {
+    mCurrent = position;
+    return true;
+  }
+  position->Discard();
+  if (before != nullptr) before->Load(true);
+  return false;
+}
+
+bool VPLSketchbookLibrary::SelectNewSketchbook() {
+  VPLSketchbook* book = nullptr;
+  return NewSketchbook(FirstFreeCover(), book) && SelectSketchbook(book);
 }
 
 bool VPLSketchbookLibrary::SelectSketchbookAt(int32_t n) {

@@ -18,7 +18,8 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   VPLSketchbookLibrary& operator=(const VPLSketchbookLibrary&) = delete;
 
   // Lists the books; an empty Library gets its first book when
-  // createIfEmpty is set. The first book becomes current and is loaded.
+  // createIfEmpty is set. The oldest book that opens becomes current and
+  // is loaded.
   bool Load(bool createIfEmpty);
   void Unload();
 
@@ -29,7 +30,11 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // under its first free sketch name in one rename that never replaces,
   // and its kept copies after it.
   bool MoveSketch(VPLSketch*& sketch, VPLSketchbook* destination);
+  // False, the current book staying, when the book cannot be opened.
   bool SelectSketchbook(VPLSketchbook* position);
+  // Makes a new book with a cover no listed book wears and makes it
+  // current: the place for work its own book cannot take.
+  bool SelectNewSketchbook();
   bool SelectSketchbookAt(int32_t n);
   VPLSketchbook* GetSketchbookAt(int32_t n) const;
   int32_t GetCurrentIndex() const;
@@ -47,7 +52,8 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   bool MakeBookFolder(UUDirectory& folder);
   bool FillNewBook(const UUDirectory& folder, int16_t cover, VPLSketchbook*& position);
   void TakeFolderWithoutIndex(const char* name);
-  bool RestoreSketchbook(const UUDirectory& folder);
+  bool RestoreSketchbook(const UUDirectory& folder, int32_t time);
+  bool SelectFirstOpenBook(bool createIfEmpty);
   int16_t FirstFreeCover() const;
   VPLSketchbook* DropFromList(VPLSketchbook* book);
 

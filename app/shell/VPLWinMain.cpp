@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -125,21 +126,30 @@ void WriteToLog(const char* text, bool anew) {
 
 void AddToTheLog(const char* text) { WriteToLog(text, false); }
 
+void SayOfTheEnd(const std::string& word) {
+  const std::string text = "The session ended, and the work " + word;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  AddToTheLog(text.c_str());
+}
+
 // A session's end keeps the child's work without asking. What no save of
 // the run stored (the creation screen's save failed, or another screen was
 // up) is written from the copy held after the last change. Work that could
 // not be stored is said, with where it was to go, and the run fails:
-// status 0 means the work is on disk. It is the process's one end: a
-// grace that runs out meanwhile neither saves beside it nor says a second
-// line, nor turns its status into another.
+// status 0 means the work is on disk. Work its own book could not take
+// went to a new book, which is said. It is the process's one end: a grace
+// that runs out meanwhile neither saves beside it nor says a second line,
+// nor turns its status into another.
 bool KeptTheWorkAtTheEnd() {
   if (!VPLSessionEnding()) return true;
-  const std::string lost = VPLWorkAtTheEnd::SketchLostAtTheSessionEnd();
-  if (lost.empty()) return true;
-  const std::string text = "The session ended, and the work could not be saved to \"" + lost + "\"";
-  std::fprintf(stderr, "%s\n", text.c_str());
-  AddToTheLog(text.c_str());
-  return false;
+  const std::optional<std::string> lost = VPLWorkAtTheEnd::SketchLostAtTheSessionEnd();
+  if (lost) {
+    SayOfTheEnd("could not be saved" + (lost->empty() ? "" : " to \"" + *lost + '"'));
+    return false;
+  }
+  const std::string kept = VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd();
+  if (!kept.empty()) SayOfTheEnd("was saved to \"" + kept + '"');
+  return true;
 }
 
 // A program that cannot open its display must not run on unseen, holding

@@ -10,15 +10,21 @@
 
 #include "platform/win32/ProgramStart.h"
 
+#include <optional>
 #include <string>
 
 class VPLWorkAtTheEnd {
  public:
   // The held copy's save at a session's end: the sketch it could not
-  // store, or that the session's own save could not when nothing was
-  // held; empty when the work is on disk.
-  static std::string SketchLostAtTheSessionEnd();
+  // store (empty when there was none), or that the session's own save
+  // could not when nothing was held; nothing when the work is on disk.
+  static std::optional<std::string> SketchLostAtTheSessionEnd();
+  // The sketch the session's own save kept the work in, in place of its
+  // own; empty when none.
+  static std::string SketchKeptElsewhereAtTheSessionEnd();
   // The save without the display (see ProgramStart.h). The process ends
   // right after it, with no write of the program's cut short.
   static vpl::platform::UnsavedWork SaveWithoutTheDisplay(std::string& sketch);
+  // The sketch's path as the person knows it on this machine.
+  static std::string HostPathOf(const std::string& sketchName);
 };

@@ -58,8 +58,8 @@ void TakeTheForcedEnd() {
 // What the end's word adds about the work: one plain word when it is on
 // disk, whether this end's save or an earlier one stored it.
 std::string WordOfTheWork(UnsavedWork work, const std::string& sketch) {
-  if (work == UnsavedWork::kLost) return "; the work could not be saved to \"" + sketch + "\"";
-  return "; the work was saved";
+  if (work != UnsavedWork::kLost) return "; the work was saved";
+  return "; the work could not be saved" + (sketch.empty() ? "" : " to \"" + sketch + '"');
 }
 
 // A helper forked from the program (a message box's) that meets the end

@@ -19,6 +19,7 @@
 #include "platform/win32/kernel.h"
 #include "tests/app/creation/AreaSupport.h"
 #include "tests/app/shell/ShellTestFolder.h"
+#include "tests/app/shell/SketchTestSupport.h"
 #include "tests/app/shell/XServerProcess.h"
 #include "tests/support/BoundedWait.h"
 #include "tests/support/OrdinaryUser.h"
@@ -556,6 +557,48 @@ class CurrentSketch {
   bool mLoaded;
   VPLLibrarySketches mSketches{mLibrary};
 };
+
+// Starts the program as the ordinary user, with its standard error in the
+// folder's file: the test's root would read and write every folder.
+pid_t SpawnAsOrdinaryUser(const ProgramFolder& folder) {
+  const std::string program = folder.Program().string();
+  const std::string errors = folder.ErrorOutput().string();
+  const pid_t child = fork();
+  if (child != 0) return child;
+  const int output = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (output < 0 || dup2(output, STDERR_FILENO) < 0 || !vpl::test::DropToOrdinaryUser())
+    _exit(vpl::test::kCouldNotDropRoot);
+  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  execve(argv[0], argv, environ);
+  _exit(vpl::test::kCouldNotDropRoot);
+}
+
+// A book the child may write in but not list (mode 300), the only one of
+// the Library: the start opens a new book beside it and runs, where it
+// said the disk had no room and failed.
+TEST(VPL3DProgramTest, ABookThatCannotBeListedLetsTheStartRunInANewBook) {
+  ProgramFolder folder("unlistedbook");
+  setenv("VPL3D_TEST", "1", 1);
+  const fs::path book = folder.Dir() / "Library" / "Sketchbook 1";
+  fs::create_directories(book);
+  sketch_test::WriteHostFile((book / "SketchbookIcon").string(), {10, 0, 0, 0, 0, 0, 0, 0});
+  sketch_test::WriteHostFile(
+      (book / "Sketch 1").string(),
+      sketch_test::SketchBytes(10, sketch_test::kSketchSignature, 0, 1, 1, 4, 4));
+  vpl::test::HandToOrdinaryUser(folder.Path());
+  fs::permissions(book, fs::perms::owner_write | fs::perms::owner_exec);
+  const pid_t program = SpawnAsOrdinaryUser(folder);
+  ASSERT_GT(program, 0);
+  EXPECT_TRUE(WaitUntilLocked(folder, program)) << ReadFile(folder.ErrorOutput());
+  if (vpl::test::ChildRuns(program)) {
+    Kill(program);
+  } else {
+    WaitForExit(program);
+  }
+  EXPECT_EQ(ReadFile(folder.ErrorOutput()).find(kNoDiskSpaceText), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder.Dir() / "Library" / "Sketchbook 2" / "Sketch 1"));
+  fs::permissions(book, fs::perms::owner_all);
+}
 
 // The built data file beside the program replaced by a copy cut short.
 void CutShort(const ProgramFolder& folder, const char* file) {

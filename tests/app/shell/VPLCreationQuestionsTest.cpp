@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -344,7 +345,7 @@ struct SessionEndCase {
   bool mWriteWorks;
   int32_t mWrites;                  // with a new thumbnail
   int32_t mThumbnailKeepingWrites;  // with the sketch's own
-  const char* mFailure;             // the sketch the end could not save
+  const char* mFailure;             // the sketch the end could not save, null when none
 };
 
 class VPLCreationSessionEndTest : public CreationScreenTest<SessionEndCase> {
@@ -364,15 +365,16 @@ TEST_P(VPLCreationSessionEndTest, KeepsTheWorkWhateverTheStageDrawsOrSaysItCould
   EXPECT_TRUE(UI().OnQuitRequest(true));
   EXPECT_EQ(mSketches.mWrites, c.mWrites);
   EXPECT_EQ(mSketches.mThumbnailKeepingWrites, c.mThumbnailKeepingWrites);
-  EXPECT_EQ(VPLSessionSaveFailure(), c.mFailure);
+  EXPECT_EQ(VPLSessionSaveFailure(),
+            c.mFailure != nullptr ? std::optional<std::string>(c.mFailure) : std::nullopt);
   EXPECT_EQ(mQuits, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VPLCreationSessionEndTest,
-    ::testing::Values(SessionEndCase{"DrawnAndSaved", true, true, 1, 0, ""},
+    ::testing::Values(SessionEndCase{"DrawnAndSaved", true, true, 1, 0, nullptr},
                       SessionEndCase{"NotDrawnAndSavedWithTheSketchsThumbnail", false, true, 0, 1,
-                                     ""},
+                                     nullptr},
                       SessionEndCase{"DrawnButNotWritten", true, false, 1, 0, kSketchName},
                       SessionEndCase{"NotDrawnNorWritten", false, false, 0, 1, kSketchName}),
     [](const ::testing::TestParamInfo<SessionEndCase>& info) { return info.param.mName; });

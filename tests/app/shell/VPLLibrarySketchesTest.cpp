@@ -3,8 +3,10 @@
 #include "app/creation/VPLObjCreationGroup.h"
 #include "app/creation/VPLObjCreationUser.h"
 #include "app/objects/VPLServices.h"
+#include "app/shell/VPLApplication.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLUnsavedSketch.h"
+#include "app/shell/VPLWorkAtTheEnd.h"
 #include "platform/win32/testhooks.h"
 #include "tests/app/creation/AreaSupport.h"
 #include "tests/app/creation/CreationSupport.h"
@@ -14,6 +16,7 @@
 #include "tests/support/BoundedWait.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -109,18 +112,82 @@ TEST_F(VPLLibrarySketchesTest, AnUnchangedCreationLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadHostBytes(SketchPath()), before);
 }
 
+// With the Library gone, no book can take the work.
 TEST_F(VPLLibrarySketchesTest, ASaveThatFailsKeepsTheCreationForItsSketch) {
   const std::unique_ptr<AreaWorld> world = NewWorld();
   world->AddQuad(kPlace);
-  const std::string path = SketchPath();
-  const std::filesystem::path book = std::filesystem::path(path).parent_path();
-  std::filesystem::remove_all(book);
+  std::filesystem::remove_all(mScratch.HostPath(""));
   const int boxes = vpl::platform::MessageBoxCount();
   world->Area().Deactivate();
   EXPECT_EQ(vpl::platform::MessageBoxCount(), boxes + 1);
   world->Area().Activate();
   EXPECT_EQ(world->Creation().GetUserObjects().size(), 1u);
   EXPECT_TRUE(world->Creation().IsModified());
+}
+
+// What the ordinary user's save found, 0 when all held.
+enum SaveRun {
+  kSaveAsExpected,
+  kSavedOrNot,
+  kSaidOrNot,
+  kOtherSketchCurrent,
+  kNotReadBack,
+  kEndSays
+};
+
+struct RefusedBookCase {
+  const char* name;
+  bool libraryTakesABook;
+};
+
+// A book the child may not write in (mode 555) cannot take the work: while
+// the Library can, a new book takes it, becomes current and holds it when
+// read again, with no notice, and a session's end names where the work
+// went. When the Library cannot either, the save fails as before: the
+// notice, the same sketch and the work still open.
+TEST_F(VPLLibrarySketchesTest, WorkItsBookCannotTakeGoesToANewBookWhileTheLibraryTakesOne) {
+  namespace fs = std::filesystem;
+  constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
+  const RefusedBookCase cases[] = {
+      {"a Library that takes a book", true},
+      {"a Library that takes none", false},
+  };
+  const std::string own = SketchPath();
+  const fs::path ownBook = fs::path(own).parent_path();
+  for (const RefusedBookCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    vpl::test::HandToOrdinaryUser(mScratch.HostPath(""));
+    fs::permissions(ownBook, kReadOnly);
+    if (!c.libraryTakesABook) fs::permissions(mScratch.HostPath(""), kReadOnly);
+    const int run = vpl::test::AsOrdinaryUser([&] {
+      VPLUnsavedSketch::Forget();
+      VPLEndSession();
+      const int boxes = vpl::platform::MessageBoxCount();
+      const std::unique_ptr<AreaWorld> world = NewWorld();
+      world->AddQuad(kPlace);
+      world->Area().Deactivate();
+      const std::string current = SketchPath();
+      if (world->Creation().IsModified() == c.libraryTakesABook) return kSavedOrNot;
+      if ((vpl::platform::MessageBoxCount() == boxes) != c.libraryTakesABook) return kSaidOrNot;
+      if ((current == own) == c.libraryTakesABook) return kOtherSketchCurrent;
+      if (c.libraryTakesABook && NewWorld()->Creation().GetUserObjects().size() != 1u)
+        return kNotReadBack;
+      const std::string kept = c.libraryTakesABook ? current : std::string();
+      if (VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd() != kept) return kEndSays;
+      return kSaveAsExpected;
+    });
+    EXPECT_EQ(run, kSaveAsExpected);
+    fs::permissions(mScratch.HostPath(""), fs::perms::owner_all);
+    fs::permissions(ownBook, fs::perms::owner_all);
+    std::vector<fs::path> books;
+    for (const auto& entry : fs::directory_iterator(mScratch.HostPath(""))) {
+      if (entry.is_directory()) books.push_back(entry.path());
+    }
+    EXPECT_EQ(books.size(), c.libraryTakesABook ? 2u : 1u);
+    for (const fs::path& book : books) {
+      if (book != ownBook) fs::remove_all(book);
+    }
+  }
 }
 
 // A change the child made (a tool checkpoints, then changes) is held at

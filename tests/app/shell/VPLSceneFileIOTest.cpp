@@ -370,6 +370,25 @@ TEST_F(VPLSceneFileIOTest, ABookDraggedOntoTheSketchesBecomesCurrent) {
   EXPECT_EQ(SketchCell(1).GetVisibility(), kMMShown);
 }
 
+// A book that cannot be listed, chosen on the file screen: it stays
+// closed, the book before it stays current with its sketches, and the
+// screen says the step did not work, where it showed an empty book and
+// said nothing. Its folder is taken away behind the screen's back, which
+// refuses the listing to every user alike: the screen runs its stage's
+// threads, which a forked child of the test cannot share.
+TEST_F(VPLSceneFileIOTest, ABookThatCannotBeListedStaysClosedAndSaysSo) {
+  MakeLibrary({2, 1}, {0, 1}, 0);
+  Open();
+  VPLSketchbook* before = mLibrary->GetCurrentSketchbook();
+  fs::remove_all(mFolder.Path() / "Library" / "Sketchbook 2");
+  DragTo(BookCell(0), PointOf(SketchCell(1)));
+  RunFrames();
+  EXPECT_EQ(mLibrary->GetCurrentSketchbook(), before);
+  EXPECT_EQ(mScreen->GetActiveDialog().mKind, kVPLFileOperationFailed);
+  EXPECT_EQ(CurrentBook().GetSketchCount(), 2);
+  EXPECT_EQ(SketchCell(1).GetVisibility(), kMMShown);
+}
+
 TEST_F(VPLSceneFileIOTest, TheTrashOpensOnceUnderTheSketchAndClosesWhenLeft) {
   MakeLibrary({2}, {0}, 0);
   Open();

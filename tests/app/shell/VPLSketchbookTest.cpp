@@ -9,6 +9,7 @@
 #include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
 #include "tests/support/NamedPipe.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,9 @@ using sketch_test::kSketchSignature;
 using sketch_test::PatternBitmap;
 using sketch_test::SketchBytes;
 using sketch_test::WriteHostFile;
+using vpl::test::AsOrdinaryUser;
 using vpl::test::ForeignHostNames;
+using vpl::test::HandToOrdinaryUser;
 using vpl::test::ReadHostBytes;
 
 namespace {
@@ -281,6 +284,28 @@ class VPLSketchbookLibraryTest : public ::testing::Test {
     ASSERT_EQ(library.GetSketchbookCount(), VPLSketchbookLibrary::kMaxSketchbooks);
   }
 
+  // A book of one sketch, made at the time.
+  void PutBook(const std::string& folder, uint8_t time) {
+    fs::create_directory(LibraryPath(folder));
+    WriteHostFile(LibraryPath(folder + "/SketchbookIcon"), {time, 0, 0, 0, 0, 0, 0, 0});
+    WriteHostFile(LibraryPath(folder + "/Sketch 1"),
+                  SketchBytes(time, kSketchSignature, 0, 1, 1, 4, 4));
+  }
+  // The Library handed to the ordinary user, the folders named given the
+  // mode: the child at the family's computer meets them so.
+  void HandOverWithModes(const std::vector<std::pair<std::string, fs::perms>>& modes) {
+    HandToOrdinaryUser(LibraryPath(""));
+    for (const auto& [folder, mode] : modes) fs::permissions(LibraryPath(folder), mode);
+  }
+  // The current book's folder name, empty when none.
+  static std::string CurrentFolder(const VPLSketchbookLibrary& library) {
+    const VPLSketchbook* book = library.GetCurrentSketchbook();
+    if (book == nullptr) return std::string();
+    std::string folder = book->GetDirectory().Text();
+    folder.pop_back();
+    return folder.substr(folder.find_last_of("/\\") + 1);
+  }
+
   shell_test::ShellScripts mScripts;
   ScratchDirectory mScratch;
   UUDirectory mLibraryDirectory;
@@ -535,6 +560,75 @@ TEST_F(VPLSketchbookLibraryTest, FiftyBooksAreTheLimit) {
   ASSERT_NO_FATAL_FAILURE(FillWithBooks(library));
   VPLSketchbook* book = nullptr;
   EXPECT_FALSE(library.NewSketchbook(0, book));
+}
+
+// Folders as a family may leave them: the child may write in a book but
+// not list it (mode 300), or neither (000).
+constexpr fs::perms kWriteOnly = fs::perms::owner_write | fs::perms::owner_exec;
+constexpr fs::perms kNoAccess = fs::perms::none;
+
+// What the ordinary user's run of the Library found, 0 when all held.
+enum LibraryRun {
+  kLibraryAsExpected,
+  kNotLoaded,
+  kOtherBookCurrent,
+  kOtherCount,
+  kRefusedBookTaken
+};
+
+struct UnlistedCase {
+  const char* name;
+  bool anotherBook;     // a book that opens, newer than the one that does not
+  const char* current;  // the book current after the start
+};
+
+// A book the child may not list cannot be drawn in: the start opens the
+// oldest book that opens, or a new one, where it used to fail as if the
+// disk were full; chosen later, it stays closed and the book before it
+// stays current with its sketch.
+TEST_F(VPLSketchbookLibraryTest, ABookThatCannotBeListedNeverBecomesCurrent) {
+  constexpr int32_t kBooks = 2;
+  const UnlistedCase cases[] = {
+      {"beside a book that opens", true, "Sketchbook 2"},
+      {"alone: a new book", false, "Sketchbook 2"},
+  };
+  for (const UnlistedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(LibraryPath(""));
+    fs::create_directory(LibraryPath(""));
+    PutBook("Sketchbook 1", 10);
+    if (c.anotherBook) PutBook("Sketchbook 2", 20);
+    HandOverWithModes({{"Sketchbook 1", kWriteOnly}});
+    const int run = AsOrdinaryUser([&] {
+      VPLSketchbookLibrary library(mLibraryDirectory);
+      if (!library.Load(true)) return kNotLoaded;
+      if (CurrentFolder(library) != c.current) return kOtherBookCurrent;
+      if (library.GetSketchbookCount() != kBooks) return kOtherCount;
+      if (library.SelectSketchbook(library.GetSketchbookAt(0)) ||
+          CurrentFolder(library) != c.current ||
+          library.GetCurrentSketchbook()->GetCurrentSketch() == nullptr) {
+        return kRefusedBookTaken;
+      }
+      return kLibraryAsExpected;
+    });
+    EXPECT_EQ(run, kLibraryAsExpected);
+    fs::permissions(LibraryPath("Sketchbook 1"), fs::perms::owner_all);
+  }
+}
+
+// A folder the program cannot read may hold anything: it is never taken
+// for what an ended program left, and stays, empty or not.
+TEST_F(VPLSketchbookLibraryTest, AFolderTheProgramCannotReadStays) {
+  PutBook("Sketchbook 1", 10);
+  fs::create_directory(LibraryPath("locked"));
+  HandOverWithModes({{"locked", kNoAccess}});
+  const int run = AsOrdinaryUser([&] {
+    VPLSketchbookLibrary library(mLibraryDirectory);
+    return library.Load(true) ? kLibraryAsExpected : kNotLoaded;
+  });
+  EXPECT_EQ(run, kLibraryAsExpected);
+  EXPECT_TRUE(fs::is_directory(LibraryPath("locked")));
+  fs::permissions(LibraryPath("locked"), fs::perms::owner_all);
 }
 
 }  // namespace

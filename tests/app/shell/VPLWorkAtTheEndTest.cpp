@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ using sketch_test::FakeCreation;
 constexpr char kBook[] = "Book";
 constexpr char kSketch[] = "Sketch 1";
 // The sketch a session's own save could not store, as the program names
-// it, and as the host does.
+// it, and as the host does; a save with no sketch to store into names none.
 constexpr char kNotedSketch[] = "C:\\Library\\Sketchbook 1\\Sketch 1";
+constexpr char kNoSketch[] = "";
 constexpr char kNotedHostPath[] = "/Library/Sketchbook 1/Sketch 1";
 const std::vector<uint8_t> kSaved = {1, 2};
 const std::vector<uint8_t> kChanged = {1, 2, 3};
@@ -37,21 +39,25 @@ constexpr int kFailed = 1;
 
 enum class Held { kNothing, kTheChange, kTheChangeOfAFolderGone };
 // The sketch the end names as not stored.
-enum class Lost { kNone, kTheHeldSketch, kTheNotedSketch };
+enum class Lost { kNone, kTheHeldSketch, kTheNotedSketch, kNoSketch };
 
 struct EndCase {
   const char* name;
   Held held;
-  bool sessionSaveFailed;
+  const char* sessionSaveFailedFor;  // null when the session's save stored the work
   Lost lost;
 };
 
 const EndCase kCases[] = {
-    {"a change held", Held::kTheChange, false, Lost::kNone},
-    {"a change held after the session's save failed", Held::kTheChange, true, Lost::kNone},
-    {"a change held for a folder gone", Held::kTheChangeOfAFolderGone, true, Lost::kTheHeldSketch},
-    {"nothing held after the session's save failed", Held::kNothing, true, Lost::kTheNotedSketch},
-    {"nothing held", Held::kNothing, false, Lost::kNone},
+    {"a change held", Held::kTheChange, nullptr, Lost::kNone},
+    {"a change held after the session's save failed", Held::kTheChange, kNotedSketch, Lost::kNone},
+    {"a change held for a folder gone", Held::kTheChangeOfAFolderGone, kNotedSketch,
+     Lost::kTheHeldSketch},
+    {"nothing held after the session's save failed", Held::kNothing, kNotedSketch,
+     Lost::kTheNotedSketch},
+    {"nothing held after the session's save had no sketch", Held::kNothing, kNoSketch,
+     Lost::kNoSketch},
+    {"nothing held", Held::kNothing, nullptr, Lost::kNone},
 };
 
 // The creation's record as the sketch holds it, which FakeCreation reads.
@@ -75,15 +81,18 @@ class VPLWorkAtTheEndTest : public ::testing::Test {
     VPLResetSessionEndingForTest();
   }
 
-  // The path the session's end names the sketch by.
-  std::string PathOf(Lost lost) const {
+  // The path the session's end names the sketch by; nothing when the
+  // work is on disk.
+  std::optional<std::string> PathOf(Lost lost) const {
     switch (lost) {
       case Lost::kTheHeldSketch:
         return mScratch.HostPath(std::string(kBook) + "/" + kSketch);
       case Lost::kTheNotedSketch:
         return kNotedHostPath;
+      case Lost::kNoSketch:
+        return kNoSketch;
       default:
-        return std::string();
+        return std::nullopt;
     }
   }
   UUDirectory Book() const {
@@ -99,7 +108,7 @@ class VPLWorkAtTheEndTest : public ::testing::Test {
     if (c.held == Held::kTheChangeOfAFolderGone) {
       std::filesystem::remove_all(mScratch.HostPath(kBook));
     }
-    if (c.sessionSaveFailed) VPLNoteSessionSaveFailed(kNotedSketch);
+    if (c.sessionSaveFailedFor != nullptr) VPLNoteSessionSaveFailed(c.sessionSaveFailedFor);
   }
 
   VPLSketch SavedSketch() {
@@ -148,6 +157,8 @@ std::string WordOf(Lost lost) {
       return std::string("the work could not be saved to \"[^\"]*/") + kBook + "/" + kSketch + '"';
     case Lost::kTheNotedSketch:
       return std::string("the work could not be saved to \"") + kNotedHostPath + '"';
+    case Lost::kNoSketch:
+      return "the work could not be saved";
     default:
       return "the work was saved";
   }
