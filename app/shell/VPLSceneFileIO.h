@@ -156,6 +156,8 @@ class VPLSceneFileIO : public VPLSceneUIBase {
   void RefreshIcons();
   void ScrollSketchesToCurrent();
   void AnswerQuestion(const ActiveDialogInfo& info, int32_t answer);
+  // The one notice of an action on the library that failed.
+  void ShowFailureNotice();
   void DeleteCurrentSketchByKey();
   static void PlayChannel(RU3DArcadeSoundChannel* channel);
   std::unique_ptr<RU3DArcadeSoundChannel> MakeChannel(int16_t tag);

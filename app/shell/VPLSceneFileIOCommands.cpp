@@ -93,11 +93,10 @@ void VPLSceneFileIO::DialogResult(VPL3DCallbackDialog* dialog, int32_t answer) {
   }
   const ActiveDialogInfo info = mActiveDialog;
   VPLSceneUIBase::DialogResult(dialog, answer);
-  mActiveDialog.mDialog = nullptr;
-  mActiveDialog.mValue = 0;
+  // What the answer opens (the notice of an action that failed) is the
+  // open dialog from then on.
+  mActiveDialog = ActiveDialogInfo{};
   AnswerQuestion(info, answer);
-  const int32_t value = mActiveDialog.mValue;
-  mActiveDialog = ActiveDialogInfo{.mValue = value};
 }
 
 void VPLSceneFileIO::AnswerQuestion(const ActiveDialogInfo& info, int32_t answer) {
@@ -126,6 +125,10 @@ void VPLSceneFileIO::AnswerQuestion(const ActiveDialogInfo& info, int32_t answer
     }
     if (VPLGetServices().mQuit) VPLGetServices().mQuit();
   }
+}
+
+void VPLSceneFileIO::ShowFailureNotice() {
+  OpenDialog(ActiveDialogInfo{.mKind = kVPLFileOperationFailed});
 }
 
 void VPLSceneFileIO::RefreshIcons() {
@@ -162,7 +165,7 @@ void VPLSceneFileIO::NewSketchbook(VPLSketchbookIconButton* cover) {
     mSketchbookGrid->Update();
     RefreshIcons();
   } else {
-    OpenDialog(ActiveDialogInfo{.mKind = kVPLFileOperationFailed});
+    ShowFailureNotice();
   }
   ToggleCoverPicker();
   mCoverPicker->Update();
@@ -194,8 +197,10 @@ void VPLSceneFileIO::DeleteSketchbook(VPLSketchbookButton* book) {
       ReleaseDriverTextures();
     }
     PlayListSound(kSketchbookDeletedSound, false);
-    CloseTrash();
+  } else if (position != nullptr) {
+    ShowFailureNotice();
   }
+  CloseTrash();
   ScrollSketchesToCurrent();
   mSketchbookGrid->Reset();
   mCoverPicker->Reset();
@@ -205,16 +210,18 @@ void VPLSceneFileIO::DeleteSketchbook(VPLSketchbookButton* book) {
 void VPLSceneFileIO::DeleteSketch(VPLSketchButton* sketch) {
   VPLSketchbook* book = GetLibrary().GetCurrentSketchbook();
   VPLSketch* position = sketch->GetItem();
-  if (book != nullptr && position != nullptr && book->Holds(position) &&
-      book->RemoveSketch(position)) {
+  const bool held = book != nullptr && position != nullptr && book->Holds(position);
+  if (held && book->RemoveSketch(position)) {
     if (book->GetSketchCount() > 0) {
       PlayListSound(kSketchDeletedSound, false);
     } else {
       DeleteSketchbook(nullptr);
       ReleaseDriverTextures();
     }
-    CloseTrash();
+  } else if (held) {
+    ShowFailureNotice();
   }
+  CloseTrash();
   mSketchGrid->Update();
 }
 
@@ -227,6 +234,8 @@ void VPLSceneFileIO::MoveSketch(VPLSketchButton* sketch, VPLSketchbookButton* bo
     if (position != nullptr && GetLibrary().MoveSketch(position, destination)) {
       if (GetLibrary().GetCurrentSketchbook()->GetSketchCount() == 0) DeleteSketchbook(nullptr);
       PlayListSound(kSketchMovedSound, false);
+    } else if (position != nullptr) {
+      ShowFailureNotice();
     }
   }
   ScrollSketchesToCurrent();
@@ -245,6 +254,6 @@ void VPLSceneFileIO::CopySketch() {
     book->SelectSketch(copy);
     mSketchGrid->ScrollAndUpdate();
   } else {
-    OpenDialog(ActiveDialogInfo{.mKind = kVPLFileOperationFailed});
+    ShowFailureNotice();
   }
 }

@@ -302,17 +302,20 @@ bool VPLSketch::Keep() const {
   if (!UUGetFileSize(mDirectory, mFileName, size)) return false;
   char name[kUUPathCapacity];
   const std::string word = std::string(mFileName) + kKeptWord;
-  // The sketch keeps its own name until its save replaces it, so that a
-  // save that fails leaves it where it was; a file system without second
-  // names has it moved.
-  if (size > kMostCopiedBytes) {
-    char path[kUUPathCapacity];
-    return UUMakeFilePath(path, mDirectory, mFileName) &&
-           (VPLLinkToFreeName(path, mDirectory, word.c_str(), name) ||
-            VPLMoveToFreeName(path, mDirectory, word.c_str(), name));
+  if (size <= kMostCopiedBytes && UUFile(mDirectory, mFileName).IsOpen()) {
+    VPLSafeFile kept(mDirectory);
+    return CopyTo(kept.Stream()) && kept.TakeFreeName(word.c_str(), name);
   }
-  VPLSafeFile kept(mDirectory);
-  return CopyTo(kept.Stream()) && kept.TakeFreeName(word.c_str(), name);
+  // A file the child may not read (restored by another user, or of mode
+  // 000) is kept unread, its owner and mode with it, for whoever may read
+  // it. The sketch keeps its own name until its save replaces it, so that
+  // a save that fails leaves it where it was; where no second name can be
+  // given (a file system without them, or another user's file, which the
+  // kernel may let no one else link), it is moved.
+  char path[kUUPathCapacity];
+  return UUMakeFilePath(path, mDirectory, mFileName) &&
+         (VPLLinkToFreeName(path, mDirectory, word.c_str(), name) ||
+          VPLMoveToFreeName(path, mDirectory, word.c_str(), name));
 }
 
 std::vector<std::string> VPLSketch::KeptCopyNames() const {

@@ -105,10 +105,10 @@ class VPLSketch {
   bool IsBlank() const;
   // Copies the file's bytes as they are beside it, under the first free
   // kept name: what a damaged file held beyond what could be read stays
-  // when the part read is written over it. A file of more than 64 MiB is
-  // given that name as a second one instead, without a byte read (moved
-  // there where the file system holds no second names). True when there is
-  // no file.
+  // when the part read is written over it. A file of more than 64 MiB, or
+  // one that cannot be opened for reading, is given that name as a second
+  // one instead, without a byte read (moved there where no second name can
+  // be given). True when there is no file.
   bool Keep() const;
   // Deletes the kept copies of the file: they go with the sketch they
   // stood for, when the family throws it away.

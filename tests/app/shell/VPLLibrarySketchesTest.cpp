@@ -18,6 +18,8 @@
 #include "tests/support/LargeFiles.h"
 #include "tests/support/OrdinaryUser.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -653,5 +655,78 @@ TEST_P(VPLLibrarySketchesLargeTest, TheNextSaveKeepsTheWholeFileUnread) {
 INSTANTIATE_TEST_SUITE_P(Sizes, VPLLibrarySketchesLargeTest,
                          ::testing::Values(vpl::test::kTwoAndAHalfGB, vpl::test::kFiveGB),
                          vpl::test::SizeName);
+
+// A sketch the child may not read, as a parent's restore or a change of
+// mode leaves it.
+struct UnreadableSketch {
+  const char* mName;
+  // Root's, as `sudo` restores it, or the child's own.
+  bool mRoots;
+  mode_t mMode;
+};
+
+const UnreadableSketch kUnreadableSketches[] = {
+    {.mName = "RootsReadAndWrittenByRootAlone", .mRoots = true, .mMode = 0600},
+    {.mName = "TheChildsOwnOfModeNone", .mRoots = false, .mMode = 0000},
+};
+
+class VPLLibrarySketchesUnreadableTest : public VPLLibrarySketchesTest,
+                                         public ::testing::WithParamInterface<UnreadableSketch> {};
+
+// The sketch opens empty; the child's save keeps the file beside it
+// unread, its owner, mode and bytes as they were, and writes the work,
+// which the next start opens.
+TEST_P(VPLLibrarySketchesUnreadableTest, TheSaveKeepsTheFileAsItStandsAndTheNextStartOpensTheWork) {
+  const UnreadableSketch& refusal = GetParam();
+  {
+    const std::unique_ptr<AreaWorld> world = NewWorld();
+    world->AddQuad(kPlace);
+    world->Area().Deactivate();
+  }
+  const std::string path = SketchPath();
+  const std::vector<uint8_t> before = ReadHostBytes(path);
+  vpl::test::HandToOrdinaryUser(std::filesystem::path(mScratch.HostPath("")).parent_path());
+  // The worlds' own files are made in the test process's temporary folder.
+  vpl::test::HandToOrdinaryUser(std::getenv("TMPDIR"));
+  if (refusal.mRoots) {
+    vpl::test::MakeRootsWithMode(path, refusal.mMode);
+  } else {
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+  }
+  struct stat owned {};
+  ASSERT_EQ(stat(path.c_str(), &owned), 0);
+  {
+    const vpl::test::ActingAsOrdinaryUser child;
+    ASSERT_TRUE(child.Holds());
+    ASSERT_TRUE(mLibrary.GetCurrentSketchbook()->Load(false));
+    const int boxes = vpl::platform::MessageBoxCount();
+    {
+      const std::unique_ptr<AreaWorld> world = NewWorld();
+      EXPECT_TRUE(world->Creation().GetUserObjects().empty());
+      world->AddQuad(kBallPlace);
+      world->Area().Deactivate();
+    }
+    EXPECT_EQ(vpl::platform::MessageBoxCount(), boxes);
+    VPLSketchbookLibrary next(mScratch.Directory());
+    ASSERT_TRUE(next.Load(false));
+    VPLLibrarySketches nextSketches(next);
+    AreaWorld started(AreaTables(), 1, &nextSketches);
+    EXPECT_EQ(started.Creation().GetUserObjects().size(), 1u);
+  }
+  const std::vector<std::string> kept = KeptNames();
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string keptPath = (std::filesystem::path(path).parent_path() / kept[0]).string();
+  struct stat keptStatus {};
+  ASSERT_EQ(stat(keptPath.c_str(), &keptStatus), 0);
+  EXPECT_EQ(keptStatus.st_uid, owned.st_uid);
+  EXPECT_EQ(keptStatus.st_mode & 07777, refusal.mMode);
+  EXPECT_EQ(ReadHostBytes(keptPath), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, VPLLibrarySketchesUnreadableTest,
+                         ::testing::ValuesIn(kUnreadableSketches),
+                         [](const ::testing::TestParamInfo<UnreadableSketch>& info) {
+                           return info.param.mName;
+                         });
 
 }  // namespace

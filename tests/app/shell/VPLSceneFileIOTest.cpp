@@ -39,6 +39,7 @@
 #include "tests/app/support/InterfaceStage.h"
 #include "tests/app/support/UnwritableRegistry.h"
 #include "tests/support/DesktopTestSupport.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -676,6 +677,94 @@ TEST_F(VPLSceneFileIOTest, QuitAsksAndYesStoresTheBookAndIsNotAskedAgain) {
   EXPECT_EQ(mQuits, 1);
   EXPECT_TRUE(mScreen->OnQuitRequest(false));
 }
+
+// What the child does to a sketch or a book on the file screen.
+enum class LibraryAction {
+  kDeleteKeyAnsweredYes,
+  kSketchOnTheTrash,
+  kSketchOnAnotherBook,
+  kBookOnTheTrash
+};
+
+struct RefusedAction {
+  const char* mName;
+  LibraryAction mAction;
+};
+
+// A folder everyone may list and enter, and no one may write (0555).
+constexpr fs::perms kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec;
+
+const RefusedAction kRefusedActions[] = {
+    {.mName = "DeleteKeyAnsweredYes", .mAction = LibraryAction::kDeleteKeyAnsweredYes},
+    {.mName = "SketchOnTheTrash", .mAction = LibraryAction::kSketchOnTheTrash},
+    {.mName = "SketchOnAnotherBook", .mAction = LibraryAction::kSketchOnAnotherBook},
+    {.mName = "BookOnTheTrash", .mAction = LibraryAction::kBookOnTheTrash},
+};
+
+class VPLSceneFileIORefusedTest : public VPLSceneFileIOTest,
+                                  public ::testing::WithParamInterface<RefusedAction> {
+ protected:
+  // The key is asked about, as the preferences ask by default; the trash
+  // takes what is dropped at once.
+  void Act(LibraryAction action) {
+    switch (action) {
+      case LibraryAction::kDeleteKeyAnsweredYes:
+        mStage->Key(VK_DELETE);
+        RunFrames();
+        Answer(kYesAnswer);
+        break;
+      case LibraryAction::kSketchOnTheTrash:
+        DragTo(SketchCell(1), PointOf(*mScreen->GetTrash()));
+        break;
+      case LibraryAction::kSketchOnAnotherBook:
+        DragTo(SketchCell(1), PointOf(BookCell(0)));
+        break;
+      case LibraryAction::kBookOnTheTrash:
+        DragTo(BookCell(0), PointOf(*mScreen->GetTrash()));
+        break;
+    }
+    RunFrames();
+  }
+};
+
+// In books the child may not write, every action on them fails: each says
+// so with the notice a failed copy shows, which closes when answered, and
+// every sketch and book stays where it was.
+TEST_P(VPLSceneFileIORefusedTest, AnActionInABookTheChildMayNotWriteSaysItDidNotWork) {
+  MakeLibrary({2, 1}, {0, 1}, 0);
+  const bool asks = GetParam().mAction == LibraryAction::kDeleteKeyAnsweredYes;
+  mPreferences.SetPromptForDelete(asks ? 1 : 0);
+  ASSERT_TRUE(CurrentBook().SelectSketchAt(1));
+  Open();
+  // The child's settings and library are the child's; the books are not.
+  vpl::test::HandToOrdinaryUser(mFolder.Path());
+  const fs::path library = mFolder.Path() / "Library";
+  for (const fs::directory_entry& book : fs::directory_iterator(library)) {
+    if (book.is_directory()) fs::permissions(book.path(), kReadOnlyFolder);
+  }
+  {
+    const vpl::test::ActingAsOrdinaryUser child;
+    ASSERT_TRUE(child.Holds());
+    Act(GetParam().mAction);
+    const ActiveDialogInfo notice = mScreen->GetActiveDialog();
+    EXPECT_EQ(notice.mKind, kVPLFileOperationFailed);
+    ASSERT_NE(notice.mDialog, nullptr);
+    Answer(notice.mDialog->GetEnterAnswer());
+  }
+  EXPECT_EQ(mScreen->GetActiveDialog().mDialog, nullptr);
+  EXPECT_FALSE(VPLSceneFileIO::sTrashOpen);
+  ASSERT_EQ(mLibrary->GetSketchbookCount(), 2);
+  EXPECT_EQ(mLibrary->GetSketchbookAt(0)->GetSketchCount(), 2);
+  EXPECT_EQ(mLibrary->GetSketchbookAt(1)->GetSketchCount(), 1);
+  EXPECT_EQ(SketchFilesExist("Sketchbook 1", 2), (std::vector<bool>{true, true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, VPLSceneFileIORefusedTest, ::testing::ValuesIn(kRefusedActions),
+                         [](const ::testing::TestParamInfo<RefusedAction>& info) {
+                           return info.param.mName;
+                         });
 
 // What a key pressed in the middle of a drag does once the drag is over.
 enum class KeyEffect { kAsksAboutTheMarkedSketch, kOpensTheSettings, kNothing };
