@@ -558,21 +558,6 @@ class CurrentSketch {
   VPLLibrarySketches mSketches{mLibrary};
 };
 
-// Starts the program as the ordinary user, with its standard error in the
-// folder's file: the test's root would read and write every folder.
-pid_t SpawnAsOrdinaryUser(const ProgramFolder& folder) {
-  const std::string program = folder.Program().string();
-  const std::string errors = folder.ErrorOutput().string();
-  const pid_t child = fork();
-  if (child != 0) return child;
-  const int output = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (output < 0 || dup2(output, STDERR_FILENO) < 0 || !vpl::test::DropToOrdinaryUser())
-    _exit(vpl::test::kCouldNotDropRoot);
-  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  execve(argv[0], argv, environ);
-  _exit(vpl::test::kCouldNotDropRoot);
-}
-
 // A book the child may write in but not list (mode 300), the only one of
 // the Library: the start opens a new book beside it and runs, where it
 // said the disk had no room and failed.
