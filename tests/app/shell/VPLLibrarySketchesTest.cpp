@@ -134,7 +134,8 @@ enum SaveRun {
   kSaidOrNot,
   kOtherSketchCurrent,
   kNotReadBack,
-  kEndSays
+  kEndSays,
+  kOtherBooks
 };
 
 struct RefusedBookCase {
@@ -146,50 +147,56 @@ struct RefusedBookCase {
 // the Library can, a new book takes it, becomes current and holds it when
 // read again, with no notice, and a session's end names where the work
 // went. When the Library cannot either, the save fails as before: the
-// notice, the same sketch and the work still open.
+// notice, the same sketch and the work still open. Each case runs in a
+// process of its own that becomes the ordinary user: one forked from the
+// test would share the stage threads earlier tests left.
 TEST_F(VPLLibrarySketchesTest, WorkItsBookCannotTakeGoesToANewBookWhileTheLibraryTakesOne) {
   namespace fs = std::filesystem;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
   const RefusedBookCase cases[] = {
       {"a Library that takes a book", true},
       {"a Library that takes none", false},
   };
   const std::string own = SketchPath();
-  const fs::path ownBook = fs::path(own).parent_path();
+  // The area's tables go to a folder the ordinary user may write in.
+  const ScratchDirectory tables;
+  vpl::test::HandToOrdinaryUser(tables.HostPath(""));
+  vpl::test::HandToOrdinaryUser(mScratch.HostPath(""));
+  fs::permissions(fs::path(own).parent_path(), kReadOnly);
+  const auto save = [&](const RefusedBookCase& c) {
+    setenv("TMPDIR", tables.HostPath("").c_str(), 1);
+    VPLUnsavedSketch::Forget();
+    VPLEndSession();
+    const int boxes = vpl::platform::MessageBoxCount();
+    const std::unique_ptr<AreaWorld> world = NewWorld();
+    world->AddQuad(kPlace);
+    world->Area().Deactivate();
+    const std::string current = SketchPath();
+    if (world->Creation().IsModified() == c.libraryTakesABook) return kSavedOrNot;
+    if ((vpl::platform::MessageBoxCount() == boxes) != c.libraryTakesABook) return kSaidOrNot;
+    if ((current == own) == c.libraryTakesABook) return kOtherSketchCurrent;
+    if (c.libraryTakesABook && NewWorld()->Creation().GetUserObjects().size() != 1u)
+      return kNotReadBack;
+    const std::string kept = c.libraryTakesABook ? current : std::string();
+    if (VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd() != kept) return kEndSays;
+    size_t books = 0;
+    for (const auto& entry : fs::directory_iterator(mScratch.HostPath("")))
+      books += entry.is_directory() ? 1 : 0;
+    return books == (c.libraryTakesABook ? 2u : 1u) ? kSaveAsExpected : kOtherBooks;
+  };
   for (const RefusedBookCase& c : cases) {
     SCOPED_TRACE(c.name);
-    vpl::test::HandToOrdinaryUser(mScratch.HostPath(""));
-    fs::permissions(ownBook, kReadOnly);
-    if (!c.libraryTakesABook) fs::permissions(mScratch.HostPath(""), kReadOnly);
-    const int run = vpl::test::AsOrdinaryUser([&] {
-      VPLUnsavedSketch::Forget();
-      VPLEndSession();
-      const int boxes = vpl::platform::MessageBoxCount();
-      const std::unique_ptr<AreaWorld> world = NewWorld();
-      world->AddQuad(kPlace);
-      world->Area().Deactivate();
-      const std::string current = SketchPath();
-      if (world->Creation().IsModified() == c.libraryTakesABook) return kSavedOrNot;
-      if ((vpl::platform::MessageBoxCount() == boxes) != c.libraryTakesABook) return kSaidOrNot;
-      if ((current == own) == c.libraryTakesABook) return kOtherSketchCurrent;
-      if (c.libraryTakesABook && NewWorld()->Creation().GetUserObjects().size() != 1u)
-        return kNotReadBack;
-      const std::string kept = c.libraryTakesABook ? current : std::string();
-      if (VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd() != kept) return kEndSays;
-      return kSaveAsExpected;
-    });
-    EXPECT_EQ(run, kSaveAsExpected);
-    fs::permissions(mScratch.HostPath(""), fs::perms::owner_all);
-    fs::permissions(ownBook, fs::perms::owner_all);
-    std::vector<fs::path> books;
-    for (const auto& entry : fs::directory_iterator(mScratch.HostPath(""))) {
-      if (entry.is_directory()) books.push_back(entry.path());
-    }
-    EXPECT_EQ(books.size(), c.libraryTakesABook ? 2u : 1u);
-    for (const fs::path& book : books) {
-      if (book != ownBook) fs::remove_all(book);
-    }
+    fs::permissions(mScratch.HostPath(""), c.libraryTakesABook ? fs::perms::owner_all : kReadOnly);
+    EXPECT_EXIT(
+        {
+          if (!vpl::test::DropToOrdinaryUser()) std::_Exit(vpl::test::kCouldNotDropRoot);
+          std::_Exit(save(c));
+        },
+        ::testing::ExitedWithCode(kSaveAsExpected), "");
   }
+  fs::permissions(mScratch.HostPath(""), fs::perms::owner_all);
+  fs::permissions(fs::path(own).parent_path(), fs::perms::owner_all);
 }
 
 // A change the child made (a tool checkpoints, then changes) is held at

@@ -627,7 +627,7 @@ TEST_F(VPLSketchbookLibraryTest, AFolderTheProgramCannotReadStays) {
     return library.Load(true) ? kLibraryAsExpected : kNotLoaded;
   });
   EXPECT_EQ(run, kLibraryAsExpected);
-  EXPECT_TRUE(fs::is_directory(LibraryPath("locked")));
+  ASSERT_TRUE(fs::is_directory(LibraryPath("locked")));
   fs::permissions(LibraryPath("locked"), fs::perms::owner_all);
 }
 
