@@ -16,11 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <system_error>
-#include <vector>
 
 namespace vpl::test {
 
@@ -65,38 +63,6 @@ inline bool DropToOrdinaryUser() {
          setresgid(kOrdinaryUserId, kOrdinaryUserId, kOrdinaryUserId) == 0 &&
          setresuid(kOrdinaryUserId, kOrdinaryUserId, kOrdinaryUserId) == 0 && geteuid() != 0;
 }
-
-// While it lives, the whole test process meets files as the ordinary user
-// does: its effective ids and groups, which the kernel checks a file's
-// owner and mode against, are that user's (the C library sets them on
-// every thread), and root's again when it ends. For an act that needs
-// what the test process holds (a stage, its threads), which a forked
-// child cannot use.
-class ActingAsOrdinaryUser {
- public:
-  ActingAsOrdinaryUser() {
-    if (!mWasRoot) return;
-    mGroups.resize(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
-    if (getgroups(static_cast<int>(mGroups.size()), mGroups.data()) < 0) mGroups.clear();
-    if (setgroups(0, nullptr) == 0 && setegid(kOrdinaryUserId) == 0) seteuid(kOrdinaryUserId);
-  }
-  ~ActingAsOrdinaryUser() {
-    if (!mWasRoot) return;
-    if (seteuid(0) != 0 || setegid(mGroup) != 0 || setgroups(mGroups.size(), mGroups.data()) != 0)
-      ADD_FAILURE() << "the test process could not become root again";
-  }
-  ActingAsOrdinaryUser(const ActingAsOrdinaryUser&) = delete;
-  ActingAsOrdinaryUser& operator=(const ActingAsOrdinaryUser&) = delete;
-
-  // False when root could not become the ordinary user: the act must not
-  // run as root then.
-  bool Holds() const { return geteuid() != 0; }
-
- private:
-  const bool mWasRoot = RunsAsRoot();
-  const gid_t mGroup = getegid();
-  std::vector<gid_t> mGroups;
-};
 
 // Runs the act in a child of the test as the ordinary user and answers its
 // result (0 to 124), kCouldNotDropRoot when the child stayed root, or -1

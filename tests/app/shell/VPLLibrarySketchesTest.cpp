@@ -17,6 +17,7 @@
 #include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/OrdinaryUserFileAccess.h"
 
 #include <sys/stat.h>
 
@@ -703,8 +704,7 @@ TEST_P(VPLLibrarySketchesUnreadableTest, TheSaveKeepsTheFileAsItStandsAndTheNext
   struct stat owned {};
   ASSERT_EQ(stat(path.c_str(), &owned), 0);
   {
-    const vpl::test::ActingAsOrdinaryUser child;
-    ASSERT_TRUE(child.Holds());
+    const vpl::test::OrdinaryUserFileAccess child;
     ASSERT_TRUE(mLibrary.GetCurrentSketchbook()->Load(false));
     const int boxes = vpl::platform::MessageBoxCount();
     {

@@ -40,6 +40,7 @@
 #include "tests/app/support/UnwritableRegistry.h"
 #include "tests/support/DesktopTestSupport.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/OrdinaryUserFileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -745,8 +746,7 @@ TEST_P(VPLSceneFileIORefusedTest, AnActionInABookTheChildMayNotWriteSaysItDidNot
     if (book.is_directory()) fs::permissions(book.path(), kReadOnlyFolder);
   }
   {
-    const vpl::test::ActingAsOrdinaryUser child;
-    ASSERT_TRUE(child.Holds());
+    const vpl::test::OrdinaryUserFileAccess child;
     Act(GetParam().mAction);
     const ActiveDialogInfo notice = mScreen->GetActiveDialog();
     EXPECT_EQ(notice.mKind, kVPLFileOperationFailed);
