@@ -11,7 +11,7 @@
 #include "app/shell/VPLStage.h"
 #include "app/shell/VPLTextureCollectionFromFile.h"
 #include "app/shell/VPLTextureCollectionFromSketchHandle.h"
-#include "app/shell/VPLWorkAtTheEnd.h"
+#include "app/shell/VPLUserFolders.h"
 #include "foundation/af/AFError.h"
 #include "media/startup/MMResourceFiles.h"
 #include "mm/stage/MMStageWindow.h"
@@ -111,8 +111,8 @@ void VPLNoteWorkKeptElsewhere(const std::string& refused, const std::string& kep
   if (VPLCurrentApplication == nullptr) return;
   std::string text = "The work";
   if (!refused.empty())
-    text += " could not be saved to \"" + VPLWorkAtTheEnd::HostPathOf(refused) + "\", and";
-  text += " was saved to \"" + VPLWorkAtTheEnd::HostPathOf(kept) + '"';
+    text += " could not be saved to \"" + VPLHostPathText(refused.c_str()) + "\", and";
+  text += " was saved to \"" + VPLHostPathText(kept.c_str()) + '"';
   VPLCurrentApplication->WriteLogLine(text.c_str());
 }
 

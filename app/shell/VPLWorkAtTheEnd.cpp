@@ -2,19 +2,16 @@
 
 #include "app/shell/VPLApplication.h"
 #include "app/shell/VPLUnsavedSketch.h"
-#include "platform/win32/kernel.h"
+#include "app/shell/VPLUserFolders.h"
 
 namespace {
-
-// A host path may be longer than the system's own.
-constexpr DWORD kHostPathCapacity = 4096;
 
 // The sketch the session's end could not store (empty when there was
 // none); nothing when it stored the work or had none to store.
 std::optional<std::string> SessionSaveFailure() {
   const std::optional<std::string> failed = VPLSessionSaveFailure();
   if (!failed || failed->empty()) return failed;
-  return VPLWorkAtTheEnd::HostPathOf(*failed);
+  return VPLHostPathText(failed->c_str());
 }
 
 // Nothing held is left to save: the work is on disk, unless the session's
@@ -27,19 +24,13 @@ vpl::platform::UnsavedWork NothingHeld(std::string& sketch) {
 
 }  // namespace
 
-std::string VPLWorkAtTheEnd::HostPathOf(const std::string& sketchName) {
-  char path[kHostPathCapacity];
-  const DWORD length = GetHostPathTextA(sketchName.c_str(), sizeof path, path);
-  return length > 0 && length < sizeof path ? std::string(path, length) : sketchName;
-}
-
 std::optional<std::string> VPLWorkAtTheEnd::SketchLostAtTheSessionEnd() {
   std::string held;
   switch (VPLUnsavedSketch::Save(&held)) {
     case VPLUnsavedSketch::kSaved:
       return std::nullopt;
     case VPLUnsavedSketch::kFailed:
-      return HostPathOf(held);
+      return VPLHostPathText(held.c_str());
     default:
       return SessionSaveFailure();
   }
@@ -47,7 +38,7 @@ std::optional<std::string> VPLWorkAtTheEnd::SketchLostAtTheSessionEnd() {
 
 std::string VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd() {
   const std::string kept = VPLSessionWorkKeptElsewhere();
-  return kept.empty() ? kept : HostPathOf(kept);
+  return kept.empty() ? kept : VPLHostPathText(kept.c_str());
 }
 
 vpl::platform::UnsavedWork VPLWorkAtTheEnd::SaveWithoutTheDisplay(std::string& sketch) {
@@ -59,7 +50,7 @@ vpl::platform::UnsavedWork VPLWorkAtTheEnd::SaveWithoutTheDisplay(std::string& s
     case VPLUnsavedSketch::kSaved:
       return UnsavedWork::kSaved;
     default:
-      sketch = HostPathOf(held);
+      sketch = VPLHostPathText(held.c_str());
       return UnsavedWork::kLost;
   }
 }

@@ -25,6 +25,4 @@ class VPLWorkAtTheEnd {
   // The save without the display (see ProgramStart.h). The process ends
   // right after it, with no write of the program's cut short.
   static vpl::platform::UnsavedWork SaveWithoutTheDisplay(std::string& sketch);
-  // The sketch's path as the person knows it on this machine.
-  static std::string HostPathOf(const std::string& sketchName);
 };

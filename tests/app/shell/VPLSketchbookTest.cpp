@@ -10,6 +10,7 @@
 #include "tests/support/LargeFiles.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/OrdinaryUserFileAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,9 @@ using sketch_test::kSketchSignature;
 using sketch_test::PatternBitmap;
 using sketch_test::SketchBytes;
 using sketch_test::WriteHostFile;
-using vpl::test::AsOrdinaryUser;
 using vpl::test::ForeignHostNames;
 using vpl::test::HandToOrdinaryUser;
+using vpl::test::OrdinaryUserFileAccess;
 using vpl::test::ReadHostBytes;
 
 namespace {
@@ -567,15 +568,6 @@ TEST_F(VPLSketchbookLibraryTest, FiftyBooksAreTheLimit) {
 constexpr fs::perms kWriteOnly = fs::perms::owner_write | fs::perms::owner_exec;
 constexpr fs::perms kNoAccess = fs::perms::none;
 
-// What the ordinary user's run of the Library found, 0 when all held.
-enum LibraryRun {
-  kLibraryAsExpected,
-  kNotLoaded,
-  kOtherBookCurrent,
-  kOtherCount,
-  kRefusedBookTaken
-};
-
 struct UnlistedCase {
   const char* name;
   bool anotherBook;     // a book that opens, newer than the one that does not
@@ -599,19 +591,16 @@ TEST_F(VPLSketchbookLibraryTest, ABookThatCannotBeListedNeverBecomesCurrent) {
     PutBook("Sketchbook 1", 10);
     if (c.anotherBook) PutBook("Sketchbook 2", 20);
     HandOverWithModes({{"Sketchbook 1", kWriteOnly}});
-    const int run = AsOrdinaryUser([&] {
+    {
+      const OrdinaryUserFileAccess child;
       VPLSketchbookLibrary library(mLibraryDirectory);
-      if (!library.Load(true)) return kNotLoaded;
-      if (CurrentFolder(library) != c.current) return kOtherBookCurrent;
-      if (library.GetSketchbookCount() != kBooks) return kOtherCount;
-      if (library.SelectSketchbook(library.GetSketchbookAt(0)) ||
-          CurrentFolder(library) != c.current ||
-          library.GetCurrentSketchbook()->GetCurrentSketch() == nullptr) {
-        return kRefusedBookTaken;
-      }
-      return kLibraryAsExpected;
-    });
-    EXPECT_EQ(run, kLibraryAsExpected);
+      ASSERT_TRUE(library.Load(true));
+      EXPECT_EQ(CurrentFolder(library), c.current);
+      EXPECT_EQ(library.GetSketchbookCount(), kBooks);
+      EXPECT_FALSE(library.SelectSketchbook(library.GetSketchbookAt(0)));
+      EXPECT_EQ(CurrentFolder(library), c.current);
+      EXPECT_NE(library.GetCurrentSketchbook()->GetCurrentSketch(), nullptr);
+    }
     fs::permissions(LibraryPath("Sketchbook 1"), fs::perms::owner_all);
   }
 }
@@ -622,11 +611,11 @@ TEST_F(VPLSketchbookLibraryTest, AFolderTheProgramCannotReadStays) {
   PutBook("Sketchbook 1", 10);
   fs::create_directory(LibraryPath("locked"));
   HandOverWithModes({{"locked", kNoAccess}});
-  const int run = AsOrdinaryUser([&] {
+  {
+    const OrdinaryUserFileAccess child;
     VPLSketchbookLibrary library(mLibraryDirectory);
-    return library.Load(true) ? kLibraryAsExpected : kNotLoaded;
-  });
-  EXPECT_EQ(run, kLibraryAsExpected);
+    EXPECT_TRUE(library.Load(true));
+  }
   ASSERT_TRUE(fs::is_directory(LibraryPath("locked")));
   fs::permissions(LibraryPath("locked"), fs::perms::owner_all);
 }
