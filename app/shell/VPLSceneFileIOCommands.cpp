@@ -177,7 +177,7 @@ void VPLSceneFileIO::SelectSketchbook(VPLSketchbookButton* book) {
     if (GetLibrary().SelectSketchbook(book->GetItem())) {
       PlayListSound(kSketchbookSelectedSound, false);
     } else {
-      OpenDialog(ActiveDialogInfo{.mKind = kVPLFileOperationFailed});
+      ShowFailureNotice();
     }
   }
   ScrollSketchesToCurrent();
