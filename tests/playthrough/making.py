@@ -32,6 +32,9 @@ PLAY_GREEN, STOP_RED = (76, 208, 106), (248, 72, 88)
 # block the play-through makes before and after these steps.
 OUTLINE_CENTRE, OUTLINE_RADIUS = (290, 170), 40
 MOVED_TO = (250, 290)
+# How near its point a move followed shows (window pixels): the outline's
+# and the arch's points lie farther apart, and nothing else moves there.
+FOLLOWED_REACH = 3
 TUBE_FROM, TUBE_TO, TUBE_RISE = (620, 230), (760, 230), 40
 TUBE_AREA = (560, 60, 236, 200)
 BALLS = [(330, 150), (480, 150)]
@@ -140,23 +143,34 @@ class Making:
                 if time.monotonic() > deadline:
                     raise
 
-    def stroke(self, points, pause=0.04, release_moving=False):
+    def stroke(self, points, pause=0.04, release_moving=False, followed=False):
         """Press, move through the points and release; with release_moving the
-        release comes with the last move, before a frame sees the pointer rest."""
+        release comes with the last move, before a frame sees the pointer rest.
+        Followed, each move waits until the place at its point shows that the
+        program took it (its pointer, a trace or a tube reaches there): the
+        moves that wait together are taken as their last one, so a program
+        a busy machine starves would draw a few of the points."""
         self.move(points[0])
         time.sleep(0.2)
         self.xdotool("mousedown", 1)
         for point in points[1:-1]:
-            self.move(point)
-            time.sleep(pause)
+            self.move_followed(point, pause, followed)
         last = points[-1]
         if release_moving:
             self.xdotool("mousemove", self.origin[0] + last[0], self.origin[1] + last[1],
                          "mouseup", 1)
         else:
-            self.move(last)
-            time.sleep(pause)
+            self.move_followed(last, pause, followed)
             self.xdotool("mouseup", 1)
+
+    def move_followed(self, point, pause, followed):
+        before = Screenshot() if followed else None
+        self.move(point)
+        time.sleep(pause)
+        if followed:
+            area = around(point, FOLLOWED_REACH)
+            wait_until(f"the move to {point} taken",
+                       lambda: changed_share(before, Screenshot(), area, every=1) > 0)
 
     def line(self, start, end, steps=12):
         return [(start[0] + (end[0] - start[0]) * i // steps,
@@ -179,7 +193,8 @@ class Making:
         x, y = OUTLINE_CENTRE
         outline = [(round(x + OUTLINE_RADIUS * math.cos(a * math.pi / 12)),
                     round(y + OUTLINE_RADIUS * math.sin(a * math.pi / 12))) for a in range(25)]
-        self.made(lambda: self.stroke(outline), around(OUTLINE_CENTRE), "a solid in the outline")
+        self.made(lambda: self.stroke(outline, followed=True), around(OUTLINE_CENTRE),
+                  "a solid in the outline")
 
     def step_tube(self):
         """The draw tool's largest size and the next profile draw a tube along an arch."""
@@ -189,8 +204,8 @@ class Making:
         (x0, y0), (x1, _) = TUBE_FROM, TUBE_TO
         arch = [(x0 + (x1 - x0) * i // 20, round(y0 - TUBE_RISE * math.sin(math.pi * i / 20)))
                 for i in range(21)]
-        self.made(lambda: self.stroke(arch), (x0, y0 - TUBE_RISE - 20, x1 - x0, 80),
-                  "a tube along the arch")
+        self.made(lambda: self.stroke(arch, followed=True),
+                  (x0, y0 - TUBE_RISE - 20, x1 - x0, 80), "a tube along the arch")
 
     def step_colour(self):
         """A colour from the wheel fills the solid."""

@@ -291,10 +291,12 @@ def near(colour, wanted, distance=70):
     return sum((a - b) ** 2 for a, b in zip(colour, wanted)) <= distance ** 2
 
 
-def changed_share(before, after, area):
-    """The share of the area's pixels (every fourth) that differ between two pictures."""
+def changed_share(before, after, area, every=4):
+    """The share of the area's pixels (every fourth unless said) that differ
+    between two pictures."""
     left, top, width, height = area
-    points = [(x, y) for y in range(top, top + height, 4) for x in range(left, left + width, 4)]
+    points = [(x, y) for y in range(top, top + height, every)
+              for x in range(left, left + width, every)]
     return sum(after.pixel(x, y) != before.pixel(x, y) for x, y in points) / len(points)
 
 
