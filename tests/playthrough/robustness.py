@@ -338,8 +338,13 @@ def is_meadow(colour):
 
 class Robustness:
     def __init__(self, play):
+        """The program has a longer grace to end after a request: a sanitized
+        build's save and end on a loaded machine may outlast its own 5
+        seconds, and no step here is of the end after the grace. One that
+        did not end by itself still ends with 1 and says so."""
         self.play = play
         self.program = play.program
+        self.program.add_environment("VPL3D_END_GRACE_S", LOADED_MACHINE_GRACE_S)
 
     # The sketches on disk.
 
@@ -884,19 +889,11 @@ class Robustness:
         server a moment later. Whenever the server goes, the program ends as
         the request asked: with 0, the block saved, no temporary file of a
         save left beside the sketch, and any word of the display's loss
-        saying the work was kept. Each moment on a server of its own. The
-        program has a longer grace: a sanitized build's end on a loaded
-        machine may outlast its own 5 seconds, and the end after the grace
-        is not the one under test."""
+        saying the work was kept. Each moment on a server of its own."""
         if self.program.process.poll() is None:
             self.killed()
-        environment = self.program.environment
-        self.program.add_environment("VPL3D_END_GRACE_S", LOADED_MACHINE_GRACE_S)
-        try:
-            for moment in SERVER_STOPS:
-                self.logout_then_server_gone(moment)
-        finally:
-            self.program.environment = environment
+        for moment in SERVER_STOPS:
+            self.logout_then_server_gone(moment)
 
     def logout_then_server_gone(self, moment):
         print(f"  {moment}", flush=True)
