@@ -67,11 +67,12 @@ def around(point, half=30):
     return (point[0] - half, point[1] - half, 2 * half, 2 * half)
 
 
-def changes(before, area, share=MADE_SHARE):
-    """Waits for a picture whose area differs from the one before."""
+def changes(before, area, share=MADE_SHARE, every=4):
+    """Waits for a picture whose area differs from the one before (its
+    pixels sampled every fourth unless said)."""
     def differs():
         shot = Screenshot()
-        return shot if changed_share(before, shot, area) > share else None
+        return shot if changed_share(before, shot, area, every) > share else None
     return differs
 
 
@@ -168,9 +169,8 @@ class Making:
         self.move(point)
         time.sleep(pause)
         if followed:
-            area = around(point, FOLLOWED_REACH)
             wait_until(f"the move to {point} taken",
-                       lambda: changed_share(before, Screenshot(), area, every=1) > 0)
+                       changes(before, around(point, FOLLOWED_REACH), 0, every=1))
 
     def line(self, start, end, steps=12):
         return [(start[0] + (end[0] - start[0]) * i // steps,
