@@ -94,6 +94,13 @@ IDLE_LOAD_LIMIT = 0.10
 # (one a buffer); the resting program wakes 15 to 20 times, its audio
 # device let go some seconds after the last sound.
 REST_WAKE_UP_LIMIT = 40
+# The program rests once its audio device is let go (SDL's audio thread,
+# named so, runs while it is open) and it wakes fewer times than the limit
+# in each of these seconds running: a starved program may not run at all
+# in one second, and its audio device stays open for longer, as it lets it
+# go after mixing some seconds of silence.
+AUDIO_THREAD = "SDLAudio"
+REST_SECONDS = 3
 
 
 def steps(play):
@@ -170,6 +177,57 @@ def growth(before, after):
     """Each thread's growth from one reading of per_thread to a later one; a
     thread that started meanwhile grew by all it has."""
     return {thread: value - before.get(thread, 0) for thread, value in after.items()}
+
+
+class Reading:
+    """The program's threads at one moment: their processor time, their
+    sleeps and their names."""
+
+    def __init__(self, pid):
+        self.time = time.monotonic()
+        self.used = per_thread(pid, cpu_seconds)
+        self.slept = per_thread(pid, sleeps)
+        self.names = dict(per_thread(pid, thread_name), **{str(pid): "main"})
+
+    def audio_open(self):
+        return any(name.startswith(AUDIO_THREAD) for name in self.names.values())
+
+    def wake_ups_since(self, before):
+        """The threads' wake-ups a second since the reading before."""
+        return sum(growth(before.slept, self.slept).values()) / (self.time - before.time)
+
+
+def report(what, before, after):
+    """The program's load on one core and its threads' wake-ups a second from
+    one reading to a later one, reported."""
+    seconds = after.time - before.time
+    each = growth(before.used, after.used)
+    load = sum(each.values()) / seconds
+    wake_ups = after.wake_ups_since(before)
+    busiest = sorted((share / seconds, before.names.get(thread, "new"))
+                     for thread, share in each.items())
+    print(f"  {what}: {100 * load:.1f}% of one core, {wake_ups:.0f} wake-ups a second "
+          "(busiest threads: " +
+          ", ".join(f"{name} {100 * share:.0f}%" for share, name in busiest[-3:]) + ")")
+    return load, wake_ups
+
+
+def rested(pid):
+    """The readings around the program's first REST_SECONDS at rest; fails
+    with the wake-ups it saw last when it does not rest within the patience."""
+    deadline = time.monotonic() + PATIENCE_S
+    readings = [Reading(pid)]
+    while len(readings) <= REST_SECONDS:
+        time.sleep(1.0)
+        readings.append(Reading(pid))
+        before, now = readings[-2:]
+        wake_ups = now.wake_ups_since(before)
+        if now.audio_open() or wake_ups >= REST_WAKE_UP_LIMIT:
+            check(time.monotonic() < deadline,
+                  f"the resting creation screen wakes {wake_ups:.0f} times a second" +
+                  (", its audio device open" if now.audio_open() else ""))
+            readings = [now]
+    return readings[0], readings[-1]
 
 
 def rate_over(count, pid, seconds):
@@ -469,20 +527,9 @@ class Robustness:
         """The program's load on one core over three seconds and its threads'
         wake-ups a second, reported."""
         pid = self.program.process.pid
-        names = dict(per_thread(pid, thread_name), **{str(pid): "main"})
-        began = time.monotonic()
-        used, slept = per_thread(pid, cpu_seconds), per_thread(pid, sleeps)
+        before = Reading(pid)
         time.sleep(3.0)
-        seconds = time.monotonic() - began
-        each = growth(used, per_thread(pid, cpu_seconds))
-        load = sum(each.values()) / seconds
-        wake_ups = sum(growth(slept, per_thread(pid, sleeps)).values()) / seconds
-        busiest = sorted((share / seconds, names.get(thread, "new"))
-                         for thread, share in each.items())
-        print(f"  {what}: {100 * load:.1f}% of one core, {wake_ups:.0f} wake-ups a second "
-              "(busiest threads: " +
-              ", ".join(f"{name} {100 * share:.0f}%" for share, name in busiest[-3:]) + ")")
-        return load, wake_ups
+        return report(what, before, Reading(pid))
 
     def spin_the_block(self, maker):
         """A rotate drag released while turning leaves the saved block spinning."""
@@ -503,15 +550,12 @@ class Robustness:
         maker.tool(making.SELECT_TOOL)
         self.program.move(*RESTING_POINTER)
         # The screen settles first: the frames that its first paints ask
-        # for keep the display's pace for a second or so, longer on a slow
-        # machine. Once it rests, it must stay at rest.
+        # for keep the display's pace for a second or so, and its last
+        # sound keeps the audio device open for some seconds, longer on a
+        # slow machine.
         pid = self.program.process.pid
-        wait_until("the creation screen at rest",
-                   lambda: rate_over(sleeps, pid, 1.0) < REST_WAKE_UP_LIMIT)
-        _, wake_ups = self.load("at rest")
-        print(f"  resident {resident_mib(self.program.process.pid):.0f} MiB")
-        check(wake_ups < REST_WAKE_UP_LIMIT,
-              f"the resting creation screen wakes {wake_ups:.0f} times a second")
+        report("at rest", *rested(pid))
+        print(f"  resident {resident_mib(pid):.0f} MiB")
         # A round block spinning about its upright looks the same in every
         # frame: that its frames are drawn shows in the load, far above rest.
         self.spin_the_block(maker)
