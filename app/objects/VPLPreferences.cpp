@@ -10,6 +10,13 @@ namespace {
 
 constexpr MMResourceId kStringList = 8;
 constexpr int kKeyPathSize = 260;
+constexpr char kSketchbookNumberName[] = "SketchbookNumber";
+
+std::unique_ptr<UURegistryKey> OpenKey() {
+  char path[kKeyPathSize] = {};
+  LoadStringA(nullptr, VPLPreferences::kKeyText, path, kKeyPathSize);
+  return std::make_unique<UURegistryKey>(UURegistryLocation{path, HKEY_LOCAL_MACHINE});
+}
 
 }  // namespace
 
@@ -25,10 +32,21 @@ bool VPLPreferences::Open() {
   mValid = mSystemFolder.IsSet() && mFileName[0] != '\0';
   if (!mValid) return true;
   mKey.reset();
-  char path[kKeyPathSize] = {};
-  LoadStringA(nullptr, kKeyText, path, kKeyPathSize);
-  mKey = std::make_unique<UURegistryKey>(UURegistryLocation{path, HKEY_LOCAL_MACHINE});
+  mKey = OpenKey();
   return true;
+}
+
+bool VPLPreferences::GetSketchbookNumber(int32_t& value) const {
+  return Get(kSketchbookNumberName, 0, value);
+}
+
+bool VPLPreferences::SetSketchbookNumber(int32_t value) {
+  return Set(kSketchbookNumberName, value);
+}
+
+bool VPLPreferences::SetSketchbookNumberFromAnyThread(int32_t value) {
+  const std::unique_ptr<UURegistryKey> key = OpenKey();
+  return key->IsOpen() && key->SetInteger(kSketchbookNumberName, value);
 }
 
 bool VPLPreferences::Get(const char* name, int32_t defaultValue, int32_t& value) const {

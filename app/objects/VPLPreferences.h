@@ -34,8 +34,12 @@ class VPLPreferences {
 
   // A getter answers whether the value was read; value holds the default
   // otherwise. A setter answers whether the value was written.
-  bool GetSketchbookNumber(int32_t& value) const { return Get("SketchbookNumber", 0, value); }
-  bool SetSketchbookNumber(int32_t value) { return Set("SketchbookNumber", value); }
+  bool GetSketchbookNumber(int32_t& value) const;
+  bool SetSketchbookNumber(int32_t value);
+  // The sketchbook number through a key of its own, for the save at the
+  // program's end on whichever thread met it, while the preferences the
+  // program opened may be gone or in another thread's hands.
+  static bool SetSketchbookNumberFromAnyThread(int32_t value);
   bool GetVolume(int32_t& value) const { return Get("Volume", 3, value); }
   bool SetVolume(int32_t value) { return Set("Volume", value); }
   bool GetAutoSave(int32_t& value) const { return Get("AutoSave", 1, value); }

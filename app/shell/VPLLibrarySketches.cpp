@@ -116,7 +116,8 @@ void VPLLibrarySketches::HoldUnsaved(VPLCreation& creation) {
   std::vector<uint8_t> record = WriteRecord(creation, mHoldBlock);
   creation.SetModified(modified);
   if (record.empty()) return;
-  VPLUnsavedSketch::Hold(*sketch, mReadInPart == GetCurrentSketchName(), std::move(record));
+  VPLUnsavedSketch::Hold(*sketch, mReadInPart == GetCurrentSketchName(), std::move(record),
+                         mLibrary.NextNewSketchbook());
 }
 
 std::string VPLLibrarySketches::GetCurrentSketchName() const {

@@ -21,7 +21,8 @@ class VPLLibrarySketches : public VPLSketchTarget {
   bool ReadCurrentSketch(VPLCreation& creation) override;
   bool WriteCurrentSketch(VPLCreation& creation, const MMBitmap& thumbnail) override;
   bool WriteCurrentSketchKeepingThumbnail(VPLCreation& creation) override;
-  // The copy goes to VPLUnsavedSketch, for the current sketch.
+  // The copy goes to VPLUnsavedSketch, for the current sketch, with the
+  // new book that takes it when the sketch's own book refuses it.
   void HoldUnsaved(VPLCreation& creation) override;
   std::string GetCurrentSketchName() const override;
   int32_t GetSketchCount() const override;

@@ -162,16 +162,22 @@ bool VPLSketchbook::AddSketch(const UUDirectory& directory, const char* fileName
 
 bool VPLSketchbook::NewSketch(VPLSketch*& position) {
   if (GetSketchCount() >= kMaxSketches) return false;
-  const std::unique_ptr<MMBitmapWithPixels> blank = BlankThumbnail();
-  if (!blank) return false;
-  VPLSafeFile file(mDirectory);
   char name[kUUPathCapacity];
-  if (!VPLWriteSketch(file.Stream(), VPLSketchTimeNow(), nullptr, *blank) ||
-      !file.TakeFreeName(VPLSketchWord().c_str(), name) || !AddSketch(mDirectory, name)) {
+  if (!WriteNewSketch(mDirectory, VPLSketchWord().c_str(), nullptr, name) ||
+      !AddSketch(mDirectory, name)) {
     return false;
   }
   position = mSketches.Back();
   return true;
+}
+
+bool VPLSketchbook::WriteNewSketch(const UUDirectory& directory, const char* word,
+                                   VPLSketchCreation* creation, char* name) {
+  const std::unique_ptr<MMBitmapWithPixels> blank = BlankThumbnail();
+  if (!blank) return false;
+  VPLSafeFile file(directory);
+  return VPLWriteSketch(file.Stream(), VPLSketchTimeNow(), creation, *blank) &&
+         file.TakeFreeName(word, name);
 }
 
 bool VPLSketchbook::ForgetSketch(VPLSketch*& position) {

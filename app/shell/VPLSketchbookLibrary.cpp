@@ -3,30 +3,11 @@
 #include "app/shell/VPLSafeFile.h"
 #include "foundation/uu/UUDirectoryEntry.h"
 #include "foundation/uu/UUFileSystem.h"
-#include "platform/win32/kernel.h"
 
 namespace {
 
-// One more than the books a Library may list, so that a folder left by a
-// book that is being removed does not stop a new one.
-constexpr int32_t kFolderNumbers = VPLSketchbookLibrary::kMaxSketchbooks + 1;
-
 bool OlderThan(VPLSketchbook* const* a, VPLSketchbook* const* b) {
   return (*a)->GetCreationTime() < (*b)->GetCreationTime();
-}
-
-// Counts the folders in the Library, each of which may hold a book's number.
-struct FolderCounter : UUDirectoryEntryProcessor {
-  bool ProcessEntry(const UUDirectoryEntry& entry) override {
-    if (!entry.mIsFile) ++mCount;
-    return true;
-  }
-  int32_t mCount = 0;
-};
-
-bool RemoveFolder(const UUDirectory& folder) {
-  VPLSketchbook::RemoveTemporaryFiles(folder);
-  return RemoveDirectoryA(folder.Text()) != FALSE;
 }
 
 }  // namespace
@@ -79,7 +60,7 @@ void VPLSketchbookLibrary::TakeFolderWithoutIndex(const char* name) {
   const VPLSketch* oldest = found.GetSketchAt(0);
   if (oldest == nullptr) {
     found.Discard();
-    RemoveFolder(folder);
+    VPLRemoveSketchbookFolder(folder);
     return;
   }
   const int32_t time = oldest->GetCreationTime();
@@ -139,47 +120,30 @@ void VPLSketchbookLibrary::Unload() {
   mLoaded = false;
 }
 
-// A folder that stands without a listed book (one a family put there, or
-// one left holding a moved sketch's kept copies) keeps its number, so the
-// numbers tried reach past every folder there is: none of them can stop a
-// new book.
-bool VPLSketchbookLibrary::MakeBookFolder(UUDirectory& folder) {
-  const std::string word = VPLSketchbookWord();
-  char name[kUUPathCapacity];
-  FolderCounter folders;
-  UUForEachDirectoryEntry(mDirectory, folders);
-  for (int32_t n = 1; n <= kFolderNumbers + folders.mCount; ++n) {
-    if (VPLNumberedName(word.c_str(), n, name) && UUCreateDirectory(mDirectory, name, folder)) {
-      return true;
-    }
-  }
-  return false;
+VPLNewSketchbook VPLSketchbookLibrary::NewSketchbookWith(int16_t cover) const {
+  return {.library = mDirectory,
+          .bookWord = VPLSketchbookWord(),
+          .sketchWord = VPLSketchWord(),
+          .cover = cover,
+          .number = mSketchbooks.Count()};
+}
+
+std::optional<VPLNewSketchbook> VPLSketchbookLibrary::NextNewSketchbook() const {
+  if (mSketchbooks.Count() >= kMaxSketchbooks) return std::nullopt;
+  return NewSketchbookWith(FirstFreeCover());
 }
 
 // The book is listed only once its index and first sketch are on disk.
-bool VPLSketchbookLibrary::FillNewBook(const UUDirectory& folder, int16_t cover,
-                                       VPLSketchbook*& position) {
-  if (!VPLSketchbook::WriteIndex(folder, VPLSketchTimeNow(), cover)) return false;
-  auto* book = new VPLSketchbook(folder);
-  VPLSketch* first = nullptr;
-  if (!book->Load(false) || !book->NewSketch(first) || !book->SelectSketch(first)) {
-    book->Discard();
-    delete book;
-    return false;
-  }
-  book->Unload();
-  mSketchbooks.PushBack(book);
-  position = book;
-  return true;
-}
-
 bool VPLSketchbookLibrary::NewSketchbook(int16_t cover, VPLSketchbook*& position) {
   UUDirectory folder;
-  if (mSketchbooks.Count() >= kMaxSketchbooks || !MakeBookFolder(folder)) return false;
-  if (FillNewBook(folder, cover, position)) return true;
-  UUDeleteFile(folder, kVPLSketchbookIndexName);
-  RemoveFolder(folder);
-  return false;
+  char first[kUUPathCapacity];
+  if (mSketchbooks.Count() >= kMaxSketchbooks ||
+      !VPLMakeSketchbook(NewSketchbookWith(cover), nullptr, folder, first)) {
+    return false;
+  }
+  mSketchbooks.PushBack(new VPLSketchbook(folder));
+  position = mSketchbooks.Back();
+  return true;
 }
 
 VPLSketchbook* VPLSketchbookLibrary::DropFromList(VPLSketchbook* book) {
@@ -198,7 +162,7 @@ bool VPLSketchbookLibrary::RemoveSketchbook(VPLSketchbook*& position) {
     if (!book.RemoveSketch(sketch)) return false;
   }
   if (!UUDeleteFile(book.GetDirectory(), kVPLSketchbookIndexName)) return false;
-  RemoveFolder(book.GetDirectory());
+  VPLRemoveSketchbookFolder(book.GetDirectory());
   book.Discard();
   const bool wasCurrent = position == mCurrent;
   position = DropFromList(position);

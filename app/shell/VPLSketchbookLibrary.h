@@ -3,8 +3,10 @@
 // oldest first, one of them current and loaded. A sub-folder that holds
 // sketches is a book, also when it lost its index file.
 
+#include "app/shell/VPLNewSketchbook.h"
 #include "app/shell/VPLSketchbook.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // Makes a new book with a cover no listed book wears and makes it
   // current: the place for work its own book cannot take.
   bool SelectNewSketchbook();
+  // The book SelectNewSketchbook would make now, for a save that makes it
+  // from the disk alone; nothing when the Library holds all it may.
+  std::optional<VPLNewSketchbook> NextNewSketchbook() const;
   bool SelectSketchbookAt(int32_t n);
   VPLSketchbook* GetSketchbookAt(int32_t n) const;
   int32_t GetCurrentIndex() const;
@@ -49,8 +54,7 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
  private:
   bool Holds(const VPLSketchbook* book) const;
   void ReleaseSketchbooks();
-  bool MakeBookFolder(UUDirectory& folder);
-  bool FillNewBook(const UUDirectory& folder, int16_t cover, VPLSketchbook*& position);
+  VPLNewSketchbook NewSketchbookWith(int16_t cover) const;
   void TakeFolderWithoutIndex(const char* name);
   bool RestoreSketchbook(const UUDirectory& folder, int32_t time);
   bool SelectFirstOpenBook(bool createIfEmpty);

@@ -1,5 +1,7 @@
 #include "app/shell/VPLUnsavedSketch.h"
 
+#include "app/objects/VPLPreferences.h"
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -20,6 +22,7 @@ struct Unsaved {
   VPLSketch sketch;
   bool keepFirst;
   std::vector<uint8_t> record;
+  std::optional<VPLNewSketchbook> newBook;
 };
 
 std::timed_mutex gMutex;
@@ -77,10 +80,33 @@ class HeldRecord : public VPLSketchCreation {
   const std::vector<uint8_t>& mBytes;
 };
 
+// The record into its own sketch, or into a new book's first sketch when
+// its own refuses it; `keptIn` then names that sketch. The next start
+// opens that book, as it opens the one the creation screen's save keeps
+// such work in: the work is there, and the next end keeps it there
+// instead of making one more book.
+bool WriteHeld(Unsaved& unsaved, std::string& keptIn) {
+  HeldRecord record(unsaved.record);
+  if ((!unsaved.keepFirst || unsaved.sketch.Keep()) &&
+      unsaved.sketch.WriteKeepingThumbnail(record)) {
+    return true;
+  }
+  UUDirectory folder;
+  char name[kUUPathCapacity];
+  if (!unsaved.newBook || !VPLMakeSketchbook(*unsaved.newBook, &record, folder, name)) return false;
+  keptIn = std::string(folder.Text()) + name;
+  VPLPreferences::SetSketchbookNumberFromAnyThread(unsaved.newBook->number);
+  return true;
+}
+
 }  // namespace
 
-void VPLUnsavedSketch::Hold(const VPLSketch& sketch, bool keepFirst, std::vector<uint8_t> record) {
-  Unsaved unsaved{.sketch = sketch, .keepFirst = keepFirst, .record = std::move(record)};
+void VPLUnsavedSketch::Hold(const VPLSketch& sketch, bool keepFirst, std::vector<uint8_t> record,
+                            std::optional<VPLNewSketchbook> newBook) {
+  Unsaved unsaved{.sketch = sketch,
+                  .keepFirst = keepFirst,
+                  .record = std::move(record),
+                  .newBook = std::move(newBook)};
   NoteHeldName(NameOf(sketch));
   std::lock_guard lock(gMutex);
   gUnsaved = std::move(unsaved);
@@ -102,12 +128,12 @@ bool VPLUnsavedSketch::Write(const std::string& sketchName, const std::function<
   return stored;
 }
 
-VPLUnsavedSketch::Outcome VPLUnsavedSketch::SaveLast(std::string* sketchName) {
+VPLUnsavedSketch::Outcome VPLUnsavedSketch::SaveLast(std::string* sketchName, std::string* keptIn) {
   gWritesEnded = true;
-  return Save(sketchName);
+  return Save(sketchName, keptIn);
 }
 
-VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName) {
+VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName, std::string* keptIn) {
   std::unique_lock writing(gWriting, kWritePatience);
   if (!writing.owns_lock()) {
     if (sketchName != nullptr) *sketchName = SketchUnderWay();
@@ -125,9 +151,9 @@ VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName) {
   if (!unsaved) return kNothing;
   if (sketchName != nullptr) *sketchName = NameOf(unsaved->sketch);
   SetWritingName(NameOf(unsaved->sketch));
-  HeldRecord record(unsaved->record);
-  const bool saved = (!unsaved->keepFirst || unsaved->sketch.Keep()) &&
-                     unsaved->sketch.WriteKeepingThumbnail(record);
+  std::string kept;
+  const bool saved = WriteHeld(*unsaved, kept);
+  if (keptIn != nullptr) *keptIn = kept;
   SetWritingName(std::string());
   return saved ? kSaved : kFailed;
 }

@@ -14,20 +14,33 @@ std::optional<std::string> SessionSaveFailure() {
   return VPLHostPathText(failed->c_str());
 }
 
-// Nothing held is left to save: the work is on disk, unless the session's
-// end already failed to store it.
+// Nothing held is left to save: the work is on disk, in the sketch the
+// session's end kept it in when its own book refused it, unless the
+// session's end already failed to store it.
 vpl::platform::UnsavedWork NothingHeld(std::string& sketch) {
   const std::optional<std::string> failed = SessionSaveFailure();
-  sketch = failed.value_or(std::string());
-  return failed ? vpl::platform::UnsavedWork::kLost : vpl::platform::UnsavedWork::kNone;
+  if (failed) {
+    sketch = *failed;
+    return vpl::platform::UnsavedWork::kLost;
+  }
+  sketch = VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd();
+  return vpl::platform::UnsavedWork::kNone;
+}
+
+std::string HostPathOrNone(const std::string& sketch) {
+  return sketch.empty() ? sketch : VPLHostPathText(sketch.c_str());
 }
 
 }  // namespace
 
+// A held copy its own book refused, kept in a new book, is noted as the
+// session's own save notes it, for the end to say where it went.
 std::optional<std::string> VPLWorkAtTheEnd::SketchLostAtTheSessionEnd() {
   std::string held;
-  switch (VPLUnsavedSketch::Save(&held)) {
+  std::string kept;
+  switch (VPLUnsavedSketch::Save(&held, &kept)) {
     case VPLUnsavedSketch::kSaved:
+      if (!kept.empty()) VPLNoteWorkKeptElsewhere(held, kept);
       return std::nullopt;
     case VPLUnsavedSketch::kFailed:
       return VPLHostPathText(held.c_str());
@@ -37,17 +50,18 @@ std::optional<std::string> VPLWorkAtTheEnd::SketchLostAtTheSessionEnd() {
 }
 
 std::string VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd() {
-  const std::string kept = VPLSessionWorkKeptElsewhere();
-  return kept.empty() ? kept : VPLHostPathText(kept.c_str());
+  return HostPathOrNone(VPLSessionWorkKeptElsewhere());
 }
 
 vpl::platform::UnsavedWork VPLWorkAtTheEnd::SaveWithoutTheDisplay(std::string& sketch) {
   using vpl::platform::UnsavedWork;
   std::string held;
-  switch (VPLUnsavedSketch::SaveLast(&held)) {
+  std::string kept;
+  switch (VPLUnsavedSketch::SaveLast(&held, &kept)) {
     case VPLUnsavedSketch::kNothing:
       return NothingHeld(sketch);
     case VPLUnsavedSketch::kSaved:
+      sketch = HostPathOrNone(kept);
       return UnsavedWork::kSaved;
     default:
       sketch = VPLHostPathText(held.c_str());

@@ -3,10 +3,11 @@
 // at a session's end (a logout), and at an end without the display (its
 // server went away or stopped answering, or a grace ran out), which can
 // come at any moment. Each writes the copy the creation area held after
-// the last change when no save of the run stored it, and names a sketch
-// that could not be stored by its path as the person knows it on this
-// machine, in any language, for the lines on standard error and in the
-// log.
+// the last change when no save of the run stored it, keeping it in a new
+// book when its own refuses it, and names a sketch that could not be
+// stored, or the new book's sketch that took the work, by its path as the
+// person knows it on this machine, in any language, for the lines on
+// standard error and in the log.
 
 #include "platform/win32/ProgramStart.h"
 
@@ -19,8 +20,8 @@ class VPLWorkAtTheEnd {
   // store (empty when there was none), or that the session's own save
   // could not when nothing was held; nothing when the work is on disk.
   static std::optional<std::string> SketchLostAtTheSessionEnd();
-  // The sketch the session's own save kept the work in, in place of its
-  // own; empty when none.
+  // The sketch the session's own save, or the held copy's save above,
+  // kept the work in, in place of its own; empty when none.
   static std::string SketchKeptElsewhereAtTheSessionEnd();
   // The save without the display (see ProgramStart.h). The process ends
   // right after it, with no write of the program's cut short.

@@ -56,10 +56,12 @@ void TakeTheForcedEnd() {
 }
 
 // What the end's word adds about the work: one plain word when it is on
-// disk, whether this end's save or an earlier one stored it.
+// disk, whether this end's save or an earlier one stored it, with where it
+// went when that was not its own sketch, or where it could not go.
 std::string WordOfTheWork(UnsavedWork work, const std::string& sketch) {
-  if (work != UnsavedWork::kLost) return "; the work was saved";
-  return "; the work could not be saved" + (sketch.empty() ? "" : " to \"" + sketch + '"');
+  const std::string where = sketch.empty() ? "" : " to \"" + sketch + '"';
+  return (work != UnsavedWork::kLost ? "; the work was saved" : "; the work could not be saved") +
+         where;
 }
 
 // A helper forked from the program (a message box's) that meets the end

@@ -46,8 +46,10 @@ void ReportTo(void (*report)(const char* text));
 // met the end, while any other thread may be stuck inside Xlib or in the
 // middle of a change: it calls nothing that needs the display, and takes
 // no lock such a thread may hold for long. It answers what became of the
-// work, which the word of the end then says, and names the file the work
-// was for (its path on this machine) in `sketch`. The process ends right
+// work, which the word of the end then says, and names in `sketch` (its
+// path on this machine) the file the work was for when it is lost, or the
+// file that kept it in place of its own (a book that refused it), empty
+// when the work went where it belongs. The process ends right
 // after it: no write of the program's may begin then, or the end would cut
 // it short and leave its temporary file. kNone: nothing was left to save,
 // an earlier save stored the work; the word then says it was saved, as

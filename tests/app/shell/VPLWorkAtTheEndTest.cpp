@@ -8,13 +8,20 @@
 
 #include "app/shell/VPLApplication.h"
 #include "app/shell/VPLUnsavedSketch.h"
+#include "foundation/uu/UURegistryKey.h"
 #include "platform/win32/ForcedEnd.h"
+#include "platform/win32/testhooks.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/foundation/win/ScratchRegistry.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +42,8 @@ const std::vector<uint8_t> kSaved = {1, 2};
 const std::vector<uint8_t> kChanged = {1, 2, 3};
 constexpr char kDisplayLost[] = "The display \":1\" was lost: its server went away";
 constexpr int kOnDisk = 0;
+// Where the program keeps its preferences.
+constexpr char kPreferencesKey[] = "Software\\Vantry Interactive\\Vantry's 3D\\1.0";
 constexpr int kFailed = 1;
 
 enum class Held { kNothing, kTheChange, kTheChangeOfAFolderGone };
@@ -181,6 +190,186 @@ TEST_F(VPLWorkAtTheEndTest, ADisplayLostAfterALogoutSaysWhatBecameOfTheWork) {
         ::testing::ExitedWithCode(c.lost == Lost::kNone ? kOnDisk : kFailed),
         std::string("^") + kDisplayLost + "; " + WordOf(c.lost) + "\n$");
   }
+}
+
+// The end a held copy meets: a session's end, or the display lost after
+// a logout's request.
+enum class End { kSession, kDisplayLost };
+
+struct RefusedBookCase {
+  const char* name;
+  End end;
+  bool libraryTakesABook;
+};
+
+const RefusedBookCase kRefusedBookCases[] = {
+    {"a session's end, a Library that takes a book", End::kSession, true},
+    {"a session's end, a Library that takes none", End::kSession, false},
+    {"a display lost, a Library that takes a book", End::kDisplayLost, true},
+    {"a display lost, a Library that takes none", End::kDisplayLost, false},
+};
+
+constexpr char kNewBook[] = "Sketchbook 1";
+const std::string kKeptAsChanged = "the new book holds the change\n";
+enum RefusedBookEnd : int { kAsExpected = 0, kEndSays, kNotInTheNewBook, kBookLeft };
+
+// The folders the Library holds.
+size_t FoldersIn(const std::string& library) {
+  size_t folders = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(library))
+    folders += entry.is_directory() ? 1 : 0;
+  return folders;
+}
+
+// The scratch Library and registry store of a case's own process.
+std::string gLibraryOfTheEnd;
+std::string gRegistryOfTheEnd;
+
+// The case's process leaves nothing: its folders go, the Library's modes
+// given back first so that its owner may empty it.
+void LeaveNoFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::permissions(gLibraryOfTheEnd, fs::perms::owner_all, ignored);
+  fs::permissions(fs::path(gLibraryOfTheEnd) / kBook, fs::perms::owner_all, ignored);
+  fs::remove_all(gLibraryOfTheEnd, ignored);
+  fs::remove_all(gRegistryOfTheEnd, ignored);
+}
+
+// The creation the new book's first sketch holds; empty when none. The
+// Library's host path ends with its slash.
+std::vector<uint8_t> CreationInTheNewBook(const std::string& library) {
+  FakeCreation read;
+  std::string folder = "C:" + library + kNewBook + "\\";
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  const UUDirectory book(folder.c_str());
+  VPLSketch(book, kSketch).ReadCreation(read);
+  return read.Bytes();
+}
+
+// The save without the display, which says when the new book holds the
+// change before the end's word is said.
+vpl::platform::UnsavedWork SaveAndSayWhatTheNewBookHolds(std::string& sketch) {
+  const vpl::platform::UnsavedWork work = VPLWorkAtTheEnd::SaveWithoutTheDisplay(sketch);
+  if (CreationInTheNewBook(gLibraryOfTheEnd) == kChanged)
+    std::fputs(kKeptAsChanged.c_str(), stderr);
+  LeaveNoFolder();
+  return work;
+}
+
+// The word after the display's loss, as a pattern: the case's process
+// has a scratch folder of its own.
+std::string WordOfTheRefusal(bool libraryTakesABook) {
+  const std::string sketch = std::string(libraryTakesABook ? kNewBook : kBook) + "/" + kSketch;
+  return kKeptAsChanged.substr(0, libraryTakesABook ? std::string::npos : 0) + kDisplayLost +
+         (libraryTakesABook ? "; the work was saved" : "; the work could not be saved") +
+         " to \"[^\"]*/" + sketch + '"';
+}
+
+// A registry store the ordinary user may write in, for the cases'
+// processes; the test's own store comes back after it.
+class OrdinaryUsersRegistry {
+ public:
+  OrdinaryUsersRegistry() {
+    vpl::test::HandToOrdinaryUser(mFolder.HostPath(""));
+    gRegistryOfTheEnd = mFolder.HostPath("");
+    setenv("XDG_CONFIG_HOME", mFolder.HostPath("").c_str(), 1);
+    vpl::platform::RestartRegistryStore();
+  }
+  ~OrdinaryUsersRegistry() {
+    setenv("XDG_CONFIG_HOME", mTestsOwn.c_str(), 1);
+    vpl::platform::RestartRegistryStore();
+  }
+  OrdinaryUsersRegistry(const OrdinaryUsersRegistry&) = delete;
+  OrdinaryUsersRegistry& operator=(const OrdinaryUsersRegistry&) = delete;
+
+ private:
+  const char* const mFromEnvironment = std::getenv("XDG_CONFIG_HOME");
+  const std::string mTestsOwn = mFromEnvironment != nullptr ? mFromEnvironment : "";
+  ScratchDirectory mFolder;
+};
+
+// A change held for a sketch whose book the child may not write in (mode
+// 555) is kept in a new book of the Library, as the creation screen's save
+// keeps it, and the end names the new book's sketch; a Library that takes
+// no book either leaves the change lost, named by its own sketch. Each
+// case runs in a process of its own that becomes the ordinary user.
+TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptInANewBookThatTheEndNames) {
+  namespace fs = std::filesystem;
+  constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
+  const OrdinaryUsersRegistry registry;
+  const std::string library = mScratch.HostPath("");
+  const std::string kept = mScratch.HostPath(std::string(kNewBook) + "/" + kSketch);
+  const std::string refused = mScratch.HostPath(std::string(kBook) + "/" + kSketch);
+  const auto sessionEnd = [&](const RefusedBookCase& c) {
+    VPLEndSession();
+    const std::optional<std::string> lost = VPLWorkAtTheEnd::SketchLostAtTheSessionEnd();
+    if (lost != (c.libraryTakesABook ? std::nullopt : std::optional(refused))) return kEndSays;
+    if (VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd() !=
+        (c.libraryTakesABook ? kept : std::string())) {
+      return kEndSays;
+    }
+    if (c.libraryTakesABook && CreationInTheNewBook(library) != kChanged) return kNotInTheNewBook;
+    return FoldersIn(library) == (c.libraryTakesABook ? 2u : 1u) ? kAsExpected : kBookLeft;
+  };
+  for (const RefusedBookCase& c : kRefusedBookCases) {
+    SCOPED_TRACE(c.name);
+    LeaveNothing();
+    VPLUnsavedSketch::Hold(SavedSketch(), false, RecordOf(kChanged),
+                           VPLNewSketchbook{.library = mScratch.Directory(),
+                                            .bookWord = "Sketchbook",
+                                            .sketchWord = "Sketch",
+                                            .cover = 1});
+    vpl::test::HandToOrdinaryUser(library);
+    fs::permissions(mScratch.HostPath(kBook), kReadOnly);
+    fs::permissions(library, c.libraryTakesABook ? fs::perms::owner_all : kReadOnly);
+    gLibraryOfTheEnd = library;
+    if (c.end == End::kSession) {
+      EXPECT_EXIT(
+          {
+            if (!vpl::test::DropToOrdinaryUser()) std::_Exit(vpl::test::kCouldNotDropRoot);
+            const int result = sessionEnd(c);
+            LeaveNoFolder();
+            std::_Exit(result);
+          },
+          ::testing::ExitedWithCode(kAsExpected), "");
+    } else {
+      EXPECT_EXIT(
+          {
+            if (!vpl::test::DropToOrdinaryUser()) std::_Exit(vpl::test::kCouldNotDropRoot);
+            vpl::platform::SaveWithoutTheDisplay(SaveAndSayWhatTheNewBookHolds);
+            vpl::platform::NoteTheRequestToEnd();
+            vpl::platform::EndWithoutTheDisplay(kDisplayLost);
+          },
+          ::testing::ExitedWithCode(c.libraryTakesABook ? kOnDisk : kFailed),
+          "^" + WordOfTheRefusal(c.libraryTakesABook) + "\n$");
+    }
+    fs::permissions(library, fs::perms::owner_all);
+    fs::permissions(mScratch.HostPath(kBook), fs::perms::owner_all);
+  }
+}
+
+// The next start opens the book that kept the work, on its sketchbook
+// number: the work shows there, and the next end that meets the same
+// refusal keeps the work in that book instead of making one more.
+TEST_F(VPLWorkAtTheEndTest, TheNextStartOpensTheBookThatKeptTheWork) {
+  constexpr int32_t kPlaceOfTheNewBook = 4;
+  constexpr int32_t kNoNumber = -1;
+  const ScratchRegistry registry;
+  LeaveNothing();
+  VPLUnsavedSketch::Hold(SavedSketch(), false, RecordOf(kChanged),
+                         VPLNewSketchbook{.library = mScratch.Directory(),
+                                          .bookWord = "Sketchbook",
+                                          .sketchWord = "Sketch",
+                                          .number = kPlaceOfTheNewBook});
+  std::filesystem::remove_all(mScratch.HostPath(kBook));
+  VPLEndSession();
+  EXPECT_EQ(VPLWorkAtTheEnd::SketchLostAtTheSessionEnd(), std::nullopt);
+  EXPECT_EQ(CreationInTheNewBook(mScratch.HostPath("")), kChanged);
+  int32_t number = kNoNumber;
+  UURegistryKey key(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE});
+  EXPECT_TRUE(key.GetInteger("SketchbookNumber", kNoNumber, number));
+  EXPECT_EQ(number, kPlaceOfTheNewBook);
 }
 
 }  // namespace
