@@ -4,6 +4,7 @@
 // sketches is a book, also when it lost its index file.
 
 #include "app/shell/VPLSketchbook.h"
+#include "platform/win32/kernel.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@
 class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
  public:
   static constexpr int16_t kMaxSketchbooks = 50;
+
+  // A book the last Load could not open, and the system's reason.
+  struct PassedOver {
+    std::string mPath;
+    DWORD mError;
+  };
 
   explicit VPLSketchbookLibrary(const UUDirectory& directory);
   ~VPLSketchbookLibrary() override;
@@ -22,6 +29,9 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // is loaded.
   bool Load(bool createIfEmpty);
   void Unload();
+  // The books the last Load passed over, for whoever looks after the
+  // machine to hear which and why.
+  const std::vector<PassedOver>& GetBooksPassedOver() const { return mPassedOver; }
 
   // Positions are the books; null is the end of the list.
   bool NewSketchbook(int16_t cover, VPLSketchbook*& position);
@@ -48,6 +58,7 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
 
  private:
   bool Holds(const VPLSketchbook* book) const;
+  void PassOver(VPLSketchbook& book);
   void ReleaseSketchbooks();
   bool MakeBookFolder(UUDirectory& folder);
   bool FillNewBook(const UUDirectory& folder, int16_t cover, VPLSketchbook*& position);
@@ -62,4 +73,5 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   UUDirectory mDirectory;
   bool mLoaded = false;
   std::vector<std::string> mFoldersWithoutIndex;
+  std::vector<PassedOver> mPassedOver;
 };
