@@ -44,8 +44,9 @@ class VPLApplication : public AFApplication {
   // Writes the text and CR LF to the log; each part only after the one
   // before it was written. From the stage thread as well.
   bool WriteLogLine(const char* text);
-  // The log, the Library, Textures and Exports folders; false (after
-  // message 111) when the Library cannot be had, and the program cannot run.
+  // The log, the Library, Textures and Exports folders; false (after a box
+  // that names the folder, or message 111 for a full disk) when the Library
+  // cannot be had, and the program cannot run.
   bool SetUpUserFolders();
 
   VPLStage* GetStage() const { return mStage; }
@@ -66,7 +67,7 @@ class VPLApplication : public AFApplication {
   void SayFolderRefused(const char* path, DWORD error);
   void FillServices();
   void EmptyServices();
-  bool ShowNoDiskSpace();
+  bool ShowWhyItCannotRun();
   void TakeMessages();
   void KeepClosingWhileTheSessionEnds();
 
@@ -84,6 +85,9 @@ class VPLApplication : public AFApplication {
   int32_t mSoundSetIndex = 0;
   UUDirectory mUserFoldersBase;
   UUDirectory mExportsFolder;
+  // The last folder said to be refused, and the system's reason.
+  std::string mRefusedFolder;
+  DWORD mRefusedError = ERROR_SUCCESS;
   MMStageWindow* mMainWindow = nullptr;
   // The stage's thread and the sound library's write lines too.
   std::mutex mLogLock;

@@ -52,9 +52,8 @@ bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
   return false;
 }
 
-// Only the Library is needed to draw: one that cannot be had ends the start
-// with message 111, since a child must not see the program vanish without
-// a word. Without Textures the child paints with the plain paints; without
+// Only the Library is needed to draw: one that cannot be had ends the
+// start. Without Textures the child paints with the plain paints; without
 // Exports an export ends in the creation screen's notice.
 bool VPLApplication::SetUpUserFolders() {
   if (!VPLGetUserFoldersBase(mUserFoldersBase)) {
@@ -64,8 +63,8 @@ bool VPLApplication::SetUpUserFolders() {
   OpenLog();
   vpl::platform::SetSoundLibraryLog(&WriteSoundLibraryLine);
   UUDirectory library;
-  if (!FindOrMakeFolder(kLibraryString, library)) return ShowNoDiskSpace();
-  if (!OpenLibrary(library)) return false;
+  if (!FindOrMakeFolder(kLibraryString, library) || !OpenLibrary(library))
+    return ShowWhyItCannotRun();
   UUDirectory textures;
   if (FindOrMakeFolder(kTexturesString, textures)) LoadUserTextures(textures);
   FindOrMakeFolder(kExportsString, mExportsFolder);
@@ -85,9 +84,13 @@ void VPLApplication::OpenLog() {
 // library no longer holds opens the first one.
 bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
   mLibrary = std::make_unique<VPLSketchbookLibrary>(folder);
-  if (!mLibrary->Load(true)) {
-    SayFolderRefused(folder.Text(), GetLastError());
-    return ShowNoDiskSpace();
+  const bool loaded = mLibrary->Load(true);
+  const DWORD error = GetLastError();
+  for (const VPLSketchbookLibrary::PassedOver& book : mLibrary->GetBooksPassedOver())
+    SayFolderRefused(book.mPath.c_str(), book.mError);
+  if (!loaded) {
+    SayFolderRefused(folder.Text(), error);
+    return false;
   }
   int32_t number = 0;
   if (mPreferences != nullptr) mPreferences->GetSketchbookNumber(number);
@@ -103,17 +106,30 @@ void VPLApplication::LoadUserTextures(const UUDirectory& folder) {
 }
 
 // The folder and the system's reason, on standard error and in the log,
-// for whoever looks after the machine: the box the child may see says only
-// that the program cannot run, and a folder it goes on without shows none.
+// for whoever looks after the machine; the last one is kept for the box
+// of a start that cannot go on.
 void VPLApplication::SayFolderRefused(const char* path, DWORD error) {
+  mRefusedFolder = VPLHostPathText(path);
+  mRefusedError = error;
   const std::string line =
-      "The folder \"" + VPLHostPathText(path) + "\" cannot be used: " + AFFormatSystemError(error);
+      "The folder \"" + mRefusedFolder + "\" cannot be used: " + AFFormatSystemError(error);
   std::fprintf(stderr, "%s\n", line.c_str());
   WriteLogLine(line.c_str());
 }
 
-bool VPLApplication::ShowNoDiskSpace() {
-  VPLShowStringAlert(kNoDiskSpaceMessage,
-                     mMainWindow != nullptr ? mMainWindow->GetHandle() : nullptr);
+// A child must not see the program vanish without a word, and whoever
+// reads the box must be sent to what stands in the way: the folder, or a
+// full disk only when the system said the disk is full.
+bool VPLApplication::ShowWhyItCannotRun() {
+  const HWND owner = mMainWindow != nullptr ? mMainWindow->GetHandle() : nullptr;
+  if (mRefusedError == ERROR_DISK_FULL) {
+    VPLShowStringAlert(kNoDiskSpaceMessage, owner);
+    return false;
+  }
+  const std::string text = "The folder \"" + mRefusedFolder +
+                           "\" cannot be read or written, so the program cannot run.\n"
+                           "The system says: " +
+                           AFFormatSystemError(mRefusedError);
+  VPLShowTextAlert(text.c_str(), owner);
   return false;
 }

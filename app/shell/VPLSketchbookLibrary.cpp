@@ -56,7 +56,10 @@ void VPLSketchbookLibrary::TakeFolderWithoutIndex(const char* name) {
   UUDirectory folder;
   if (!UUGetSubdirectory(mDirectory, name, folder)) return;
   VPLSketchbook found(folder);
-  if (!found.Load(false)) return;
+  if (!found.Load(false)) {
+    PassOver(found);
+    return;
+  }
   const VPLSketch* oldest = found.GetSketchAt(0);
   if (oldest == nullptr) {
     found.Discard();
@@ -88,6 +91,7 @@ bool VPLSketchbookLibrary::Load(bool createIfEmpty) {
   Unload();
   mLoaded = true;
   mFoldersWithoutIndex.clear();
+  mPassedOver.clear();
   bool loaded = UUForEachDirectoryEntry(mDirectory, *this);
   for (const std::string& name : mFoldersWithoutIndex) TakeFolderWithoutIndex(name.c_str());
   mFoldersWithoutIndex.clear();
@@ -109,9 +113,15 @@ bool VPLSketchbookLibrary::SelectFirstOpenBook(bool createIfEmpty) {
       mCurrent = book;
       return true;
     }
-    book->Discard();
+    PassOver(*book);
   }
   return createIfEmpty && SelectNewSketchbook();
+}
+
+// Read at once, before the book's discarding can set another error.
+void VPLSketchbookLibrary::PassOver(VPLSketchbook& book) {
+  mPassedOver.push_back({.mPath = book.GetDirectory().Text(), .mError = GetLastError()});
+  book.Discard();
 }
 
 void VPLSketchbookLibrary::Unload() {

@@ -5,6 +5,7 @@
 
 #include "app/shell/VPLNewSketchbook.h"
 #include "app/shell/VPLSketchbook.h"
+#include "platform/win32/kernel.h"
 
 #include <optional>
 #include <string>
@@ -13,6 +14,12 @@
 class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
  public:
   static constexpr int16_t kMaxSketchbooks = 50;
+
+  // A book the last Load could not open, and the system's reason.
+  struct PassedOver {
+    std::string mPath;
+    DWORD mError;
+  };
 
   explicit VPLSketchbookLibrary(const UUDirectory& directory);
   ~VPLSketchbookLibrary() override;
@@ -24,6 +31,9 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // is loaded.
   bool Load(bool createIfEmpty);
   void Unload();
+  // The books the last Load passed over, for whoever looks after the
+  // machine to hear which and why.
+  const std::vector<PassedOver>& GetBooksPassedOver() const { return mPassedOver; }
 
   // Positions are the books; null is the end of the list.
   bool NewSketchbook(int16_t cover, VPLSketchbook*& position);
@@ -53,6 +63,7 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
 
  private:
   bool Holds(const VPLSketchbook* book) const;
+  void PassOver(VPLSketchbook& book);
   void ReleaseSketchbooks();
   VPLNewSketchbook NewSketchbookWith(int16_t cover) const;
   void TakeFolderWithoutIndex(const char* name);
@@ -66,4 +77,5 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   UUDirectory mDirectory;
   bool mLoaded = false;
   std::vector<std::string> mFoldersWithoutIndex;
+  std::vector<PassedOver> mPassedOver;
 };

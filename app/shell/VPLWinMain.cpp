@@ -8,7 +8,6 @@
 #include "app/shell/VPLShellAlert.h"
 #include "app/shell/VPLUserFolders.h"
 #include "app/shell/VPLWorkAtTheEnd.h"
-#include "foundation/af/AFError.h"
 #include "foundation/af/AFMemoryPool.h"
 #include "foundation/al/ALAllocator.h"
 #include "foundation/uu/UUDisplayMode.h"
@@ -34,7 +33,8 @@ constexpr UINT kScreenMessage = 109;
 constexpr UINT kNoDiskSpaceMessage = 111;
 constexpr int kEnded = 0;
 constexpr int kFailed = 1;
-constexpr char kLibraryLockName[] = "vpl3d.lock";
+constexpr UINT kLibraryString = 102;
+constexpr int32_t kNameCapacity = 260;
 
 // Closes the semaphore and the lock on every way out, so that a start that
 // stopped early never keeps the next one from running.
@@ -43,40 +43,34 @@ struct HandleCloser {
 };
 using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
-// What the Library's lock lets this start do: go on (holding the lock, or
-// without one when none can be made), or stay out.
-enum class LibraryLock { kFree, kHeld, kRefused };
-
-LibraryLock RefusedLock(const char* path, DWORD error) {
-  std::fprintf(stderr,
-               "The Library's lock file \"%s\" cannot be opened: %s Another copy of the "
-               "program may be using the Library, so this one does not start.\n",
-               VPLHostPathText(path).c_str(), AFFormatSystemError(error));
-  return LibraryLock::kRefused;
+// The Library folder's path, made first when it is missing. A copy that
+// lost the race to make it opens the one the other made.
+bool FindOrMakeLibrary(char (&path)[kUUPathCapacity]) {
+  UUDirectory base;
+  UUDirectory library;
+  char name[kNameCapacity];
+  if (!VPLGetUserFoldersBase(base) ||
+      LoadStringA(nullptr, kLibraryString, name, kNameCapacity) <= 0)
+    return false;
+  if (!UUGetSubdirectory(base, name, library)) UUCreateDirectory(base, name, library);
+  return UUMakeFilePath(path, base, name);
 }
 
-// The folder that holds Library is one running program's: a copy started
-// with another runtime folder (and so another semaphore) still finds it
-// taken. The lock file is opened unshared; the system lets go of it when
-// the program ends, however it ends. A lock file that cannot be made keeps
-// no one from starting; one that stands but cannot be opened (restored by
-// a parent as another user's) may be a running copy's, so it keeps this
-// one out as a held lock does, and says why.
-LibraryLock TakeLibraryFolder(OwnedHandle& lock) {
-  UUDirectory folder;
+// The Library is one running program's: a copy started with another
+// runtime folder (and so another semaphore) finds it taken, and ends. The
+// lock is the Library folder itself, opened unshared, which every copy
+// that draws can open, also where no file can be made beside it; the
+// system lets go of it when the program ends, however it ends. A Library
+// that cannot be opened is no one's: the start goes on to meet it, and
+// says why it cannot use it.
+bool LibraryIsFree(OwnedHandle& lock) {
   char path[kUUPathCapacity];
-  if (!VPLGetUserFoldersBase(folder) || !UUMakeFilePath(path, folder, kLibraryLockName))
-    return LibraryLock::kFree;
-  const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    lock.reset(file);
-    return LibraryLock::kFree;
-  }
-  const DWORD error = GetLastError();
-  if (error == ERROR_SHARING_VIOLATION) return LibraryLock::kHeld;
-  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return LibraryLock::kFree;
-  return RefusedLock(path, error);
+  if (!FindOrMakeLibrary(path)) return true;
+  const HANDLE folder = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_SHARING_VIOLATION;
+  lock.reset(folder);
+  return true;
 }
 
 // A termination request closes the window as the child's close would.
@@ -203,8 +197,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showCommand) {
   const OwnedHandle semaphore(CreateSemaphoreA(nullptr, 0, 1, kSemaphoreName));
   if (GetLastError() == ERROR_ALREADY_EXISTS) return kEnded;
   OwnedHandle libraryLock;
-  const LibraryLock library = TakeLibraryFolder(libraryLock);
-  if (library != LibraryLock::kFree) return library == LibraryLock::kHeld ? kEnded : kFailed;
+  if (!LibraryIsFree(libraryLock)) return kEnded;
   SetConsoleCtrlHandler(EndOnRequest, TRUE);
   ReadOpenGLFirst(commandLine, showCommand);
   if (!HasEnoughMemory()) {

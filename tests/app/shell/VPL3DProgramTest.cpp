@@ -1,11 +1,12 @@
 // The program itself, started as a process from a folder of the test's own
 // (a copy of the program beside the build's data files): a second copy
-// ends silently, also on the same Library from another runtime folder, and
-// one whose Library lock cannot be opened stays out and says why; a killed
-// one leaves no lock behind; started as an ordinary user, it goes on
-// without the folders a child does not need to draw, names the Library
-// and the reason when it cannot have it, and says once that its log cannot
-// be written; a damaged data file stops the start with its box, which
+// ends silently, also on the same Library from another runtime folder and
+// where no lock file can be made, and a lock file that cannot be opened
+// keeps no start back; a killed one leaves no lock behind; started as an
+// ordinary user, it goes on without the folders a child does not need to
+// draw, names a book it passes over, names the Library and the reason in
+// its box and lines when it cannot have it, and says once that its log
+// cannot be written; a damaged data file stops the start with its box, which
 // goes with a program killed alone; a headless run
 // logs the 3D device it got and says what the machine lacks, and the run
 // script says at once when there is no display; on a real X display it
@@ -353,8 +354,28 @@ struct LibraryCase {
   const char* reason;
 };
 
-// Without its Library the program cannot run: the box stays, and standard
-// error and the log name the folder and the system's reason.
+// The only book of the Library, of the mode; the program's folder is the
+// user's own and keeps the user folders.
+fs::path BookOfMode(const ProgramFolder& folder, fs::perms mode) {
+  const fs::path book = folder.Dir() / "Library" / "Sketchbook 1";
+  fs::create_directories(book);
+  sketch_test::WriteHostFile((book / "SketchbookIcon").string(), {10, 0, 0, 0, 0, 0, 0, 0});
+  sketch_test::WriteHostFile(
+      (book / "Sketch 1").string(),
+      sketch_test::SketchBytes(10, sketch_test::kSketchSignature, 0, 1, 1, 4, 4));
+  vpl::test::HandToOrdinaryUser(folder.Path());
+  fs::permissions(book, mode);
+  return book;
+}
+
+// The line that names a folder the program cannot use and the reason.
+std::string RefusedLine(const fs::path& folder, const char* reason) {
+  return "The folder \"" + folder.string() + "\" cannot be used: " + reason;
+}
+
+// Without its Library the program cannot run: standard error and the log
+// name the folder and the system's reason, and the box names the folder
+// and that it cannot be read or written, where it said the disk was full.
 TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy) {
   const std::vector<LibraryCase> cases = {
       {"Library of mode 000",
@@ -369,6 +390,13 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
        "Cannot create a file when that file already exists."},
       {"no Library in a data folder that cannot be written",
        [](auto& f) { return ReadOnlyDataFolderWithout(f, "Library"); }, "Access is denied."},
+      {"Library of mode 555 with its only book of mode 300",
+       [](auto& f) {
+         BookOfMode(f, fs::perms(0300));
+         fs::permissions(f.Dir() / "Library", fs::perms(0555));
+         return f.Dir();
+       },
+       "Access is denied."},
   };
   setenv("VPL3D_TEST", "1", 1);
   for (const LibraryCase& c : cases) {
@@ -379,9 +407,13 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
     ASSERT_GT(program, 0);
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
     const std::string errors = ReadFile(folder.ErrorOutput());
-    const std::string line =
-        "The folder \"" + (base / "Library").string() + "\" cannot be used: " + c.reason;
-    EXPECT_NE(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
+    const std::string line = RefusedLine(base / "Library", c.reason);
+    const std::string box = "] The folder \"" + (base / "Library").string() +
+                            "\" cannot be read or written, so the program cannot run.\n"
+                            "The system says: " +
+                            c.reason;
+    EXPECT_EQ(CountOf(errors, box), 1u) << errors;
+    EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
     EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
     EXPECT_NE(ReadFile(base / kLogName).find(line + "\r\n"), std::string::npos);
   }
@@ -406,23 +438,14 @@ TEST(VPL3DProgramTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError) {
   EXPECT_NE(errors.find(line), std::string::npos) << errors;
 }
 
-// Every file under the folder with what it holds.
-std::map<fs::path, std::string> FilesUnder(const fs::path& folder) {
-  std::map<fs::path, std::string> files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-    files[entry.path()] = entry.is_regular_file() ? ReadFile(entry.path()) : "a folder";
-  return files;
-}
-
 struct LockCase {
   const char* name;
   std::function<void(const fs::path&)> refuse;
 };
 
-// A lock file the user cannot open may hide a running copy: a second copy
-// on the same Library stays out, as it does when the lock is held, says
-// why and leaves the first copy's Library as it was.
-TEST(VPL3DProgramTest, ALockFileThatCannotBeOpenedKeepsASecondCopyOut) {
+// A lock file an earlier version left, which a parent then restored as
+// another user's, hides no running copy: the start goes on.
+TEST(VPL3DProgramTest, ALockFileThatCannotBeOpenedKeepsNoStartBack) {
   const std::vector<LockCase> cases = {
       {"root's, of mode 600", [](auto& lock) { vpl::test::MakeRootsWithMode(lock, 0600); }},
       {"of mode 000", [](auto& lock) { fs::permissions(lock, fs::perms::none); }},
@@ -431,36 +454,42 @@ TEST(VPL3DProgramTest, ALockFileThatCannotBeOpenedKeepsASecondCopyOut) {
   for (const LockCase& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramFolder folder("lockfile");
-    fs::create_directories(folder.Path() / "run1");
-    fs::create_directories(folder.Path() / "run2");
-    vpl::test::HandToOrdinaryUser(folder.Path());
-    pid_t first = -1;
-    {
-      RuntimeFolder runtime(folder.Path() / "run1");
-      first = SpawnAsOrdinaryUser(folder);
-    }
-    ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitUntilLocked(folder, first)) << ReadFile(folder.ErrorOutput());
-    const std::map<fs::path, std::string> library = FilesUnder(folder.Dir() / "Library");
     const fs::path lock = folder.Dir() / "vpl3d.lock";
+    std::ofstream(lock) << "";
+    vpl::test::HandToOrdinaryUser(folder.Path());
     c.refuse(lock);
-    const fs::path errors = folder.Path() / "second.txt";
-    pid_t second = -1;
-    {
-      RuntimeFolder runtime(folder.Path() / "run2");
-      second = SpawnAsOrdinaryUser(folder, errors);
-    }
-    ASSERT_GT(second, 0);
-    EXPECT_EQ(WaitForExit(second), kProgramFailed);
-    const std::string said = ReadFile(errors);
-    EXPECT_NE(said.find("The Library's lock file \"" + lock.string() +
-                        "\" cannot be opened: Access is denied."),
-              std::string::npos)
-        << said;
-    EXPECT_TRUE(vpl::test::ChildRuns(first));
-    EXPECT_EQ(FilesUnder(folder.Dir() / "Library"), library);
-    Kill(first);
+    const pid_t program = SpawnAsOrdinaryUser(folder);
+    ASSERT_GT(program, 0);
+    EXPECT_TRUE(WaitUntilLocked(folder, program)) << ReadFile(folder.ErrorOutput());
+    Kill(program);
   }
+}
+
+// Where no file can be made beside the Library (a data folder of mode
+// 555), a copy started with another runtime folder still finds the
+// Library taken: it ends at once without a word, and the first runs on.
+TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyWhereNoLockFileCanBeMade) {
+  ProgramFolder folder("nolockfile");
+  setenv("VPL3D_TEST", "1", 1);
+  fs::create_directories(folder.Path() / "run1");
+  fs::create_directories(folder.Path() / "run2");
+  const fs::path data = ReadOnlyDataFolderWithout(folder, "");
+  pid_t first = -1;
+  {
+    RuntimeFolder runtime(folder.Path() / "run1");
+    first = SpawnAsOrdinaryUser(folder);
+  }
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitUntil(folder, first, [&] { return NamesADevice(ReadFile(data / kLogName)); }))
+      << ReadFile(folder.ErrorOutput());
+  const fs::path errors = folder.Path() / "second.txt";
+  RuntimeFolder runtime(folder.Path() / "run2");
+  const pid_t second = SpawnAsOrdinaryUser(folder, errors);
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitForExit(second), kEnded);
+  EXPECT_EQ(ReadFile(errors).find("Vantry"), std::string::npos);
+  EXPECT_TRUE(vpl::test::ChildRuns(first));
+  Kill(first);
 }
 
 // The program copied into a folder whose name the ANSI code page lacks
@@ -558,31 +587,32 @@ class CurrentSketch {
   VPLLibrarySketches mSketches{mLibrary};
 };
 
-// A book the child may write in but not list (mode 300), the only one of
-// the Library: the start opens a new book beside it and runs, where it
-// said the disk had no room and failed.
+// A book the child may not list (mode 000, or 300: it may write in it),
+// the only one of the Library: the start opens a new book beside it and
+// runs, where it said the disk had no room and failed, and standard error
+// and the log name the book passed over and why.
 TEST(VPL3DProgramTest, ABookThatCannotBeListedLetsTheStartRunInANewBook) {
-  ProgramFolder folder("unlistedbook");
   setenv("VPL3D_TEST", "1", 1);
-  const fs::path book = folder.Dir() / "Library" / "Sketchbook 1";
-  fs::create_directories(book);
-  sketch_test::WriteHostFile((book / "SketchbookIcon").string(), {10, 0, 0, 0, 0, 0, 0, 0});
-  sketch_test::WriteHostFile(
-      (book / "Sketch 1").string(),
-      sketch_test::SketchBytes(10, sketch_test::kSketchSignature, 0, 1, 1, 4, 4));
-  vpl::test::HandToOrdinaryUser(folder.Path());
-  fs::permissions(book, fs::perms::owner_write | fs::perms::owner_exec);
-  const pid_t program = SpawnAsOrdinaryUser(folder);
-  ASSERT_GT(program, 0);
-  EXPECT_TRUE(WaitUntilLocked(folder, program)) << ReadFile(folder.ErrorOutput());
-  if (vpl::test::ChildRuns(program)) {
-    Kill(program);
-  } else {
-    WaitForExit(program);
+  for (const fs::perms mode : {fs::perms::none, fs::perms(0300)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ProgramFolder folder("unlistedbook");
+    const fs::path book = BookOfMode(folder, mode);
+    const pid_t program = SpawnAsOrdinaryUser(folder);
+    ASSERT_GT(program, 0);
+    EXPECT_TRUE(WaitUntilLocked(folder, program)) << ReadFile(folder.ErrorOutput());
+    if (vpl::test::ChildRuns(program)) {
+      Kill(program);
+    } else {
+      WaitForExit(program);
+    }
+    const std::string errors = ReadFile(folder.ErrorOutput());
+    const std::string line = RefusedLine(book, "Access is denied.");
+    EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos);
+    EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
+    EXPECT_NE(LogOf(folder).find(line + "\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder.Dir() / "Library" / "Sketchbook 2" / "Sketch 1"));
+    fs::permissions(book, fs::perms::owner_all);
   }
-  EXPECT_EQ(ReadFile(folder.ErrorOutput()).find(kNoDiskSpaceText), std::string::npos);
-  EXPECT_TRUE(fs::exists(folder.Dir() / "Library" / "Sketchbook 2" / "Sketch 1"));
-  fs::permissions(book, fs::perms::owner_all);
 }
 
 // The built data file beside the program replaced by a copy cut short.
