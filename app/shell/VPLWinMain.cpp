@@ -43,34 +43,41 @@ struct HandleCloser {
 };
 using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
-// The Library folder's path, made first when it is missing. A copy that
-// lost the race to make it opens the one the other made.
-bool FindOrMakeLibrary(char (&path)[kUUPathCapacity]) {
-  UUDirectory base;
-  UUDirectory library;
-  char name[kNameCapacity];
-  if (!VPLGetUserFoldersBase(base) ||
-      LoadStringA(nullptr, kLibraryString, name, kNameCapacity) <= 0)
-    return false;
-  if (!UUGetSubdirectory(base, name, library)) UUCreateDirectory(base, name, library);
-  return UUMakeFilePath(path, base, name);
+// Opens the folder unshared for as long as the handle lives: kHeld, or
+// kTaken when another copy holds it, or kUnopenable.
+enum class FolderLock { kHeld, kTaken, kUnopenable };
+
+FolderLock HoldFolder(const UUDirectory& folder, OwnedHandle& lock) {
+  const HANDLE handle = CreateFileA(folder.Text(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    lock.reset(handle);
+    return FolderLock::kHeld;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION ? FolderLock::kTaken : FolderLock::kUnopenable;
 }
 
 // The Library is one running program's: a copy started with another
 // runtime folder (and so another semaphore) finds it taken, and ends. The
-// lock is the Library folder itself, opened unshared, which every copy
-// that draws can open, also where no file can be made beside it; the
-// system lets go of it when the program ends, however it ends. A Library
-// that cannot be opened is no one's: the start goes on to meet it, and
-// says why it cannot use it.
+// lock is the folder that holds the Library, opened unshared, which needs
+// no file made beside it; where the child may pass through that folder but
+// not read it, the Library itself, when it stands. Every copy chooses
+// alike, and the system lets go of the lock when the program ends, however
+// it ends. Nothing is made here, so a start that stops later leaves no
+// Library behind. A folder that cannot be opened is no one's: the start
+// goes on to meet it, and says why it cannot use it.
 bool LibraryIsFree(OwnedHandle& lock) {
-  char path[kUUPathCapacity];
-  if (!FindOrMakeLibrary(path)) return true;
-  const HANDLE folder = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_SHARING_VIOLATION;
-  lock.reset(folder);
-  return true;
+  UUDirectory base;
+  if (!VPLGetUserFoldersBase(base)) return true;
+  const FolderLock held = HoldFolder(base, lock);
+  if (held != FolderLock::kUnopenable) return held == FolderLock::kHeld;
+  UUDirectory library;
+  char name[kNameCapacity];
+  if (LoadStringA(nullptr, kLibraryString, name, kNameCapacity) <= 0 ||
+      !UUGetSubdirectory(base, name, library)) {
+    return true;
+  }
+  return HoldFolder(library, lock) != FolderLock::kTaken;
 }
 
 // A termination request closes the window as the child's close would.

@@ -466,30 +466,35 @@ TEST(VPL3DProgramTest, ALockFileThatCannotBeOpenedKeepsNoStartBack) {
 }
 
 // Where no file can be made beside the Library (a data folder of mode
-// 555), a copy started with another runtime folder still finds the
-// Library taken: it ends at once without a word, and the first runs on.
+// 555, or 311, which the child may pass through but not read), a copy
+// started with another runtime folder still finds the Library taken: it
+// ends at once without a word, and the first runs on.
 TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyWhereNoLockFileCanBeMade) {
-  ProgramFolder folder("nolockfile");
   setenv("VPL3D_TEST", "1", 1);
-  fs::create_directories(folder.Path() / "run1");
-  fs::create_directories(folder.Path() / "run2");
-  const fs::path data = ReadOnlyDataFolderWithout(folder, "");
-  pid_t first = -1;
-  {
-    RuntimeFolder runtime(folder.Path() / "run1");
-    first = SpawnAsOrdinaryUser(folder);
+  for (const fs::perms mode : {fs::perms(0555), fs::perms(0311)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ProgramFolder folder("nolockfile");
+    fs::create_directories(folder.Path() / "run1");
+    fs::create_directories(folder.Path() / "run2");
+    const fs::path data = ReadOnlyDataFolderWithout(folder, "");
+    fs::permissions(data, mode);
+    pid_t first = -1;
+    {
+      RuntimeFolder runtime(folder.Path() / "run1");
+      first = SpawnAsOrdinaryUser(folder);
+    }
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitUntil(folder, first, [&] { return NamesADevice(ReadFile(data / kLogName)); }))
+        << ReadFile(folder.ErrorOutput());
+    const fs::path errors = folder.Path() / "second.txt";
+    RuntimeFolder runtime(folder.Path() / "run2");
+    const pid_t second = SpawnAsOrdinaryUser(folder, errors);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitForExit(second), kEnded);
+    EXPECT_EQ(ReadFile(errors).find("Vantry"), std::string::npos);
+    EXPECT_TRUE(vpl::test::ChildRuns(first));
+    Kill(first);
   }
-  ASSERT_GT(first, 0);
-  ASSERT_TRUE(WaitUntil(folder, first, [&] { return NamesADevice(ReadFile(data / kLogName)); }))
-      << ReadFile(folder.ErrorOutput());
-  const fs::path errors = folder.Path() / "second.txt";
-  RuntimeFolder runtime(folder.Path() / "run2");
-  const pid_t second = SpawnAsOrdinaryUser(folder, errors);
-  ASSERT_GT(second, 0);
-  EXPECT_EQ(WaitForExit(second), kEnded);
-  EXPECT_EQ(ReadFile(errors).find("Vantry"), std::string::npos);
-  EXPECT_TRUE(vpl::test::ChildRuns(first));
-  Kill(first);
 }
 
 // The program copied into a folder whose name the ANSI code page lacks
