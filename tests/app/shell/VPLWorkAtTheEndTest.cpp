@@ -11,6 +11,7 @@
 #include "platform/win32/ForcedEnd.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,7 @@ TEST_F(VPLWorkAtTheEndTest, ADisplayLostAfterALogoutSaysWhatBecameOfTheWork) {
     gScratchOfTheEnd = mScratch.HostPath("");
     EXPECT_EXIT(
         {
+          vpl::test::EndByAlarmAfter();
           vpl::platform::SaveWithoutTheDisplay(SaveAndLeaveNoFolder);
           vpl::platform::NoteTheRequestToEnd();
           vpl::platform::EndWithoutTheDisplay(kDisplayLost);
