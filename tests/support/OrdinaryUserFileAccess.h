@@ -28,6 +28,22 @@
 
 namespace vpl::test {
 
+// Whether the thread is on its way out: it is, from before a join of it
+// returns, though the system lists it a moment longer.
+inline bool Exiting(const std::filesystem::path& task) {
+  constexpr unsigned long kExitingFlag = 0x4;  // the kernel's PF_EXITING
+  std::ifstream stat(task / "stat");
+  std::string line;
+  std::getline(stat, line);
+  // The flags are the seventh field after the name, which may hold anything.
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  std::string skipped;
+  for (int field = 0; field < 6; ++field) fields >> skipped;
+  unsigned long flags = 0;
+  fields >> flags;
+  return (flags & kExitingFlag) != 0;
+}
+
 // The threads of this process that reach files as the given user or group,
 // by id and name, as the system tells in each one's Uid and Gid lines
 // (real, effective, saved, file system).
@@ -48,7 +64,9 @@ inline std::vector<std::string> ThreadsReachingFilesAs(uid_t user, gid_t group) 
       fields >> ids[0] >> ids[1] >> ids[2] >> ids[3];
       theUsers = theUsers || ids[3] == (key == "Uid:" ? user : group);
     }
-    if (theUsers) threads.push_back(task.path().filename().string() + " " + name);
+    if (theUsers && !Exiting(task.path())) {
+      threads.push_back(task.path().filename().string() + " " + name);
+    }
   }
   return threads;
 }
