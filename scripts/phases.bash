@@ -18,6 +18,10 @@ run_end=$((SECONDS + ${VPL_TEST_SECONDS:-4800}))
 # test program stopped inside a test leaves its folder, and a phase stopped
 # its scratch.
 run_temporary=$(mktemp -d)
+# The refusal tests' ordinary user passes through it to the folders handed
+# to it, without listing it: were the tests to open it themselves, one
+# giving its mode back would shut out another beside it.
+chmod 711 "$run_temporary"
 export TMPDIR=$run_temporary
 
 # Each phase prints its name and, once done, its seconds; the summary at the

@@ -35,11 +35,18 @@ ALUserThread::ALUserThread() {
 }
 
 ALUserThread::~ALUserThread() {
-  if (mThreadHandle != nullptr) CloseHandle(mThreadHandle);
+  if (mThreadHandle == nullptr) return;
+  if (!mStarted) {
+    mAbandoned = true;
+    ResumeThread(mThreadHandle);
+    WaitForSingleObject(mThreadHandle, INFINITE);
+  }
+  CloseHandle(mThreadHandle);
 }
 
 unsigned ALUserThread::ThreadProcedure(void* argument) {
   auto* thread = static_cast<ALUserThread*>(argument);
+  if (thread->mAbandoned) return 0;
   TlsSetValue(gThreadSlot, thread);
   thread->mThreadId = GetCurrentThreadId();
   thread->Run();

@@ -38,7 +38,9 @@ enum ALThreadState : int32_t {
 };
 
 // Owners stop the thread by a flag of their own, wait with WaitForExit and
-// only then delete the object: the destructor neither stops nor waits.
+// only then delete the object: the destructor neither stops nor waits for
+// a started thread. One never started ends with its object, without
+// running, rather than stay suspended for the rest of the process.
 class ALUserThread : public ALThread {
  public:
   ALUserThread();
@@ -57,6 +59,7 @@ class ALUserThread : public ALThread {
 
   HANDLE mThreadHandle = nullptr;
   bool mStarted = false;
+  bool mAbandoned = false;
 };
 
 // The calling thread's object; null on a thread the system did not start.

@@ -32,12 +32,21 @@ int NeverEnd() {
   for (;;) pause();
 }
 
+// The watch under test, in a process that the alarm ends once past the
+// program's bound: a watch that never fires fails the case that waits for
+// it, by its signal, instead of holding the run.
+[[noreturn]] void ExitWithinOrByAlarm(std::chrono::milliseconds bound, int late, const char* what,
+                                      const std::function<int()>& steps) {
+  vpl::test::EndByAlarmAfter();
+  vpl::test::ExitWithin(bound, late, what, steps);
+}
+
 TEST(BoundedWaitTest, AProcessEndsWithItsStepsCodeOrLateAfterTheBound) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(vpl::test::ExitWithin(vpl::test::kWaitBound, kStepsLate, "the steps",
-                                    [] { return kStepsDone; }),
+  EXPECT_EXIT(ExitWithinOrByAlarm(vpl::test::kWaitBound, kStepsLate, "the steps",
+                                  [] { return kStepsDone; }),
               ::testing::ExitedWithCode(kStepsDone), "");
-  EXPECT_EXIT(vpl::test::ExitWithin(kNoTime, kStepsLate, "the steps", NeverEnd),
+  EXPECT_EXIT(ExitWithinOrByAlarm(kNoTime, kStepsLate, "the steps", NeverEnd),
               ::testing::ExitedWithCode(kStepsLate), "still waiting for the steps");
 }
 
@@ -140,11 +149,11 @@ TEST(BoundedWaitTest, AWaitPastItsBoundEndsTheProgramNamingWhatItWaitedFor) {
   };
   for (const LateCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EXIT(vpl::test::ExitWithin(vpl::test::kWaitBound, kStepsLate, "the wait",
-                                      [&c] {
-                                        c.wait();
-                                        return kStepsDone;
-                                      }),
+    EXPECT_EXIT(ExitWithinOrByAlarm(vpl::test::kWaitBound, kStepsLate, "the wait",
+                                    [&c] {
+                                      c.wait();
+                                      return kStepsDone;
+                                    }),
                 ::testing::KilledBySignal(SIGABRT),
                 std::string("still waiting for ") + c.what + " after 1 seconds");
   }

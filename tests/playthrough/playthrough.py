@@ -202,6 +202,30 @@ def play_beside(program_folder, output_folder):
     return part, lines
 
 
+# The robustness part mostly ends with the play's own steps; one still
+# running this long after them hangs, and is stopped whole.
+PART_BOUND_S = 900.0
+# What the part has to stop its program and end after a request.
+PART_GRACE_S = 60.0
+
+
+def wait_for_part(part):
+    """The part's status once it ends; past the bound, it is stopped, and
+    its failure named, instead of holding the run."""
+    try:
+        return part.wait(timeout=PART_BOUND_S)
+    except subprocess.TimeoutExpired:
+        print(f"the robustness part: FAILED: still running {PART_BOUND_S:.0f} s after the play's "
+              "steps, stopped", flush=True)
+    signal_started(part, signal.SIGTERM, group=True)
+    try:
+        part.wait(timeout=PART_GRACE_S)
+    except subprocess.TimeoutExpired:
+        signal_started(part, signal.SIGKILL, group=True)
+        part.wait()
+    return 1
+
+
 def main():
     # Stopped (by CI's bound, or with the play), each part stops the program
     # it started, and the play shows what the part beside it said.
@@ -222,7 +246,7 @@ def main():
         # A failure, or a stop, ends the part beside too.
         if status != 0:
             signal_started(part, signal.SIGTERM, group=True)
-        status = part.wait() or status
+        status = wait_for_part(part) or status
         lines.seek(0)
         print("the robustness part, on a second X server:")
         print(lines.read(), end="", flush=True)

@@ -6,6 +6,7 @@ import ctypes
 import math
 import os
 import resource
+import select
 import shutil
 import signal
 import struct
@@ -313,8 +314,14 @@ def own_display():
                                "800x600x24", "-nolisten", "tcp"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
+    # A server that neither starts nor ends would hold the step for ever.
     with os.fdopen(read_end) as told:
-        number = told.readline().strip()
+        started = select.select([told], [], [], PATIENCE_S)[0]
+        number = told.readline().strip() if started else ""
+    if not number:
+        server.kill()
+        server.wait()
+    check(number, f"the step's own X server named no display within {PATIENCE_S:.0f} s")
     outer = os.environ.get("DISPLAY")
     os.environ["DISPLAY"] = f":{number}"
     try:

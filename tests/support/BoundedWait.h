@@ -55,6 +55,14 @@ inline void SayStillWaiting(const char* what, std::chrono::milliseconds bound) {
                static_cast<long long>(std::chrono::ceil<std::chrono::seconds>(bound).count()));
 }
 
+// For a process of a test's own whose ending is what the test looks at:
+// past the bound, the alarm's signal ends it however it waits (a watch of
+// its own that never fires too), so the test fails by name, not by the
+// run's hang.
+inline void EndByAlarmAfter(std::chrono::seconds bound = kProgramRunBound) {
+  alarm(static_cast<unsigned>(bound.count()));
+}
+
 // A thread still running past its bound uses the test's own state: it can
 // be neither joined nor left behind, so the test program ends, naming what
 // it waited for.

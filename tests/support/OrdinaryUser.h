@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace vpl::test {
 
@@ -29,23 +31,37 @@ inline constexpr int kCouldNotDropRoot = 125;
 
 inline bool RunsAsRoot() { return geteuid() == 0; }
 
-// Gives the folder and all it holds to the ordinary user, and lets that
-// user through every folder above it (a run's temporary folder is made
-// for its owner alone). Nothing to do for a test that is no root.
-inline void HandToOrdinaryUser(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  if (!RunsAsRoot()) return;
-  std::error_code ignored;
-  lchown(folder.c_str(), kOrdinaryUserId, kOrdinaryUserId);
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, ignored))
-    lchown(entry.path().c_str(), kOrdinaryUserId, kOrdinaryUserId);
-  for (fs::path above = fs::absolute(folder).parent_path(); above != above.root_path();
-       above = above.parent_path()) {
-    struct stat status {};
-    if (stat(above.c_str(), &status) == 0 && (status.st_mode & S_IXOTH) == 0)
-      chmod(above.c_str(), (status.st_mode & 07777) | S_IXOTH);
+// Gives the folder and all it holds to the ordinary user, and while it
+// lives lets that user through every folder above it (a run's temporary
+// folder is made for its owner alone). It gives each folder it opened its
+// mode back, so that a home folder above the run's is never left open to
+// every user. Nothing to do for a test that is no root.
+class HandedToOrdinaryUser {
+ public:
+  explicit HandedToOrdinaryUser(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    if (!RunsAsRoot()) return;
+    std::error_code ignored;
+    lchown(folder.c_str(), kOrdinaryUserId, kOrdinaryUserId);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, ignored))
+      lchown(entry.path().c_str(), kOrdinaryUserId, kOrdinaryUserId);
+    for (fs::path above = fs::absolute(folder).parent_path(); above != above.root_path();
+         above = above.parent_path()) {
+      struct stat status {};
+      if (stat(above.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) != 0) continue;
+      if (chmod(above.c_str(), (status.st_mode & 07777) | S_IXOTH) == 0)
+        mOpened.emplace_back(above, status.st_mode & 07777);
+    }
   }
-}
+  ~HandedToOrdinaryUser() {
+    for (const auto& [folder, mode] : mOpened) chmod(folder.c_str(), mode);
+  }
+  HandedToOrdinaryUser(const HandedToOrdinaryUser&) = delete;
+  HandedToOrdinaryUser& operator=(const HandedToOrdinaryUser&) = delete;
+
+ private:
+  std::vector<std::pair<std::filesystem::path, mode_t>> mOpened;
+};
 
 // Makes the file or folder root's with the mode, as `sudo` restores it;
 // for a test that is no root, the mode alone (its owner is then the one

@@ -96,9 +96,12 @@ class ProgramFolder : public ShellTestFolder {
     return Dir() / "vpl3d";
   }
   fs::path ErrorOutput() const { return Path() / "stderr.txt"; }
+  // The folder and all it holds are the ordinary user's while it stands.
+  void HandToOrdinaryUser() { mHanded.emplace(Path()); }
 
  private:
   fs::path mFolder;
+  std::optional<vpl::test::HandedToOrdinaryUser> mHanded;
 };
 
 // Starts the command with its standard error in the folder's file.
@@ -277,31 +280,31 @@ pid_t SpawnAsOrdinaryUser(const ProgramFolder& folder, const fs::path& errors = 
 
 // The Textures folder, holding a picture of the child's, of the mode; the
 // program's folder is the user's own and keeps the user folders.
-fs::path TexturesOfMode(const ProgramFolder& folder, fs::perms mode) {
+fs::path TexturesOfMode(ProgramFolder& folder, fs::perms mode) {
   fs::create_directories(folder.Dir() / "Textures");
   std::ofstream(folder.Dir() / "Textures" / "Cat.bmp") << "the child's picture";
-  vpl::test::HandToOrdinaryUser(folder.Path());
+  folder.HandToOrdinaryUser();
   fs::permissions(folder.Dir() / "Textures", mode);
   return folder.Dir();
 }
 
 // A file where the folder should be, in the program's folder.
-fs::path FileNamed(const ProgramFolder& folder, const char* name) {
+fs::path FileNamed(ProgramFolder& folder, const char* name) {
   std::ofstream(folder.Dir() / name) << "a file where the folder should be";
-  vpl::test::HandToOrdinaryUser(folder.Path());
+  folder.HandToOrdinaryUser();
   return folder.Dir();
 }
 
 // The program installed read-only, and its data folder one the user
 // cannot write, holding every user folder but the one named and the log
 // of an earlier run, which stays the user's to write.
-fs::path ReadOnlyDataFolderWithout(const ProgramFolder& folder, const char* missing) {
+fs::path ReadOnlyDataFolderWithout(ProgramFolder& folder, const char* missing) {
   const fs::path data = folder.Path() / "data" / "vpl3d";
   for (const char* name : {"Library", "Textures", "Exports"}) {
     if (std::string(name) != missing) fs::create_directories(data / name);
   }
   std::ofstream(data / kLogName) << "";
-  vpl::test::HandToOrdinaryUser(folder.Path());
+  folder.HandToOrdinaryUser();
   vpl::test::MakeRootsWithMode(folder.Dir(), 0755);
   fs::permissions(data, fs::perms(0555));
   return data;
@@ -310,7 +313,7 @@ fs::path ReadOnlyDataFolderWithout(const ProgramFolder& folder, const char* miss
 struct UserFolderCase {
   const char* name;
   // Arranges the folders and answers where the user folders are.
-  std::function<fs::path(const ProgramFolder&)> arrange;
+  std::function<fs::path(ProgramFolder&)> arrange;
 };
 
 // Textures and Exports are not needed to draw: a start that cannot list or
@@ -350,20 +353,20 @@ TEST(VPL3DProgramTest, AFolderTheChildDoesNotNeedToDrawKeepsNoStartBack) {
 
 struct LibraryCase {
   const char* name;
-  std::function<fs::path(const ProgramFolder&)> arrange;
+  std::function<fs::path(ProgramFolder&)> arrange;
   const char* reason;
 };
 
 // The only book of the Library, of the mode; the program's folder is the
 // user's own and keeps the user folders.
-fs::path BookOfMode(const ProgramFolder& folder, fs::perms mode) {
+fs::path BookOfMode(ProgramFolder& folder, fs::perms mode) {
   const fs::path book = folder.Dir() / "Library" / "Sketchbook 1";
   fs::create_directories(book);
   sketch_test::WriteHostFile((book / "SketchbookIcon").string(), {10, 0, 0, 0, 0, 0, 0, 0});
   sketch_test::WriteHostFile(
       (book / "Sketch 1").string(),
       sketch_test::SketchBytes(10, sketch_test::kSketchSignature, 0, 1, 1, 4, 4));
-  vpl::test::HandToOrdinaryUser(folder.Path());
+  folder.HandToOrdinaryUser();
   fs::permissions(book, mode);
   return book;
 }
@@ -381,7 +384,7 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
       {"Library of mode 000",
        [](auto& f) {
          fs::create_directories(f.Dir() / "Library");
-         vpl::test::HandToOrdinaryUser(f.Path());
+         f.HandToOrdinaryUser();
          fs::permissions(f.Dir() / "Library", fs::perms::none);
          return f.Dir();
        },
@@ -425,7 +428,7 @@ TEST(VPL3DProgramTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError) {
   ProgramFolder folder("log");
   setenv("VPL3D_TEST", "1", 1);
   std::ofstream(folder.Dir() / kLogName) << "an earlier run's log";
-  vpl::test::HandToOrdinaryUser(folder.Path());
+  folder.HandToOrdinaryUser();
   vpl::test::MakeRootsWithMode(folder.Dir() / kLogName, 0600);
   const pid_t program = SpawnAsOrdinaryUser(folder);
   ASSERT_GT(program, 0);
@@ -456,7 +459,7 @@ TEST(VPL3DProgramTest, ALockFileThatCannotBeOpenedKeepsNoStartBack) {
     ProgramFolder folder("lockfile");
     const fs::path lock = folder.Dir() / "vpl3d.lock";
     std::ofstream(lock) << "";
-    vpl::test::HandToOrdinaryUser(folder.Path());
+    folder.HandToOrdinaryUser();
     c.refuse(lock);
     const pid_t program = SpawnAsOrdinaryUser(folder);
     ASSERT_GT(program, 0);

@@ -42,7 +42,7 @@ constexpr int32_t kAnswerYes = CreationScreen::kYes;
 
 constexpr char kSketchName[] = "Sketch 1";
 
-// One current sketch whose writes work or fail as the test says.
+// One current sketch, or none, whose writes work or fail as the test says.
 class Sketches : public VPLSketchTarget {
  public:
   bool ReadCurrentSketch(VPLCreation&) override { return false; }
@@ -54,12 +54,13 @@ class Sketches : public VPLSketchTarget {
     ++mThumbnailKeepingWrites;
     return mWorks;
   }
-  std::string GetCurrentSketchName() const override { return kSketchName; }
+  std::string GetCurrentSketchName() const override { return mName; }
   int32_t GetSketchCount() const override { return 1; }
   int32_t NewSketch() override { return 1; }
   bool SelectSketch(int32_t) override { return true; }
   int32_t GetCurrentSketchbookIndex() const override { return 0; }
 
+  std::string mName = kSketchName;  // empty when no sketch is current
   bool mWorks = true;
   int32_t mWrites = 0;
   int32_t mThumbnailKeepingWrites = 0;
@@ -338,14 +339,15 @@ TEST_F(VPLCreationSaveFailedTest, TheNoticeSaysTheWorkIsStillOpen) {
 // nothing while the program is inactive or hidden, as it is when a logout
 // takes the focus or unmaps the window, and the sketch then keeps its
 // thumbnail. A save that fails is noted for the program's end, which says
-// so; the program quits all the same.
+// so, with no sketch current too; the program quits all the same.
 struct SessionEndCase {
   const char* mName;
   bool mRenders;
   bool mWriteWorks;
-  int32_t mWrites;                  // with a new thumbnail
-  int32_t mThumbnailKeepingWrites;  // with the sketch's own
-  const char* mFailure;             // the sketch the end could not save, null when none
+  int32_t mWrites;                     // with a new thumbnail
+  int32_t mThumbnailKeepingWrites;     // with the sketch's own
+  const char* mFailure;                // the sketch the end could not save, null when none
+  const char* mCurrent = kSketchName;  // empty when no sketch is current
 };
 
 class VPLCreationSessionEndTest : public CreationScreenTest<SessionEndCase> {
@@ -354,6 +356,7 @@ class VPLCreationSessionEndTest : public CreationScreenTest<SessionEndCase> {
     CreationScreenTest::SetUp();
     mRenders = GetParam().mRenders;
     mSketches.mWorks = GetParam().mWriteWorks;
+    mSketches.mName = GetParam().mCurrent;
   }
 };
 
@@ -376,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SessionEndCase{"NotDrawnAndSavedWithTheSketchsThumbnail", false, true, 0, 1,
                                      nullptr},
                       SessionEndCase{"DrawnButNotWritten", true, false, 1, 0, kSketchName},
-                      SessionEndCase{"NotDrawnNorWritten", false, false, 0, 1, kSketchName}),
+                      SessionEndCase{"NotDrawnNorWritten", false, false, 0, 1, kSketchName},
+                      SessionEndCase{"NoSketchCurrentNorWritten", true, false, 1, 0, "", ""}),
     [](const ::testing::TestParamInfo<SessionEndCase>& info) { return info.param.mName; });
 
 }  // namespace

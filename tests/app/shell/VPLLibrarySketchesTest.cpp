@@ -149,8 +149,9 @@ struct RefusedBookCase {
 // read again, with no notice, and a session's end names where the work
 // went. When the Library cannot either, the save fails as before: the
 // notice, the same sketch and the work still open. Each case runs in a
-// process of its own that becomes the ordinary user: one forked from the
-// test would share the stage threads earlier tests left.
+// process of its own, started again for the case, whose child becomes the
+// ordinary user: one forked from the test would share the stage threads
+// earlier tests left.
 TEST_F(VPLLibrarySketchesTest, WorkItsBookCannotTakeGoesToANewBookWhileTheLibraryTakesOne) {
   namespace fs = std::filesystem;
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -162,8 +163,8 @@ TEST_F(VPLLibrarySketchesTest, WorkItsBookCannotTakeGoesToANewBookWhileTheLibrar
   const std::string own = SketchPath();
   // The area's tables go to a folder the ordinary user may write in.
   const ScratchDirectory tables;
-  vpl::test::HandToOrdinaryUser(tables.HostPath(""));
-  vpl::test::HandToOrdinaryUser(mScratch.HostPath(""));
+  const vpl::test::HandedToOrdinaryUser handedTables(tables.HostPath(""));
+  const vpl::test::HandedToOrdinaryUser handedLibrary(mScratch.HostPath(""));
   fs::permissions(fs::path(own).parent_path(), kReadOnly);
   const auto save = [&](const RefusedBookCase& c) {
     setenv("TMPDIR", tables.HostPath("").c_str(), 1);
@@ -189,10 +190,14 @@ TEST_F(VPLLibrarySketchesTest, WorkItsBookCannotTakeGoesToANewBookWhileTheLibrar
   for (const RefusedBookCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::permissions(mScratch.HostPath(""), c.libraryTakesABook ? fs::perms::owner_all : kReadOnly);
+    // The process started again for the case made its own folders: it acts
+    // in a child of its own, bounded, and removes them as root before it ends.
     EXPECT_EXIT(
         {
-          if (!vpl::test::DropToOrdinaryUser()) std::_Exit(vpl::test::kCouldNotDropRoot);
-          std::_Exit(save(c));
+          const int run = vpl::test::AsOrdinaryUser([&] { return save(c); });
+          fs::remove_all(tables.HostPath(""));
+          fs::remove_all(mScratch.HostPath(""));
+          std::_Exit(run);
         },
         ::testing::ExitedWithCode(kSaveAsExpected), "");
   }
@@ -693,9 +698,8 @@ TEST_P(VPLLibrarySketchesUnreadableTest, TheSaveKeepsTheFileAsItStandsAndTheNext
   }
   const std::string path = SketchPath();
   const std::vector<uint8_t> before = ReadHostBytes(path);
-  vpl::test::HandToOrdinaryUser(std::filesystem::path(mScratch.HostPath("")).parent_path());
-  // The worlds' own files are made in the test process's temporary folder.
-  vpl::test::HandToOrdinaryUser(std::getenv("TMPDIR"));
+  // The Library and the worlds' own files lie in the test's temporary folder.
+  const vpl::test::HandedToOrdinaryUser handed(std::getenv("TMPDIR"));
   if (refusal.mRoots) {
     vpl::test::MakeRootsWithMode(path, refusal.mMode);
   } else {

@@ -740,7 +740,7 @@ TEST_P(VPLSceneFileIORefusedTest, AnActionInABookTheChildMayNotWriteSaysItDidNot
   ASSERT_TRUE(CurrentBook().SelectSketchAt(1));
   Open();
   // The child's settings and library are the child's; the books are not.
-  vpl::test::HandToOrdinaryUser(mFolder.Path());
+  const vpl::test::HandedToOrdinaryUser handed(mFolder.Path());
   const fs::path library = mFolder.Path() / "Library";
   for (const fs::directory_entry& book : fs::directory_iterator(library)) {
     if (book.is_directory()) fs::permissions(book.path(), kReadOnlyFolder);

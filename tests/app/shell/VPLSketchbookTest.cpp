@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -26,7 +27,6 @@ using sketch_test::PatternBitmap;
 using sketch_test::SketchBytes;
 using sketch_test::WriteHostFile;
 using vpl::test::ForeignHostNames;
-using vpl::test::HandToOrdinaryUser;
 using vpl::test::OrdinaryUserFileAccess;
 using vpl::test::ReadHostBytes;
 
@@ -292,10 +292,11 @@ class VPLSketchbookLibraryTest : public ::testing::Test {
     WriteHostFile(LibraryPath(folder + "/Sketch 1"),
                   SketchBytes(time, kSketchSignature, 0, 1, 1, 4, 4));
   }
-  // The Library handed to the ordinary user, the folders named given the
-  // mode: the child at the family's computer meets them so.
+  // The Library handed to the ordinary user for the rest of the test, the
+  // folders named given the mode: the child at the family's computer meets
+  // them so.
   void HandOverWithModes(const std::vector<std::pair<std::string, fs::perms>>& modes) {
-    HandToOrdinaryUser(LibraryPath(""));
+    mHanded.emplace(LibraryPath(""));
     for (const auto& [folder, mode] : modes) fs::permissions(LibraryPath(folder), mode);
   }
   // The current book's folder name, empty when none.
@@ -310,6 +311,7 @@ class VPLSketchbookLibraryTest : public ::testing::Test {
   shell_test::ShellScripts mScripts;
   ScratchDirectory mScratch;
   UUDirectory mLibraryDirectory;
+  std::optional<vpl::test::HandedToOrdinaryUser> mHanded;
 };
 
 TEST_F(VPLSketchbookLibraryTest, EmptyLibraryGetsABookWithABlankSketch) {

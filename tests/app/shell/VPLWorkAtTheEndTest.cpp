@@ -14,6 +14,7 @@
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/foundation/win/ScratchRegistry.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,7 @@ TEST_F(VPLWorkAtTheEndTest, ADisplayLostAfterALogoutSaysWhatBecameOfTheWork) {
     gScratchOfTheEnd = mScratch.HostPath("");
     EXPECT_EXIT(
         {
+          vpl::test::EndByAlarmAfter();
           vpl::platform::SaveWithoutTheDisplay(SaveAndLeaveNoFolder);
           vpl::platform::NoteTheRequestToEnd();
           vpl::platform::EndWithoutTheDisplay(kDisplayLost);
@@ -271,7 +273,7 @@ std::string WordOfTheRefusal(bool libraryTakesABook) {
 class OrdinaryUsersRegistry {
  public:
   OrdinaryUsersRegistry() {
-    vpl::test::HandToOrdinaryUser(mFolder.HostPath(""));
+    mHanded.emplace(mFolder.HostPath(""));
     gRegistryOfTheEnd = mFolder.HostPath("");
     setenv("XDG_CONFIG_HOME", mFolder.HostPath("").c_str(), 1);
     vpl::platform::RestartRegistryStore();
@@ -287,6 +289,7 @@ class OrdinaryUsersRegistry {
   const char* const mFromEnvironment = std::getenv("XDG_CONFIG_HOME");
   const std::string mTestsOwn = mFromEnvironment != nullptr ? mFromEnvironment : "";
   ScratchDirectory mFolder;
+  std::optional<vpl::test::HandedToOrdinaryUser> mHanded;
 };
 
 // A change held for a sketch whose book the child may not write in (mode
@@ -320,13 +323,14 @@ TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptInANewBookThatTheEndNames
                                             .bookWord = "Sketchbook",
                                             .sketchWord = "Sketch",
                                             .cover = 1});
-    vpl::test::HandToOrdinaryUser(library);
+    const vpl::test::HandedToOrdinaryUser handed(library);
     fs::permissions(mScratch.HostPath(kBook), kReadOnly);
     fs::permissions(library, c.libraryTakesABook ? fs::perms::owner_all : kReadOnly);
     gLibraryOfTheEnd = library;
     if (c.end == End::kSession) {
       EXPECT_EXIT(
           {
+            vpl::test::EndByAlarmAfter();
             if (!vpl::test::DropToOrdinaryUser()) std::_Exit(vpl::test::kCouldNotDropRoot);
             const int result = sessionEnd(c);
             LeaveNoFolder();
@@ -336,6 +340,7 @@ TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptInANewBookThatTheEndNames
     } else {
       EXPECT_EXIT(
           {
+            vpl::test::EndByAlarmAfter();
             if (!vpl::test::DropToOrdinaryUser()) std::_Exit(vpl::test::kCouldNotDropRoot);
             vpl::platform::SaveWithoutTheDisplay(SaveAndSayWhatTheNewBookHolds);
             vpl::platform::NoteTheRequestToEnd();

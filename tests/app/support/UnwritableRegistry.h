@@ -26,11 +26,12 @@ class RegistryRefusedToTheChild {
  public:
   RegistryRefusedToTheChild() {
     std::filesystem::create_directories(RegistryFolder());
-    vpl::test::HandToOrdinaryUser(RegistryFolder());
+    mHanded.emplace(RegistryFolder());
     std::filesystem::permissions(RegistryFolder(), static_cast<std::filesystem::perms>(0555));
     mAccess.emplace();
   }
 
  private:
+  std::optional<vpl::test::HandedToOrdinaryUser> mHanded;
   std::optional<vpl::test::OrdinaryUserFileAccess> mAccess;
 };

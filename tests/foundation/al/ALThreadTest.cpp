@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -49,6 +51,24 @@ TEST(ALThreadTest, UserThreadStartsSuspendedRunsAndFinishes) {
   EXPECT_EQ(thread.mSeenSelf, &thread);
   EXPECT_EQ(thread.mSeenId, thread.GetThreadId());
   EXPECT_EQ(ALCurrentThread(), ALGetMainThread());
+}
+
+size_t ThreadsOfThisProcess() {
+  const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+  return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// A thread its owner never started ends with the object, and never runs
+// (the probe's body would wait for ever): left suspended, it would stay for
+// the rest of the process.
+TEST(ALThreadTest, AThreadNeverStartedEndsWithItsObjectWithoutRunning) {
+  const vpl::test::StepsWatch watch("the thread never started to end with its object");
+  const size_t before = ThreadsOfThisProcess();
+  {
+    ProbeThread thread;
+    EXPECT_EQ(ThreadsOfThisProcess(), before + 1);
+  }
+  EXPECT_TRUE(vpl::test::WaitUntil([before] { return ThreadsOfThisProcess() <= before; }));
 }
 
 }  // namespace

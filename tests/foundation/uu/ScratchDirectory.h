@@ -1,6 +1,7 @@
 #pragma once
 // A fresh host directory for one test, removed with its files afterwards,
-// and its name as the system sees it.
+// and its name as the system sees it. It lies in the run's temporary
+// folder, so that a test stopped half-way leaves nothing outside it.
 
 #include "foundation/uu/UUDirectory.h"
 
@@ -11,8 +12,8 @@
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    char pattern[] = "/tmp/vpl-scratch-XXXXXX";
-    mHostPath = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vpl-scratch-XXXXXX");
+    mHostPath = mkdtemp(pattern.data());
     std::string windows = "C:" + mHostPath + "/";
     for (char& c : windows) c = c == '/' ? '\\' : c;
     mDirectory.Set(windows.c_str());

@@ -257,7 +257,7 @@ TEST_F(FileNamesTest, SearchesPassOverWhatIsNeitherFileNorFolder) {
 // is refused, as the system's is, where a missing folder finds nothing.
 TEST_F(FileNamesTest, ASearchOfAFolderThatCannotBeReadIsRefused) {
   constexpr int kFound = 124;
-  vpl::test::HandToOrdinaryUser(mHost);
+  const vpl::test::HandedToOrdinaryUser handed(mHost);
   fs::permissions(mHost / "Sub", fs::perms::none);
   const auto searchOf = [this](const char* folder) {
     const std::string pattern = mWindows + folder + "\\*.*";

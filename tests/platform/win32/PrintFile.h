@@ -19,6 +19,11 @@ namespace vpl::test {
 // pixels and printer pixels are the same.
 inline constexpr int32_t kTestDpi = 75;
 
+// poppler's tools read a page in a second; one stalled on a file it cannot
+// make sense of is ended after this, and the test that asked fails on the
+// empty answer instead of holding the run.
+inline constexpr char kPopplerBound[] = "timeout 60 ";
+
 // One page rasterised, top row first.
 struct PrintedPage {
   int32_t width = 0;
@@ -48,8 +53,8 @@ struct PrintedPage {
 class PrintFile {
  public:
   PrintFile() {
-    char pattern[] = "/tmp/vpl-print-XXXXXX";
-    mDirectory = mkdtemp(pattern);
+    std::string pattern = std::filesystem::temp_directory_path() / "vpl-print-XXXXXX";
+    mDirectory = mkdtemp(pattern.data());
     mPath = mDirectory + "/printed.pdf";
     setenv("VPL3D_PRINT_FILE", mPath.c_str(), 1);
   }
@@ -81,7 +86,8 @@ class PrintFile {
   Info ReadInfo() const {
     Info info;
     std::string output;
-    if (std::FILE* pipe = popen(("timeout 60 pdfinfo '" + mPath + "' 2>/dev/null").c_str(), "r")) {
+    if (std::FILE* pipe = popen(
+            (kPopplerBound + std::string("pdfinfo '") + mPath + "' 2>/dev/null").c_str(), "r")) {
       char buffer[256];
       while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
       pclose(pipe);
@@ -100,9 +106,10 @@ class PrintFile {
   // The page (from 1) rasterised at the resolution.
   PrintedPage Rasterise(int page, int dotsPerInch) const {
     const std::string prefix = mDirectory + "/page";
-    const std::string command = "pdftoppm -r " + std::to_string(dotsPerInch) + " -f " +
-                                std::to_string(page) + " -l " + std::to_string(page) +
-                                " -singlefile '" + mPath + "' '" + prefix + "'";
+    const std::string command = kPopplerBound + std::string("pdftoppm -r ") +
+                                std::to_string(dotsPerInch) + " -f " + std::to_string(page) +
+                                " -l " + std::to_string(page) + " -singlefile '" + mPath + "' '" +
+                                prefix + "'";
     PrintedPage result;
     if (std::system(command.c_str()) != 0) return result;
     std::ifstream in(prefix + ".ppm", std::ios::binary);

@@ -293,7 +293,7 @@ TEST_F(RefusedRegistryFileTest, ChangesTheStoreRefusesHoldForTheRun) {
     ASSERT_EQ(SetDword(key, "value", 1), ERROR_SUCCESS);
     RegCloseKey(key);
     const std::vector<char> before = StoreBytes();
-    vpl::test::HandToOrdinaryUser(mConfig);
+    const vpl::test::HandedToOrdinaryUser handed(mConfig);
     refusal.mMake(StoreFile().parent_path(), StoreFile());
     EXPECT_EQ(vpl::test::AsOrdinaryUser(ChangeWhatTheStoreRefuses), kHeld)
         << "1: the key refused, 2: a change refused, 3: a change dropped, 4: the flush said "
@@ -309,7 +309,7 @@ TEST_F(RefusedRegistryFileTest, ChangesTheStoreRefusesHoldForTheRun) {
 TEST_F(RefusedRegistryFileTest, HeldChangesAreStoredOnceTheFolderTakesThem) {
   HKEY key = Create("Kept");
   RegCloseKey(key);
-  vpl::test::HandToOrdinaryUser(mConfig);
+  const vpl::test::HandedToOrdinaryUser handed(mConfig);
   const fs::path folder = StoreFile().parent_path();
   fs::permissions(folder, static_cast<fs::perms>(0555));
   const int result = vpl::test::AsOrdinaryUser([&] {
