@@ -52,13 +52,14 @@ bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
   return false;
 }
 
-// Only the Library is needed to draw: one that cannot be had ends the
-// start. Without Textures the child paints with the plain paints; without
-// Exports an export ends in the creation screen's notice.
+// Only the Library, and the folder that holds it, are needed to draw: one
+// that cannot be had ends the start. Without Textures the child paints with the plain paints;
+// without Exports an export ends in the creation screen's notice.
 bool VPLApplication::SetUpUserFolders() {
   if (!VPLGetUserFoldersBase(mUserFoldersBase)) {
-    VPLShowStringAlert(kNoDiskSpaceMessage, nullptr);
-    return false;
+    const DWORD error = GetLastError();
+    SayFolderRefused(VPLUserFoldersBaseWanted().c_str(), error);
+    return ShowWhyItCannotRun();
   }
   OpenLog();
   vpl::platform::SetSoundLibraryLog(&WriteSoundLibraryLine);

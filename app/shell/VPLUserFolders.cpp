@@ -41,6 +41,16 @@ bool VPLGetUserFoldersBase(UUDirectory& directory) {
   return GetLocalDataFolder(directory);
 }
 
+std::string VPLUserFoldersBaseWanted() {
+  char path[MAX_PATH];
+  if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, 0,
+                                 path))) {
+    return path;
+  }
+  UUDirectory program;
+  return UUGetModuleDirectory(program) ? program.Text() : std::string();
+}
+
 std::string VPLHostPathText(const char* path) {
   char text[kHostPathCapacity];
   const DWORD length = GetHostPathTextA(path, sizeof text, text);

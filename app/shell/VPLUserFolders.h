@@ -9,6 +9,10 @@
 
 // False when neither folder can be had.
 bool VPLGetUserFoldersBase(UUDirectory& directory);
+// The folder a start that cannot have either names: the user's own data
+// folder, whether or not it stands, or the program's where the user has
+// none.
+std::string VPLUserFoldersBaseWanted();
 
 // The path as this machine names it, every character as the file system
 // holds it, for the lines written to standard error and the log; the path

@@ -34,12 +34,21 @@ using LPCITEMIDLIST = const struct ITEMIDLIST*;
 
 constexpr int CSIDL_DESKTOPDIRECTORY = 16;
 constexpr int CSIDL_LOCAL_APPDATA = 28;
+// Added to a folder's number: its path is answered whether or not it stands.
+constexpr int CSIDL_FLAG_DONT_VERIFY = 0x4000;
 
 // Adds a user to the shell's allocator; always S_OK.
 HRESULT SHGetMalloc(LPMALLOC* allocator);
 // The item list of a special folder (the owner window is not used):
-// E_INVALIDARG for a folder not known here, E_FAIL when it is missing.
+// E_INVALIDARG for a folder not known here, E_FAIL when it is missing (the
+// last error says why the program's folder of the user's data could not be
+// made).
 HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list);
+// The special folder's path into a buffer of MAX_PATH bytes (the owner
+// window, token and flags are not used): as SHGetSpecialFolderLocation
+// answers, or with CSIDL_FLAG_DONT_VERIFY whether or not the folder stands
+// (E_FAIL only when it has no path).
+HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
 // The folder's path into a buffer of MAX_PATH bytes (a trailing backslash
 // only after a drive); FALSE for a null or empty item list.
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);

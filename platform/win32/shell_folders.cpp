@@ -2,6 +2,7 @@
 
 #include "platform/win32/shell.h"
 
+#include "platform/win32/ErrnoMapping.h"
 #include "platform/win32/PathMapping.h"
 
 #include <sys/stat.h>
@@ -47,21 +48,23 @@ std::string DesktopHostDirectory() {
   return {};
 }
 
-// The program's own folder of the user's data, made when missing, as the
-// system keeps a local application-data folder for every user.
+// The program's own folder of the user's data, as the system keeps a local
+// application-data folder for every user; empty when there is no home.
 std::string LocalAppDataHostDirectory() {
   const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data != nullptr && data[0] == '/') {
-    base = data;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return {};
-  }
-  std::error_code ignored;
-  std::filesystem::create_directories(base + "/vpl3d", ignored);
-  return base + "/vpl3d";
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/vpl3d";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/vpl3d";
+  return {};
+}
+
+// Makes the folder when it is missing; false, with the system's reason as
+// the last error, when it cannot be made.
+bool MakeFolder(const std::string& hostPath) {
+  std::error_code error;
+  std::filesystem::create_directories(hostPath, error);
+  if (error) SetLastError(Win32ErrorFromErrno(error.value()));
+  return !error;
 }
 
 std::string FolderHostDirectory(int folder) {
@@ -79,6 +82,18 @@ std::string ExistingFolderPath(const std::string& hostPath) {
   }
   const std::string path = ToWindowsPath(resolved);
   return path.size() < MAX_PATH ? path : std::string();
+}
+
+bool IsKnownFolder(int folder) {
+  return folder == CSIDL_DESKTOPDIRECTORY || folder == CSIDL_LOCAL_APPDATA;
+}
+
+// The Windows path of the special folder that stands, the program's folder
+// of the user's data made first; empty when it is missing.
+std::string SpecialFolderPath(int folder) {
+  const std::string hostPath = FolderHostDirectory(folder);
+  if (folder == CSIDL_LOCAL_APPDATA && !hostPath.empty() && !MakeFolder(hostPath)) return {};
+  return ExistingFolderPath(hostPath);
 }
 
 void PutItemSize(unsigned char* at, size_t size) {
@@ -110,11 +125,24 @@ HRESULT SHGetMalloc(LPMALLOC* allocator) {
 HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
   if (list == nullptr) return E_INVALIDARG;
   *list = nullptr;
-  if (folder != CSIDL_DESKTOPDIRECTORY && folder != CSIDL_LOCAL_APPDATA) return E_INVALIDARG;
-  const std::string path = ExistingFolderPath(FolderHostDirectory(folder));
+  if (!IsKnownFolder(folder)) return E_INVALIDARG;
+  const std::string path = SpecialFolderPath(folder);
   if (path.empty()) return E_FAIL;
   *list = MakeItemList(path);
   return *list != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
+  if (path == nullptr) return E_INVALIDARG;
+  const bool anyway = (folder & CSIDL_FLAG_DONT_VERIFY) != 0;
+  folder &= ~CSIDL_FLAG_DONT_VERIFY;
+  if (!IsKnownFolder(folder)) return E_INVALIDARG;
+  const std::string hostPath = FolderHostDirectory(folder);
+  const std::string found =
+      anyway ? (hostPath.empty() ? hostPath : ToWindowsPath(hostPath)) : SpecialFolderPath(folder);
+  if (found.empty() || found.size() >= MAX_PATH) return E_FAIL;
+  std::memcpy(path, found.c_str(), found.size() + 1);
+  return S_OK;
 }
 
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path) {

@@ -422,6 +422,30 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
   }
 }
 
+// The program installed read-only, and no data folder of its own where
+// the user's data folder cannot be written: the start ends with the box
+// that names the folder it could not make, never the one of a full disk.
+TEST(VPL3DProgramTest, ADataFolderThatCannotBeMadeEndsTheStartNamingIt) {
+  setenv("VPL3D_TEST", "1", 1);
+  ProgramFolder folder("nodatafolder");
+  fs::create_directories(folder.Path() / "data");
+  folder.HandToOrdinaryUser();
+  vpl::test::MakeRootsWithMode(folder.Dir(), 0755);
+  fs::permissions(folder.Path() / "data", fs::perms(0555));
+  const pid_t program = SpawnAsOrdinaryUser(folder);
+  ASSERT_GT(program, 0);
+  EXPECT_EQ(WaitForExit(program), kProgramFailed);
+  const std::string errors = ReadFile(folder.ErrorOutput());
+  const fs::path wanted = folder.Path() / "data" / "vpl3d";
+  EXPECT_NE(errors.find(RefusedLine(wanted, "Access is denied.") + "\n"), std::string::npos)
+      << errors;
+  EXPECT_EQ(CountOf(errors, "] The folder \"" + wanted.string() + "\" cannot be read or written"),
+            1u)
+      << errors;
+  EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
+  fs::permissions(folder.Path() / "data", fs::perms::owner_all);
+}
+
 // A log a parent restored with sudo cannot be written: the run goes on,
 // and says so once.
 TEST(VPL3DProgramTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError) {

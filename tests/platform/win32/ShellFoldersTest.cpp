@@ -21,6 +21,7 @@ class ShellFoldersTest : public ::testing::Test {
   void SetUp() override {
     Save("HOME", mHome);
     Save("XDG_DESKTOP_DIR", mDesktop);
+    Save("XDG_DATA_HOME", mData);
     char pattern[] = "/tmp/vplshellXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     char resolved[PATH_MAX];
@@ -32,6 +33,7 @@ class ShellFoldersTest : public ::testing::Test {
   void TearDown() override {
     Restore("HOME", mHome);
     Restore("XDG_DESKTOP_DIR", mDesktop);
+    Restore("XDG_DATA_HOME", mData);
     std::filesystem::remove_all(mRoot);
   }
   static void Save(const char* name, std::optional<std::string>& value) {
@@ -67,6 +69,7 @@ class ShellFoldersTest : public ::testing::Test {
   std::string mRoot;
   std::optional<std::string> mHome;
   std::optional<std::string> mDesktop;
+  std::optional<std::string> mData;
 };
 
 TEST_F(ShellFoldersTest, TheDesktopIsFoundWhereTheUserKeepsIt) {
@@ -106,6 +109,32 @@ TEST_F(ShellFoldersTest, FoldersTheSystemCannotNameAreMissing) {
   EXPECT_FALSE(SHGetPathFromIDListA(nullptr, path));
   const unsigned char emptyList[2] = {0, 0};
   EXPECT_FALSE(SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(emptyList), path));
+}
+
+// The program's folder of the user's data is made where it is missing;
+// one that cannot be made (below a file) is missing, with the reason as
+// the last error, and its path is still answered to whoever asks not to
+// verify it, so that a start can name what stands in the way.
+TEST_F(ShellFoldersTest, TheUsersDataFolderIsMadeOrNamedWithWhyItCannotBe) {
+  const std::string made = mRoot + "/share/vpl3d";
+  const std::string blocked = mRoot + "/file/share/vpl3d";
+  std::ofstream(mRoot + "/file") << "x";
+  char path[MAX_PATH] = "";
+  setenv("XDG_DATA_HOME", (mRoot + "/share").c_str(), 1);
+  EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path), S_OK);
+  EXPECT_EQ(path, vpl::platform::ToWindowsPath(made));
+  EXPECT_TRUE(std::filesystem::is_directory(made));
+
+  setenv("XDG_DATA_HOME", (mRoot + "/file/share").c_str(), 1);
+  LPITEMIDLIST list = nullptr;
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_LOCAL_APPDATA, &list), E_FAIL);
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path), E_FAIL);
+  EXPECT_EQ(
+      SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, path),
+      S_OK);
+  EXPECT_EQ(path, vpl::platform::ToWindowsPath(blocked));
 }
 
 }  // namespace
