@@ -23,8 +23,8 @@ using bmp_fixtures::BmpFixture;
 class CDibTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vplcdibXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vplcdibXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     mHost = pattern;
   }
   void TearDown() override { std::filesystem::remove_all(mHost); }

@@ -7,7 +7,7 @@
 TempDirectory::TempDirectory() {
   std::random_device random;
   const std::filesystem::path host =
-      std::filesystem::path("/tmp") /
+      std::filesystem::temp_directory_path() /
       ("vpluu" + std::to_string(random()) + std::to_string(random()));
   std::filesystem::create_directory(host);
   mHost = host.string();

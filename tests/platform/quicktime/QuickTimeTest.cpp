@@ -24,8 +24,9 @@ FSSpec SpecOf(const fs::path& path) {
 class QuickTimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vpl-quicktime-XXXXXX";
-    mDirectory = mkdtemp(pattern);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vpl-quicktime-XXXXXX").string();
+    mDirectory = mkdtemp(pattern.data());
     ASSERT_EQ(InitializeQTML(0), noErr);
   }
   void TearDown() override {

@@ -31,8 +31,8 @@ class GdiDibDecodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    char pattern[] = "/tmp/vpldibXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vpldibXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     mDirectory = pattern;
   }
   void TearDown() override {

@@ -25,8 +25,8 @@ int64_t Join(DWORD high, DWORD low) { return static_cast<int64_t>(uint64_t{high}
 class KernelFileSizeTest : public ::testing::TestWithParam<LargeFileSize> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vpl-filesize-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vpl-filesize-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     mFolder = pattern;
     const std::string host = (mFolder / "large.bin").string();
     if (!vpl::test::MakeSparseFile(host, GetParam().mBytes)) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -18,8 +19,8 @@ using vpl::platform::ToWindowsPath;
 class PathMappingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vplpathXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vplpathXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     mRoot = pattern;
     mkdir((mRoot + "/Data").c_str(), 0700);
     mkdir((mRoot + "/Data/Sub").c_str(), 0700);

@@ -22,10 +22,10 @@ class ShellFoldersTest : public ::testing::Test {
     Save("HOME", mHome);
     Save("XDG_DESKTOP_DIR", mDesktop);
     Save("XDG_DATA_HOME", mData);
-    char pattern[] = "/tmp/vplshellXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vplshellXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     char resolved[PATH_MAX];
-    ASSERT_NE(realpath(pattern, resolved), nullptr);
+    ASSERT_NE(realpath(pattern.c_str(), resolved), nullptr);
     mRoot = resolved;
     setenv("HOME", mRoot.c_str(), 1);
     unsetenv("XDG_DESKTOP_DIR");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -71,8 +72,8 @@ TEST(VersionInfoTest, TheProgramsBlockAnswersItsValues) {
 }
 
 TEST(VersionInfoTest, OtherFilesHaveNoVersionResource) {
-  char pattern[] = "/tmp/vplversionXXXXXX";
-  const int file = mkstemp(pattern);
+  std::string pattern = (std::filesystem::temp_directory_path() / "vplversionXXXXXX").string();
+  const int file = mkstemp(pattern.data());
   ASSERT_GE(file, 0);
   close(file);
   const std::string other = std::string("C:") + pattern;
@@ -83,7 +84,7 @@ TEST(VersionInfoTest, OtherFilesHaveNoVersionResource) {
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
   EXPECT_FALSE(GetFileVersionInfoA(other.c_str(), 0, sizeof buffer, buffer));
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
-  unlink(pattern);
+  unlink(pattern.c_str());
 
   EXPECT_EQ(GetFileVersionInfoSizeA(other.c_str(), &handle), 0u);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
