@@ -92,10 +92,17 @@ bool VPLLibrarySketches::WriteInto(VPLCreation& creation, const MMBitmap* thumbn
 }
 
 // A new book that cannot take the work either goes again, and the book
-// the work came from is current again.
+// the work came from is current again. Work written keeping its thumbnail
+// takes the refused sketch's along.
 bool VPLLibrarySketches::KeepInNewSketchbook(VPLCreation& creation, const MMBitmap* thumbnail,
                                              const std::string& refused) {
   VPLSketchbook* own = Book();
+  std::vector<uint8_t> pixels;
+  MMBitmap kept;
+  if (thumbnail == nullptr && Current() != nullptr) {
+    kept = Current()->ThumbnailToKeep(pixels);
+    thumbnail = &kept;
+  }
   if (!mLibrary.SelectNewSketchbook()) return false;
   VPLSketchbook* made = Book();
   if (WriteInto(creation, thumbnail)) {

@@ -43,11 +43,12 @@ bool MakeBookFolder(const VPLNewSketchbook& book, UUDirectory& folder) {
 
 // The folder is a book only once its index and first sketch are on disk:
 // a start that finds one without them removes it.
-bool VPLMakeSketchbook(const VPLNewSketchbook& book, VPLSketchCreation* first, UUDirectory& folder,
-                       char* sketchName) {
+bool VPLMakeSketchbook(const VPLNewSketchbook& book, VPLSketchCreation* first,
+                       const MMBitmap* thumbnail, UUDirectory& folder, char* sketchName) {
   if (!MakeBookFolder(book, folder)) return false;
   if (VPLSketchbook::WriteIndex(folder, VPLSketchTimeNow(), book.cover) &&
-      VPLSketchbook::WriteNewSketch(folder, book.sketchWord.c_str(), first, sketchName)) {
+      VPLSketchbook::WriteNewSketch(folder, book.sketchWord.c_str(), first, thumbnail,
+                                    sketchName)) {
     return true;
   }
   VPLRemoveSketchbookFolder(folder);

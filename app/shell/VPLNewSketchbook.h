@@ -23,11 +23,11 @@ struct VPLNewSketchbook {
 };
 
 // Makes the book with its first sketch holding the creation's record, or
-// blank when null: the book's folder and the sketch's file name (260
-// bytes). False, with nothing of the book left, when it cannot be made
-// whole.
-bool VPLMakeSketchbook(const VPLNewSketchbook& book, VPLSketchCreation* first, UUDirectory& folder,
-                       char* sketchName);
+// blank when null, and the thumbnail given, or a blank one when null: the
+// book's folder and the sketch's file name (260 bytes). False, with
+// nothing of the book left, when it cannot be made whole.
+bool VPLMakeSketchbook(const VPLNewSketchbook& book, VPLSketchCreation* first,
+                       const MMBitmap* thumbnail, UUDirectory& folder, char* sketchName);
 // Deletes a book's folder that holds no sketch any more, with its index
 // and the temporary files an ended program left in it.
 bool VPLRemoveSketchbookFolder(const UUDirectory& folder);

@@ -242,6 +242,10 @@ bool VPLSketch::Write(VPLSketchCreation* creation, const MMBitmap& thumbnail) {
 
 bool VPLSketch::WriteKeepingThumbnail(VPLSketchCreation& creation) {
   std::vector<uint8_t> pixels;
+  return Write(&creation, ThumbnailToKeep(pixels));
+}
+
+MMBitmap VPLSketch::ThumbnailToKeep(std::vector<uint8_t>& pixels) const {
   VPLSketchHeader header;
   bool held = false;
   {
@@ -254,7 +258,7 @@ bool VPLSketch::WriteKeepingThumbnail(VPLSketchCreation& creation) {
     thumbnail = BitmapOver(pixels, kVPLSketchThumbnailSize, kVPLSketchThumbnailSize,
                            kVPLSketchThumbnailBytesPerPixel);
   }
-  return Write(&creation, thumbnail);
+  return thumbnail;
 }
 
 // The flag alone never hides a record: one damaged byte must not open a

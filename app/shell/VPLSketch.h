@@ -100,6 +100,9 @@ class VPLSketch {
   // the file holds (a black one when it holds none that can be read): the
   // save of a program that can draw no picture.
   bool WriteKeepingThumbnail(VPLSketchCreation& creation);
+  // The thumbnail that save keeps, over the pixels given: the one the
+  // file holds, or a black one of the program's size.
+  MMBitmap ThumbnailToKeep(std::vector<uint8_t>& pixels) const;
   // Whether the file is a sound sketch that holds no creation yet: the
   // flag says so and no byte follows the thumbnail.
   bool IsBlank() const;

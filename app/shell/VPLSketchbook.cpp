@@ -163,7 +163,7 @@ bool VPLSketchbook::AddSketch(const UUDirectory& directory, const char* fileName
 bool VPLSketchbook::NewSketch(VPLSketch*& position) {
   if (GetSketchCount() >= kMaxSketches) return false;
   char name[kUUPathCapacity];
-  if (!WriteNewSketch(mDirectory, VPLSketchWord().c_str(), nullptr, name) ||
+  if (!WriteNewSketch(mDirectory, VPLSketchWord().c_str(), nullptr, nullptr, name) ||
       !AddSketch(mDirectory, name)) {
     return false;
   }
@@ -172,11 +172,14 @@ bool VPLSketchbook::NewSketch(VPLSketch*& position) {
 }
 
 bool VPLSketchbook::WriteNewSketch(const UUDirectory& directory, const char* word,
-                                   VPLSketchCreation* creation, char* name) {
-  const std::unique_ptr<MMBitmapWithPixels> blank = BlankThumbnail();
-  if (!blank) return false;
+                                   VPLSketchCreation* creation, const MMBitmap* thumbnail,
+                                   char* name) {
+  const std::unique_ptr<MMBitmapWithPixels> blank =
+      thumbnail == nullptr ? BlankThumbnail() : nullptr;
+  if (thumbnail == nullptr && !blank) return false;
   VPLSafeFile file(directory);
-  return VPLWriteSketch(file.Stream(), VPLSketchTimeNow(), creation, *blank) &&
+  return VPLWriteSketch(file.Stream(), VPLSketchTimeNow(), creation,
+                        thumbnail != nullptr ? *thumbnail : *blank) &&
          file.TakeFreeName(word, name);
 }
 

@@ -59,11 +59,12 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
 
   // Writes a new book's whole 8-byte index file (current index 0).
   static bool WriteIndex(const UUDirectory& directory, int32_t creationTime, int16_t cover);
-  // Writes a new sketch with a blank thumbnail and the creation's record
-  // (none when null) into the folder, under the first free name of its
-  // sketches' word, written into name (260 bytes); from the disk alone.
+  // Writes a new sketch with the creation's record (none when null) and
+  // the thumbnail given (a blank one when null) into the folder, under the
+  // first free name of its sketches' word, written into name (260 bytes);
+  // from the disk alone.
   static bool WriteNewSketch(const UUDirectory& directory, const char* word,
-                             VPLSketchCreation* creation, char* name);
+                             VPLSketchCreation* creation, const MMBitmap* thumbnail, char* name);
   // Deletes the folder's temporary files left by an ended program.
   static void RemoveTemporaryFiles(const UUDirectory& directory);
 

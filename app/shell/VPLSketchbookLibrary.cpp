@@ -148,7 +148,7 @@ bool VPLSketchbookLibrary::NewSketchbook(int16_t cover, VPLSketchbook*& position
   UUDirectory folder;
   char first[kUUPathCapacity];
   if (mSketchbooks.Count() >= kMaxSketchbooks ||
-      !VPLMakeSketchbook(NewSketchbookWith(cover), nullptr, folder, first)) {
+      !VPLMakeSketchbook(NewSketchbookWith(cover), nullptr, nullptr, folder, first)) {
     return false;
   }
   mSketchbooks.PushBack(new VPLSketchbook(folder));

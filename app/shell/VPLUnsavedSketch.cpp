@@ -91,9 +91,13 @@ bool WriteHeld(Unsaved& unsaved, std::string& keptIn) {
       unsaved.sketch.WriteKeepingThumbnail(record)) {
     return true;
   }
+  if (!unsaved.newBook) return false;
+  // The new book's sketch shows the picture the refused one keeps.
+  std::vector<uint8_t> pixels;
+  const MMBitmap thumbnail = unsaved.sketch.ThumbnailToKeep(pixels);
   UUDirectory folder;
   char name[kUUPathCapacity];
-  if (!unsaved.newBook || !VPLMakeSketchbook(*unsaved.newBook, &record, folder, name)) return false;
+  if (!VPLMakeSketchbook(*unsaved.newBook, &record, &thumbnail, folder, name)) return false;
   keptIn = std::string(folder.Text()) + name;
   VPLPreferences::SetSketchbookNumberFromAnyThread(unsaved.newBook->number);
   return true;

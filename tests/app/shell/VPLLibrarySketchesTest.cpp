@@ -136,19 +136,33 @@ enum SaveRun {
   kOtherSketchCurrent,
   kNotReadBack,
   kEndSays,
-  kOtherBooks
+  kOtherBooks,
+  kOtherPicture
 };
 
 struct RefusedBookCase {
   const char* name;
   bool libraryTakesABook;
+  // The stage draws no thumbnail, as while the program is hidden.
+  bool drawsNothing;
 };
+
+// A sketch file's thumbnail with its sizes.
+std::vector<uint8_t> ThumbnailBytes(const std::string& sketch) {
+  constexpr size_t kThumbnailEnd = kVPLSketchHeaderSize + size_t{kVPLSketchThumbnailSize} *
+                                                              kVPLSketchThumbnailSize *
+                                                              kVPLSketchThumbnailBytesPerPixel;
+  std::vector<uint8_t> bytes = ReadHostBytes(sketch);
+  bytes.resize(std::max(bytes.size(), kThumbnailEnd));
+  return std::vector<uint8_t>(bytes.begin() + kThumbnailSizesOffset, bytes.begin() + kThumbnailEnd);
+}
 
 // A book the child may not write in (mode 555) cannot take the work: while
 // the Library can, a new book takes it, becomes current and holds it when
 // read again, with no notice, and a session's end names where the work
-// went. When the Library cannot either, the save fails as before: the
-// notice, the same sketch and the work still open. Each case runs in a
+// went; a save that keeps the sketch's thumbnail takes it to the new book.
+// When the Library cannot either, the save fails as before: the notice,
+// the same sketch and the work still open. Each case runs in a
 // process of its own, started again for the case, whose child becomes the
 // ordinary user: one forked from the test would share the stage threads
 // earlier tests left.
@@ -157,10 +171,16 @@ TEST_F(VPLLibrarySketchesTest, WorkItsBookCannotTakeGoesToANewBookWhileTheLibrar
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
   const RefusedBookCase cases[] = {
-      {"a Library that takes a book", true},
-      {"a Library that takes none", false},
+      {"a Library that takes a book", true, false},
+      {"a Library that takes a book, the stage drawing nothing", true, true},
+      {"a Library that takes none", false, false},
   };
   const std::string own = SketchPath();
+  constexpr uint8_t kOwnPattern = 7;
+  ASSERT_TRUE(mLibrary.GetCurrentSketchbook()->GetCurrentSketch()->Write(
+      nullptr,
+      *sketch_test::PatternBitmap(kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, kOwnPattern)));
+  const std::vector<uint8_t> ownThumbnail = ThumbnailBytes(own);
   // The area's tables go to a folder the ordinary user may write in.
   const ScratchDirectory tables;
   const vpl::test::HandedToOrdinaryUser handedTables(tables.HostPath(""));
@@ -172,9 +192,15 @@ TEST_F(VPLLibrarySketchesTest, WorkItsBookCannotTakeGoesToANewBookWhileTheLibrar
     VPLEndSession();
     const int boxes = vpl::platform::MessageBoxCount();
     const std::unique_ptr<AreaWorld> world = NewWorld();
+    if (c.drawsNothing) {
+      VPLGetServices().mRenderToSurface = [](MMSurface&, int32_t time, bool) {
+        return VPLSurfaceRendering{time, false};
+      };
+    }
     world->AddQuad(kPlace);
     world->Area().Deactivate();
     const std::string current = SketchPath();
+    if (c.drawsNothing && ThumbnailBytes(current) != ownThumbnail) return kOtherPicture;
     if (world->Creation().IsModified() == c.libraryTakesABook) return kSavedOrNot;
     if ((vpl::platform::MessageBoxCount() == boxes) != c.libraryTakesABook) return kSaidOrNot;
     if ((current == own) == c.libraryTakesABook) return kOtherSketchCurrent;

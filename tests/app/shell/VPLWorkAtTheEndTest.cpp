@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@
 namespace {
 
 using sketch_test::FakeCreation;
+using sketch_test::PatternBitmap;
 
 constexpr char kBook[] = "Book";
 constexpr char kSketch[] = "Sketch 1";
@@ -41,6 +44,8 @@ constexpr char kNoSketch[] = "";
 constexpr char kNotedHostPath[] = "/Library/Sketchbook 1/Sketch 1";
 const std::vector<uint8_t> kSaved = {1, 2};
 const std::vector<uint8_t> kChanged = {1, 2, 3};
+// The pattern the sketch's thumbnail holds, as the run saved it last.
+constexpr uint8_t kHeldPattern = 1;
 constexpr char kDisplayLost[] = "The display \":1\" was lost: its server went away";
 constexpr int kOnDisk = 0;
 // Where the program keeps its preferences.
@@ -126,7 +131,7 @@ class VPLWorkAtTheEndTest : public ::testing::Test {
     VPLSketch sketch(Book(), kSketch);
     FakeCreation saved(kSaved);
     const auto thumbnail =
-        sketch_test::PatternBitmap(kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, 1);
+        PatternBitmap(kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, kHeldPattern);
     EXPECT_TRUE(sketch.Write(&saved, *thumbnail));
     return sketch;
   }
@@ -212,8 +217,8 @@ const RefusedBookCase kRefusedBookCases[] = {
 };
 
 constexpr char kNewBook[] = "Sketchbook 1";
-const std::string kKeptAsChanged = "the new book holds the change\n";
-enum RefusedBookEnd : int { kAsExpected = 0, kEndSays, kNotInTheNewBook, kBookLeft };
+const std::string kKeptAsChanged = "the new book holds the change and its picture\n";
+enum RefusedBookEnd : int { kAsExpected = 0, kEndSays, kNotInTheNewBook, kBookLeft, kOtherPicture };
 
 // The folders the Library holds.
 size_t FoldersIn(const std::string& library) {
@@ -238,22 +243,58 @@ void LeaveNoFolder() {
   fs::remove_all(gRegistryOfTheEnd, ignored);
 }
 
-// The creation the new book's first sketch holds; empty when none. The
-// Library's host path ends with its slash.
-std::vector<uint8_t> CreationInTheNewBook(const std::string& library) {
-  FakeCreation read;
+// The new book's first sketch. The Library's host path ends with its
+// slash.
+VPLSketch SketchInTheNewBook(const std::string& library) {
   std::string folder = "C:" + library + kNewBook + "\\";
   std::replace(folder.begin(), folder.end(), '/', '\\');
-  const UUDirectory book(folder.c_str());
-  VPLSketch(book, kSketch).ReadCreation(read);
+  return VPLSketch(UUDirectory(folder.c_str()), kSketch);
+}
+
+// The creation the new book's first sketch holds; empty when none.
+std::vector<uint8_t> CreationInTheNewBook(const std::string& library) {
+  FakeCreation read;
+  SketchInTheNewBook(library).ReadCreation(read);
   return read.Bytes();
 }
 
+// A thumbnail's pixels, row after row.
+std::vector<uint8_t> PixelsOf(const MMBitmap& bitmap) {
+  std::vector<uint8_t> pixels;
+  const auto rowBytes = static_cast<size_t>(bitmap.GetWidth() * bitmap.mBytesPerPixel);
+  for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
+    const uint8_t* row = bitmap.GetPixelAddress(0, y);
+    pixels.insert(pixels.end(), row, row + rowBytes);
+  }
+  return pixels;
+}
+
+std::vector<uint8_t> HeldPicture() {
+  return PixelsOf(*PatternBitmap(kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, kHeldPattern));
+}
+// The picture of a sketch whose own could not be read.
+std::vector<uint8_t> BlackPicture() { return std::vector<uint8_t>(HeldPicture().size(), 0); }
+
+// The thumbnail the new book's first sketch holds; empty when it holds
+// none of the program's size.
+std::vector<uint8_t> PictureInTheNewBook(const std::string& library) {
+  const std::unique_ptr<MMBitmapWithPixels> thumbnail(MMBitmapWithPixels::Create(
+      UURect(0, 0, kVPLSketchThumbnailSize, kVPLSketchThumbnailSize), kMMFormat32, nullptr));
+  if (!SketchInTheNewBook(library).ReadThumbnail(*thumbnail)) return {};
+  return PixelsOf(*thumbnail);
+}
+
+// What a case's process finds in the new book after the end.
+RefusedBookEnd KeptWith(const std::string& library, const std::vector<uint8_t>& picture) {
+  if (CreationInTheNewBook(library) != kChanged) return kNotInTheNewBook;
+  return PictureInTheNewBook(library) == picture ? kAsExpected : kOtherPicture;
+}
+
 // The save without the display, which says when the new book holds the
-// change before the end's word is said.
+// change with the sketch's picture before the end's word is said.
 vpl::platform::UnsavedWork SaveAndSayWhatTheNewBookHolds(std::string& sketch) {
   const vpl::platform::UnsavedWork work = VPLWorkAtTheEnd::SaveWithoutTheDisplay(sketch);
-  if (CreationInTheNewBook(gLibraryOfTheEnd) == kChanged)
+  if (KeptWith(gLibraryOfTheEnd, HeldPicture()) == kAsExpected)
     std::fputs(kKeptAsChanged.c_str(), stderr);
   LeaveNoFolder();
   return work;
@@ -266,6 +307,12 @@ std::string WordOfTheRefusal(bool libraryTakesABook) {
   return kKeptAsChanged.substr(0, libraryTakesABook ? std::string::npos : 0) + kDisplayLost +
          (libraryTakesABook ? "; the work was saved" : "; the work could not be saved") +
          " to \"[^\"]*/" + sketch + '"';
+}
+
+// The new book a held change goes to in the scratch Library.
+VPLNewSketchbook NewBookIn(const ScratchDirectory& library) {
+  return VPLNewSketchbook{
+      .library = library.Directory(), .bookWord = "Sketchbook", .sketchWord = "Sketch", .cover = 1};
 }
 
 // A registry store the ordinary user may write in, for the cases'
@@ -294,7 +341,8 @@ class OrdinaryUsersRegistry {
 
 // A change held for a sketch whose book the child may not write in (mode
 // 555) is kept in a new book of the Library, as the creation screen's save
-// keeps it, and the end names the new book's sketch; a Library that takes
+// keeps it, with the picture the sketch holds, and the end names the new
+// book's sketch; a Library that takes
 // no book either leaves the change lost, named by its own sketch. Each
 // case runs in a process of its own that becomes the ordinary user.
 TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptInANewBookThatTheEndNames) {
@@ -312,17 +360,15 @@ TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptInANewBookThatTheEndNames
         (c.libraryTakesABook ? kept : std::string())) {
       return kEndSays;
     }
-    if (c.libraryTakesABook && CreationInTheNewBook(library) != kChanged) return kNotInTheNewBook;
+    const RefusedBookEnd inTheNewBook =
+        c.libraryTakesABook ? KeptWith(library, HeldPicture()) : kAsExpected;
+    if (inTheNewBook != kAsExpected) return inTheNewBook;
     return FoldersIn(library) == (c.libraryTakesABook ? 2u : 1u) ? kAsExpected : kBookLeft;
   };
   for (const RefusedBookCase& c : kRefusedBookCases) {
     SCOPED_TRACE(c.name);
     LeaveNothing();
-    VPLUnsavedSketch::Hold(SavedSketch(), false, RecordOf(kChanged),
-                           VPLNewSketchbook{.library = mScratch.Directory(),
-                                            .bookWord = "Sketchbook",
-                                            .sketchWord = "Sketch",
-                                            .cover = 1});
+    VPLUnsavedSketch::Hold(SavedSketch(), false, RecordOf(kChanged), NewBookIn(mScratch));
     const vpl::test::HandedToOrdinaryUser handed(library);
     fs::permissions(mScratch.HostPath(kBook), kReadOnly);
     fs::permissions(library, c.libraryTakesABook ? fs::perms::owner_all : kReadOnly);
@@ -350,6 +396,66 @@ TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptInANewBookThatTheEndNames
           "^" + WordOfTheRefusal(c.libraryTakesABook) + "\n$");
     }
     fs::permissions(library, fs::perms::owner_all);
+    fs::permissions(mScratch.HostPath(kBook), fs::perms::owner_all);
+  }
+}
+
+// What becomes of the refused sketch's file before the end, done by root.
+void ReadByNoOne(const std::string& sketch) {
+  std::filesystem::permissions(sketch, std::filesystem::perms::none);
+}
+void CutShortInItsThumbnail(const std::string& sketch) {
+  constexpr uintmax_t kSomeRows = kVPLSketchHeaderSize + 3 * kVPLSketchThumbnailSize;
+  std::filesystem::resize_file(sketch, kSomeRows);
+}
+void DamageItsThumbnailSizes(const std::string& sketch) {
+  const char widthOfNoThumbnail[] = {'\xFF', '\x7F'};
+  std::fstream file(sketch, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(sketch_test::kThumbnailSizesOffset);
+  file.write(widthOfNoThumbnail, sizeof widthOfNoThumbnail);
+}
+
+struct SpoiledPictureCase {
+  const char* name;
+  void (*spoil)(const std::string& sketch);
+  std::vector<uint8_t> (*picture)();  // the one the new book's sketch shows
+};
+
+const SpoiledPictureCase kSpoiledPictureCases[] = {
+    {"a sketch the child may not read", ReadByNoOne, BlackPicture},
+    {"a thumbnail cut short", CutShortInItsThumbnail, BlackPicture},
+    {"thumbnail sizes damaged", DamageItsThumbnailSizes, HeldPicture},
+};
+
+// The change its book refuses is kept in a new book whatever became of
+// its sketch's picture: one that cannot be read is black there, as the
+// sketch's own book would keep it, and one whose sizes were damaged is
+// read where the program wrote it. The end runs as the ordinary user.
+TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptWhateverItsSketchsPicture) {
+  namespace fs = std::filesystem;
+  const OrdinaryUsersRegistry registry;
+  const std::string library = mScratch.HostPath("");
+  const std::string refused = mScratch.HostPath(std::string(kBook) + "/" + kSketch);
+  for (const SpoiledPictureCase& c : kSpoiledPictureCases) {
+    SCOPED_TRACE(c.name);
+    LeaveNothing();
+    VPLUnsavedSketch::Hold(SavedSketch(), false, RecordOf(kChanged), NewBookIn(mScratch));
+    const vpl::test::HandedToOrdinaryUser handed(library);
+    c.spoil(refused);
+    fs::permissions(mScratch.HostPath(kBook), fs::perms::owner_read | fs::perms::owner_exec);
+    gLibraryOfTheEnd = library;
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          if (!vpl::test::DropToOrdinaryUser()) std::_Exit(vpl::test::kCouldNotDropRoot);
+          VPLEndSession();
+          const RefusedBookEnd result = VPLWorkAtTheEnd::SketchLostAtTheSessionEnd() != std::nullopt
+                                            ? kEndSays
+                                            : KeptWith(library, c.picture());
+          LeaveNoFolder();
+          std::_Exit(result);
+        },
+        ::testing::ExitedWithCode(kAsExpected), "");
     fs::permissions(mScratch.HostPath(kBook), fs::perms::owner_all);
   }
 }
