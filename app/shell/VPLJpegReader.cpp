@@ -195,8 +195,58 @@ void AddRow(const JSAMPLE* in, int components, JDIMENSION width, int fold, uint3
   }
 }
 
-void StoreRow(uint32_t* sums, int32_t width, uint32_t area, uint8_t* out) {
-  for (int32_t x = 0; x < width; ++x, sums += 3, out += 4) {
+// Where the pixel at (x, y) of the stored picture lies in the upright one,
+// for each EXIF orientation: mirrored, turned a half, or turned a quarter
+// (which swaps the sides).
+UUPoint UprightPoint(int orientation, int32_t x, int32_t y, int32_t width, int32_t height) {
+  switch (orientation) {
+    case 2:
+      return {width - 1 - x, y};
+    case 3:
+      return {width - 1 - x, height - 1 - y};
+    case 4:
+      return {x, height - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {height - 1 - y, x};
+    case 7:
+      return {height - 1 - y, width - 1 - x};
+    case 8:
+      return {y, width - 1 - x};
+    default:
+      return {x, y};
+  }
+}
+
+// The picture as decoded (and folded), and how its camera was held: each
+// of its rows is stored straight into its upright place, a row or a
+// column of the upright bitmap, so that it is never held twice.
+struct StoredPicture {
+  int32_t width;
+  int32_t height;
+  int orientation;
+};
+
+UURect UprightRect(const StoredPicture& stored) {
+  const bool turned = stored.orientation >= 5;
+  return UURect(0, 0, turned ? stored.height : stored.width, turned ? stored.width : stored.height);
+}
+
+// Where the stored row's first pixel goes, and the bytes from each of its
+// pixels to the next in the upright bitmap.
+uint8_t* UprightLine(const MMBitmapWithPixels& upright, const StoredPicture& stored, int32_t row,
+                     ptrdiff_t& step) {
+  const UUPoint first = UprightPoint(stored.orientation, 0, row, stored.width, stored.height);
+  const UUPoint next = UprightPoint(stored.orientation, 1, row, stored.width, stored.height);
+  step = ptrdiff_t{next.mX - first.mX} * upright.mBytesPerPixel +
+         ptrdiff_t{next.mY - first.mY} * upright.mPitch;
+  return upright.GetPixelAddress(first.mX, first.mY);
+}
+
+void StoreRow(uint32_t* sums, int32_t width, uint32_t area, uint8_t* first, ptrdiff_t step) {
+  for (int32_t x = 0; x < width; ++x, sums += 3) {
+    uint8_t* out = first + x * step;
     for (int c = 0; c < 3; ++c) {
       out[c] = static_cast<uint8_t>(sums[c] / area);
       sums[c] = 0;
@@ -205,11 +255,13 @@ void StoreRow(uint32_t* sums, int32_t width, uint32_t area, uint8_t* out) {
   }
 }
 
-// Each fold x fold square of the library's rows becomes one pixel; the
-// rows and columns left over at the edges are dropped.
-void ReadRows(jpeg_decompress_struct& info, MMBitmapWithPixels& bitmap, int fold) {
+// Each fold x fold square of the library's rows becomes one pixel of the
+// stored picture, put in its upright place; the rows and columns left over
+// at the edges are dropped.
+void ReadRows(jpeg_decompress_struct& info, const StoredPicture& stored,
+              MMBitmapWithPixels& upright, int fold) {
   const auto common = reinterpret_cast<j_common_ptr>(&info);
-  const int32_t width = bitmap.GetWidth();
+  const int32_t width = stored.width;
   JSAMPARRAY row = (*info.mem->alloc_sarray)(
       common, JPOOL_IMAGE, info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
   const size_t sumCount = 3 * static_cast<size_t>(width);
@@ -220,11 +272,12 @@ void ReadRows(jpeg_decompress_struct& info, MMBitmapWithPixels& bitmap, int fold
   while (info.output_scanline < info.output_height) {
     const auto y = static_cast<int32_t>(info.output_scanline);
     jpeg_read_scanlines(&info, row, 1);
-    if (y / fold >= bitmap.GetHeight()) continue;
+    if (y / fold >= stored.height) continue;
     AddRow(row[0], info.output_components, used, fold, sums);
     if ((y + 1) % fold == 0) {
-      StoreRow(sums, width, static_cast<uint32_t>(fold * fold),
-               bitmap.GetPixelAddress(0, y / fold));
+      ptrdiff_t step = 0;
+      uint8_t* first = UprightLine(upright, stored, y / fold, step);
+      StoreRow(sums, width, static_cast<uint32_t>(fold * fold), first, step);
     }
   }
 }
@@ -272,55 +325,14 @@ MMBitmapWithPixels* DecodeBytes(const uint8_t* bytes, size_t size, const VPLJpeg
   jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
   StartDecoding(info, layout, scale);
   const int fold = ChooseFold(info, minimumSize);
-  const UURect rect(0, 0, static_cast<int32_t>(info.output_width) / fold,
-                    static_cast<int32_t>(info.output_height) / fold);
-  bitmap = MMBitmapWithPixels::Create(rect, kMMFormat32, ALGlobalAllocator);
+  const StoredPicture stored{static_cast<int32_t>(info.output_width) / fold,
+                             static_cast<int32_t>(info.output_height) / fold,
+                             layout.GetOrientation()};
+  bitmap = MMBitmapWithPixels::Create(UprightRect(stored), kMMFormat32, ALGlobalAllocator);
   if (bitmap == nullptr) JumpToRecovery(reinterpret_cast<j_common_ptr>(&info));
-  ReadRows(info, *bitmap, fold);
+  ReadRows(info, stored, *bitmap, fold);
   jpeg_destroy_decompress(&info);
   return bitmap;
-}
-
-// Where the pixel at (x, y) of the upright picture lies in the stored one,
-// for each EXIF orientation: mirrored, turned a half, or turned a quarter
-// (which swaps the sides).
-UUPoint StoredPoint(int orientation, int32_t x, int32_t y, int32_t width, int32_t height) {
-  switch (orientation) {
-    case 2:
-      return {width - 1 - x, y};
-    case 3:
-      return {width - 1 - x, height - 1 - y};
-    case 4:
-      return {x, height - 1 - y};
-    case 5:
-      return {y, x};
-    case 6:
-      return {y, height - 1 - x};
-    case 7:
-      return {width - 1 - y, height - 1 - x};
-    case 8:
-      return {width - 1 - y, x};
-    default:
-      return {x, y};
-  }
-}
-
-// The picture turned upright, in a bitmap of its own; null without memory.
-MMBitmapWithPixels* Upright(MMBitmapWithPixels* stored, int orientation) {
-  if (orientation == VPLJpegLayout::kUpright) return stored;
-  std::unique_ptr<MMBitmapWithPixels> owned(stored);
-  const int32_t width = stored->GetWidth(), height = stored->GetHeight();
-  const bool turned = orientation >= 5;
-  const UURect rect(0, 0, turned ? height : width, turned ? width : height);
-  MMBitmapWithPixels* upright = MMBitmapWithPixels::Create(rect, kMMFormat32, ALGlobalAllocator);
-  if (upright == nullptr) return nullptr;
-  for (int32_t y = 0; y < rect.GetHeight(); ++y) {
-    for (int32_t x = 0; x < rect.GetWidth(); ++x) {
-      const UUPoint from = StoredPoint(orientation, x, y, width, height);
-      std::memcpy(upright->GetPixelAddress(x, y), stored->GetPixelAddress(from.mX, from.mY), 4);
-    }
-  }
-  return upright;
 }
 
 MMBitmapWithPixels* Decode(const char* path, const UUPoint* minimumSize) {
@@ -332,8 +344,7 @@ MMBitmapWithPixels* Decode(const char* path, const UUPoint* minimumSize) {
   if (!IsAffordable(layout, scale)) return nullptr;
   int scans = 0;
   size = KeepNeededScans(bytes.get(), size, layout, scale, scans);
-  MMBitmapWithPixels* bitmap = DecodeBytes(bytes.get(), size, layout, scale, scans, minimumSize);
-  return bitmap != nullptr ? Upright(bitmap, layout.GetOrientation()) : nullptr;
+  return DecodeBytes(bytes.get(), size, layout, scale, scans, minimumSize);
 }
 
 }  // namespace

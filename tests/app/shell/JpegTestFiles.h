@@ -84,6 +84,28 @@ void WriteRawJpeg(const std::string& hostPath, int width, int height, int compon
   std::fclose(file);
 }
 
+// The quarters of a picture as its camera stored it, each lit in its own
+// colour: red top left, green top right, blue bottom left, white bottom
+// right. Opposite quarters add up to white.
+enum Quarter { kRed, kGreen, kBlue, kWhite, kUnlit };
+
+inline void WriteQuarters(const std::string& hostPath, int width, int height, int orientation) {
+  WriteRawJpeg(hostPath, width, height, 3, JCS_RGB,
+               [&](int x, int y, int c) {
+                 const int quarter = (y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1);
+                 return quarter == kWhite || quarter == c ? 255 : 0;
+               },
+               {.quality = 95, .fullColour = true, .orientation = orientation});
+}
+
+// The quarter a pixel (blue, green, red) shows.
+inline Quarter QuarterOf(const uint8_t* pixel) {
+  const bool blue = pixel[0] > 128, green = pixel[1] > 128, red = pixel[2] > 128;
+  return red && green && blue ? kWhite : red ? kRed : green ? kGreen : blue ? kBlue : kUnlit;
+}
+
+inline Quarter Opposite(Quarter quarter) { return static_cast<Quarter>(kWhite - quarter); }
+
 // A red photo as a camera writes it (4:2:0, quality 90), baseline or
 // progressive, with soft gradients of green and blue across it.
 inline void WriteRedPhoto(const std::string& hostPath, int width, int height, bool progressive) {

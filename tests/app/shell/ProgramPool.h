@@ -15,6 +15,9 @@ class ProgramPool {
   ProgramPool(const ProgramPool&) = delete;
   ProgramPool& operator=(const ProgramPool&) = delete;
 
+  // The most the pool has held at once since it was made.
+  uint32_t GetPeakBytesInUse() const { return mPool.GetPeakBytesInUse(); }
+
  private:
   AFMemoryPool mPool{kVPLPoolSize};
   ALAllocator* mSaved = ALGlobalAllocator;

@@ -4,6 +4,7 @@
 #include "foundation/uu/UUFileSystem.h"
 #include "platform/win32/testhooks.h"
 #include "tests/app/shell/JpegTestFiles.h"
+#include "tests/app/shell/ProgramPool.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/BoundedWait.h"
@@ -495,44 +496,77 @@ TEST_F(VPLPictureFilesTest, JpegLongerThanTheLongestFileIsRefusedUnread) {
   }
 }
 
+using enum jpeg_test::Quarter;
+using jpeg_test::Quarter;
+using jpeg_test::WriteQuarters;
+
+Quarter QuarterAt(const MMBitmapWithPixels& bitmap, int x, int y) {
+  return jpeg_test::QuarterOf(bitmap.GetPixelAddress(x, y));
+}
+
+// Where the red quarter and the green one end up, for each orientation:
+// left or right, top or bottom.
+struct UprightCase {
+  int orientation;
+  bool turned;
+  Quarter topLeft;
+  Quarter topRight;
+};
+constexpr UprightCase kUprightCases[] = {{1, false, kRed, kGreen},  {2, false, kGreen, kRed},
+                                         {3, false, kWhite, kBlue}, {4, false, kBlue, kWhite},
+                                         {5, true, kRed, kBlue},    {6, true, kBlue, kRed},
+                                         {7, true, kWhite, kGreen}, {8, true, kGreen, kWhite}};
+
 // A photo the camera names turned or mirrored is read upright: a picture
 // of four coloured quarters, stored as the camera saw it, comes back with
 // each quarter where the child held it.
 TEST_F(VPLPictureFilesTest, JpegIsReadUprightAsItsCameraWasHeld) {
   constexpr int kLong = 64;
   constexpr int kShort = 32;
-  enum Quarter { kRed, kGreen, kBlue, kWhite };
-  // The quarters stored: red top left, green top right, blue bottom left.
-  const auto stored = [&](int x, int y, int c) {
-    const int quarter = (y < kShort / 2 ? 0 : 2) + (x < kLong / 2 ? 0 : 1);
-    const bool lit = quarter == kWhite || quarter == c;
-    return lit ? 255 : 0;
-  };
-  // Where the red quarter and the green one end up, for each orientation:
-  // left or right, top or bottom.
-  const struct {
-    int orientation;
-    bool turned;
-    Quarter topLeft;
-    Quarter topRight;
-  } cases[] = {{1, false, kRed, kGreen},  {2, false, kGreen, kRed}, {3, false, kWhite, kBlue},
-               {4, false, kBlue, kWhite}, {5, true, kRed, kBlue},   {6, true, kBlue, kRed},
-               {7, true, kWhite, kGreen}, {8, true, kGreen, kWhite}};
-  const auto quarterAt = [](const MMBitmapWithPixels& bitmap, int x, int y) {
-    const uint8_t* p = bitmap.GetPixelAddress(x, y);
-    const bool blue = p[0] > 128, green = p[1] > 128, red = p[2] > 128;
-    return red && green && blue ? kWhite : red ? kRed : green ? kGreen : kBlue;
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kUprightCases) {
     SCOPED_TRACE("orientation " + std::to_string(c.orientation));
-    WriteRawJpeg(Host("p.jpg"), kLong, kShort, 3, JCS_RGB, stored,
-                 {.quality = 95, .fullColour = true, .orientation = c.orientation});
+    WriteQuarters(Host("p.jpg"), kLong, kShort, c.orientation);
     UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFile(Path("p.jpg").c_str()));
     ASSERT_TRUE(bitmap);
     const UUPoint size = c.turned ? UUPoint{kShort, kLong} : UUPoint{kLong, kShort};
     ASSERT_EQ(bitmap->mRect, UURect(0, 0, size.mX, size.mY));
-    EXPECT_EQ(quarterAt(*bitmap, size.mX / 4, size.mY / 4), c.topLeft);
-    EXPECT_EQ(quarterAt(*bitmap, size.mX * 3 / 4, size.mY / 4), c.topRight);
+    EXPECT_EQ(QuarterAt(*bitmap, size.mX / 4, size.mY / 4), c.topLeft);
+    EXPECT_EQ(QuarterAt(*bitmap, size.mX * 3 / 4, size.mY / 4), c.topRight);
+  }
+}
+
+// Photos of about 2 million pixels, up to the largest decoded whole (8 MiB
+// of pixels) and one row past it, decoded reduced: turned or mirrored
+// every way and read to fit the chooser's cell with the program's own pool
+// current, as the program reads them, each comes back upright to its
+// corners, and the pool never held two such pictures at once: it cannot,
+// beside what the running program keeps in it.
+TEST_F(VPLPictureFilesTest, PhotoAtTheEdgeOfTheWholeDecodeIsReadUprightInTheProgramsPool) {
+  constexpr UUPoint kCell{128, 128};
+  const struct {
+    int width;
+    int height;
+    UUPoint read;  // as stored
+  } sizes[] = {{1600, 1200, {1600, 1200}},
+               {1920, 1080, {1920, 1080}},
+               {2048, 1024, {2048, 1024}},
+               {2048, 1025, {256, 129}}};
+  for (const auto& size : sizes) {
+    for (const auto& c : kUprightCases) {
+      SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                   " orientation " + std::to_string(c.orientation));
+      WriteQuarters(Host("p.jpg"), size.width, size.height, c.orientation);
+      const ProgramPool pool;
+      UUOwned<MMBitmapWithPixels> bitmap(VPLReadJpegFileToFit(Path("p.jpg").c_str(), kCell));
+      ASSERT_TRUE(bitmap);
+      const UUPoint read = c.turned ? UUPoint{size.read.mY, size.read.mX} : size.read;
+      ASSERT_EQ(bitmap->mRect, UURect(0, 0, read.mX, read.mY));
+      EXPECT_LT(pool.GetPeakBytesInUse(), 2 * 4 * read.mX * read.mY);
+      EXPECT_EQ(QuarterAt(*bitmap, 0, 0), c.topLeft);
+      EXPECT_EQ(QuarterAt(*bitmap, read.mX - 1, 0), c.topRight);
+      EXPECT_EQ(QuarterAt(*bitmap, read.mX - 1, read.mY - 1), jpeg_test::Opposite(c.topLeft));
+      EXPECT_EQ(QuarterAt(*bitmap, 0, read.mY - 1), jpeg_test::Opposite(c.topRight));
+    }
   }
 }
 

@@ -216,6 +216,35 @@ TEST(VPLUserTextureTest, AWidePanoramaShowsWithTheProgramsPool) {
   EXPECT_TRUE(texture.Draw(cell.Get()));
 }
 
+// A photo of about 2 million pixels, which the chooser reads whole, that
+// its camera names turned a quarter right: with the program's own pool
+// current, its cell shows it upright, the quarters where the child held
+// them, and the pool never held two such pictures at once: it cannot,
+// beside what the running program keeps in it.
+TEST(VPLUserTextureTest, ATurnedPhotoShowsUprightWithTheProgramsPool) {
+  constexpr int32_t kCellSide = 128;
+  constexpr int kTurnedRight = 6;
+  constexpr int kWidth = 1920;
+  constexpr int kHeight = 1080;
+  const shell_test::ShellScripts extensions;
+  ScratchDirectory scratch;
+  jpeg_test::WriteQuarters(scratch.HostPath(kPicture), kWidth, kHeight, kTurnedRight);
+  const ProgramPool pool;
+  const VPLUserTexture texture(scratch.Directory(), kPicture);
+  UUOwned<MMSurface> cell(
+      WinMMCreateOffscreenSurface(32, UURect(0, 0, kCellSide, kCellSide), AFPalette()));
+  ASSERT_TRUE(texture.Draw(cell.Get()));
+  EXPECT_LT(pool.GetPeakBytesInUse(), 2 * 4 * kWidth * kHeight);
+  const auto quarterAt = [&](int32_t x, int32_t y) {
+    const uint32_t pixel = shell_test::SurfacePixel(*cell, x, y);
+    const uint8_t bgr[] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+                           static_cast<uint8_t>(pixel >> 16)};
+    return jpeg_test::QuarterOf(bgr);
+  };
+  EXPECT_EQ(quarterAt(kCellSide / 4, kCellSide / 4), jpeg_test::kBlue);
+  EXPECT_EQ(quarterAt(3 * kCellSide / 4, kCellSide / 4), jpeg_test::kRed);
+}
+
 // A BMP of 32 bits whose fourth byte is 255, as many writers store it, in
 // the Textures folder: its cell in the chooser shows its own colours, not
 // white.
