@@ -195,9 +195,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 // A named semaphore is one per user across processes: a lock file in
 // $XDG_RUNTIME_DIR (else the temporary directory) held while any handle of
 // the creating process is open, and given up by the system when that
-// process ends, however it ends. A second creation of a held name, in this
-// process or another, answers a handle of its own with
-// ERROR_ALREADY_EXISTS; a successful creation sets ERROR_SUCCESS.
+// process ends, however it ends. A name that begins "Global\" is one of
+// the machine's, across users and runtime folders, and makes no file. A
+// second creation of a held name, in this process or another, answers a
+// handle of its own with ERROR_ALREADY_EXISTS; a successful creation sets
+// ERROR_SUCCESS.
 HANDLE CreateSemaphoreA(void* security, LONG initialCount, LONG maximumCount, LPCSTR name);
 
 // ---- Process ---------------------------------------------------------------
