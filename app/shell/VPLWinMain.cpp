@@ -10,11 +10,12 @@
 #include "app/shell/VPLWorkAtTheEnd.h"
 #include "foundation/af/AFMemoryPool.h"
 #include "foundation/al/ALAllocator.h"
+#include "foundation/uu/UUDirectory.h"
 #include "foundation/uu/UUDisplayMode.h"
-#include "foundation/uu/UUFileSystem.h"
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/user.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -33,8 +34,7 @@ constexpr UINT kScreenMessage = 109;
 constexpr UINT kNoDiskSpaceMessage = 111;
 constexpr int kEnded = 0;
 constexpr int kFailed = 1;
-constexpr UINT kLibraryString = 102;
-constexpr int32_t kNameCapacity = 260;
+constexpr char kLibraryLockPrefix[] = "Global\\VPL3D Library in ";
 
 // Closes the semaphore and the lock on every way out, so that a start that
 // stopped early never keeps the next one from running.
@@ -43,41 +43,24 @@ struct HandleCloser {
 };
 using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
-// Opens the folder unshared for as long as the handle lives: kHeld, or
-// kTaken when another copy holds it, or kUnopenable.
-enum class FolderLock { kHeld, kTaken, kUnopenable };
-
-FolderLock HoldFolder(const UUDirectory& folder, OwnedHandle& lock) {
-  const HANDLE handle = CreateFileA(folder.Text(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    lock.reset(handle);
-    return FolderLock::kHeld;
-  }
-  return GetLastError() == ERROR_SHARING_VIOLATION ? FolderLock::kTaken : FolderLock::kUnopenable;
-}
-
 // The Library is one running program's: a copy started with another
-// runtime folder (and so another semaphore) finds it taken, and ends. The
-// lock is the folder that holds the Library, opened unshared, which needs
-// no file made beside it; where the child may pass through that folder but
-// not read it, the Library itself, when it stands. Every copy chooses
-// alike, and the system lets go of the lock when the program ends, however
-// it ends. Nothing is made here, so a start that stops later leaves no
-// Library behind. A folder that cannot be opened is no one's: the start
-// goes on to meet it, and says why it cannot use it.
+// runtime folder (and so another semaphore), or by another user, finds it
+// taken, and ends. The lock is a semaphore of the machine named after the
+// folder that holds the Library, as the system names it: the same for
+// every copy whatever the folder's mode and whether the Library stands
+// yet, and let go by the system when the program ends, however it ends.
+// Nothing is made for it, so a start that stops later leaves no Library
+// behind. A lock that cannot be had keeps no start back: the start goes on
+// to meet the folders, and says why it cannot use them.
 bool LibraryIsFree(OwnedHandle& lock) {
   UUDirectory base;
   if (!VPLGetUserFoldersBase(base)) return true;
-  const FolderLock held = HoldFolder(base, lock);
-  if (held != FolderLock::kUnopenable) return held == FolderLock::kHeld;
-  UUDirectory library;
-  char name[kNameCapacity];
-  if (LoadStringA(nullptr, kLibraryString, name, kNameCapacity) <= 0 ||
-      !UUGetSubdirectory(base, name, library)) {
-    return true;
-  }
-  return HoldFolder(library, lock) != FolderLock::kTaken;
+  // A name refuses a backslash after its namespace; a path holds no slash,
+  // so a slash stands for a backslash alone.
+  std::string path = base.Text();
+  std::replace(path.begin(), path.end(), '\\', '/');
+  lock.reset(CreateSemaphoreA(nullptr, 0, 1, (kLibraryLockPrefix + path).c_str()));
+  return GetLastError() != ERROR_ALREADY_EXISTS;
 }
 
 // A termination request closes the window as the child's close would.

@@ -195,9 +195,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 // A named semaphore is one per user across processes: a lock file in
 // $XDG_RUNTIME_DIR (else the temporary directory) held while any handle of
 // the creating process is open, and given up by the system when that
-// process ends, however it ends. A second creation of a held name, in this
-// process or another, answers a handle of its own with
-// ERROR_ALREADY_EXISTS; a successful creation sets ERROR_SUCCESS.
+// process ends, however it ends. A name that begins "Global\" is one of
+// the machine's, across users and runtime folders, and makes no file. A
+// second creation of a held name, in this process or another, answers a
+// handle of its own with ERROR_ALREADY_EXISTS; a successful creation sets
+// ERROR_SUCCESS.
 HANDLE CreateSemaphoreA(void* security, LONG initialCount, LONG maximumCount, LPCSTR name);
 
 // ---- Process ---------------------------------------------------------------
@@ -277,9 +279,6 @@ constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD OPEN_ALWAYS = 4;
 constexpr DWORD TRUNCATE_EXISTING = 5;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
-// Lets an open of an existing folder for reading alone (OPEN_EXISTING)
-// succeed, so that its share mode keeps the folder for one user.
-constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS = 0x02000000;
 constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
 constexpr DWORD FILE_END = 2;
@@ -311,8 +310,8 @@ constexpr DWORD ERROR_IO_DEVICE = 1117;
 
 // Fails with ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND (a missing
 // directory or an unmappable path), ERROR_ACCESS_DENIED (also for a
-// directory, but for FILE_FLAG_BACKUP_SEMANTICS), ERROR_FILE_EXISTS (CREATE_NEW),
-// ERROR_SHARING_VIOLATION and the mapped errno.
+// directory), ERROR_FILE_EXISTS (CREATE_NEW), ERROR_SHARING_VIOLATION and
+// the mapped errno.
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, void* security, DWORD disposition,
                    DWORD flags, HANDLE templateFile);
 // Reads until n bytes or the end of the file: fewer bytes read is success.

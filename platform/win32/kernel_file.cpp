@@ -97,18 +97,6 @@ bool ParentExists(const std::string& hostPath) {
   return stat(hostPath.substr(0, slash).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// A folder opens only where the flag asks for one and the open only reads
-// what stands; anything else at the path opens as a file does.
-int OpenFileOrFolder(const std::string& hostPath, DWORD access, DWORD disposition, DWORD flags) {
-  const bool folder = (flags & FILE_FLAG_BACKUP_SEMANTICS) != 0 && (access & GENERIC_WRITE) == 0 &&
-                      disposition == OPEN_EXISTING;
-  if (folder) {
-    const int descriptor = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0 || (errno != ENOTDIR && errno != ENOENT)) return descriptor;
-  }
-  return OpenRegularFile(hostPath, OpenFlags(access, disposition), 0666);
-}
-
 HANDLE Fail(DWORD error) {
   SetLastError(error);
   return INVALID_HANDLE_VALUE;
@@ -137,15 +125,16 @@ void FailReadsOfFile(const std::string& hostPath, uint32_t error, int count) {
 
 using namespace vpl::platform;
 
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, void*, DWORD disposition,
-                   DWORD flags, HANDLE) {
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, void*, DWORD disposition, DWORD,
+                   HANDLE) {
   FileSystemStep();
   const std::string hostPath = ToHostPath(path);
   if (hostPath.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-  if (OpenFlags(access, disposition) < 0) return Fail(ERROR_INVALID_PARAMETER);
-  // Anything else that is not a regular file is refused with
-  // ERROR_ACCESS_DENIED.
-  const int descriptor = OpenFileOrFolder(hostPath, access, disposition, flags);
+  const int flags = OpenFlags(access, disposition);
+  if (flags < 0) return Fail(ERROR_INVALID_PARAMETER);
+  // A folder, like anything else that is not a regular file, is refused
+  // with ERROR_ACCESS_DENIED.
+  const int descriptor = OpenRegularFile(hostPath, flags, 0666);
   if (descriptor < 0) {
     if (errno == ENOENT && !ParentExists(hostPath)) return Fail(ERROR_PATH_NOT_FOUND);
     return Fail(Win32ErrorFromErrno(errno));

@@ -1,15 +1,15 @@
 // The program itself, started as a process from a folder of the test's own
 // (a copy of the program beside the build's data files): a second copy
-// ends silently, also on the same Library from another runtime folder and
-// where no lock file can be made, and a lock file that cannot be opened
-// keeps no start back; a killed one leaves no lock behind; started as an
-// ordinary user, it goes on without the folders a child does not need to
-// draw, names a book it passes over, names the Library and the reason in
-// its box and lines when it cannot have it, and says once that its log
-// cannot be written; a damaged data file stops the start with its box, which
-// goes with a program killed alone; a headless run
-// logs the 3D device it got and says what the machine lacks, and the run
-// script says at once when there is no display; on a real X display it
+// ends silently, also on the same Library from another runtime folder,
+// whatever the data folder's mode at each start, and a lock file that
+// cannot be opened keeps no start back; a killed one leaves no lock
+// behind; started as an ordinary user, it goes on without the folders a
+// child does not need to draw, names a book it passes over, names the
+// Library and the reason in its box and lines when it cannot have it, and
+// says once that its log cannot be written; a damaged data file stops the
+// start with its box, which goes with a program killed alone; a headless
+// run logs the 3D device it got and says what the machine lacks, and the
+// run script says at once when there is no display; on a real X display it
 // opens its 800 x 600 window, makes its folders and log, ends cleanly when
 // the window is closed, and a termination request ends the run as a close
 // does, keeping the block a child just made.
@@ -492,19 +492,36 @@ TEST(VPL3DProgramTest, ALockFileThatCannotBeOpenedKeepsNoStartBack) {
   }
 }
 
-// Where no file can be made beside the Library (a data folder of mode
-// 555, or 311, which the child may pass through but not read), a copy
-// started with another runtime folder still finds the Library taken: it
+struct SharedLibraryCase {
+  const char* name;
+  // The user folder the data folder lacks at the first start, or "".
+  const char* missing;
+  fs::perms atFirstStart;
+  fs::perms atSecondStart;
+};
+
+// Whatever the data folder's mode at each start (one where no file can be
+// made beside the Library, 555, or 311, which the child may pass through
+// but not read) and whether the Library stands yet, a copy started beside
+// a running one with another runtime folder finds the Library taken: it
 // ends at once without a word, and the first runs on.
-TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyWhereNoLockFileCanBeMade) {
+TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyWhateverTheDataFoldersModeAtEachStart) {
+  const std::vector<SharedLibraryCase> cases = {
+      {"555", "", fs::perms(0555), fs::perms(0555)},
+      {"311", "", fs::perms(0311), fs::perms(0311)},
+      {"311, without a Library", "Library", fs::perms(0311), fs::perms(0311)},
+      {"755, then 311", "", fs::perms(0755), fs::perms(0311)},
+      {"311, then 755", "", fs::perms(0311), fs::perms(0755)},
+      {"755, then 000", "", fs::perms(0755), fs::perms::none},
+  };
   setenv("VPL3D_TEST", "1", 1);
-  for (const fs::perms mode : {fs::perms(0555), fs::perms(0311)}) {
-    SCOPED_TRACE(static_cast<int>(mode));
+  for (const SharedLibraryCase& c : cases) {
+    SCOPED_TRACE(c.name);
     ProgramFolder folder("nolockfile");
     fs::create_directories(folder.Path() / "run1");
     fs::create_directories(folder.Path() / "run2");
-    const fs::path data = ReadOnlyDataFolderWithout(folder, "");
-    fs::permissions(data, mode);
+    const fs::path data = ReadOnlyDataFolderWithout(folder, c.missing);
+    fs::permissions(data, c.atFirstStart);
     pid_t first = -1;
     {
       RuntimeFolder runtime(folder.Path() / "run1");
@@ -513,14 +530,16 @@ TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyWhereNoLockFileCanBeMade) {
     ASSERT_GT(first, 0);
     ASSERT_TRUE(WaitUntil(folder, first, [&] { return NamesADevice(ReadFile(data / kLogName)); }))
         << ReadFile(folder.ErrorOutput());
+    fs::permissions(data, c.atSecondStart);
     const fs::path errors = folder.Path() / "second.txt";
     RuntimeFolder runtime(folder.Path() / "run2");
     const pid_t second = SpawnAsOrdinaryUser(folder, errors);
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), kEnded);
-    EXPECT_EQ(ReadFile(errors).find("Vantry"), std::string::npos);
+    EXPECT_EQ(ReadFile(errors).find("Vantry"), std::string::npos) << ReadFile(errors);
     EXPECT_TRUE(vpl::test::ChildRuns(first));
     Kill(first);
+    fs::permissions(data, fs::perms::owner_all);
   }
 }
 

@@ -102,45 +102,6 @@ TEST_F(FileSharingTest, ARefusedCreateLeavesTheFileAlone) {
   CloseHandle(created);
 }
 
-struct FolderOpenCase {
-  const char* name;
-  DWORD access;
-  DWORD disposition;
-  DWORD flags;
-};
-
-// A folder opens to read as it stands with the flag that asks for one, and
-// its share mode keeps it for that handle; every other open of it is
-// refused, as a folder always was.
-TEST(FolderSharingTest, AFolderOpensToReadWithBackupSemanticsAndMeetsShareModes) {
-  std::random_device random;
-  const fs::path host = fs::temp_directory_path() / ("vplsharedir" + std::to_string(random()));
-  fs::create_directory(host);
-  const std::string path = vpl::platform::ToWindowsPath(host.string());
-  const auto open = [&](DWORD access, DWORD disposition, DWORD flags) {
-    return CreateFileA(path.c_str(), access, kShareNone, nullptr, disposition, flags, nullptr);
-  };
-  const HANDLE held = open(kRead, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(open(kRead, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
-  const FolderOpenCase refused[] = {
-      {"without the flag", kRead, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL},
-      {"to write", kReadWrite, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS},
-      {"to make it", kRead, OPEN_ALWAYS, FILE_FLAG_BACKUP_SEMANTICS},
-  };
-  CloseHandle(held);
-  for (const FolderOpenCase& c : refused) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(open(c.access, c.disposition, c.flags), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  }
-  const HANDLE again = open(kRead, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-  EXPECT_NE(again, INVALID_HANDLE_VALUE);
-  CloseHandle(again);
-  fs::remove(host);
-}
-
 // Another process that holds the file for writing alone refuses this
 // process's writers until it closes it.
 TEST_F(FileSharingTest, ShareModesHoldBetweenProcesses) {
