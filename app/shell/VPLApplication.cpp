@@ -28,7 +28,7 @@ namespace {
 std::atomic<bool> gSessionEnding{false};
 std::mutex gSessionSaveMutex;
 std::optional<std::string> gSessionSaveFailure;  // guarded by gSessionSaveMutex
-std::string gSessionWorkKeptElsewhere;           // guarded by gSessionSaveMutex
+std::string gWorkKeptElsewhere;                  // guarded by gSessionSaveMutex
 
 constexpr int32_t kClientWidth = 800;
 constexpr int32_t kClientHeight = 600;
@@ -104,10 +104,6 @@ std::optional<std::string> VPLSessionSaveFailure() {
 }
 
 void VPLNoteWorkKeptElsewhere(const std::string& refused, const std::string& kept) {
-  if (VPLSessionEnding()) {
-    const std::lock_guard lock(gSessionSaveMutex);
-    gSessionWorkKeptElsewhere = kept;
-  }
   if (VPLCurrentApplication == nullptr) return;
   std::string text = "The work";
   if (!refused.empty())
@@ -116,16 +112,24 @@ void VPLNoteWorkKeptElsewhere(const std::string& refused, const std::string& kep
   VPLCurrentApplication->WriteLogLine(text.c_str());
 }
 
-std::string VPLSessionWorkKeptElsewhere() {
+// The preferences the program opened may be in another thread's hands:
+// the number goes through a key of its own.
+void VPLKeepSketchbookForTheNextStart(int32_t number, const std::string& kept) {
+  VPLPreferences::SetSketchbookNumberFromAnyThread(number);
   const std::lock_guard lock(gSessionSaveMutex);
-  return gSessionWorkKeptElsewhere;
+  gWorkKeptElsewhere = kept;
+}
+
+std::string VPLWorkKeptElsewhere() {
+  const std::lock_guard lock(gSessionSaveMutex);
+  return gWorkKeptElsewhere;
 }
 
 void VPLResetSessionEndingForTest() {
   gSessionEnding = false;
   const std::lock_guard lock(gSessionSaveMutex);
   gSessionSaveFailure.reset();
-  gSessionWorkKeptElsewhere.clear();
+  gWorkKeptElsewhere.clear();
 }
 
 VPLApplication::VPLApplication(ALAllocator* allocator, int32_t) : AFApplication(allocator) {

@@ -111,10 +111,14 @@ void VPLNoteSessionSaveFailed(const std::string& sketchName);
 // every such save stored the work.
 std::optional<std::string> VPLSessionSaveFailure();
 // Work its own sketch could not take (empty when there was none) was kept
-// in another: the log says so, and a session's end names where it went.
-// From any thread.
+// in another: the log says so. From the program's own threads.
 void VPLNoteWorkKeptElsewhere(const std::string& refused, const std::string& kept);
-// The sketch a save at the session's end kept the work in, in place of its
-// own; empty when none.
-std::string VPLSessionWorkKeptElsewhere();
+// Work its own book refused went to the sketch `kept`, in the Library's
+// book `number`: that book becomes the one used last, which the next start
+// opens, and the end names the sketch. Every save that keeps work so comes
+// here. From any thread.
+void VPLKeepSketchbookForTheNextStart(int32_t number, const std::string& kept);
+// The sketch a save of the run last kept the work in, in place of its own;
+// empty when none.
+std::string VPLWorkKeptElsewhere();
 void VPLResetSessionEndingForTest();

@@ -81,8 +81,9 @@ void VPLApplication::OpenLog() {
                VPLHostPathText(mUserFoldersBase.Text()).c_str(), AFFormatSystemError(error));
 }
 
-// The library opens on the sketchbook the child used last; a number the
-// library no longer holds opens the first one.
+// The library opens on the sketchbook the child used last, or on the one
+// that took its work when the child may no longer write in it; a number
+// the library no longer holds opens the first one.
 bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
   mLibrary = std::make_unique<VPLSketchbookLibrary>(folder);
   const bool loaded = mLibrary->Load(true);
@@ -95,8 +96,7 @@ bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
   }
   int32_t number = 0;
   if (mPreferences != nullptr) mPreferences->GetSketchbookNumber(number);
-  if (number < 0 || number >= mLibrary->GetSketchbookCount()) number = 0;
-  mLibrary->SelectSketchbookAt(number);
+  mLibrary->SelectSketchbookToStartAt(number);
   return true;
 }
 

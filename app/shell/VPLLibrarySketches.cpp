@@ -91,9 +91,10 @@ bool VPLLibrarySketches::WriteInto(VPLCreation& creation, const MMBitmap* thumbn
                               : sketch->WriteKeepingThumbnail(record);
 }
 
-// A new book that cannot take the work either goes again, and the book
-// the work came from is current again. Work written keeping its thumbnail
-// takes the refused sketch's along.
+// The book made before to take this book's work takes it again, else a
+// new one; the book that took it is the one the next start opens. When
+// neither can, the book the work came from is current again. Work written
+// keeping its thumbnail takes the refused sketch's along.
 bool VPLLibrarySketches::KeepInNewSketchbook(VPLCreation& creation, const MMBitmap* thumbnail,
                                              const std::string& refused) {
   VPLSketchbook* own = Book();
@@ -103,15 +104,44 @@ bool VPLLibrarySketches::KeepInNewSketchbook(VPLCreation& creation, const MMBitm
     kept = Current()->ThumbnailToKeep(pixels);
     thumbnail = &kept;
   }
-  if (!mLibrary.SelectNewSketchbook()) return false;
-  VPLSketchbook* made = Book();
-  if (WriteInto(creation, thumbnail)) {
-    VPLNoteWorkKeptElsewhere(refused, GetCurrentSketchName());
-    return true;
+  if (!KeepInBookTakingTheWork(own, creation, thumbnail) &&
+      !KeepInMadeSketchbook(own, creation, thumbnail)) {
+    BackTo(own);
+    return false;
   }
-  mLibrary.RemoveSketchbook(made);
-  if (own != nullptr) mLibrary.SelectSketchbook(own);
+  VPLNoteWorkKeptElsewhere(refused, GetCurrentSketchName());
+  VPLKeepSketchbookForTheNextStart(mLibrary.GetCurrentIndex(), GetCurrentSketchName());
+  return true;
+}
+
+// The work goes to a new sketch of that book, beside what it holds; a
+// sketch that cannot take it goes again.
+bool VPLLibrarySketches::KeepInBookTakingTheWork(VPLSketchbook* own, VPLCreation& creation,
+                                                 const MMBitmap* thumbnail) {
+  VPLSketchbook* taking = own != nullptr ? mLibrary.BookTakingWorkOf(*own) : nullptr;
+  VPLSketch* made = nullptr;
+  if (taking == nullptr || !mLibrary.SelectSketchbook(taking) || !taking->NewSketch(made) ||
+      !taking->SelectSketch(made)) {
+    return false;
+  }
+  if (WriteInto(creation, thumbnail)) return true;
+  taking->RemoveSketch(made);
   return false;
+}
+
+// A new book that cannot take the work either goes again.
+bool VPLLibrarySketches::KeepInMadeSketchbook(VPLSketchbook* own, VPLCreation& creation,
+                                              const MMBitmap* thumbnail) {
+  if (!BackTo(own) || !mLibrary.SelectNewSketchbook()) return false;
+  VPLSketchbook* made = Book();
+  if (WriteInto(creation, thumbnail)) return true;
+  mLibrary.RemoveSketchbook(made);
+  return false;
+}
+
+// A book already current is left loaded as it stands.
+bool VPLLibrarySketches::BackTo(VPLSketchbook* own) {
+  return own == nullptr || Book() == own || mLibrary.SelectSketchbook(own);
 }
 
 // The record is written as a save writes it, which marks the creation

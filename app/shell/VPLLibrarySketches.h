@@ -38,6 +38,11 @@ class VPLLibrarySketches : public VPLSketchTarget {
   bool WriteInto(VPLCreation& creation, const MMBitmap* thumbnail);
   bool KeepInNewSketchbook(VPLCreation& creation, const MMBitmap* thumbnail,
                            const std::string& refused);
+  bool KeepInBookTakingTheWork(VPLSketchbook* own, VPLCreation& creation,
+                               const MMBitmap* thumbnail);
+  bool KeepInMadeSketchbook(VPLSketchbook* own, VPLCreation& creation, const MMBitmap* thumbnail);
+  // Makes the book the work came from current again; false when it cannot.
+  bool BackTo(VPLSketchbook* own);
 
   VPLSketchbookLibrary& mLibrary;
   // The sketch whose file the creation read only in part, empty when none.

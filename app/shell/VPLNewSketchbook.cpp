@@ -46,7 +46,7 @@ bool MakeBookFolder(const VPLNewSketchbook& book, UUDirectory& folder) {
 bool VPLMakeSketchbook(const VPLNewSketchbook& book, VPLSketchCreation* first,
                        const MMBitmap* thumbnail, UUDirectory& folder, char* sketchName) {
   if (!MakeBookFolder(book, folder)) return false;
-  if (VPLSketchbook::WriteIndex(folder, VPLSketchTimeNow(), book.cover) &&
+  if (VPLSketchbook::WriteIndex(folder, VPLSketchTimeNow(), book.cover, book.refusedBook) &&
       VPLSketchbook::WriteNewSketch(folder, book.sketchWord.c_str(), first, thumbnail,
                                     sketchName)) {
     return true;

@@ -20,6 +20,9 @@ struct VPLNewSketchbook {
   // Its place among the Library's books, the newest: the sketchbook
   // number a start opens it by.
   int32_t number = 0;
+  // The folder name of the book whose refused work it is made to take:
+  // a later refusal of that book, and the start, find it by that.
+  std::string refusedBook;
 };
 
 // Makes the book with its first sketch holding the creation's record, or

@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -23,6 +24,19 @@ struct TemporaryFileCollector : UUDirectoryEntryProcessor {
     return true;
   }
 };
+
+// The longest folder name the index names.
+constexpr size_t kLongestBookName = 255;
+
+// A name cut short, or holding a NUL, names no book.
+std::string ReadRefusedBook(UUFile& index) {
+  uint8_t length = 0;
+  if (!index.Read(&length, 1) || length == 0) return std::string();
+  std::string name(length, '\0');
+  if (!index.Read(name.data(), length) || name.find('\0') != std::string::npos)
+    return std::string();
+  return name;
+}
 
 bool OlderThan(VPLSketch* const* a, VPLSketch* const* b) {
   return (*a)->GetCreationTime() < (*b)->GetCreationTime();
@@ -55,7 +69,9 @@ VPLSketchbook::VPLSketchbook(const UUDirectory& directory) {
   int16_t fields[2] = {};
   if (index.ReadInt32s(&time, 1)) mCreationTime = time;
   if (index.ReadInt16s(fields, 1)) mCoverNumber = fields[0];
-  if (index.ReadInt16s(fields + 1, 1)) mCurrentIndex = fields[1];
+  if (!index.ReadInt16s(fields + 1, 1)) return;
+  mCurrentIndex = fields[1];
+  mRefusedBook = ReadRefusedBook(index);
 }
 
 VPLSketchbook::~VPLSketchbook() { ReleaseSketches(); }
@@ -248,9 +264,17 @@ int32_t VPLSketchbook::GetCurrentIndex() const {
   return i;
 }
 
-bool VPLSketchbook::WriteIndex(const UUDirectory& directory, int32_t creationTime, int16_t cover) {
+// A name too long for its length byte is left out: the book is made all
+// the same, only not found as the one that takes the other's work.
+bool VPLSketchbook::WriteIndex(const UUDirectory& directory, int32_t creationTime, int16_t cover,
+                               const std::string& refusedBook) {
   VPLSafeFile file(directory);
+  UUFile& stream = file.Stream();
   const int16_t fields[2] = {cover, 0};
-  return file.Stream().WriteInt32s(&creationTime, 1) && file.Stream().WriteInt16s(fields, 2) &&
-         file.Replace(kVPLSketchbookIndexName);
+  if (!stream.WriteInt32s(&creationTime, 1) || !stream.WriteInt16s(fields, 2)) return false;
+  if (!refusedBook.empty() && refusedBook.size() <= kLongestBookName) {
+    const auto length = static_cast<uint8_t>(refusedBook.size());
+    if (!stream.Write(&length, 1) || !stream.Write(refusedBook.data(), length)) return false;
+  }
+  return file.Replace(kVPLSketchbookIndexName);
 }

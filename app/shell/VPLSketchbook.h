@@ -1,8 +1,9 @@
 #pragma once
 // A sketchbook: a folder of sketch files with its index file
 // "SketchbookIcon" (int32 creation time, int16 cover number, int16 index
-// of the current sketch), and the list of its sketches, oldest first,
-// while it is loaded.
+// of the current sketch; then, in a book made to take the work another
+// book refused, that book's folder name: a uint8 length and its bytes),
+// and the list of its sketches, oldest first, while it is loaded.
 
 #include "app/shell/VPLSketch.h"
 #include "foundation/uu/UUDirectoryEntry.h"
@@ -54,11 +55,16 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   const UUDirectory& GetDirectory() const { return mDirectory; }
   int32_t GetCreationTime() const { return mCreationTime; }
   int16_t GetCoverNumber() const { return mCoverNumber; }
+  // The folder name of the book whose refused work this one was made to
+  // take; empty when none.
+  const std::string& GetRefusedBook() const { return mRefusedBook; }
   bool IsLoaded() const { return mLoaded; }
   bool Holds(const VPLSketch* sketch) const;
 
-  // Writes a new book's whole 8-byte index file (current index 0).
-  static bool WriteIndex(const UUDirectory& directory, int32_t creationTime, int16_t cover);
+  // Writes a new book's whole index file (current index 0), naming the
+  // book whose refused work it takes when refusedBook is not empty.
+  static bool WriteIndex(const UUDirectory& directory, int32_t creationTime, int16_t cover,
+                         const std::string& refusedBook = std::string());
   // Writes a new sketch with the creation's record (none when null) and
   // the thumbnail given (a blank one when null) into the folder, under the
   // first free name of its sketches' word, written into name (260 bytes);
@@ -81,6 +87,7 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   int32_t mCreationTime = 0;
   int16_t mCoverNumber = 0;
   int16_t mCurrentIndex = 0;
+  std::string mRefusedBook;
   bool mLoaded = false;
   std::vector<std::string> mTemporaryFiles;
   // The base word of the sketch names, while the folder is listed.

@@ -10,6 +10,20 @@ bool OlderThan(VPLSketchbook* const* a, VPLSketchbook* const* b) {
   return (*a)->GetCreationTime() < (*b)->GetCreationTime();
 }
 
+// The book's folder name, as a new book's index names a refused one.
+std::string FolderName(const VPLSketchbook& book) {
+  std::string path = book.GetDirectory().Text();
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path.substr(path.find_last_of('\\') + 1);
+}
+
+// Whether the child may make a file in the book: a temporary one, made and
+// removed at once, as a save makes its own.
+bool TakesWork(const VPLSketchbook& book) {
+  VPLSafeFile probe(book.GetDirectory());
+  return probe.Stream().IsOpen();
+}
+
 }  // namespace
 
 VPLSketchbookLibrary::VPLSketchbookLibrary(const UUDirectory& directory) {
@@ -140,15 +154,30 @@ VPLNewSketchbook VPLSketchbookLibrary::NewSketchbookWith(int16_t cover) const {
 
 std::optional<VPLNewSketchbook> VPLSketchbookLibrary::NextNewSketchbook() const {
   if (mSketchbooks.Count() >= kMaxSketchbooks) return std::nullopt;
-  return NewSketchbookWith(FirstFreeCover());
+  VPLNewSketchbook book = NewSketchbookWith(FirstFreeCover());
+  if (mCurrent != nullptr) book.refusedBook = FolderName(*mCurrent);
+  return book;
+}
+
+VPLSketchbook* VPLSketchbookLibrary::BookTakingWorkOf(const VPLSketchbook& refused) const {
+  const std::string name = FolderName(refused);
+  VPLSketchbook* taking = nullptr;
+  for (VPLSketchbook* book : mSketchbooks) {
+    if (book != &refused && book->GetRefusedBook() == name) taking = book;
+  }
+  return taking;
+}
+
+bool VPLSketchbookLibrary::NewSketchbook(int16_t cover, VPLSketchbook*& position) {
+  return MakeSketchbook(NewSketchbookWith(cover), position);
 }
 
 // The book is listed only once its index and first sketch are on disk.
-bool VPLSketchbookLibrary::NewSketchbook(int16_t cover, VPLSketchbook*& position) {
+bool VPLSketchbookLibrary::MakeSketchbook(const VPLNewSketchbook& book, VPLSketchbook*& position) {
   UUDirectory folder;
   char first[kUUPathCapacity];
   if (mSketchbooks.Count() >= kMaxSketchbooks ||
-      !VPLMakeSketchbook(NewSketchbookWith(cover), nullptr, nullptr, folder, first)) {
+      !VPLMakeSketchbook(book, nullptr, nullptr, folder, first)) {
     return false;
   }
   mSketchbooks.PushBack(new VPLSketchbook(folder));
@@ -220,12 +249,24 @@ bool VPLSketchbookLibrary::SelectSketchbook(VPLSketchbook* position) {
 }
 
 bool VPLSketchbookLibrary::SelectNewSketchbook() {
+  const std::optional<VPLNewSketchbook> next = NextNewSketchbook();
   VPLSketchbook* book = nullptr;
-  return NewSketchbook(FirstFreeCover(), book) && SelectSketchbook(book);
+  return next && MakeSketchbook(*next, book) && SelectSketchbook(book);
 }
 
 bool VPLSketchbookLibrary::SelectSketchbookAt(int32_t n) {
   return SelectSketchbook(GetSketchbookAt(n < 0 ? 0 : n));
+}
+
+// Each step selects a book the one before refused; no chain, however its
+// indexes name each other, outlasts the books there are.
+void VPLSketchbookLibrary::SelectSketchbookToStartAt(int32_t n) {
+  SelectSketchbookAt(n < mSketchbooks.Count() ? n : 0);
+  for (int32_t step = 0; step < mSketchbooks.Count(); ++step) {
+    if (mCurrent == nullptr || TakesWork(*mCurrent)) return;
+    VPLSketchbook* taking = BookTakingWorkOf(*mCurrent);
+    if (taking == nullptr || !SelectSketchbook(taking)) return;
+  }
 }
 
 VPLSketchbook* VPLSketchbookLibrary::GetSketchbookAt(int32_t n) const {

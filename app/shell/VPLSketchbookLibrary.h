@@ -45,12 +45,21 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // False, the current book staying, when the book cannot be opened.
   bool SelectSketchbook(VPLSketchbook* position);
   // Makes a new book with a cover no listed book wears and makes it
-  // current: the place for work its own book cannot take.
+  // current: the place for work the current book cannot take, which the
+  // new book's index names it as taking.
   bool SelectNewSketchbook();
   // The book SelectNewSketchbook would make now, for a save that makes it
   // from the disk alone; nothing when the Library holds all it may.
   std::optional<VPLNewSketchbook> NextNewSketchbook() const;
+  // The newest book made to take the work the book refused; null when none.
+  VPLSketchbook* BookTakingWorkOf(const VPLSketchbook& refused) const;
   bool SelectSketchbookAt(int32_t n);
+  // The start's choice: the book at n, as SelectSketchbookAt selects it,
+  // the first for a number past the books; where the child may not write
+  // in it, the book made to take its work, and so on as far as such books
+  // lead. The start finds the work there when it could not store which
+  // book it went to.
+  void SelectSketchbookToStartAt(int32_t n);
   VPLSketchbook* GetSketchbookAt(int32_t n) const;
   int32_t GetCurrentIndex() const;
   int32_t GetSketchbookCount() const { return mSketchbooks.Count(); }
@@ -66,6 +75,7 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   void PassOver(VPLSketchbook& book);
   void ReleaseSketchbooks();
   VPLNewSketchbook NewSketchbookWith(int16_t cover) const;
+  bool MakeSketchbook(const VPLNewSketchbook& book, VPLSketchbook*& position);
   void TakeFolderWithoutIndex(const char* name);
   bool RestoreSketchbook(const UUDirectory& folder, int32_t time);
   bool SelectFirstOpenBook(bool createIfEmpty);

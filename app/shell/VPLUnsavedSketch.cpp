@@ -1,6 +1,6 @@
 #include "app/shell/VPLUnsavedSketch.h"
 
-#include "app/objects/VPLPreferences.h"
+#include "app/shell/VPLApplication.h"
 
 #include <atomic>
 #include <chrono>
@@ -82,9 +82,8 @@ class HeldRecord : public VPLSketchCreation {
 
 // The record into its own sketch, or into a new book's first sketch when
 // its own refuses it; `keptIn` then names that sketch. The next start
-// opens that book, as it opens the one the creation screen's save keeps
-// such work in: the work is there, and the next end keeps it there
-// instead of making one more book.
+// opens that book, as every save that keeps work so has it: the work is
+// there, and the next end keeps it there instead of making one more book.
 bool WriteHeld(Unsaved& unsaved, std::string& keptIn) {
   HeldRecord record(unsaved.record);
   if ((!unsaved.keepFirst || unsaved.sketch.Keep()) &&
@@ -99,7 +98,7 @@ bool WriteHeld(Unsaved& unsaved, std::string& keptIn) {
   char name[kUUPathCapacity];
   if (!VPLMakeSketchbook(*unsaved.newBook, &record, &thumbnail, folder, name)) return false;
   keptIn = std::string(folder.Text()) + name;
-  VPLPreferences::SetSketchbookNumberFromAnyThread(unsaved.newBook->number);
+  VPLKeepSketchbookForTheNextStart(unsaved.newBook->number, keptIn);
   return true;
 }
 
@@ -132,9 +131,9 @@ bool VPLUnsavedSketch::Write(const std::string& sketchName, const std::function<
   return stored;
 }
 
-VPLUnsavedSketch::Outcome VPLUnsavedSketch::SaveLast(std::string* sketchName, std::string* keptIn) {
+VPLUnsavedSketch::Outcome VPLUnsavedSketch::SaveLast(std::string* sketchName) {
   gWritesEnded = true;
-  return Save(sketchName, keptIn);
+  return Save(sketchName);
 }
 
 VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName, std::string* keptIn) {

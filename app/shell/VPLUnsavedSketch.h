@@ -52,5 +52,5 @@ class VPLUnsavedSketch {
   // after it, and would cut short a write begun meanwhile, leaving its
   // temporary file. A write under way is waited for as Save waits; no
   // write begins from then on. From any thread, once.
-  static Outcome SaveLast(std::string* sketchName = nullptr, std::string* keptIn = nullptr);
+  static Outcome SaveLast(std::string* sketchName = nullptr);
 };

@@ -14,8 +14,8 @@ std::optional<std::string> SessionSaveFailure() {
   return VPLHostPathText(failed->c_str());
 }
 
-// Nothing held is left to save: the work is on disk, in the sketch the
-// session's end kept it in when its own book refused it, unless the
+// Nothing held is left to save: the work is on disk, in the sketch a save
+// of the run kept it in when its own book refused it, unless the
 // session's end already failed to store it.
 vpl::platform::UnsavedWork NothingHeld(std::string& sketch) {
   const std::optional<std::string> failed = SessionSaveFailure();
@@ -50,18 +50,17 @@ std::optional<std::string> VPLWorkAtTheEnd::SketchLostAtTheSessionEnd() {
 }
 
 std::string VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd() {
-  return HostPathOrNone(VPLSessionWorkKeptElsewhere());
+  return HostPathOrNone(VPLWorkKeptElsewhere());
 }
 
 vpl::platform::UnsavedWork VPLWorkAtTheEnd::SaveWithoutTheDisplay(std::string& sketch) {
   using vpl::platform::UnsavedWork;
   std::string held;
-  std::string kept;
-  switch (VPLUnsavedSketch::SaveLast(&held, &kept)) {
+  switch (VPLUnsavedSketch::SaveLast(&held)) {
     case VPLUnsavedSketch::kNothing:
       return NothingHeld(sketch);
     case VPLUnsavedSketch::kSaved:
-      sketch = HostPathOrNone(kept);
+      sketch = VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd();
       return UnsavedWork::kSaved;
     default:
       sketch = VPLHostPathText(held.c_str());

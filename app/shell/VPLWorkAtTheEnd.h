@@ -20,8 +20,9 @@ class VPLWorkAtTheEnd {
   // store (empty when there was none), or that the session's own save
   // could not when nothing was held; nothing when the work is on disk.
   static std::optional<std::string> SketchLostAtTheSessionEnd();
-  // The sketch the session's own save, or the held copy's save above,
-  // kept the work in, in place of its own; empty when none.
+  // The sketch a save of the run (the creation screen's, the file
+  // screen's, the session's, the held copy's) last kept the work in, in
+  // place of its own; empty when none.
   static std::string SketchKeptElsewhereAtTheSessionEnd();
   // The save without the display (see ProgramStart.h). The process ends
   // right after it, with no write of the program's cut short.

@@ -7,11 +7,15 @@
 #include "tests/fuzz/SketchFileChecks.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
 const char* kFileName = "vplsketch-fuzz-input";
+// The index's fields and the name's length byte.
+constexpr size_t kNamedAfter = 9;
 
 }  // namespace
 
@@ -23,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const UUDirectory book = WriteFuzzInputFile(kVPLSketchbookIndexName, data, size);
   const VPLSketchbook sketchbook(book);
-  (void)sketchbook;
+  // The book it names is one whole folder name read after the 8 bytes and
+  // the length byte, or none.
+  const std::string& refused = sketchbook.GetRefusedBook();
+  if ((!refused.empty() && refused.size() + kNamedAfter > size) ||
+      refused.find('\0') != std::string::npos)
+    std::abort();
   return 0;
 }

@@ -2,7 +2,7 @@
 // blank sketch, a sketch with a creation record, the same with one byte of
 // its signature or of its thumbnail's sizes damaged, with its first sector
 // zeroed and with every byte of its header changed, a small thumbnail and
-// a sketchbook index.
+// a sketchbook index, plain and naming the book whose refused work it takes.
 
 #include "app/shell/VPLSketch.h"
 #include "foundation/uu/UUFile.h"
@@ -83,6 +83,8 @@ int main(int argumentCount, char** arguments) {
                        std::vector<uint8_t>(kSectorSize, 0)) &&
       WriteDamagedSeed(arguments[1], "creation", "header", 0, scrambled) &&
       WriteSketchSeed(windows, "small", 4, &creation) &&
-      WriteSeedFile(arguments[1], "index", {0, 0, 0, 0x5F, 2, 0, 3, 0});
+      WriteSeedFile(arguments[1], "index", {0, 0, 0, 0x5F, 2, 0, 3, 0}) &&
+      WriteSeedFile(arguments[1], "index-taking",
+                    {0, 0, 0, 0x5F, 2, 0, 3, 0, 4, 'B', 'o', 'o', 'k'});
   return written ? 0 : 1;
 }

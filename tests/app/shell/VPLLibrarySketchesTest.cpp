@@ -7,12 +7,17 @@
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLUnsavedSketch.h"
 #include "app/shell/VPLWorkAtTheEnd.h"
+#include "foundation/uu/UUFileSystem.h"
+#include "foundation/uu/UURegistryKey.h"
+#include "platform/win32/PathMapping.h"
 #include "platform/win32/testhooks.h"
 #include "tests/app/creation/AreaSupport.h"
 #include "tests/app/creation/CreationSupport.h"
+#include "tests/app/shell/OrdinaryUsersRegistry.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/app/support/AppFixtures.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/foundation/win/ScratchRegistry.h"
 #include "tests/support/BoundedWait.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
@@ -229,6 +234,223 @@ TEST_F(VPLLibrarySketchesTest, WorkItsBookCannotTakeGoesToANewBookWhileTheLibrar
   }
   fs::permissions(mScratch.HostPath(""), fs::perms::owner_all);
   fs::permissions(fs::path(own).parent_path(), fs::perms::owner_all);
+}
+
+// The save that meets the refusal: the creation screen's own, the file
+// screen's as it opens, or none, leaving the copy held after the change.
+enum class KeepingSave { kCreationScreen, kFileScreen, kHeldCopy };
+// How the run ends: a logout's request, or its display lost.
+enum class RunEnd { kLogout, kDisplayLost };
+
+struct NextStartCase {
+  const char* name;
+  KeepingSave save;
+  RunEnd end;
+  bool settingsWritable;
+  // An older book the child may not list (mode 300), passed over at every
+  // start, ahead of the refused one among the books.
+  bool bookPassedOver;
+};
+
+// What a run found, 0 when all held.
+enum NextStartRun {
+  kRunAsExpected,
+  kStartedInTheRefusedBook,
+  kWorkNotShown,
+  kWorkLost,
+  kEndNamesNoOtherBook,
+  kOneMoreBook
+};
+
+// A start of the program: the Library loaded and the book chosen on the
+// number the settings hold, as the program starts.
+class Started {
+ public:
+  explicit Started(const UUDirectory& folder) : mLibrary(folder) {
+    vpl::platform::RestartRegistryStore();
+    mLibrary.Load(true);
+    int32_t number = 0;
+    UURegistryKey(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE})
+        .GetInteger(kSketchbookNumberName, 0, number);
+    mLibrary.SelectSketchbookToStartAt(number);
+  }
+  VPLLibrarySketches& Sketches() { return mSketches; }
+  std::string BookFolder() const { return mLibrary.GetCurrentSketchbook()->GetDirectory().Text(); }
+
+ private:
+  VPLSketchbookLibrary mLibrary;
+  VPLLibrarySketches mSketches{mLibrary};
+};
+
+// The case's save, then its end: the sketch the end names as the work's
+// place, "lost" when it says the work is lost.
+std::string SaveAndEnd(const NextStartCase& c, AreaWorld& world) {
+  if (c.save == KeepingSave::kCreationScreen) world.Area().SaveSketch();
+  if (c.save == KeepingSave::kFileScreen) world.Area().Deactivate();
+  if (c.end == RunEnd::kDisplayLost) {
+    std::string sketch;
+    const bool lost =
+        VPLWorkAtTheEnd::SaveWithoutTheDisplay(sketch) == vpl::platform::UnsavedWork::kLost;
+    return lost ? "lost" : sketch;
+  }
+  VPLEndSession();
+  if (VPLWorkAtTheEnd::SketchLostAtTheSessionEnd()) return "lost";
+  return VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd();
+}
+
+// What a run saw: the book the start opened, the blocks the child found
+// there, and the sketch the end named.
+struct RunSeen {
+  std::string openedBook;
+  size_t shown;
+  std::string named;
+};
+
+// The child draws a block where the start opened and the run ends as the
+// case ends it. The process ends with the run, its screens left as they
+// stood.
+[[noreturn]] void RunAndEnd(const NextStartCase& c, const UUDirectory& library,
+                            const std::function<int(const RunSeen&)>& check) {
+  Started start(library);
+  const std::string opened = start.BookFolder();
+  auto* world = new AreaWorld(AreaTables(), 1, &start.Sketches());
+  const size_t shown = world->Creation().GetUserObjects().size();
+  world->Area().TakeSnapshot();
+  world->AddQuad(kPlace);
+  world->Area().Tick(0);
+  std::_Exit(check(RunSeen{.openedBook = opened, .shown = shown, .named = SaveAndEnd(c, *world)}));
+}
+
+// Work its own book refuses (mode 555) goes to another book on every path
+// the work is saved by, and the next start opens that book and shows the
+// work, whether the settings could store that book's number or not; the
+// end names where the work went. The run after keeps its work there: a
+// refused book gets one book, not one a run. Each run is a process of
+// the ordinary user's.
+TEST_F(VPLLibrarySketchesTest, TheNextStartOpensTheBookThatTookTheWorkOnEveryPath) {
+  namespace fs = std::filesystem;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
+  constexpr auto kWriteOnly = fs::perms::owner_write | fs::perms::owner_exec;
+  constexpr int32_t kLongAgo = 1000;
+  constexpr int32_t kLongerAgo = 500;
+  const NextStartCase cases[] = {
+      {"the creation screen's save, a display lost", KeepingSave::kCreationScreen,
+       RunEnd::kDisplayLost, true, false},
+      {"the file screen's save, a logout", KeepingSave::kFileScreen, RunEnd::kLogout, true, false},
+      {"the file screen's save, a logout, a book passed over", KeepingSave::kFileScreen,
+       RunEnd::kLogout, true, true},
+      {"the creation screen's save, a logout, settings refused", KeepingSave::kCreationScreen,
+       RunEnd::kLogout, false, false},
+      {"the file screen's save, a display lost, settings refused", KeepingSave::kFileScreen,
+       RunEnd::kDisplayLost, false, false},
+      {"the held copy, a logout, settings refused", KeepingSave::kHeldCopy, RunEnd::kLogout, false,
+       false},
+      {"the held copy, a display lost, settings refused", KeepingSave::kHeldCopy,
+       RunEnd::kDisplayLost, false, false},
+      {"the held copy, a display lost, settings refused, a book passed over",
+       KeepingSave::kHeldCopy, RunEnd::kDisplayLost, false, true},
+  };
+  // One case: a Library whose first book the first run drew in and quit,
+  // its number stored; the book refused, and the settings as the case has
+  // them; then two runs of the ordinary user's.
+  const auto play = [&](const NextStartCase& c) {
+    const ScratchDirectory folder;
+    const OrdinaryUsersRegistry registry;
+    VPLSketchbookLibrary first(folder.Directory());
+    first.Load(true);
+    const UUDirectory ownBook = first.GetCurrentSketchbook()->GetDirectory();
+    const std::string own = fs::path(vpl::platform::ToHostPath(ownBook.Text())).string();
+    VPLSketchbook::WriteIndex(ownBook, kLongAgo, 0);
+    first.Unload();
+    if (c.bookPassedOver) {
+      UUDirectory old;
+      UUCreateDirectory(folder.Directory(), "Old book", old);
+      VPLSketchbook::WriteIndex(old, kLongerAgo, 1);
+    }
+    UURegistryKey(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE})
+        .SetInteger(kSketchbookNumberName, c.bookPassedOver ? 1 : 0);
+    const vpl::test::HandedToOrdinaryUser handedLibrary(folder.HostPath(""));
+    const vpl::test::HandedToOrdinaryUser handedSettings(registry.HostPath());
+    fs::permissions(own, kReadOnly);
+    if (c.bookPassedOver) fs::permissions(folder.HostPath("Old book"), kWriteOnly);
+    if (!c.settingsWritable) fs::permissions(registry.SettingsPath(), kReadOnly);
+    const auto books = [&] {
+      size_t folders = 0;
+      for (const auto& entry : fs::directory_iterator(folder.HostPath("")))
+        folders += entry.is_directory() ? 1 : 0;
+      return folders;
+    };
+    const size_t before = books();
+    const int kept = vpl::test::AsOrdinaryUser([&]() -> int {
+      RunAndEnd(c, folder.Directory(), [&](const RunSeen& seen) {
+        if (seen.named == "lost") return kWorkLost;
+        return seen.named.empty() || seen.named.rfind(own, 0) == 0 ? kEndNamesNoOtherBook
+                                                                   : kRunAsExpected;
+      });
+    });
+    const int next = kept != kRunAsExpected ? kept : vpl::test::AsOrdinaryUser([&]() -> int {
+      RunAndEnd(c, folder.Directory(), [&](const RunSeen& seen) {
+        if (seen.named == "lost") return kWorkLost;
+        if (seen.openedBook == ownBook.Text()) return kStartedInTheRefusedBook;
+        if (seen.shown != 1u) return kWorkNotShown;
+        return books() == before + 1 ? kRunAsExpected : kOneMoreBook;
+      });
+    });
+    fs::permissions(own, fs::perms::owner_all);
+    fs::permissions(registry.SettingsPath(), fs::perms::owner_all);
+    return next;
+  };
+  // The cases share one process started again for them, whose child
+  // processes act; it removes what they made as root before it ends.
+  const ScratchDirectory tables;
+  const vpl::test::HandedToOrdinaryUser handedTables(tables.HostPath(""));
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        setenv("TMPDIR", tables.HostPath("").c_str(), 1);
+        int failed = kRunAsExpected;
+        for (const NextStartCase& c : cases) {
+          const int run = play(c);
+          if (run != kRunAsExpected) std::fprintf(stderr, "%s: %d\n", c.name, failed = run);
+        }
+        fs::remove_all(tables.HostPath(""));
+        std::_Exit(failed);
+      },
+      ::testing::ExitedWithCode(kRunAsExpected), "");
+}
+
+// The child opens a refused book (mode 555) on the file screen, where a
+// book was made before to take its work: the work goes to a new sketch of
+// that book, beside what it holds, which becomes the book used last; no
+// other book is made.
+TEST_F(VPLLibrarySketchesTest, WorkARefusedBookCannotTakeGoesToTheBookMadeForItsWork) {
+  namespace fs = std::filesystem;
+  const ScratchRegistry registry;
+  const std::string own = fs::path(SketchPath()).parent_path().string();
+  VPLSketchbook* refused = mLibrary.GetCurrentSketchbook();
+  ASSERT_TRUE(mLibrary.SelectNewSketchbook());
+  VPLSketchbook* taking = mLibrary.GetCurrentSketchbook();
+  ASSERT_TRUE(mLibrary.SelectSketchbook(refused));
+  // The stage's threads start before the child acts: they are root's.
+  const std::unique_ptr<AreaWorld> world = NewWorld();
+  const vpl::test::HandedToOrdinaryUser handed(std::getenv("TMPDIR"));
+  fs::permissions(own, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    const vpl::test::OrdinaryUserFileAccess child;
+    world->AddQuad(kPlace);
+    world->Area().Deactivate();
+    EXPECT_FALSE(world->Creation().IsModified());
+  }
+  fs::permissions(own, fs::perms::owner_all);
+  EXPECT_EQ(mLibrary.GetCurrentSketchbook(), taking);
+  EXPECT_EQ(taking->GetSketchCount(), 2);
+  EXPECT_EQ(mLibrary.GetSketchbookCount(), 2);
+  int32_t number = -1;
+  UURegistryKey(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE})
+      .GetInteger(kSketchbookNumberName, -1, number);
+  EXPECT_EQ(number, mLibrary.GetCurrentIndex());
+  VPLResetSessionEndingForTest();
 }
 
 // A change the child made (a tool checkpoints, then changes) is held at

@@ -622,4 +622,98 @@ TEST_F(VPLSketchbookLibraryTest, AFolderTheProgramCannotReadStays) {
   fs::permissions(LibraryPath("locked"), fs::perms::owner_all);
 }
 
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
+
+// A book as the Library holds it at a start: its index's last bytes (a
+// mark naming the book whose refused work it takes, or damage), and
+// whether the child may write in it.
+struct StartBook {
+  const char* folder;
+  std::vector<uint8_t> indexTail;
+  bool writable;
+};
+
+std::vector<uint8_t> NamingBook(const std::string& name) {
+  std::vector<uint8_t> tail{static_cast<uint8_t>(name.size())};
+  tail.insert(tail.end(), name.begin(), name.end());
+  return tail;
+}
+
+struct StartCase {
+  const char* name;
+  std::vector<StartBook> books;  // oldest first
+  const char* opened;
+};
+
+// The start opens the book the settings name, or, where the child may not
+// write in it, the book made to take its work, as far as such books lead;
+// a Library of older books, a mark cut short or naming a book in a loop
+// changes nothing else.
+TEST_F(VPLSketchbookLibraryTest, TheStartOpensTheBookThatTakesTheWorkOfARefusedOne) {
+  const std::vector<uint8_t> none;
+  const StartCase cases[] = {
+      {"a book the child may write in", {{"A", none, true}, {"B", NamingBook("A"), true}}, "A"},
+      {"a refused book", {{"A", none, false}, {"B", NamingBook("A"), true}}, "B"},
+      {"a refused book, two books taking its work",
+       {{"A", none, false}, {"B", NamingBook("A"), true}, {"C", NamingBook("A"), true}},
+       "C"},
+      {"the book taking the work refused too",
+       {{"A", none, false}, {"B", NamingBook("A"), false}, {"C", NamingBook("B"), true}},
+       "C"},
+      {"books naming each other, both refused",
+       {{"A", NamingBook("B"), false}, {"B", NamingBook("A"), false}},
+       "A"},
+      {"a refused book of an older Library", {{"A", none, false}, {"B", none, true}}, "A"},
+      {"a mark cut short", {{"A", none, false}, {"B", {5, 'A'}, true}}, "A"},
+      {"a mark holding a NUL", {{"A", none, false}, {"B", {2, 'A', 0}, true}}, "A"},
+      {"a mark naming no book", {{"A", none, false}, {"B", {0, 'A'}, true}}, "A"},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(LibraryPath(""));
+    fs::create_directory(LibraryPath(""));
+    uint8_t time = 10;
+    std::vector<std::pair<std::string, fs::perms>> modes;
+    for (const StartBook& book : c.books) {
+      PutBook(book.folder, time += 10);
+      std::vector<uint8_t> index =
+          ReadHostBytes(LibraryPath(std::string(book.folder) + "/SketchbookIcon"));
+      index.insert(index.end(), book.indexTail.begin(), book.indexTail.end());
+      WriteHostFile(LibraryPath(std::string(book.folder) + "/SketchbookIcon"), index);
+      if (!book.writable) modes.emplace_back(book.folder, kReadOnly);
+    }
+    HandOverWithModes(modes);
+    {
+      const OrdinaryUserFileAccess child;
+      VPLSketchbookLibrary library(mLibraryDirectory);
+      ASSERT_TRUE(library.Load(false));
+      library.SelectSketchbookToStartAt(0);
+      EXPECT_EQ(CurrentFolder(library), c.opened);
+    }
+    for (const StartBook& book : c.books)
+      fs::permissions(LibraryPath(book.folder), fs::perms::owner_all);
+  }
+}
+
+// A new book made for the work of the current one names it in its index,
+// which a start reads back; a book the child made names none.
+TEST_F(VPLSketchbookLibraryTest, ABookMadeForRefusedWorkNamesTheBookItTakesItFrom) {
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(true));
+  const std::string refused = CurrentFolder(library);
+  VPLSketchbook* made = nullptr;
+  ASSERT_TRUE(library.NewSketchbook(0, made));
+  ASSERT_TRUE(library.SelectNewSketchbook());
+  const std::string taking = CurrentFolder(library);
+  VPLSketchbookLibrary next(mLibraryDirectory);
+  ASSERT_TRUE(next.Load(false));
+  ASSERT_EQ(next.GetSketchbookCount(), 3);
+  for (int32_t n = 0; n < next.GetSketchbookCount(); ++n) {
+    ASSERT_TRUE(next.SelectSketchbookAt(n));
+    const VPLSketchbook& book = *next.GetCurrentSketchbook();
+    EXPECT_EQ(book.GetRefusedBook(), CurrentFolder(next) == taking ? refused : "");
+    EXPECT_EQ(next.BookTakingWorkOf(book) != nullptr, CurrentFolder(next) == refused);
+  }
+}
+
 }  // namespace

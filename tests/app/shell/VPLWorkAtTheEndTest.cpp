@@ -11,6 +11,7 @@
 #include "foundation/uu/UURegistryKey.h"
 #include "platform/win32/ForcedEnd.h"
 #include "platform/win32/testhooks.h"
+#include "tests/app/shell/OrdinaryUsersRegistry.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/foundation/win/ScratchRegistry.h"
@@ -48,8 +49,6 @@ const std::vector<uint8_t> kChanged = {1, 2, 3};
 constexpr uint8_t kHeldPattern = 1;
 constexpr char kDisplayLost[] = "The display \":1\" was lost: its server went away";
 constexpr int kOnDisk = 0;
-// Where the program keeps its preferences.
-constexpr char kPreferencesKey[] = "Software\\Vantry Interactive\\Vantry's 3D\\1.0";
 constexpr int kFailed = 1;
 
 enum class Held { kNothing, kTheChange, kTheChangeOfAFolderGone };
@@ -315,30 +314,6 @@ VPLNewSketchbook NewBookIn(const ScratchDirectory& library) {
       .library = library.Directory(), .bookWord = "Sketchbook", .sketchWord = "Sketch", .cover = 1};
 }
 
-// A registry store the ordinary user may write in, for the cases'
-// processes; the test's own store comes back after it.
-class OrdinaryUsersRegistry {
- public:
-  OrdinaryUsersRegistry() {
-    mHanded.emplace(mFolder.HostPath(""));
-    gRegistryOfTheEnd = mFolder.HostPath("");
-    setenv("XDG_CONFIG_HOME", mFolder.HostPath("").c_str(), 1);
-    vpl::platform::RestartRegistryStore();
-  }
-  ~OrdinaryUsersRegistry() {
-    setenv("XDG_CONFIG_HOME", mTestsOwn.c_str(), 1);
-    vpl::platform::RestartRegistryStore();
-  }
-  OrdinaryUsersRegistry(const OrdinaryUsersRegistry&) = delete;
-  OrdinaryUsersRegistry& operator=(const OrdinaryUsersRegistry&) = delete;
-
- private:
-  const char* const mFromEnvironment = std::getenv("XDG_CONFIG_HOME");
-  const std::string mTestsOwn = mFromEnvironment != nullptr ? mFromEnvironment : "";
-  ScratchDirectory mFolder;
-  std::optional<vpl::test::HandedToOrdinaryUser> mHanded;
-};
-
 // A change held for a sketch whose book the child may not write in (mode
 // 555) is kept in a new book of the Library, as the creation screen's save
 // keeps it, with the picture the sketch holds, and the end names the new
@@ -349,6 +324,7 @@ TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptInANewBookThatTheEndNames
   namespace fs = std::filesystem;
   constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
   const OrdinaryUsersRegistry registry;
+  gRegistryOfTheEnd = registry.HostPath();
   const std::string library = mScratch.HostPath("");
   const std::string kept = mScratch.HostPath(std::string(kNewBook) + "/" + kSketch);
   const std::string refused = mScratch.HostPath(std::string(kBook) + "/" + kSketch);
@@ -434,6 +410,7 @@ const SpoiledPictureCase kSpoiledPictureCases[] = {
 TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptWhateverItsSketchsPicture) {
   namespace fs = std::filesystem;
   const OrdinaryUsersRegistry registry;
+  gRegistryOfTheEnd = registry.HostPath();
   const std::string library = mScratch.HostPath("");
   const std::string refused = mScratch.HostPath(std::string(kBook) + "/" + kSketch);
   for (const SpoiledPictureCase& c : kSpoiledPictureCases) {
@@ -479,7 +456,7 @@ TEST_F(VPLWorkAtTheEndTest, TheNextStartOpensTheBookThatKeptTheWork) {
   EXPECT_EQ(CreationInTheNewBook(mScratch.HostPath("")), kChanged);
   int32_t number = kNoNumber;
   UURegistryKey key(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE});
-  EXPECT_TRUE(key.GetInteger("SketchbookNumber", kNoNumber, number));
+  EXPECT_TRUE(key.GetInteger(kSketchbookNumberName, kNoNumber, number));
   EXPECT_EQ(number, kPlaceOfTheNewBook);
 }
 
