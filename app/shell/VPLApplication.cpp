@@ -38,6 +38,8 @@ constexpr uint32_t kWindowStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr uint16_t kTextCollection = 2;
 constexpr uint16_t kCreditsCollection = 3;
 constexpr UINT kDataErrorMessage = 100;
+// The folder named where the user has no home to hold the settings.
+constexpr char kNoHome[] = "~";
 constexpr UINT kCloseRetryMilliseconds = 100;
 
 AFWindowClass VPLMainWindowClass{
@@ -183,11 +185,24 @@ bool VPLApplication::OpenDefault() {
   return true;
 }
 
-// A store without its name cannot keep the child's settings: the data
+// A store without its folder or its name cannot keep the child's settings.
+// Without the folder, the folder and the system's reason are said (a user
+// without a home has none: the home is named); without the name, the data
 // files are damaged, and the program says so rather than vanish.
 bool VPLApplication::OpenPreferences() {
   mPreferences = std::make_unique<VPLPreferences>();
   if (mPreferences->Open() && mPreferences->IsValid()) return true;
+  UUDirectory settings;
+  if (!UUGetWindowsDirectory(settings)) {
+    const DWORD error = GetLastError();
+    const std::string wanted = VPLSettingsFolderWanted();
+    if (wanted.empty()) {
+      SayRefused(kNoHome, kNoHome, error);
+    } else {
+      SayFolderRefused(wanted.c_str(), error);
+    }
+    return ShowWhyItCannotRun();
+  }
   VPLShowStringAlert(kDataErrorMessage, mMainWindow->GetHandle());
   return false;
 }

@@ -65,6 +65,7 @@ class VPLApplication : public AFApplication {
   void LoadUserTextures(const UUDirectory& folder);
   void OpenLog();
   void SayFolderRefused(const char* path, DWORD error);
+  void SayRefused(const std::string& folderText, const std::string& folderName, DWORD error);
   void FillServices();
   void EmptyServices();
   bool ShowWhyItCannotRun();
@@ -85,8 +86,10 @@ class VPLApplication : public AFApplication {
   int32_t mSoundSetIndex = 0;
   UUDirectory mUserFoldersBase;
   UUDirectory mExportsFolder;
-  // The last folder said to be refused, and the system's reason.
+  // The last folder said to be refused, as the lines and the box name it,
+  // and the system's reason.
   std::string mRefusedFolder;
+  std::string mRefusedFolderName;
   DWORD mRefusedError = ERROR_SUCCESS;
   MMStageWindow* mMainWindow = nullptr;
   // The stage's thread and the sound library's write lines too.

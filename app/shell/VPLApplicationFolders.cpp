@@ -37,8 +37,9 @@ bool VPLApplication::WriteLogLine(const char* text) {
 }
 
 // The folder's name in the user folders base: the one that stands there,
-// else one made. When neither can be had, the folder and the system's
-// reason are said.
+// else one made. When neither can be had, what refused it and the
+// system's reason are said: what stands under the name, or else the base
+// that would not take the new folder.
 bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
   char name[kNameCapacity];
   if (LoadStringA(nullptr, nameId, name, kNameCapacity) <= 0) return true;
@@ -48,7 +49,11 @@ bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
   }
   const DWORD error = GetLastError();
   char path[kUUPathCapacity];
-  SayFolderRefused(UUMakeFilePath(path, mUserFoldersBase, name) ? path : name, error);
+  if (error != ERROR_ALREADY_EXISTS) {
+    SayFolderRefused(mUserFoldersBase.Text(), error);
+  } else {
+    SayFolderRefused(UUMakeFilePath(path, mUserFoldersBase, name) ? path : name, error);
+  }
   return false;
 }
 
@@ -110,7 +115,13 @@ void VPLApplication::LoadUserTextures(const UUDirectory& folder) {
 // for whoever looks after the machine; the last one is kept for the box
 // of a start that cannot go on.
 void VPLApplication::SayFolderRefused(const char* path, DWORD error) {
-  mRefusedFolder = VPLHostPathText(path);
+  SayRefused(VPLHostPathText(path), VPLHostPathName(path), error);
+}
+
+void VPLApplication::SayRefused(const std::string& folderText, const std::string& folderName,
+                                DWORD error) {
+  mRefusedFolder = folderText;
+  mRefusedFolderName = folderName;
   mRefusedError = error;
   const std::string line =
       "The folder \"" + mRefusedFolder + "\" cannot be used: " + AFFormatSystemError(error);
@@ -127,7 +138,7 @@ bool VPLApplication::ShowWhyItCannotRun() {
     VPLShowStringAlert(kNoDiskSpaceMessage, owner);
     return false;
   }
-  const std::string text = "The folder \"" + mRefusedFolder +
+  const std::string text = "The folder \"" + mRefusedFolderName +
                            "\" cannot be read or written, so the program cannot run.\n"
                            "The system says: " +
                            AFFormatSystemError(mRefusedError);

@@ -51,8 +51,25 @@ std::string VPLUserFoldersBaseWanted() {
   return UUGetModuleDirectory(program) ? program.Text() : std::string();
 }
 
-std::string VPLHostPathText(const char* path) {
+std::string VPLSettingsFolderWanted() {
+  char path[MAX_PATH];
+  return SUCCEEDED(
+             SHGetFolderPathA(nullptr, CSIDL_WINDOWS | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, path))
+             ? path
+             : std::string();
+}
+
+namespace {
+
+// The path as the platform's call answers it, or as it stands.
+std::string HostPath(const char* path, DWORD (*answer)(LPCSTR, DWORD, LPSTR)) {
   char text[kHostPathCapacity];
-  const DWORD length = GetHostPathTextA(path, sizeof text, text);
+  const DWORD length = answer(path, sizeof text, text);
   return length > 0 && length < sizeof text ? std::string(text, length) : std::string(path);
 }
+
+}  // namespace
+
+std::string VPLHostPathText(const char* path) { return HostPath(path, GetHostPathTextA); }
+
+std::string VPLHostPathName(const char* path) { return HostPath(path, GetHostPathNameA); }

@@ -14,7 +14,14 @@ bool VPLGetUserFoldersBase(UUDirectory& directory);
 // none.
 std::string VPLUserFoldersBaseWanted();
 
+// The folder the program's settings are kept in, whether or not it
+// stands; empty where the user has no home to hold it.
+std::string VPLSettingsFolderWanted();
+
 // The path as this machine names it, every character as the file system
 // holds it, for the lines written to standard error and the log; the path
 // as it stands when it has no such name.
 std::string VPLHostPathText(const char* path);
+// The same path in the program's code page, for the boxes, which show
+// every character of it again.
+std::string VPLHostPathName(const char* path);

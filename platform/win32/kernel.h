@@ -453,7 +453,8 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart);
 // This layer's own: the host's path of a path (its case as found), the one
 // a person on this machine knows the file by, for the messages that name a
-// file, which the program draws in its code page; answers as
+// file, in the program's code page: a character it lacks is escaped as in
+// a file's name, which a message box shows again; answers as
 // GetFullPathNameA does.
 DWORD GetHostPathNameA(LPCSTR path, DWORD size, LPSTR buffer);
 // This layer's own: the same path in the host's own text, every character

@@ -2,11 +2,14 @@
 // names, and the one drive the host offers.
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/ErrnoMapping.h"
+#include "platform/win32/HostNames.h"
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/UserConfig.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/testhooks.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -73,19 +76,31 @@ bool IsDriveC(LPCSTR root) {
 
 namespace vpl::platform {
 
-std::string UserConfigDirectory() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
+std::string UserHomeDirectory() {
   const char* home = std::getenv("HOME");
-  std::string base;
-  if (config != nullptr && config[0] == '/') {
-    base = config;
-  } else if (home != nullptr && home[0] == '/') {
-    base = std::string(home) + "/.config";
-  } else {
+  if (home != nullptr && home[0] == '/') return home;
+  const passwd* account = getpwuid(getuid());
+  if (account != nullptr && account->pw_dir != nullptr && account->pw_dir[0] == '/')
+    return account->pw_dir;
+  return {};
+}
+
+std::string UserConfigDirectoryWanted() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return std::string(config) + "/vpl3d";
+  const std::string home = UserHomeDirectory();
+  return home.empty() ? home : home + "/.config/vpl3d";
+}
+
+std::string UserConfigDirectory() {
+  const std::string directory = UserConfigDirectoryWanted();
+  if (directory.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
   }
-  const std::string directory = base + "/vpl3d";
-  return MakeDirectories(directory) ? directory : std::string();
+  if (MakeDirectories(directory)) return directory;
+  SetLastErrorFromErrno();
+  return {};
 }
 
 void SetModuleFilePath(const std::string& hostPath) { gModuleFileOverride = hostPath; }
@@ -125,7 +140,7 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* filePart) {
 }
 
 DWORD GetHostPathNameA(LPCSTR path, DWORD size, LPSTR buffer) {
-  return AnswerHostPath(path, buffer, size, Utf8ToCp1252);
+  return AnswerHostPath(path, buffer, size, HostNameToAnsi);
 }
 
 DWORD GetHostPathTextA(LPCSTR path, DWORD size, LPSTR buffer) {
@@ -150,10 +165,7 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer) {
 
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
   const std::string host = UserConfigDirectory();
-  if (host.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return 0;
-  }
+  if (host.empty()) return 0;
   return AnswerText(WithTrailingBackslash(ToWindowsPath(host)), buffer, size);
 }
 

@@ -33,6 +33,8 @@ using LPITEMIDLIST = struct ITEMIDLIST*;
 using LPCITEMIDLIST = const struct ITEMIDLIST*;
 
 constexpr int CSIDL_DESKTOPDIRECTORY = 16;
+// The folder GetWindowsDirectoryA answers, where the program's settings are kept.
+constexpr int CSIDL_WINDOWS = 36;
 constexpr int CSIDL_LOCAL_APPDATA = 28;
 // Added to a folder's number: its path is answered whether or not it stands.
 constexpr int CSIDL_FLAG_DONT_VERIFY = 0x4000;

@@ -4,6 +4,7 @@
 
 #include "platform/win32/ErrnoMapping.h"
 #include "platform/win32/PathMapping.h"
+#include "platform/win32/UserConfig.h"
 
 #include <sys/stat.h>
 
@@ -43,8 +44,8 @@ constexpr size_t kItemSizeBytes = 2;
 std::string DesktopHostDirectory() {
   const char* desktop = std::getenv("XDG_DESKTOP_DIR");
   if (desktop != nullptr && desktop[0] == '/') return desktop;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/Desktop";
+  const std::string home = UserHomeDirectory();
+  if (!home.empty()) return home + "/Desktop";
   return {};
 }
 
@@ -53,8 +54,8 @@ std::string DesktopHostDirectory() {
 std::string LocalAppDataHostDirectory() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data != nullptr && data[0] == '/') return std::string(data) + "/vpl3d";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/vpl3d";
+  const std::string home = UserHomeDirectory();
+  if (!home.empty()) return home + "/.local/share/vpl3d";
   return {};
 }
 
@@ -68,7 +69,14 @@ bool MakeFolder(const std::string& hostPath) {
 }
 
 std::string FolderHostDirectory(int folder) {
-  return folder == CSIDL_DESKTOPDIRECTORY ? DesktopHostDirectory() : LocalAppDataHostDirectory();
+  switch (folder) {
+    case CSIDL_DESKTOPDIRECTORY:
+      return DesktopHostDirectory();
+    case CSIDL_WINDOWS:
+      return UserConfigDirectoryWanted();
+    default:
+      return LocalAppDataHostDirectory();
+  }
 }
 
 // The Windows path of an existing host directory, or empty when it is
@@ -85,7 +93,8 @@ std::string ExistingFolderPath(const std::string& hostPath) {
 }
 
 bool IsKnownFolder(int folder) {
-  return folder == CSIDL_DESKTOPDIRECTORY || folder == CSIDL_LOCAL_APPDATA;
+  return folder == CSIDL_DESKTOPDIRECTORY || folder == CSIDL_LOCAL_APPDATA ||
+         folder == CSIDL_WINDOWS;
 }
 
 // The Windows path of the special folder that stands, the program's folder

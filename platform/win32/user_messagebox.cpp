@@ -1,8 +1,11 @@
 // Message boxes: the text on standard error, and a real SDL box when a
 // display exists, otherwise an answer a test can script.
 
+#include "platform/win32/BoxFont.h"
+#include "platform/win32/BoxTextWrap.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/ForkedChildren.h"
+#include "platform/win32/HostNames.h"
 #include "platform/win32/MessageBoxEnd.h"
 #include "platform/win32/TestSwitches.h"
 #include "platform/win32/testhooks.h"
@@ -15,11 +18,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 std::mutex gBoxMutex;
+// Xlib's look-up of the locale's fonts is not its connections' own.
+std::mutex gFontMutex;
 std::atomic<bool> gClosedToEnd{false};
 int gScriptedAnswer = 0;
 int gBoxCount = 0;
@@ -69,7 +76,16 @@ Uint32 SdlFlagsOf(UINT type) {
   }
 }
 
-// Answers 0 when SDL could not show the box.
+// The desktop's box draws each line of its text as it comes, as wide as it
+// is: the text is broken into lines that fit the screen.
+std::string FittedText(const std::string& text) {
+  std::lock_guard lock(gFontMutex);
+  const vpl::platform::BoxFont font;
+  return vpl::platform::WrapBoxText(text, font.LineWidth(),
+                                    [&font](std::string_view line) { return font.Width(line); });
+}
+
+// Answers 0 when SDL could not show the box. Its texts are UTF-8.
 int ShowSdlBox(const char* text, const char* caption, UINT type) {
   std::vector<SDL_MessageBoxButtonData> buttons;
   for (const Button& button : ButtonsOf(type)) {
@@ -126,14 +142,19 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     gLastText = text;
     scripted = gScriptedAnswer;
   }
+  // The system's texts are in its code page, a name it cannot spell
+  // escaped as a file's name is: the host's own text gives every character.
+  const std::string hostText = vpl::platform::AnsiNameToHost(text);
+  const std::string hostCaption = vpl::platform::AnsiNameToHost(caption);
   // The text goes to standard error as well, so that what the person was
   // told stays on record wherever the program was started from.
-  std::fprintf(stderr, "[%s] %s\n", caption, text);
+  std::fprintf(stderr, "[%s] %s\n", hostCaption.c_str(), hostText.c_str());
   std::fflush(stderr);
   // SDL shows the box in a helper it forks, and waits for it.
   if (DisplayExists() && !gClosedToEnd) {
+    const std::string fitted = FittedText(hostText);
     const vpl::platform::HelperWatch watch;
-    const int answer = ShowSdlBox(text, caption, type);
+    const int answer = ShowSdlBox(fitted.c_str(), hostCaption.c_str(), type);
     if (answer != 0 && !gClosedToEnd) return answer;
   }
   // The escape button is the last.

@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -67,6 +68,7 @@ constexpr char kEndGraceSeconds[] = "120";
 constexpr int kEnded = 0;
 constexpr int kProgramFailed = 1;
 constexpr char kNoDiskSpaceText[] = "Not enough hard drive space to run 'Vantry's Plorvia 3D'";
+constexpr char kDataErrorText[] = "A program data error was detected";
 constexpr char kSmallScreenText[] = "requires a screen resolution of at least 800x600";
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
@@ -354,6 +356,8 @@ TEST(VPL3DProgramTest, AFolderTheChildDoesNotNeedToDrawKeepsNoStartBack) {
 struct LibraryCase {
   const char* name;
   std::function<fs::path(ProgramFolder&)> arrange;
+  // What refuses: the Library, or the folder that would not take one.
+  bool libraryRefuses;
   const char* reason;
 };
 
@@ -376,8 +380,17 @@ std::string RefusedLine(const fs::path& folder, const char* reason) {
   return "The folder \"" + folder.string() + "\" cannot be used: " + reason;
 }
 
+// The box of a start that cannot have the folder, as standard error keeps it.
+std::string CannotRunBox(const std::string& folder, const std::string& reason) {
+  return "] The folder \"" + folder +
+         "\" cannot be read or written, so the program cannot run.\n"
+         "The system says: " +
+         reason;
+}
+
 // Without its Library the program cannot run: standard error and the log
-// name the folder and the system's reason, and the box names the folder
+// name the folder that refuses (the Library, or the folder that will not
+// take a new one) and the system's reason, and the box names that folder
 // and that it cannot be read or written, where it said the disk was full.
 TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy) {
   const std::vector<LibraryCase> cases = {
@@ -388,18 +401,18 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
          fs::permissions(f.Dir() / "Library", fs::perms::none);
          return f.Dir();
        },
-       "Access is denied."},
-      {"a file named Library", [](auto& f) { return FileNamed(f, "Library"); },
+       true, "Access is denied."},
+      {"a file named Library", [](auto& f) { return FileNamed(f, "Library"); }, true,
        "Cannot create a file when that file already exists."},
       {"no Library in a data folder that cannot be written",
-       [](auto& f) { return ReadOnlyDataFolderWithout(f, "Library"); }, "Access is denied."},
+       [](auto& f) { return ReadOnlyDataFolderWithout(f, "Library"); }, false, "Access is denied."},
       {"Library of mode 555 with its only book of mode 300",
        [](auto& f) {
          BookOfMode(f, fs::perms(0300));
          fs::permissions(f.Dir() / "Library", fs::perms(0555));
          return f.Dir();
        },
-       "Access is denied."},
+       true, "Access is denied."},
   };
   setenv("VPL3D_TEST", "1", 1);
   for (const LibraryCase& c : cases) {
@@ -410,12 +423,9 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
     ASSERT_GT(program, 0);
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
     const std::string errors = ReadFile(folder.ErrorOutput());
-    const std::string line = RefusedLine(base / "Library", c.reason);
-    const std::string box = "] The folder \"" + (base / "Library").string() +
-                            "\" cannot be read or written, so the program cannot run.\n"
-                            "The system says: " +
-                            c.reason;
-    EXPECT_EQ(CountOf(errors, box), 1u) << errors;
+    const fs::path refused = c.libraryRefuses ? base / "Library" : base;
+    const std::string line = RefusedLine(refused, c.reason);
+    EXPECT_EQ(CountOf(errors, CannotRunBox(refused.string(), c.reason)), 1u) << errors;
     EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
     EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
     EXPECT_NE(ReadFile(base / kLogName).find(line + "\r\n"), std::string::npos);
@@ -444,6 +454,86 @@ TEST(VPL3DProgramTest, ADataFolderThatCannotBeMadeEndsTheStartNamingIt) {
       << errors;
   EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
   fs::permissions(folder.Path() / "data", fs::perms::owner_all);
+}
+
+// A variable of the environment taken away for the object's life.
+class WithoutVariable {
+ public:
+  explicit WithoutVariable(const char* name) : mName(name) {
+    if (const char* value = std::getenv(name)) mSaved = value;
+    unsetenv(name);
+  }
+  ~WithoutVariable() {
+    if (mSaved) setenv(mName, mSaved->c_str(), 1);
+  }
+  WithoutVariable(const WithoutVariable&) = delete;
+  WithoutVariable& operator=(const WithoutVariable&) = delete;
+
+ private:
+  const char* mName;
+  std::optional<std::string> mSaved;
+};
+
+struct SettingsCase {
+  const char* name;
+  // Arranges the environment the program starts in and answers the
+  // settings folder it cannot make; empty where this machine has no such
+  // folder to offer.
+  std::function<std::string(ProgramFolder&, std::vector<std::unique_ptr<WithoutVariable>>&)>
+      arrange;
+};
+
+// The home of the account the program runs as, which a start without
+// HOME keeps its settings in, where it does not stand.
+std::string MissingAccountHome() {
+  const passwd* account = getpwuid(vpl::test::RunsAsRoot() ? vpl::test::kOrdinaryUserId : getuid());
+  return account != nullptr && !fs::exists(account->pw_dir) ? account->pw_dir : "";
+}
+
+// A folder of settings the program cannot make ends the start with the box
+// that names it and the system's reason, never a damaged program's. Started
+// without HOME (nor a folder of settings of its own), the program keeps its
+// settings in the home the user's account names, which the ordinary user's
+// account has none of.
+TEST(VPL3DProgramTest, ASettingsFolderThatCannotBeMadeEndsTheStartNamingIt) {
+  const std::vector<SettingsCase> cases = {
+      {"no HOME",
+       [](auto&, auto& without) {
+         without.push_back(std::make_unique<WithoutVariable>("HOME"));
+         without.push_back(std::make_unique<WithoutVariable>("XDG_CONFIG_HOME"));
+         const std::string home = MissingAccountHome();
+         return home.empty() ? home : home + "/.config/vpl3d";
+       }},
+      {"a folder of settings under one that cannot be written",
+       [](auto& f, auto&) {
+         fs::create_directories(f.Path() / "locked");
+         f.HandToOrdinaryUser();
+         fs::permissions(f.Path() / "locked", fs::perms(0555));
+         setenv("XDG_CONFIG_HOME", (f.Path() / "locked" / "config").c_str(), 1);
+         return (f.Path() / "locked" / "config" / "vpl3d").string();
+       }},
+  };
+  setenv("VPL3D_TEST", "1", 1);
+  for (const SettingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder("nosettings");
+    folder.HandToOrdinaryUser();
+    pid_t program = -1;
+    std::string settings;
+    {
+      std::vector<std::unique_ptr<WithoutVariable>> without;
+      settings = c.arrange(folder, without);
+      if (!settings.empty()) program = SpawnAsOrdinaryUser(folder);
+    }
+    if (settings.empty()) continue;
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(WaitForExit(program), kProgramFailed);
+    const std::string errors = ReadFile(folder.ErrorOutput());
+    EXPECT_EQ(CountOf(errors, CannotRunBox(settings, "Access is denied.")), 1u) << errors;
+    EXPECT_EQ(errors.find(kDataErrorText), std::string::npos) << errors;
+    std::error_code ignored;
+    fs::permissions(folder.Path() / "locked", fs::perms::owner_all, ignored);
+  }
 }
 
 // A log a parent restored with sudo cannot be written: the run goes on,

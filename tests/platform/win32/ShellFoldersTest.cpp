@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,6 +25,7 @@ class ShellFoldersTest : public ::testing::Test {
     Save("HOME", mHome);
     Save("XDG_DESKTOP_DIR", mDesktop);
     Save("XDG_DATA_HOME", mData);
+    Save("XDG_CONFIG_HOME", mConfig);
     std::string pattern = (std::filesystem::temp_directory_path() / "vplshellXXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     char resolved[PATH_MAX];
@@ -34,6 +38,7 @@ class ShellFoldersTest : public ::testing::Test {
     Restore("HOME", mHome);
     Restore("XDG_DESKTOP_DIR", mDesktop);
     Restore("XDG_DATA_HOME", mData);
+    Restore("XDG_CONFIG_HOME", mConfig);
     std::filesystem::remove_all(mRoot);
   }
   static void Save(const char* name, std::optional<std::string>& value) {
@@ -70,6 +75,7 @@ class ShellFoldersTest : public ::testing::Test {
   std::optional<std::string> mHome;
   std::optional<std::string> mDesktop;
   std::optional<std::string> mData;
+  std::optional<std::string> mConfig;
 };
 
 TEST_F(ShellFoldersTest, TheDesktopIsFoundWhereTheUserKeepsIt) {
@@ -135,6 +141,36 @@ TEST_F(ShellFoldersTest, TheUsersDataFolderIsMadeOrNamedWithWhyItCannotBe) {
       SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, path),
       S_OK);
   EXPECT_EQ(path, vpl::platform::ToWindowsPath(blocked));
+}
+
+// The folders of the user's data and settings are the home's, and a start
+// without HOME has the home the user's account names; the settings' folder
+// is named where it need not stand, as the data's is.
+TEST_F(ShellFoldersTest, TheUsersFoldersAreInTheAccountsHomeWithoutHome) {
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    std::string home;
+  } cases[] = {
+      {"HOME", [] {}, mRoot},
+      {"no HOME", [] { unsetenv("HOME"); }, account->pw_dir},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    char path[MAX_PATH] = "";
+    EXPECT_EQ(
+        SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, path),
+        S_OK);
+    EXPECT_EQ(path, vpl::platform::ToWindowsPath(c.home + "/.local/share/vpl3d"));
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_WINDOWS | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, path),
+              S_OK);
+    EXPECT_EQ(path, vpl::platform::ToWindowsPath(c.home + "/.config/vpl3d"));
+  }
 }
 
 }  // namespace
