@@ -83,7 +83,12 @@ pid_t AReapedChild() {
 
 TEST(OwnChildTest, RefusesEveryIdThatIsNoChildOfTheTest) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(AskOfIdsThatAreNoChild(), ::testing::ExitedWithCode(kEachRefused), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        AskOfIdsThatAreNoChild();
+      },
+      ::testing::ExitedWithCode(kEachRefused), "");
 }
 
 TEST(OwnChildTest, AChildThatRunsIsSeenSignalledAndReapedOnce) {

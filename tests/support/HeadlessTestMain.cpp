@@ -5,9 +5,11 @@
 // began with, a registry read afresh, an empty message queue, and every
 // file a test writes in the temporary directory, the user's configuration,
 // data and runtime folders landing in folders of that test's own, within a
-// folder of this process removed at the end.
+// folder of this process removed at the end, whatever modes a test left
+// in it.
 
 #include "platform/win32/testhooks.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +108,10 @@ int main(int argc, char** argv) {
     testing::UnitTest::GetInstance()->listeners().Append(new FreshStartForEachTest(folder));
   }
   const int result = RUN_ALL_TESTS();
-  std::error_code ignored;
-  if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  if (!folder.empty()) {
+    vpl::test::OpenForRemoval(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
   return result;
 }

@@ -6,7 +6,8 @@
 // drops to the ordinary user id before it acts; the folders it works in
 // are handed to that user first, and a file "restored by a parent with
 // sudo" is taken back by root. Run as an ordinary user already, the child
-// stays who it is, and the modes alone refuse.
+// stays who it is, and the modes alone refuse; what a test left refused
+// is opened again before it is removed.
 
 #include "tests/support/OwnChild.h"
 
@@ -63,12 +64,30 @@ class HandedToOrdinaryUser {
   std::vector<std::pair<std::filesystem::path, mode_t>> mOpened;
 };
 
-// Makes the file or folder root's with the mode, as `sudo` restores it;
-// for a test that is no root, the mode alone (its owner is then the one
-// refused, as the ordinary user is).
+// Makes the file or folder root's with the mode, as `sudo` restores it.
+// A test that is no root cannot give it away: it stays the test's own,
+// with the rights the mode leaves to others as its owner's, so that the
+// test is refused what another user's file refuses the ordinary user.
 inline void MakeRootsWithMode(const std::filesystem::path& path, mode_t mode) {
-  if (RunsAsRoot()) lchown(path.c_str(), 0, 0);
-  chmod(path.c_str(), mode);
+  if (RunsAsRoot()) {
+    lchown(path.c_str(), 0, 0);
+    chmod(path.c_str(), mode);
+    return;
+  }
+  const mode_t others = mode & S_IRWXO;
+  chmod(path.c_str(), (mode & ~static_cast<mode_t>(S_IRWXU | S_IRWXG)) | others << 6 | others << 3);
+}
+
+// Gives the owner every right back on the folder and each folder under
+// it, so that a test that is no root may remove what it left refused (as
+// root, no mode refuses it).
+inline void OpenForRemoval(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  if (RunsAsRoot() || !fs::is_directory(fs::symlink_status(path, ignored))) return;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (const fs::directory_entry& entry : fs::directory_iterator(path, ignored))
+    OpenForRemoval(entry.path());
 }
 
 // In a child just forked: becomes the ordinary user, for good, when root.

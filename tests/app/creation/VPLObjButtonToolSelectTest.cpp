@@ -2,6 +2,7 @@
 
 #include "app/objects/VPLObjEventGrpCtrlScrollScripted.h"
 #include "tests/app/creation/PaletteStage.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,12 @@ class VPLObjButtonToolSelectTest : public palette_stage::PaletteTest {
 // of its own, which runs this test alone.
 TEST_F(VPLObjButtonToolSelectTest, TheFirstEngageOfTheRunChoosesMoveInRed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(EndWithTheFirstEngage(), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        EndWithTheFirstEngage();
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VPLObjButtonToolSelectTest, TheChosenToolStaysChosenAcrossEngages) {

@@ -2,6 +2,8 @@
 // A folder of the test's own for the program's named semaphore and its
 // user data and settings, so that tests and a running program never meet.
 
+#include "tests/support/OrdinaryUser.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,6 +26,7 @@ class ShellTestFolder {
   }
   ~ShellTestFolder() {
     std::error_code ignored;
+    vpl::test::OpenForRemoval(mPath);
     std::filesystem::remove_all(mPath, ignored);
   }
   ShellTestFolder(const ShellTestFolder&) = delete;

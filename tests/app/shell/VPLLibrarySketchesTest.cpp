@@ -222,12 +222,15 @@ TEST_F(VPLLibrarySketchesTest, WorkItsBookCannotTakeGoesToANewBookWhileTheLibrar
     SCOPED_TRACE(c.name);
     fs::permissions(mScratch.HostPath(""), c.libraryTakesABook ? fs::perms::owner_all : kReadOnly);
     // The process started again for the case made its own folders: it acts
-    // in a child of its own, bounded, and removes them as root before it ends.
+    // in a child of its own, bounded, and removes them before it ends.
     EXPECT_EXIT(
         {
+          vpl::test::EndByAlarmAfter();
           const int run = vpl::test::AsOrdinaryUser([&] { return save(c); });
-          fs::remove_all(tables.HostPath(""));
-          fs::remove_all(mScratch.HostPath(""));
+          for (const std::string& folder : {tables.HostPath(""), mScratch.HostPath("")}) {
+            vpl::test::OpenForRemoval(folder);
+            fs::remove_all(folder);
+          }
           std::_Exit(run);
         },
         ::testing::ExitedWithCode(kSaveAsExpected), "");
@@ -608,6 +611,7 @@ TEST_F(VPLLibrarySketchesTest, NoWriteBeginsAfterTheLastSave) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        vpl::test::EndByAlarmAfter();
         VPLUnsavedSketch::Forget();
         const std::unique_ptr<AreaWorld> world = NewWorld();
         world->Area().TakeSnapshot();
@@ -978,7 +982,10 @@ TEST_P(VPLLibrarySketchesUnreadableTest, TheSaveKeepsTheFileAsItStandsAndTheNext
   struct stat keptStatus {};
   ASSERT_EQ(stat(keptPath.c_str(), &keptStatus), 0);
   EXPECT_EQ(keptStatus.st_uid, owned.st_uid);
-  EXPECT_EQ(keptStatus.st_mode & 07777, refusal.mMode);
+  EXPECT_EQ(keptStatus.st_mode & 07777, owned.st_mode & 07777);
+  // A test that is no root reads its own file of mode 000 once it lets itself.
+  std::filesystem::permissions(keptPath, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::add);
   EXPECT_EQ(ReadHostBytes(keptPath), before);
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/al/ALAllocator.h"
 
+#include "tests/support/BoundedWait.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -129,6 +131,7 @@ using ALAllocatorDeathTest = ::testing::Test;
 TEST(ALAllocatorDeathTest, MustSucceedFailureRunsTheHandlerAndExitsWithMinusOne) {
   EXPECT_EXIT(
       {
+        vpl::test::EndByAlarmAfter();
         CountingAllocator allocator;
         allocator.mRefuse = true;
         ALSetOutOfMemoryHandler(CountingHandler);
@@ -140,6 +143,7 @@ TEST(ALAllocatorDeathTest, MustSucceedFailureRunsTheHandlerAndExitsWithMinusOne)
 TEST(ALAllocatorDeathTest, MustSucceedFailureExitsAlsoWithoutAHandler) {
   EXPECT_EXIT(
       {
+        vpl::test::EndByAlarmAfter();
         CountingAllocator allocator;
         allocator.mRefuse = true;
         ALSetOutOfMemoryHandler(nullptr);

@@ -1,6 +1,7 @@
 #include "foundation/al/ALMilliseconds.h"
 
 #include "platform/win32/winmm.h"
+#include "tests/support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,12 @@ namespace {
 // process (the threadsafe death-test style re-executes the test program).
 TEST(ALMillisecondsTest, FirstReadingIs1000) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(ALMilliseconds() == 1000 ? 0 : 1), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        std::exit(ALMilliseconds() == 1000 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(ALMillisecondsTest, ReadingsFollowTheSystemClockFromTheBase) {

@@ -4,6 +4,7 @@
 // folder, so that a test stopped half-way leaves nothing outside it.
 
 #include "foundation/uu/UUDirectory.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,10 @@ class ScratchDirectory {
     for (char& c : windows) c = c == '/' ? '\\' : c;
     mDirectory.Set(windows.c_str());
   }
-  ~ScratchDirectory() { std::filesystem::remove_all(mHostPath); }
+  ~ScratchDirectory() {
+    vpl::test::OpenForRemoval(mHostPath);
+    std::filesystem::remove_all(mHostPath);
+  }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 

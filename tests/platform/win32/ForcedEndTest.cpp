@@ -140,23 +140,39 @@ class ForcedEndTest : public ::testing::Test {
 TEST_F(ForcedEndTest, AfterTheProgramSaidItsEndTheProcessEndsWithItsStatusAndOneLine) {
   for (const int status : {0, 1}) {
     SCOPED_TRACE(status);
-    EXPECT_EXIT(ForcedEndAfterTheProgramSaidItsEnd(status), ::testing::ExitedWithCode(status),
-                "^the program's line\n$");
-    EXPECT_EXIT(ForcedEndWhileTheProgramSaves(status), ::testing::ExitedWithCode(status),
-                "^the program's line\n$");
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          ForcedEndAfterTheProgramSaidItsEnd(status);
+        },
+        ::testing::ExitedWithCode(status), "^the program's line\n$");
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          ForcedEndWhileTheProgramSaves(status);
+        },
+        ::testing::ExitedWithCode(status), "^the program's line\n$");
   }
 }
 
 TEST_F(ForcedEndTest, AProgramThatNeverSaysItsEndIsSavedAndEndedByTheForcedEnd) {
-  EXPECT_EXIT(ForcedEndWhileTheProgramNeverSaysItsEnd(),
-              ::testing::ExitedWithCode(platform_test::kForcedEnd),
-              "^saved from memory\nThe forced end; the work was saved\n$");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        ForcedEndWhileTheProgramNeverSaysItsEnd();
+      },
+      ::testing::ExitedWithCode(platform_test::kForcedEnd),
+      "^saved from memory\nThe forced end; the work was saved\n$");
 }
 
 TEST_F(ForcedEndTest, AForcedEndThatBeganFirstIsTheOnlyEndSaid) {
-  EXPECT_EXIT(TheProgramsEndAfterAForcedEndBegan(),
-              ::testing::ExitedWithCode(platform_test::kForcedEnd),
-              "^saved from memory\nThe forced end; the work was saved\n$");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        TheProgramsEndAfterAForcedEndBegan();
+      },
+      ::testing::ExitedWithCode(platform_test::kForcedEnd),
+      "^saved from memory\nThe forced end; the work was saved\n$");
 }
 
 // A desktop ends a session with a request to end and stops its server a
@@ -180,7 +196,12 @@ TEST_F(ForcedEndTest, ADisplayLostAfterARequestToEndEndsAsTheRequestAsked) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EXIT(EndAsTheCaseSays(c), ::testing::ExitedWithCode(c.status), c.word);
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          EndAsTheCaseSays(c);
+        },
+        ::testing::ExitedWithCode(c.status), c.word);
   }
 }
 

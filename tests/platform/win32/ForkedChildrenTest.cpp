@@ -372,16 +372,25 @@ TEST_F(ForkedChildrenTest, AForkedChildEndsOnTheRequestsTheProgramHandles) {
                                 {"ending", Ending, SIGTERM}};
   for (const RequestCase& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.signal));
-    EXPECT_EXIT(RequestOfAHelper(c.prepare, c.signal), ::testing::ExitedWithCode(kHelperEnded), "");
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          RequestOfAHelper(c.prepare, c.signal);
+        },
+        ::testing::ExitedWithCode(kHelperEnded), "");
   }
 }
 
 // The case fails at once, within the test's own bound, and signals no
 // process but its own children.
 TEST_F(ForkedChildrenTest, AHelperThatNeverSaysItRunsFailsTheRequestAtOnceAndSignalsNoOther) {
-  EXPECT_EXIT(vpl::test::ExitWithin(vpl::test::kWaitBound, kRequestLate, "the failed request",
-                                    []() -> int { RequestOfAHelperThatNeverRuns(); }),
-              ::testing::ExitedWithCode(kHelperLived), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        vpl::test::ExitWithin(vpl::test::kWaitBound, kRequestLate, "the failed request",
+                              []() -> int { RequestOfAHelperThatNeverRuns(); });
+      },
+      ::testing::ExitedWithCode(kHelperLived), "");
 }
 
 // The program holds its locks and forks a helper, and is killed alone.
@@ -399,8 +408,18 @@ TEST_F(ForkedChildrenTest, AForkedChildEndsWhenTheProgramIsKilled) {
 // The end kills the helper the program forked, and leaves alone a
 // recorded process that is not the program's child.
 TEST_F(ForkedChildrenTest, TheEndKillsTheWatchedHelperAndNoOtherProcess) {
-  EXPECT_EXIT(EndWhileRecorded(Recorded::kHelper), ::testing::ExitedWithCode(SIGKILL), "");
-  EXPECT_EXIT(EndWhileRecorded(Recorded::kHelpersChild), ::testing::ExitedWithCode(SIGUSR1), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        EndWhileRecorded(Recorded::kHelper);
+      },
+      ::testing::ExitedWithCode(SIGKILL), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        EndWhileRecorded(Recorded::kHelpersChild);
+      },
+      ::testing::ExitedWithCode(SIGUSR1), "");
 }
 
 // The display is lost under the program and the helper it forked alike,
@@ -416,8 +435,13 @@ TEST_F(ForkedChildrenTest, TheEndKillsTheWatchedHelperAndNoOtherProcess) {
 }
 
 TEST_F(ForkedChildrenTest, AForkedChildLeavesTheEndWithoutTheDisplayToTheProgram) {
-  EXPECT_EXIT(BothMeetTheEnd(), ::testing::ExitedWithCode(platform_test::kForcedEnd),
-              "^saved from memory\nThe program's end; the work was saved\n$");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        BothMeetTheEnd();
+      },
+      ::testing::ExitedWithCode(platform_test::kForcedEnd),
+      "^saved from memory\nThe program's end; the work was saved\n$");
 }
 
 // The end looks at the helper's parent and kills it a moment later: a
@@ -425,7 +449,12 @@ TEST_F(ForkedChildrenTest, AForkedChildLeavesTheEndWithoutTheDisplayToTheProgram
 // killed, if anyone is.
 TEST_F(ForkedChildrenTest, TheEndKillsNoProcessGivenTheReapedHelpersId) {
   ASSERT_TRUE(OwnNamespacesAllowed()) << "the system refuses user and pid namespaces of our own";
-  EXPECT_EXIT(EndWhileTheHelpersIdIsGivenToAnother(), ::testing::ExitedWithCode(SIGUSR1), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        EndWhileTheHelpersIdIsGivenToAnother();
+      },
+      ::testing::ExitedWithCode(SIGUSR1), "");
 }
 
 }  // namespace

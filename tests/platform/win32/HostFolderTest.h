@@ -4,6 +4,7 @@
 
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/kernel.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,10 @@ class HostFolderTest : public ::testing::Test {
     std::filesystem::create_directories(mHost);
     mWindows = vpl::platform::ToWindowsPath(mHost.string()) + "\\";
   }
-  void TearDown() override { std::filesystem::remove_all(mHost); }
+  void TearDown() override {
+    OpenForRemoval(mHost);
+    std::filesystem::remove_all(mHost);
+  }
 
   // Every name a search of the pattern answers, "." and ".." too.
   std::set<std::string> Find(const std::string& pattern) const {

@@ -165,21 +165,34 @@ class KernelConsoleTest : public ::testing::Test {
 TEST_F(KernelConsoleTest, EachRequestReachesTheHandlerOnAThreadOfItsOwnAsItsEvent) {
   for (const SignalCase& c : kCases) {
     SCOPED_TRACE(std::to_string(c.signal));
-    EXPECT_EXIT(RequestAndEnd(c.signal),
-                ::testing::ExitedWithCode(kEventCodeBase + static_cast<int>(c.event)), "");
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          RequestAndEnd(c.signal);
+        },
+        ::testing::ExitedWithCode(kEventCodeBase + static_cast<int>(c.event)), "");
   }
 }
 
 TEST_F(KernelConsoleTest, ARequestNoHandlerTakesEndsTheProcessAsTheSignalWould) {
   for (const SignalCase& c : kCases) {
     SCOPED_TRACE(std::to_string(c.signal));
-    EXPECT_EXIT(RequestRefused(c.signal), ::testing::KilledBySignal(c.signal), "");
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          RequestRefused(c.signal);
+        },
+        ::testing::KilledBySignal(c.signal), "");
   }
 }
 
 TEST_F(KernelConsoleTest, ARequestToAProcessForkedFromTheProgramEndsThatProcessAlone) {
-  EXPECT_EXIT(ForkWhileARequestComes(),
-              ::testing::ExitedWithCode(kEventCodeBase + static_cast<int>(CTRL_C_EVENT)), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        ForkWhileARequestComes();
+      },
+      ::testing::ExitedWithCode(kEventCodeBase + static_cast<int>(CTRL_C_EVENT)), "");
 }
 
 // A session manager's SIGTERM and SIGHUP at once, a second Ctrl+C: the
@@ -187,7 +200,12 @@ TEST_F(KernelConsoleTest, ARequestToAProcessForkedFromTheProgramEndsThatProcessA
 TEST_F(KernelConsoleTest, RequestsAfterATakenOneAreIgnoredAndTheProcessEndsByItself) {
   for (const SignalCase& c : kCases) {
     SCOPED_TRACE(std::to_string(c.signal));
-    EXPECT_EXIT(RequestAgainWhileSaving(c.signal), ::testing::ExitedWithCode(kSaved), "");
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          RequestAgainWhileSaving(c.signal);
+        },
+        ::testing::ExitedWithCode(kSaved), "");
   }
 }
 
@@ -196,10 +214,14 @@ TEST_F(KernelConsoleTest, RequestsAfterATakenOneAreIgnoredAndTheProcessEndsByIts
 // says why.
 TEST_F(KernelConsoleTest, AProcessThatTookARequestAndNeverEndsIsSavedAndEndedAfterTheGrace) {
   vpl::platform::SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
-  EXPECT_EXIT(RequestAgainAndNeverEnd(SIGHUP, SIGTERM),
-              ::testing::ExitedWithCode(platform_test::kForcedEnd),
-              "saved from memory.*did not end within 5 seconds of the request to end it "
-              "\\(signal 1\\); the work was saved");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        RequestAgainAndNeverEnd(SIGHUP, SIGTERM);
+      },
+      ::testing::ExitedWithCode(platform_test::kForcedEnd),
+      "saved from memory.*did not end within 5 seconds of the request to end it "
+      "\\(signal 1\\); the work was saved");
   vpl::platform::SaveWithoutTheDisplay(nullptr);
 }
 
@@ -208,7 +230,12 @@ TEST_F(KernelConsoleTest, AProcessThatTookARequestAndNeverEndsIsSavedAndEndedAft
 // the program's own end.
 TEST_F(KernelConsoleTest, ARequestTakenClosesTheBoxThatIsUpOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
-  EXPECT_EXIT(RequestWhileABoxIsUp(SIGTERM), ::testing::ExitedWithCode(IDCANCEL), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        RequestWhileABoxIsUp(SIGTERM);
+      },
+      ::testing::ExitedWithCode(IDCANCEL), "");
 }
 
 // A test may ask for a longer grace, never a shorter one: a value that is

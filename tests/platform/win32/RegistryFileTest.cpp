@@ -287,6 +287,7 @@ class RefusedRegistryFileTest : public RegistryFileTest {
 TEST_F(RefusedRegistryFileTest, ChangesTheStoreRefusesHoldForTheRun) {
   for (const Refusal& refusal : kRefusals) {
     SCOPED_TRACE(refusal.mName);
+    vpl::test::OpenForRemoval(StoreFile().parent_path());
     fs::remove_all(StoreFile().parent_path());
     RestartRegistryStore();
     HKEY key = Create("Kept");
@@ -298,6 +299,8 @@ TEST_F(RefusedRegistryFileTest, ChangesTheStoreRefusesHoldForTheRun) {
     EXPECT_EQ(vpl::test::AsOrdinaryUser(ChangeWhatTheStoreRefuses), kHeld)
         << "1: the key refused, 2: a change refused, 3: a change dropped, 4: the flush said "
            "nothing";
+    // A test that is no root reads its own store of mode 000 once it lets itself.
+    fs::permissions(StoreFile(), fs::perms::owner_read, fs::perm_options::add);
     EXPECT_TRUE(StoreBytes() == before);
     for (const fs::directory_entry& entry : fs::directory_iterator(StoreFile().parent_path()))
       EXPECT_EQ(entry.path().filename().string().find("registry.tmp."), std::string::npos);

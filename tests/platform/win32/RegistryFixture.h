@@ -5,6 +5,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/testhooks.h"
 #include "tests/support/HostFiles.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ class RegistryFixture : public ::testing::Test {
   void TearDown() override {
     vpl::platform::SetRegistrySaveProbe(nullptr);
     vpl::platform::RestartRegistryStore();
+    vpl::test::OpenForRemoval(mConfig);
     std::filesystem::remove_all(mConfig);
     if (mOldConfig) {
       setenv("XDG_CONFIG_HOME", mOldConfig->c_str(), 1);

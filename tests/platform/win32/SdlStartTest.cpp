@@ -116,12 +116,21 @@ class SdlStartTest : public ::testing::Test {
 };
 
 TEST_F(SdlStartTest, SoundOpenedFirstStopsWhileTheDisplayStartsAndPlaysOnAfter) {
-  EXPECT_EXIT(PlayWithin(SoundFirstThenTheDisplay), ::testing::ExitedWithCode(kPlayed), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        PlayWithin(SoundFirstThenTheDisplay);
+      },
+      ::testing::ExitedWithCode(kPlayed), "");
 }
 
 TEST_F(SdlStartTest, SoundOpenedOnAnotherThreadWaitsForTheDisplaysStart) {
-  EXPECT_EXIT(PlayWithin(TheDisplayWhileAnotherThreadOpensTheSound),
-              ::testing::ExitedWithCode(kPlayed), "");
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        PlayWithin(TheDisplayWhileAnotherThreadOpensTheSound);
+      },
+      ::testing::ExitedWithCode(kPlayed), "");
 }
 
 }  // namespace

@@ -489,6 +489,7 @@ TEST_F(XErrorTrapTest, AnUnaskedErrorIsToldWithItsRequestAndTheProcessGoesOnOnXD
     SCOPED_TRACE(c.request);
     EXPECT_EXIT(
         {
+          vpl::test::EndByAlarmAfter();
           XSetErrorHandler(nullptr);
           ForgetXErrorHandlerForTest();
           InstallXErrorHandler();
@@ -507,6 +508,7 @@ TEST_F(XErrorTrapTest, ABrokenConnectionSavesTheWorkThenEndsWithItsWordOnXDispla
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        vpl::test::EndByAlarmAfter();
         SaveWithoutTheDisplay(platform_test::SaveAsTheProgramWould);
         shutdown(ConnectionNumber(mDisplay), SHUT_RDWR);
         XSync(mDisplay, False);
@@ -548,9 +550,14 @@ TEST_F(XErrorTrapTest, AConnectionBrokenAfterARequestToEndEndsAsTheRequestAskedO
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const Moment moment : {Moment::kArrived, Moment::kClosing, Moment::kClosed}) {
     SCOPED_TRACE(static_cast<int>(moment));
-    EXPECT_EXIT(ServerStoppedAfterARequest(mDisplay, moment), ::testing::ExitedWithCode(0),
-                "saved from memory\n.*The display \".*\" was lost: its server went away; "
-                "the work was saved");
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          ServerStoppedAfterARequest(mDisplay, moment);
+        },
+        ::testing::ExitedWithCode(0),
+        "saved from memory\n.*The display \".*\" was lost: its server went away; "
+        "the work was saved");
   }
 }
 
