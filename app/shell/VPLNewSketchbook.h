@@ -9,7 +9,14 @@
 #include "foundation/uu/UUDirectory.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+// A book that stands, with its place among the Library's books.
+struct VPLStandingSketchbook {
+  UUDirectory folder;
+  int32_t number = 0;
+};
 
 struct VPLNewSketchbook {
   UUDirectory library;
@@ -23,6 +30,9 @@ struct VPLNewSketchbook {
   // The folder name of the book whose refused work it is made to take:
   // a later refusal of that book, and the start, find it by that.
   std::string refusedBook;
+  // The book made before to take that book's work, when one stands: the
+  // work goes there, in a new sketch, rather than into one more book.
+  std::optional<VPLStandingSketchbook> taking;
 };
 
 // Makes the book with its first sketch holding the creation's record, or

@@ -155,7 +155,12 @@ VPLNewSketchbook VPLSketchbookLibrary::NewSketchbookWith(int16_t cover) const {
 std::optional<VPLNewSketchbook> VPLSketchbookLibrary::NextNewSketchbook() const {
   if (mSketchbooks.Count() >= kMaxSketchbooks) return std::nullopt;
   VPLNewSketchbook book = NewSketchbookWith(FirstFreeCover());
-  if (mCurrent != nullptr) book.refusedBook = FolderName(*mCurrent);
+  if (mCurrent == nullptr) return book;
+  book.refusedBook = FolderName(*mCurrent);
+  if (const VPLSketchbook* taking = BookTakingWorkOf(*mCurrent)) {
+    book.taking =
+        VPLStandingSketchbook{.folder = taking->GetDirectory(), .number = IndexOf(taking)};
+  }
   return book;
 }
 
@@ -277,10 +282,12 @@ VPLSketchbook* VPLSketchbookLibrary::GetSketchbookAt(int32_t n) const {
   return nullptr;
 }
 
-int32_t VPLSketchbookLibrary::GetCurrentIndex() const {
+int32_t VPLSketchbookLibrary::GetCurrentIndex() const { return IndexOf(mCurrent); }
+
+int32_t VPLSketchbookLibrary::IndexOf(const VPLSketchbook* position) const {
   int32_t i = 0;
   for (VPLSketchbook* book : mSketchbooks) {
-    if (book == mCurrent) return i;
+    if (book == position) return i;
     ++i;
   }
   return i;

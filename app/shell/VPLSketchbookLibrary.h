@@ -62,6 +62,8 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   void SelectSketchbookToStartAt(int32_t n);
   VPLSketchbook* GetSketchbookAt(int32_t n) const;
   int32_t GetCurrentIndex() const;
+  // The book's place among the books; the count for one not listed.
+  int32_t IndexOf(const VPLSketchbook* position) const;
   int32_t GetSketchbookCount() const { return mSketchbooks.Count(); }
   VPLSketchbook* GetCurrentSketchbook() const { return mCurrent; }
   bool SelectSketch(VPLSketch* sketch);

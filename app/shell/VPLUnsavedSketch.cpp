@@ -1,6 +1,7 @@
 #include "app/shell/VPLUnsavedSketch.h"
 
 #include "app/shell/VPLApplication.h"
+#include "app/shell/VPLSketchbook.h"
 
 #include <atomic>
 #include <chrono>
@@ -80,10 +81,31 @@ class HeldRecord : public VPLSketchCreation {
   const std::vector<uint8_t>& mBytes;
 };
 
-// The record into its own sketch, or into a new book's first sketch when
-// its own refuses it; `keptIn` then names that sketch. The next start
-// opens that book, as every save that keeps work so has it: the work is
-// there, and the next end keeps it there instead of making one more book.
+// The record into a new sketch of the book made before to take its own
+// book's work, else into a new book's first sketch; the place it is kept
+// in, and the book the next start opens. The book named to take the work
+// may be gone since it was held: a new one is made then.
+bool KeepElsewhere(const VPLNewSketchbook& book, HeldRecord& record, const MMBitmap& thumbnail,
+                   std::string& keptIn) {
+  UUDirectory folder;
+  int32_t number = book.number;
+  char name[kUUPathCapacity];
+  if (book.taking && VPLSketchbook::WriteNewSketch(book.taking->folder, book.sketchWord.c_str(),
+                                                   &record, &thumbnail, name)) {
+    folder = book.taking->folder;
+    number = book.taking->number;
+  } else if (!VPLMakeSketchbook(book, &record, &thumbnail, folder, name)) {
+    return false;
+  }
+  keptIn = std::string(folder.Text()) + name;
+  VPLKeepSketchbookForTheNextStart(number, keptIn);
+  return true;
+}
+
+// The record into its own sketch, or elsewhere when its own book refuses
+// it; `keptIn` then names that sketch. The next start opens that book, as
+// every save that keeps work so has it: the work is there, and the next
+// end keeps it there instead of making one more book.
 bool WriteHeld(Unsaved& unsaved, std::string& keptIn) {
   HeldRecord record(unsaved.record);
   if ((!unsaved.keepFirst || unsaved.sketch.Keep()) &&
@@ -91,15 +113,10 @@ bool WriteHeld(Unsaved& unsaved, std::string& keptIn) {
     return true;
   }
   if (!unsaved.newBook) return false;
-  // The new book's sketch shows the picture the refused one keeps.
+  // The sketch it is kept in shows the picture the refused one keeps.
   std::vector<uint8_t> pixels;
   const MMBitmap thumbnail = unsaved.sketch.ThumbnailToKeep(pixels);
-  UUDirectory folder;
-  char name[kUUPathCapacity];
-  if (!VPLMakeSketchbook(*unsaved.newBook, &record, &thumbnail, folder, name)) return false;
-  keptIn = std::string(folder.Text()) + name;
-  VPLKeepSketchbookForTheNextStart(unsaved.newBook->number, keptIn);
-  return true;
+  return KeepElsewhere(*unsaved.newBook, record, thumbnail, keptIn);
 }
 
 }  // namespace

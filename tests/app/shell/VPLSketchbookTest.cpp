@@ -713,6 +713,15 @@ TEST_F(VPLSketchbookLibraryTest, ABookMadeForRefusedWorkNamesTheBookItTakesItFro
     const VPLSketchbook& book = *next.GetCurrentSketchbook();
     EXPECT_EQ(book.GetRefusedBook(), CurrentFolder(next) == taking ? refused : "");
     EXPECT_EQ(next.BookTakingWorkOf(book) != nullptr, CurrentFolder(next) == refused);
+    // The save at the end sends the work where the start would find it.
+    const std::optional<VPLNewSketchbook> atTheEnd = next.NextNewSketchbook();
+    ASSERT_TRUE(atTheEnd.has_value());
+    EXPECT_EQ(atTheEnd->taking.has_value(), CurrentFolder(next) == refused);
+    if (atTheEnd->taking) {
+      EXPECT_EQ(atTheEnd->taking->number, next.IndexOf(next.BookTakingWorkOf(book)));
+      EXPECT_STREQ(atTheEnd->taking->folder.Text(),
+                   next.BookTakingWorkOf(book)->GetDirectory().Text());
+    }
   }
 }
 

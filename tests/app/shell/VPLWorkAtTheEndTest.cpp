@@ -242,12 +242,15 @@ void LeaveNoFolder() {
   fs::remove_all(gRegistryOfTheEnd, ignored);
 }
 
-// The new book's first sketch. The Library's host path ends with its
-// slash.
-VPLSketch SketchInTheNewBook(const std::string& library) {
+// The new book's folder, and its first sketch. The Library's host path
+// ends with its slash.
+UUDirectory NewBookFolder(const std::string& library) {
   std::string folder = "C:" + library + kNewBook + "\\";
   std::replace(folder.begin(), folder.end(), '/', '\\');
-  return VPLSketch(UUDirectory(folder.c_str()), kSketch);
+  return UUDirectory(folder.c_str());
+}
+VPLSketch SketchInTheNewBook(const std::string& library) {
+  return VPLSketch(NewBookFolder(library), kSketch);
 }
 
 // The creation the new book's first sketch holds; empty when none.
@@ -458,6 +461,40 @@ TEST_F(VPLWorkAtTheEndTest, TheNextStartOpensTheBookThatKeptTheWork) {
   UURegistryKey key(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE});
   EXPECT_TRUE(key.GetInteger(kSketchbookNumberName, kNoNumber, number));
   EXPECT_EQ(number, kPlaceOfTheNewBook);
+}
+
+// Where a book made before to take the refused book's work stands, the
+// held change goes there, in a new sketch beside what it holds, and the
+// next start opens it: one refused book makes one book for its work,
+// however many ends meet it.
+TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesGoesToTheBookMadeForItsWork) {
+  constexpr int32_t kPlaceOfTheTakingBook = 2;
+  constexpr int32_t kNoNumber = -1;
+  constexpr char kNextSketch[] = "Sketch 2";
+  const ScratchRegistry registry;
+  const std::string library = mScratch.HostPath("");
+  LeaveNothing();
+  std::filesystem::create_directories(library + kNewBook);
+  FakeCreation earlier(kSaved);
+  const auto picture = PatternBitmap(kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, 0);
+  ASSERT_TRUE(SketchInTheNewBook(library).Write(&earlier, *picture));
+  VPLNewSketchbook book = NewBookIn(mScratch);
+  book.taking =
+      VPLStandingSketchbook{.folder = NewBookFolder(library), .number = kPlaceOfTheTakingBook};
+  VPLUnsavedSketch::Hold(SavedSketch(), false, RecordOf(kChanged), book);
+  std::filesystem::remove_all(mScratch.HostPath(kBook));
+  VPLEndSession();
+  EXPECT_EQ(VPLWorkAtTheEnd::SketchLostAtTheSessionEnd(), std::nullopt);
+  EXPECT_EQ(VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd(),
+            library + kNewBook + "/" + kNextSketch);
+  FakeCreation kept;
+  VPLSketch(NewBookFolder(library), kNextSketch).ReadCreation(kept);
+  EXPECT_EQ(kept.Bytes(), kChanged);
+  EXPECT_EQ(FoldersIn(library), 1u);
+  int32_t number = kNoNumber;
+  UURegistryKey key(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE});
+  EXPECT_TRUE(key.GetInteger(kSketchbookNumberName, kNoNumber, number));
+  EXPECT_EQ(number, kPlaceOfTheTakingBook);
 }
 
 }  // namespace
