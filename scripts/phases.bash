@@ -184,12 +184,13 @@ bounded_tests() {
 # --output-on-failure: a test program that fails shows what it printed. A
 # shard stopped by its own TIMEOUT, or with CTest at the phase's bound,
 # is named with the test it was in. The tests run with a /tmp of their own,
-# and fail when they leave anything there (scripts/own-tmp). CTest prints a test's output only once
-# it ended, and nothing of those it is stopped with, so it runs verbose,
-# each line of a program's output numbered by its test, and its report is
-# made here.
+# and fail when they leave anything there (scripts/own-tmp). CTest prints a
+# test's output only once it ended, and nothing of those it is stopped
+# with, so it runs verbose, each line of a program's output numbered by its
+# test, and its report is made here.
 bounded_ctest() {
-  bounded "$1" scripts/own-tmp ctest --verbose "${@:2}" | (trap '' TERM INT HUP && exec awk "$follow_tests"'
+  bounded "$1" scripts/own-tmp ctest --verbose "${@:2}" |
+    (trap '' TERM INT HUP && exec awk "$follow_tests"'
     function report(test) {
       printf "%s", output[test]
       if (running[test] != "") print "== " name[test] " ended inside " running[test]
