@@ -13,11 +13,10 @@
 run_end=$((SECONDS + ${VPL_TEST_SECONDS:-4800}))
 
 # What the run and its programs put in the temporary folder goes into a
-# folder of the run's own, removed at any end of the run: SIGTERM ends
-# xvfb-run before it removes its folder and the X server's cookie in it, a
-# test program stopped inside a test leaves its folder, and a phase stopped
-# its scratch.
-run_temporary=$(mktemp -d)
+# folder of the run's own, removed at any end of the run: a test program
+# stopped inside a test leaves its folder, and a phase stopped its scratch.
+# Its name tells it from what the tests might leave (scripts/own-tmp).
+run_temporary=$(mktemp -d -t vpl-test.XXXXXX)
 # The refusal tests' ordinary user passes through it to the folders handed
 # to it, without listing it: were the tests to open it themselves, one
 # giving its mode back would shut out another beside it.
@@ -184,12 +183,14 @@ bounded_tests() {
 # CTest within its bound, its report as brief as CTest's own with
 # --output-on-failure: a test program that fails shows what it printed. A
 # shard stopped by its own TIMEOUT, or with CTest at the phase's bound,
-# is named with the test it was in. CTest prints a test's output only once
-# it ended, and nothing of those it is stopped with, so it runs verbose,
-# each line of a program's output numbered by its test, and its report is
-# made here.
+# is named with the test it was in. The tests run with a /tmp of their own,
+# and fail when they leave anything there (scripts/own-tmp). CTest prints a
+# test's output only once it ended, and nothing of those it is stopped
+# with, so it runs verbose, each line of a program's output numbered by its
+# test, and its report is made here.
 bounded_ctest() {
-  bounded "$1" ctest --verbose "${@:2}" | (trap '' TERM INT HUP && exec awk "$follow_tests"'
+  bounded "$1" scripts/own-tmp ctest --verbose "${@:2}" |
+    (trap '' TERM INT HUP && exec awk "$follow_tests"'
     function report(test) {
       printf "%s", output[test]
       if (running[test] != "") print "== " name[test] " ended inside " running[test]
@@ -246,8 +247,7 @@ run_on_x_display() {
       if [[ $listed != *$'\n  '* ]]; then continue; fi
       ran=1
       VPL3D_XVFB=1 SDL_VIDEODRIVER=x11 VPL_DATA_DIR="$PWD/$1/app/shell" \
-        bounded_tests "$name" xvfb-run -a -s "-screen 0 800x600x24" \
-        "$program" --gtest_filter="$filter"
+        bounded_tests "$name" scripts/with-x-server 800x600x24 "$program" --gtest_filter="$filter"
     done
   done
   if [[ -z $ran ]]; then
@@ -275,6 +275,20 @@ lane() {
   trap 'lane_ended $?' EXIT
   "$@"
 }
+# Beside the X server's lane, the builds and the headless tests yield the
+# processors to it: its programs mostly wait for what the real program
+# shows, so each second a program of the lane waits for a processor is a
+# second of the run, where the builds and tests take the same time in all.
+# A test shard yields only while the lane runs (scripts/yield-to-lane):
+# the headless tests outlast it, and once it has ended, a priority lowered
+# for the whole phase would yield to the machine's other work instead.
+# The fuzzers do not yield: an input's time is judged by the clock. The
+# priority is lowered from the run's own, whatever it was started at.
+yielding() {
+  renice --priority $(($(nice) + 10)) -p "$BASHPID" >/dev/null
+  "$@"
+}
+
 # Whatever yields to the lane (scripts/yield-to-lane) no longer does once it
 # has ended; a lane stopped by the run has nothing to tell it.
 lane_ended() {

@@ -4,7 +4,7 @@ the screen with its proportions kept, centred between black bars, and the
 pointer lands where the picture shows it: a click on the palette's primitive
 tool and a drag on the meadow make a block as they do at 800 x 600.
 
-Run it under an X server of the size to check (xvfb-run):
+Run it under an X server of the size to check (scripts/with-x-server):
 bigger_screens.py <folder of vpl3d and its data files> <folder for screenshots>.
 """
 

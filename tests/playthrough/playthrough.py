@@ -6,7 +6,7 @@ switches) in a fresh folder of its own (the program keeps its
 user folders beside itself), drives it with real X input through xdotool,
 reads the screen from the X server and the files it writes, and checks each
 step.
-Run it under an X server of 800 x 600 (xvfb-run): playthrough.py <folder of
+Run it under an X server of 800 x 600 (scripts/with-x-server): playthrough.py <folder of
 vpl3d-test and its data files> <folder for screenshots>. The folder gets the
 pictures the README shows (intro, creation-screen, a-block), the pictures of
 every screen and, when a step fails, that step's picture.
@@ -187,6 +187,9 @@ class PlayThrough:
 
 
 USAGE = "usage: playthrough.py <folder of vpl3d-test and its data files> <folder for screenshots>"
+# What runs a program on an X server of its own.
+WITH_X_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                             "with-x-server")
 # Where the robustness part keeps its pictures, within the folder for them.
 ROBUSTNESS_FOLDER = "robustness"
 
@@ -196,7 +199,7 @@ def play_beside(program_folder, output_folder):
     own to be stopped whole, its lines kept apart until it ends."""
     lines = tempfile.TemporaryFile(mode="w+")
     part = subprocess.Popen(
-        ["xvfb-run", "-a", "-s", "-screen 0 800x600x24", sys.executable, __file__,
+        [WITH_X_SERVER, "800x600x24", sys.executable, __file__,
          "--robustness", program_folder, os.path.join(output_folder, ROBUSTNESS_FOLDER)],
         stdout=lines, stderr=subprocess.STDOUT, start_new_session=True)
     return part, lines
