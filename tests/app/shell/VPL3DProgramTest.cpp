@@ -1315,8 +1315,12 @@ TEST(VPL3DProgramTest, AScreenSmallerThan800By600GetsItsMessageOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   ProgramFolder folder("small");
   setenv("VPL3D_TEST", "1", 1);
-  const pid_t program = SpawnCommand(
-      folder, {"xvfb-run", "-a", "-s", "-screen 0 640x480x24", folder.Program().string()});
+  // A server of its own, whose number it takes as it opens its socket: a
+  // second run beside this one cannot take the same.
+  const shell_test::XServerProcess server({"-screen", "0", "640x480x24"});
+  ASSERT_TRUE(server.IsUp());
+  const ScopedVariable display("DISPLAY", server.Name().c_str());
+  const pid_t program = SpawnCommand(folder, {folder.Program().string()});
   ASSERT_GT(program, 0);
   EXPECT_EQ(WaitForExit(program), kProgramFailed);
   EXPECT_NE(ReadFile(folder.ErrorOutput()).find(kSmallScreenText), std::string::npos);
