@@ -11,6 +11,7 @@
 #include "tests/platform/win32/SavedFromMemory.h"
 #include "tests/support/BoundedWait.h"
 #include "tests/support/GroupSignalTrap.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/OwnChild.h"
 
 #include <linux/sched.h>
@@ -446,9 +447,14 @@ TEST_F(ForkedChildrenTest, AForkedChildLeavesTheEndWithoutTheDisplayToTheProgram
 
 // The end looks at the helper's parent and kills it a moment later: a
 // helper reaped meanwhile, its id given to another process, is the one
-// killed, if anyone is.
+// killed, if anyone is. Only root may give a pid namespace of its own to a
+// process of several threads, such as one forked under ThreadSanitizer: an
+// ordinary user's run says so and passes the case over; root's still runs it.
 TEST_F(ForkedChildrenTest, TheEndKillsNoProcessGivenTheReapedHelpersId) {
-  ASSERT_TRUE(OwnNamespacesAllowed()) << "the system refuses user and pid namespaces of our own";
+  const bool allowed = OwnNamespacesAllowed();
+  if (!allowed && !vpl::test::RunsAsRoot())
+    GTEST_SKIP() << "only root may give this process a pid namespace of its own";
+  ASSERT_TRUE(allowed) << "the system refuses user and pid namespaces of our own";
   EXPECT_EXIT(
       {
         vpl::test::EndByAlarmAfter();
