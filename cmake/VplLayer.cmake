@@ -121,9 +121,10 @@ endfunction()
 # some 160 libraries. A shard that hangs is stopped with its output, whose
 # last test started and never ended is the one. The shards leave out the
 # tests that need a real X display (named OnXDisplay, and the
-# demonstrations), which scripts/test runs under xvfb-run, and the leak
-# check's hidden case, which that check runs in a process of its own; any
-# other test that skips fails its shard, as does a shard that runs none.
+# demonstrations), which scripts/test runs on X servers of their own, and
+# the leak check's hidden case, which that check runs in a process of its
+# own; any other test that skips fails its shard, as does a shard that
+# runs none.
 # Under scripts/test, a shard started while the X server's lane runs yields
 # the processors to it (scripts/yield-to-lane).
 # Each shard runs its tests in an order of its own, the same on every run,

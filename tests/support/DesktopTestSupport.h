@@ -91,7 +91,7 @@ inline LRESULT SendMessageWithin(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 // What the X server shows of a top-level window's client area, for the
-// tests that run under a real X display (VPL3D_XVFB set, under xvfb-run;
+// tests that run under a real X display (VPL3D_XVFB set, on an Xvfb;
 // they skip otherwise). Pixels are 0x00RRGGBB.
 class ScreenOnX {
  public:
