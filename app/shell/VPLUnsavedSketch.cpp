@@ -106,17 +106,16 @@ bool KeepElsewhere(const VPLNewSketchbook& book, HeldRecord& record, const MMBit
 // it; `keptIn` then names that sketch. The next start opens that book, as
 // every save that keeps work so has it: the work is there, and the next
 // end keeps it there instead of making one more book.
+// The sketch's picture is read once, before its file is kept aside, and
+// goes with the record wherever it is written.
 bool WriteHeld(Unsaved& unsaved, std::string& keptIn) {
   HeldRecord record(unsaved.record);
-  if ((!unsaved.keepFirst || unsaved.sketch.Keep()) &&
-      unsaved.sketch.WriteKeepingThumbnail(record)) {
-    return true;
-  }
-  if (!unsaved.newBook) return false;
-  // The sketch it is kept in shows the picture the refused one keeps.
   std::vector<uint8_t> pixels;
   const MMBitmap thumbnail = unsaved.sketch.ThumbnailToKeep(pixels);
-  return KeepElsewhere(*unsaved.newBook, record, thumbnail, keptIn);
+  if ((!unsaved.keepFirst || unsaved.sketch.Keep()) && unsaved.sketch.Write(&record, thumbnail)) {
+    return true;
+  }
+  return unsaved.newBook && KeepElsewhere(*unsaved.newBook, record, thumbnail, keptIn);
 }
 
 }  // namespace

@@ -41,12 +41,13 @@ class VPLUnsavedSketch {
   static bool Write(const std::string& sketchName, const std::function<bool()>& write);
   enum Outcome { kNothing, kSaved, kFailed };
   // Writes the record held last into its sketch, keeping the thumbnail
-  // the file holds, or into the first sketch of a new book, with that
-  // thumbnail, when the sketch cannot take it; `sketchName` (when given)
-  // then names the sketch file, and `keptIn` (when given) the new book's
-  // sketch, empty when the sketch took the record. From any thread, once. A write of
-  // the sketch still under way after the wait fails the save, which then
-  // names the sketch that write was on.
+  // the file holds. When the sketch cannot take it, the record goes with
+  // that thumbnail into a new sketch of the book made before to take its
+  // book's work, else into the first sketch of a new book. `sketchName`
+  // (when given) then names the sketch file, and `keptIn` (when given) the
+  // sketch the record went to elsewhere, empty when its own took it. From
+  // any thread, once. A write of the sketch still under way after the wait
+  // fails the save, which then names the sketch that write was on.
   static Outcome Save(std::string* sketchName = nullptr, std::string* keptIn = nullptr);
   // Save, as the process's last write of a sketch: the process ends right
   // after it, and would cut short a write begun meanwhile, leaving its
