@@ -149,11 +149,13 @@ struct ChildRun {
 // suppressions, and none of GoogleTest's settings (a shard would skip it).
 // The checker leaves the threads' dynamic TLS unread, as in the whole
 // suite: its tracer may otherwise read a block of a module the GL driver
-// let go, and crash, whether anything leaked or not.
+// let go, and crash, whether anything leaked or not. The suppressions'
+// path is quoted: the options part at the spaces, colons and commas a
+// checkout's path may hold.
 std::vector<std::string> ChildEnvironment(const char* leakCase) {
   std::vector<std::string> environment{
       std::string("ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"),
-      std::string("LSAN_OPTIONS=suppressions=") + VPL_LSAN_SUPPRESSIONS,
+      std::string("LSAN_OPTIONS=suppressions=\"") + VPL_LSAN_SUPPRESSIONS + "\"",
       std::string(kCaseVariable) + "=" + leakCase};
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string entry = *variable;
