@@ -147,8 +147,8 @@ function(vpl_add_test_shards target)
   endif()
   math(EXPR last "${TESTS_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${target}/${shard} COMMAND ${PROJECT_SOURCE_DIR}/scripts/yield-to-lane
-             $<TARGET_FILE:${target}> --gtest_filter=${VPL_HEADLESS_FILTER})
+    add_test(NAME ${target}/${shard} COMMAND "${PROJECT_SOURCE_DIR}/scripts/yield-to-lane"
+             "$<TARGET_FILE:${target}>" --gtest_filter=${VPL_HEADLESS_FILTER})
     set(environment GTEST_TOTAL_SHARDS=${TESTS_SHARDS} GTEST_SHARD_INDEX=${shard}
       GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=${VPL_TEST_ORDER_SEED} VPL_DATA_DIR=${VPL_DATA_OUTPUT_DIR})
     set_tests_properties(${target}/${shard} PROPERTIES TIMEOUT 900
