@@ -408,9 +408,10 @@ TEST_F(VPLLibrarySketchesTest, TheNextStartOpensTheBookThatTookTheWorkOnEveryPat
   // processes act; it removes what they made as root before it ends.
   const ScratchDirectory tables;
   const vpl::test::HandedToOrdinaryUser handedTables(tables.HostPath(""));
+  constexpr int kRunsACase = 2;
   EXPECT_EXIT(
       {
-        vpl::test::EndByAlarmAfter();
+        vpl::test::EndByAlarmAfterRuns(kRunsACase * static_cast<int>(std::size(cases)));
         setenv("TMPDIR", tables.HostPath("").c_str(), 1);
         int failed = kRunAsExpected;
         for (const NextStartCase& c : cases) {

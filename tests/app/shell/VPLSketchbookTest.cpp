@@ -5,6 +5,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/ForeignNames.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
@@ -687,7 +688,11 @@ TEST_F(VPLSketchbookLibraryTest, TheStartOpensTheBookThatTakesTheWorkOfARefusedO
       const OrdinaryUserFileAccess child;
       VPLSketchbookLibrary library(mLibraryDirectory);
       ASSERT_TRUE(library.Load(false));
-      library.SelectSketchbookToStartAt(0);
+      {
+        // A chain followed for ever fails the test by name, not the run.
+        const vpl::test::StepsWatch watch("the start's choice along the refused books");
+        library.SelectSketchbookToStartAt(0);
+      }
       EXPECT_EQ(CurrentFolder(library), c.opened);
     }
     for (const StartBook& book : c.books)
