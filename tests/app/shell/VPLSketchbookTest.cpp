@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -251,6 +252,57 @@ TEST_F(VPLSketchbookTest, UnloadWritesOnlyTheCurrentIndex) {
   book.Unload();
   EXPECT_EQ(ReadHostBytes(BookPath("SketchbookIcon")),
             (std::vector<uint8_t>{0x10, 0, 0, 0, 2, 0, 2, 0}));
+}
+
+// A change of the current sketch, or of the list around it.
+struct CurrentChange {
+  const char* name;
+  std::function<void(VPLSketchbook&)> make;
+};
+
+// The index names the current sketch from the moment it changes, or the
+// list moves it: a book left loaded, as a lost display leaves it, opens on
+// the same sketch at the next load, also among sketches of one time.
+TEST_F(VPLSketchbookTest, TheIndexNamesTheCurrentSketchFromEveryChangeOn) {
+  const CurrentChange changes[] = {
+      {"another sketch chosen", [](VPLSketchbook& book) { book.SelectSketchAt(2); }},
+      {"a new sketch chosen",
+       [](VPLSketchbook& book) {
+         VPLSketch* made = nullptr;
+         ASSERT_TRUE(book.NewSketch(made));
+         book.SelectSketch(made);
+       }},
+      {"a copy chosen",
+       [](VPLSketchbook& book) {
+         VPLSketch* copy = nullptr;
+         ASSERT_TRUE(book.CopySketch(book.GetSketchAt(0), copy));
+         book.SelectSketch(copy);
+       }},
+      {"a sketch before it thrown away",
+       [](VPLSketchbook& book) {
+         book.SelectSketchAt(2);
+         VPLSketch* first = book.GetSketchAt(0);
+         ASSERT_TRUE(book.RemoveSketch(first));
+       }},
+  };
+  for (const CurrentChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    fs::remove_all(BookPath(""));
+    fs::create_directory(BookPath(""));
+    PutSketch("Sketch 1", 5);
+    PutSketch("Sketch 2", 7);
+    PutSketch("Sketch 3", 7);
+    PutIndex(0);
+    VPLSketchbook book(Book());
+    ASSERT_TRUE(book.Load(false));
+    change.make(book);
+    const std::string current = book.GetCurrentSketch()->GetFileName();
+    VPLSketchbook next(Book());
+    ASSERT_TRUE(next.Load(false));
+    EXPECT_EQ(next.GetCurrentSketch()->GetFileName(), current);
+    EXPECT_EQ(ReadHostBytes(BookPath("SketchbookIcon")).size(), 8u);
+    book.Discard();
+  }
 }
 
 // Only names the program gives its own temporary files go; a hidden file
