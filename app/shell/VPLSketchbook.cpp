@@ -65,6 +65,12 @@ std::unique_ptr<MMBitmapWithPixels> BlankThumbnail() {
 
 std::string VPLSketchbookWord() { return VPLStringList().GetText(kVPLTextSketchbookWord); }
 std::string VPLSketchWord() { return VPLStringList().GetText(kVPLTextSketchWord); }
+std::string VPLBookFolderName(const UUDirectory& folder) {
+  std::string path = folder.Text();
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path.substr(path.find_last_of('\\') + 1);
+}
+
 int32_t VPLSketchTimeNow() { return static_cast<int32_t>(std::time(nullptr)); }
 
 VPLSketchbook::VPLSketchbook(const UUDirectory& directory) {

@@ -106,5 +106,7 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
 // The base words of book folders and sketch files, from the string list.
 std::string VPLSketchbookWord();
 std::string VPLSketchWord();
+// The name of a book's folder, the last part of its path.
+std::string VPLBookFolderName(const UUDirectory& folder);
 // Seconds since 1970 UTC, as the files store them.
 int32_t VPLSketchTimeNow();

@@ -100,7 +100,7 @@ bool KeepElsewhere(const VPLNewSketchbook& book, HeldRecord& record, const MMBit
     return false;
   }
   keptIn = std::string(folder.Text()) + name;
-  VPLKeepSketchbookForTheNextStart(number, keptIn);
+  VPLKeepSketchbookForTheNextStart(number, VPLBookFolderName(folder), keptIn);
   return true;
 }
 

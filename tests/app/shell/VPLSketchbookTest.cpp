@@ -1,10 +1,15 @@
 #include "app/shell/VPLSketchbook.h"
 
+#include "app/objects/VPLPreferences.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "foundation/uu/UUFileSystem.h"
+#include "foundation/uu/UURegistryKey.h"
+#include "platform/win32/PathMapping.h"
+#include "tests/app/shell/OrdinaryUsersRegistry.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/foundation/win/ScratchRegistry.h"
 #include "tests/support/BoundedWait.h"
 #include "tests/support/ForeignNames.h"
 #include "tests/support/HostFiles.h"
@@ -750,6 +755,83 @@ TEST_F(VPLSketchbookLibraryTest, TheStartOpensTheBookThatTakesTheWorkOfARefusedO
     for (const StartBook& book : c.books)
       fs::permissions(LibraryPath(book.folder), fs::perms::owner_all);
   }
+}
+
+// What the settings hold of the book used last: the number, and the
+// folder's name with the number stored beside it (none when null).
+struct StoredBookCase {
+  const char* name;
+  int32_t number;
+  const char* folder;
+  int32_t folderNumber;
+  const char* opened;
+};
+
+// The start opens the book the settings name by its folder, wherever the
+// Library's listing puts it now; by the number where no name is stored, it
+// names no listed book, or an older program, which writes the number
+// alone, stored another since. The book opened is stored for the next.
+TEST_F(VPLSketchbookLibraryTest, TheStartOpensTheBookTheSettingsNameByItsFolder) {
+  const StoredBookCase cases[] = {
+      {"the folder named", 0, "C", 0, "C"},
+      {"a folder no book is in", 1, "Gone", 1, "B"},
+      {"a number stored since by an older program", 1, "C", 2, "B"},
+      {"no folder stored", 2, nullptr, 0, "C"},
+  };
+  PutBook("A", 10);
+  PutBook("B", 20);
+  PutBook("C", 30);
+  for (const StoredBookCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchRegistry registry;
+    {
+      UURegistryKey key(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE});
+      key.SetInteger(kSketchbookNumberName, c.number);
+      if (c.folder != nullptr) {
+        key.SetString(kSketchbookFolderName, c.folder);
+        key.SetInteger(kSketchbookFolderNumberName, c.folderNumber);
+      }
+    }
+    registry.Restart();
+    VPLSketchbookLibrary library(mLibraryDirectory);
+    ASSERT_TRUE(library.Load(false));
+    library.SelectSketchbookToStart();
+    EXPECT_EQ(CurrentFolder(library), c.opened);
+    registry.Restart();
+    const VPLStoredSketchbook stored = VPLPreferences::GetSketchbookFromAnyThread();
+    EXPECT_EQ(stored.folder, c.opened);
+    EXPECT_EQ(stored.number, library.GetCurrentIndex());
+  }
+}
+
+// A book chosen is stored by its folder name too, in any script: the next
+// start opens it though an older book, passed over before, is listed now.
+TEST_F(VPLSketchbookLibraryTest, TheBookChosenLastOpensWhereverTheListingPutsIt) {
+  // Its name outside the code page, as long as a program's path may hold.
+  constexpr int kLetters = 20;
+  std::string foreign;
+  for (int i = 0; i < kLetters; ++i) foreign += "\xD0\x96";  // Ж
+  const auto hostFolder = [](const VPLSketchbookLibrary& library) {
+    std::string path =
+        vpl::platform::ToHostPath(library.GetCurrentSketchbook()->GetDirectory().Text());
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return fs::path(path).filename().string();
+  };
+  const ScratchRegistry registry;
+  PutBook("A", 20);
+  PutBook(foreign, 30);
+  {
+    VPLSketchbookLibrary library(mLibraryDirectory);
+    ASSERT_TRUE(library.Load(false));
+    ASSERT_TRUE(library.SelectSketchbookAt(1));
+    ASSERT_EQ(hostFolder(library), foreign);
+  }
+  PutBook("Older", 10);
+  registry.Restart();
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(false));
+  library.SelectSketchbookToStart();
+  EXPECT_EQ(hostFolder(library), foreign);
 }
 
 // A new book made for the work of the current one names it in its index,
