@@ -277,10 +277,10 @@ TEST_F(VPLSketchbookTest, TheIndexNamesTheCurrentSketchFromEveryChangeOn) {
          ASSERT_TRUE(book.NewSketch(made));
          book.SelectSketch(made);
        }},
-      {"a copy chosen",
+      {"a copy chosen, named before sketches of its time",
        [](VPLSketchbook& book) {
          VPLSketch* copy = nullptr;
-         ASSERT_TRUE(book.CopySketch(book.GetSketchAt(0), copy));
+         ASSERT_TRUE(book.CopySketch(book.GetSketchAt(2), copy));
          book.SelectSketch(copy);
        }},
       {"a sketch before it thrown away",
@@ -295,8 +295,8 @@ TEST_F(VPLSketchbookTest, TheIndexNamesTheCurrentSketchFromEveryChangeOn) {
     fs::remove_all(BookPath(""));
     fs::create_directory(BookPath(""));
     PutSketch("Sketch 1", 5);
-    PutSketch("Sketch 2", 7);
     PutSketch("Sketch 3", 7);
+    PutSketch("Sketch 4", 7);
     PutIndex(0);
     VPLSketchbook book(Book());
     ASSERT_TRUE(book.Load(false));
