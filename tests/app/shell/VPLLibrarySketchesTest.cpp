@@ -37,6 +37,7 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -323,6 +324,33 @@ struct RunSeen {
   std::_Exit(check(RunSeen{.openedBook = opened, .shown = shown, .named = SaveAndEnd(c, *world)}));
 }
 
+// The cases of a test of the next start share one process started again
+// for them, whose child processes, two a case, act as the ordinary user,
+// each within its own bound; the process names each case that found
+// otherwise (0 when all held) and removes what they made as root before
+// it ends.
+template <typename Case>
+void PlayInAProcessOfTheirOwn(std::span<const Case> cases,
+                              const std::function<int(const Case&)>& play) {
+  constexpr int kRunsACase = 2;
+  constexpr int kAsExpected = 0;
+  const ScratchDirectory tables;
+  const vpl::test::HandedToOrdinaryUser handedTables(tables.HostPath(""));
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfterRuns(kRunsACase * static_cast<int>(cases.size()));
+        setenv("TMPDIR", tables.HostPath("").c_str(), 1);
+        int failed = kAsExpected;
+        for (const Case& c : cases) {
+          const int run = play(c);
+          if (run != kAsExpected) std::fprintf(stderr, "%s: %d\n", c.name, failed = run);
+        }
+        fs::remove_all(tables.HostPath(""));
+        std::_Exit(failed);
+      },
+      ::testing::ExitedWithCode(kAsExpected), "");
+}
+
 // Work its own book refuses (mode 555) goes to another book on every path
 // the work is saved by, and the next start opens that book and shows the
 // work, whether the settings could store that book's number or not; the
@@ -403,24 +431,7 @@ TEST_F(VPLLibrarySketchesTest, TheNextStartOpensTheBookThatTookTheWorkOnEveryPat
     fs::permissions(registry.SettingsPath(), fs::perms::owner_all);
     return next;
   };
-  // The cases share one process started again for them, whose child
-  // processes act; it removes what they made as root before it ends.
-  const ScratchDirectory tables;
-  const vpl::test::HandedToOrdinaryUser handedTables(tables.HostPath(""));
-  constexpr int kRunsACase = 2;
-  EXPECT_EXIT(
-      {
-        vpl::test::EndByAlarmAfterRuns(kRunsACase * static_cast<int>(std::size(cases)));
-        setenv("TMPDIR", tables.HostPath("").c_str(), 1);
-        int failed = kRunAsExpected;
-        for (const NextStartCase& c : cases) {
-          const int run = play(c);
-          if (run != kRunAsExpected) std::fprintf(stderr, "%s: %d\n", c.name, failed = run);
-        }
-        fs::remove_all(tables.HostPath(""));
-        std::_Exit(failed);
-      },
-      ::testing::ExitedWithCode(kRunAsExpected), "");
+  PlayInAProcessOfTheirOwn<NextStartCase>(cases, play);
 }
 
 // The way the child's last work reaches a sketch other than the one the
@@ -585,22 +596,7 @@ TEST_F(VPLLibrarySketchesTest, TheNextStartOpensTheSketchThatHoldsTheLastWork) {
       std::_Exit(shown == kLastWorkBlocks ? kLastWorkAsExpected : kLastWorkNotOpened);
     });
   };
-  const ScratchDirectory tables;
-  const vpl::test::HandedToOrdinaryUser handedTables(tables.HostPath(""));
-  constexpr int kRunsACase = 2;
-  EXPECT_EXIT(
-      {
-        vpl::test::EndByAlarmAfterRuns(kRunsACase * static_cast<int>(std::size(cases)));
-        setenv("TMPDIR", tables.HostPath("").c_str(), 1);
-        int failed = kLastWorkAsExpected;
-        for (const LastWorkCase& c : cases) {
-          const int run = play(c);
-          if (run != kLastWorkAsExpected) std::fprintf(stderr, "%s: %d\n", c.name, failed = run);
-        }
-        fs::remove_all(tables.HostPath(""));
-        std::_Exit(failed);
-      },
-      ::testing::ExitedWithCode(kLastWorkAsExpected), "");
+  PlayInAProcessOfTheirOwn<LastWorkCase>(cases, play);
 }
 
 // The child opens a refused book (mode 555) on the file screen, where a
