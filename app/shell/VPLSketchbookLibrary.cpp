@@ -212,13 +212,14 @@ bool VPLSketchbookLibrary::RemoveSketchbook(VPLSketchbook*& position) {
   book.Discard();
   const bool wasCurrent = position == mCurrent;
   position = DropFromList(position);
-  if (!wasCurrent) {
-    position = mCurrent;
-    return true;
+  // The creation area always has a sketch to work on. The current book's
+  // number may have moved with the book taken out of the list.
+  if (wasCurrent) {
+    mCurrent = position;
+    if (mCurrent != nullptr && !mCurrent->Load(true)) return true;
   }
-  // The creation area always has a sketch to work on.
-  mCurrent = position;
-  if (mCurrent != nullptr && mCurrent->Load(true)) KeepCurrentForTheNextStart();
+  position = mCurrent;
+  if (mCurrent != nullptr) KeepCurrentForTheNextStart();
   return true;
 }
 

@@ -43,8 +43,8 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // and its kept copies after it.
   bool MoveSketch(VPLSketch*& sketch, VPLSketchbook* destination);
   // False, the current book staying, when the book cannot be opened. A
-  // book that becomes current so, or as a removal moves it, is stored in
-  // the settings as the one the next start opens.
+  // book that becomes current so is stored in the settings as the one the
+  // next start opens, and so is the current one after a removal.
   bool SelectSketchbook(VPLSketchbook* position);
   // Makes a new book with a cover no listed book wears and makes it
   // current: the place for work the current book cannot take, which the
