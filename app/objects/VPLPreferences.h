@@ -9,8 +9,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class UURegistryKey;
+
+// The sketchbook open last, as the settings hold it: its place among the
+// books the program listed, and its folder's name, empty when none is
+// stored or an older program stored a number of its own since.
+struct VPLStoredSketchbook {
+  int32_t number = 0;
+  std::string folder;
+};
 
 class VPLPreferences {
  public:
@@ -36,10 +45,13 @@ class VPLPreferences {
   // otherwise. A setter answers whether the value was written.
   bool GetSketchbookNumber(int32_t& value) const;
   bool SetSketchbookNumber(int32_t value);
-  // The sketchbook number through a key of its own, for the save at the
-  // program's end on whichever thread met it, while the preferences the
-  // program opened may be gone or in another thread's hands.
-  static bool SetSketchbookNumberFromAnyThread(int32_t value);
+  // The sketchbook open last through a key of its own, from whichever
+  // thread changed it (the save at the program's end too), while the
+  // preferences the program opened may be gone or in another thread's
+  // hands. The number is written as ever, for the settings that rely on
+  // it; the folder's name beside it, which holds while that number does.
+  static bool SetSketchbookFromAnyThread(int32_t number, const std::string& folder);
+  static VPLStoredSketchbook GetSketchbookFromAnyThread();
   bool GetVolume(int32_t& value) const { return Get("Volume", 3, value); }
   bool SetVolume(int32_t value) { return Set("Volume", value); }
   bool GetAutoSave(int32_t& value) const { return Get("AutoSave", 1, value); }

@@ -116,8 +116,9 @@ void VPLNoteWorkKeptElsewhere(const std::string& refused, const std::string& kep
 
 // The preferences the program opened may be in another thread's hands:
 // the number goes through a key of its own.
-void VPLKeepSketchbookForTheNextStart(int32_t number, const std::string& kept) {
-  VPLPreferences::SetSketchbookNumberFromAnyThread(number);
+void VPLKeepSketchbookForTheNextStart(int32_t number, const std::string& book,
+                                      const std::string& kept) {
+  VPLPreferences::SetSketchbookFromAnyThread(number, book);
   const std::lock_guard lock(gSessionSaveMutex);
   gWorkKeptElsewhere = kept;
 }

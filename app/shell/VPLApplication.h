@@ -117,10 +117,11 @@ std::optional<std::string> VPLSessionSaveFailure();
 // in another: the log says so. From the program's own threads.
 void VPLNoteWorkKeptElsewhere(const std::string& refused, const std::string& kept);
 // Work its own book refused went to the sketch `kept`, in the Library's
-// book `number`: that book becomes the one used last, which the next start
-// opens, and the end names the sketch. Every save that keeps work so comes
-// here. From any thread.
-void VPLKeepSketchbookForTheNextStart(int32_t number, const std::string& kept);
+// book `number`, whose folder is named `book`: that book becomes the one
+// used last, which the next start opens, and the end names the sketch.
+// Every save that keeps work so comes here. From any thread.
+void VPLKeepSketchbookForTheNextStart(int32_t number, const std::string& book,
+                                      const std::string& kept);
 // The sketch a save of the run last kept the work in, in place of its own;
 // empty when none.
 std::string VPLWorkKeptElsewhere();

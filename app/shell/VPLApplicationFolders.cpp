@@ -87,8 +87,8 @@ void VPLApplication::OpenLog() {
 }
 
 // The library opens on the sketchbook the child used last, or on the one
-// that took its work when the child may no longer write in it; a number
-// the library no longer holds opens the first one.
+// that took its work when the child may no longer write in it; settings
+// that name no book the library holds open the first one.
 bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
   mLibrary = std::make_unique<VPLSketchbookLibrary>(folder);
   const bool loaded = mLibrary->Load(true);
@@ -99,9 +99,7 @@ bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
     SayFolderRefused(folder.Text(), error);
     return false;
   }
-  int32_t number = 0;
-  if (mPreferences != nullptr) mPreferences->GetSketchbookNumber(number);
-  mLibrary->SelectSketchbookToStartAt(number);
+  mLibrary->SelectSketchbookToStart();
   return true;
 }
 

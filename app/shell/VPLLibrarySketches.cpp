@@ -110,7 +110,9 @@ bool VPLLibrarySketches::KeepInNewSketchbook(VPLCreation& creation, const MMBitm
     return false;
   }
   VPLNoteWorkKeptElsewhere(refused, GetCurrentSketchName());
-  VPLKeepSketchbookForTheNextStart(mLibrary.GetCurrentIndex(), GetCurrentSketchName());
+  VPLKeepSketchbookForTheNextStart(mLibrary.GetCurrentIndex(),
+                                   VPLBookFolderName(Book()->GetDirectory()),
+                                   GetCurrentSketchName());
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <strings.h>
 
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -38,8 +39,13 @@ std::string ReadRefusedBook(UUFile& index) {
   return name;
 }
 
+// Sketches of one time (a copy and its source) go by name, so that every
+// listing of the book, this run's and the next start's, has one order and
+// the index the book stores names one sketch.
 bool OlderThan(VPLSketch* const* a, VPLSketch* const* b) {
-  return (*a)->GetCreationTime() < (*b)->GetCreationTime();
+  if ((*a)->GetCreationTime() != (*b)->GetCreationTime())
+    return (*a)->GetCreationTime() < (*b)->GetCreationTime();
+  return std::strcmp((*a)->GetFileName(), (*b)->GetFileName()) < 0;
 }
 
 // The thumbnail of a new sketch: opaque black.
@@ -59,6 +65,12 @@ std::unique_ptr<MMBitmapWithPixels> BlankThumbnail() {
 
 std::string VPLSketchbookWord() { return VPLStringList().GetText(kVPLTextSketchbookWord); }
 std::string VPLSketchWord() { return VPLStringList().GetText(kVPLTextSketchWord); }
+std::string VPLBookFolderName(const UUDirectory& folder) {
+  std::string path = folder.Text();
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path.substr(path.find_last_of('\\') + 1);
+}
+
 int32_t VPLSketchTimeNow() { return static_cast<int32_t>(std::time(nullptr)); }
 
 VPLSketchbook::VPLSketchbook(const UUDirectory& directory) {
@@ -113,13 +125,17 @@ bool VPLSketchbook::ProcessEntry(const UUDirectoryEntry& entry) {
   return true;
 }
 
-bool VPLSketchbook::ListFolder() {
+bool VPLSketchbook::ListFolder(const std::string& sketchWord) {
   mTemporaryFiles.clear();
-  mSketchWord = VPLSketchWord();
+  mSketchWord = sketchWord;
   const bool walked = UUForEachDirectoryEntry(mDirectory, *this);
+  if (walked && !mSketches.IsEmpty()) SortByAge();
+  return walked;
+}
+
+void VPLSketchbook::RemoveTemporaryFilesListed() {
   for (const std::string& name : mTemporaryFiles) UUDeleteFile(mDirectory, name.c_str());
   mTemporaryFiles.clear();
-  return walked;
 }
 
 void VPLSketchbook::SelectStoredIndex() {
@@ -130,8 +146,8 @@ void VPLSketchbook::SelectStoredIndex() {
 bool VPLSketchbook::Load(bool createIfEmpty) {
   ReleaseSketches();
   mLoaded = true;
-  bool loaded = ListFolder();
-  if (loaded && !mSketches.IsEmpty()) SortByAge();
+  bool loaded = ListFolder(VPLSketchWord());
+  RemoveTemporaryFilesListed();
   if (loaded && mSketches.IsEmpty() && createIfEmpty) {
     VPLSketch* first = nullptr;
     loaded = NewSketch(first);
@@ -149,11 +165,29 @@ bool VPLSketchbook::WriteCurrentIndex(int16_t index) {
          file.WriteInt16s(&index, 1);
 }
 
-void VPLSketchbook::Unload() {
-  if (mLoaded) {
-    mCurrentIndex = static_cast<int16_t>(GetCurrentIndex());
-    WriteCurrentIndex(mCurrentIndex);
+// The index names the current sketch from the moment it changes, or a
+// change of the list moves it: an end that never unloads the book (its
+// display lost) leaves the next start on it all the same.
+void VPLSketchbook::StoreCurrentIndex() {
+  if (!mLoaded || mCurrent == nullptr) return;
+  const auto index = static_cast<int16_t>(GetCurrentIndex());
+  if (index != mCurrentIndex && WriteCurrentIndex(index)) mCurrentIndex = index;
+}
+
+bool VPLSketchbook::NameCurrentSketch(const UUDirectory& directory, const std::string& sketchWord,
+                                      const char* name) {
+  VPLSketchbook book(directory);
+  if (!book.ListFolder(sketchWord)) return false;
+  int16_t index = 0;
+  for (VPLSketch* sketch : book.mSketches) {
+    if (std::strcmp(sketch->GetFileName(), name) == 0) return book.WriteCurrentIndex(index);
+    ++index;
   }
+  return false;
+}
+
+void VPLSketchbook::Unload() {
+  StoreCurrentIndex();
   Discard();
 }
 
@@ -184,6 +218,8 @@ bool VPLSketchbook::NewSketch(VPLSketch*& position) {
     return false;
   }
   position = mSketches.Back();
+  SortByAge();
+  StoreCurrentIndex();
   return true;
 }
 
@@ -211,6 +247,7 @@ bool VPLSketchbook::ForgetSketch(VPLSketch*& position) {
     mCurrent = position;
   else
     position = mCurrent;
+  StoreCurrentIndex();
   return true;
 }
 
@@ -236,12 +273,14 @@ bool VPLSketchbook::CopySketch(VPLSketch* source, VPLSketch*& position) {
   position = mSketches.Back();
   position->SetCreationTime(source->GetCreationTime());
   SortByAge();
+  StoreCurrentIndex();
   return true;
 }
 
 bool VPLSketchbook::SelectSketch(VPLSketch* position) {
   if (!Holds(position)) return false;
   mCurrent = position;
+  StoreCurrentIndex();
   return true;
 }
 

@@ -29,8 +29,8 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   // those named as sketches are (removing leftover temporary files); an
   // empty folder gets its blank first sketch when createIfEmpty is set.
   bool Load(bool createIfEmpty);
-  // Stores the current sketch's index in the index file and empties the
-  // list.
+  // Empties the list; the index file names the current sketch, as it does
+  // from every change of it on (see StoreCurrentIndex).
   void Unload();
   // Empties the list without touching the index file.
   void Discard();
@@ -71,6 +71,11 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   // from the disk alone.
   static bool WriteNewSketch(const UUDirectory& directory, const char* word,
                              VPLSketchCreation* creation, const MMBitmap* thumbnail, char* name);
+  // Names the sketch file as the current sketch in the book's index, for a
+  // save that made it from the disk alone; false when the folder does not
+  // list it or the index cannot be written.
+  static bool NameCurrentSketch(const UUDirectory& directory, const std::string& sketchWord,
+                                const char* name);
   // Deletes the folder's temporary files left by an ended program.
   static void RemoveTemporaryFiles(const UUDirectory& directory);
 
@@ -78,7 +83,10 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   void ReleaseSketches();
   void SortByAge();
   bool WriteCurrentIndex(int16_t index);
-  bool ListFolder();
+  void StoreCurrentIndex();
+  // Lists the sketches, oldest first, and the temporary files found.
+  bool ListFolder(const std::string& sketchWord);
+  void RemoveTemporaryFilesListed();
   void SelectStoredIndex();
 
   UUList<VPLSketch*> mSketches;
@@ -86,6 +94,7 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   UUDirectory mDirectory;
   int32_t mCreationTime = 0;
   int16_t mCoverNumber = 0;
+  // The current sketch's index as the index file holds it.
   int16_t mCurrentIndex = 0;
   std::string mRefusedBook;
   bool mLoaded = false;
@@ -97,5 +106,7 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
 // The base words of book folders and sketch files, from the string list.
 std::string VPLSketchbookWord();
 std::string VPLSketchWord();
+// The name of a book's folder, the last part of its path.
+std::string VPLBookFolderName(const UUDirectory& folder);
 // Seconds since 1970 UTC, as the files store them.
 int32_t VPLSketchTimeNow();

@@ -1,20 +1,22 @@
 #include "app/shell/VPLSketchbookLibrary.h"
 
+#include "app/objects/VPLPreferences.h"
 #include "app/shell/VPLSafeFile.h"
 #include "foundation/uu/UUDirectoryEntry.h"
 #include "foundation/uu/UUFileSystem.h"
 
 namespace {
 
-bool OlderThan(VPLSketchbook* const* a, VPLSketchbook* const* b) {
-  return (*a)->GetCreationTime() < (*b)->GetCreationTime();
-}
+// The book's folder name, as a new book's index names a refused one and
+// the settings name the book open last.
+std::string FolderName(const VPLSketchbook& book) { return VPLBookFolderName(book.GetDirectory()); }
 
-// The book's folder name, as a new book's index names a refused one.
-std::string FolderName(const VPLSketchbook& book) {
-  std::string path = book.GetDirectory().Text();
-  while (!path.empty() && path.back() == '\\') path.pop_back();
-  return path.substr(path.find_last_of('\\') + 1);
+// Books of one time go by folder name, so that every listing of the
+// Library has one order, and a book's number names one book.
+bool OlderThan(VPLSketchbook* const* a, VPLSketchbook* const* b) {
+  if ((*a)->GetCreationTime() != (*b)->GetCreationTime())
+    return (*a)->GetCreationTime() < (*b)->GetCreationTime();
+  return FolderName(**a) < FolderName(**b);
 }
 
 // Whether the child may make a file in the book: a temporary one, made and
@@ -210,13 +212,14 @@ bool VPLSketchbookLibrary::RemoveSketchbook(VPLSketchbook*& position) {
   book.Discard();
   const bool wasCurrent = position == mCurrent;
   position = DropFromList(position);
-  if (!wasCurrent) {
-    position = mCurrent;
-    return true;
+  // The creation area always has a sketch to work on. The current book's
+  // number may have moved with the book taken out of the list.
+  if (wasCurrent) {
+    mCurrent = position;
+    if (mCurrent != nullptr && !mCurrent->Load(true)) return true;
   }
-  // The creation area always has a sketch to work on.
-  mCurrent = position;
-  if (mCurrent != nullptr) mCurrent->Load(true);
+  position = mCurrent;
+  if (mCurrent != nullptr) KeepCurrentForTheNextStart();
   return true;
 }
 
@@ -246,6 +249,7 @@ bool VPLSketchbookLibrary::SelectSketchbook(VPLSketchbook* position) {
   if (before != nullptr) before->Unload();
   if (position->Load(true)) {
     mCurrent = position;
+    KeepCurrentForTheNextStart();
     return true;
   }
   position->Discard();
@@ -263,15 +267,39 @@ bool VPLSketchbookLibrary::SelectSketchbookAt(int32_t n) {
   return SelectSketchbook(GetSketchbookAt(n < 0 ? 0 : n));
 }
 
+void VPLSketchbookLibrary::SelectSketchbookToStart() {
+  const VPLStoredSketchbook stored = VPLPreferences::GetSketchbookFromAnyThread();
+  SelectSketchbookToStartAt(stored.number, stored.folder);
+}
+
 // Each step selects a book the one before refused; no chain, however its
-// indexes name each other, outlasts the books there are.
-void VPLSketchbookLibrary::SelectSketchbookToStartAt(int32_t n) {
-  SelectSketchbookAt(n < mSketchbooks.Count() ? n : 0);
+// indexes name each other, outlasts the books there are. The book chosen
+// is the one the next start opens, as a book chosen later is.
+void VPLSketchbookLibrary::SelectSketchbookToStartAt(int32_t n, const std::string& folder) {
+  if (VPLSketchbook* named = BookInFolder(folder))
+    SelectSketchbook(named);
+  else
+    SelectSketchbookAt(n < mSketchbooks.Count() ? n : 0);
   for (int32_t step = 0; step < mSketchbooks.Count(); ++step) {
-    if (mCurrent == nullptr || TakesWork(*mCurrent)) return;
+    if (mCurrent == nullptr || TakesWork(*mCurrent)) break;
     VPLSketchbook* taking = BookTakingWorkOf(*mCurrent);
-    if (taking == nullptr || !SelectSketchbook(taking)) return;
+    if (taking == nullptr || !SelectSketchbook(taking)) break;
   }
+  if (mCurrent != nullptr) KeepCurrentForTheNextStart();
+}
+
+VPLSketchbook* VPLSketchbookLibrary::BookInFolder(const std::string& folder) const {
+  if (folder.empty()) return nullptr;
+  for (VPLSketchbook* book : mSketchbooks) {
+    if (FolderName(*book) == folder) return book;
+  }
+  return nullptr;
+}
+
+// Settings that cannot be written leave the start to the books' own marks
+// (see SelectSketchbookToStartAt).
+void VPLSketchbookLibrary::KeepCurrentForTheNextStart() const {
+  VPLPreferences::SetSketchbookFromAnyThread(IndexOf(mCurrent), FolderName(*mCurrent));
 }
 
 VPLSketchbook* VPLSketchbookLibrary::GetSketchbookAt(int32_t n) const {

@@ -42,7 +42,9 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // under its first free sketch name in one rename that never replaces,
   // and its kept copies after it.
   bool MoveSketch(VPLSketch*& sketch, VPLSketchbook* destination);
-  // False, the current book staying, when the book cannot be opened.
+  // False, the current book staying, when the book cannot be opened. A
+  // book that becomes current so is stored in the settings as the one the
+  // next start opens, and so is the current one after a removal.
   bool SelectSketchbook(VPLSketchbook* position);
   // Makes a new book with a cover no listed book wears and makes it
   // current: the place for work the current book cannot take, which the
@@ -54,12 +56,14 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // The newest book made to take the work the book refused; null when none.
   VPLSketchbook* BookTakingWorkOf(const VPLSketchbook& refused) const;
   bool SelectSketchbookAt(int32_t n);
-  // The start's choice: the book at n, as SelectSketchbookAt selects it,
-  // the first for a number past the books; where the child may not write
-  // in it, the book made to take its work, and so on as far as such books
-  // lead. The start finds the work there when it could not store which
-  // book it went to.
-  void SelectSketchbookToStartAt(int32_t n);
+  // The start's choice, from the book the settings name.
+  void SelectSketchbookToStart();
+  // The book in the folder named, where one is listed, else the book at
+  // n, as SelectSketchbookAt selects it, the first for a number past the
+  // books; where the child may not write in it, the book made to take its
+  // work, and so on as far as such books lead. The start finds the work
+  // there when it could not store which book it went to.
+  void SelectSketchbookToStartAt(int32_t n, const std::string& folder = std::string());
   VPLSketchbook* GetSketchbookAt(int32_t n) const;
   int32_t GetCurrentIndex() const;
   // The book's place among the books; the count for one not listed.
@@ -74,6 +78,8 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
 
  private:
   bool Holds(const VPLSketchbook* book) const;
+  VPLSketchbook* BookInFolder(const std::string& folder) const;
+  void KeepCurrentForTheNextStart() const;
   void PassOver(VPLSketchbook& book);
   void ReleaseSketchbooks();
   VPLNewSketchbook NewSketchbookWith(int16_t cover) const;

@@ -82,9 +82,10 @@ class HeldRecord : public VPLSketchCreation {
 };
 
 // The record into a new sketch of the book made before to take its own
-// book's work, else into a new book's first sketch; the place it is kept
-// in, and the book the next start opens. The book named to take the work
-// may be gone since it was held: a new one is made then.
+// book's work, which its index then names as its current sketch, else into
+// a new book's first sketch; the place it is kept in, and the book the
+// next start opens. The book named to take the work may be gone since it
+// was held: a new one is made then.
 bool KeepElsewhere(const VPLNewSketchbook& book, HeldRecord& record, const MMBitmap& thumbnail,
                    std::string& keptIn) {
   UUDirectory folder;
@@ -94,11 +95,12 @@ bool KeepElsewhere(const VPLNewSketchbook& book, HeldRecord& record, const MMBit
                                                    &record, &thumbnail, name)) {
     folder = book.taking->folder;
     number = book.taking->number;
+    VPLSketchbook::NameCurrentSketch(folder, book.sketchWord, name);
   } else if (!VPLMakeSketchbook(book, &record, &thumbnail, folder, name)) {
     return false;
   }
   keptIn = std::string(folder.Text()) + name;
-  VPLKeepSketchbookForTheNextStart(number, keptIn);
+  VPLKeepSketchbookForTheNextStart(number, VPLBookFolderName(folder), keptIn);
   return true;
 }
 

@@ -63,6 +63,13 @@ inline void EndByAlarmAfter(std::chrono::seconds bound = kProgramRunBound) {
   alarm(static_cast<unsigned>(bound.count()));
 }
 
+// The same for a process that starts `runs` programs one after another,
+// each within a bound of its own (see AsOrdinaryUser): the alarm gives
+// every run its whole bound, and the process one of its own, so that a
+// starved machine's slow runs add up to no failure, and a hang still
+// fails by name.
+inline void EndByAlarmAfterRuns(int runs) { EndByAlarmAfter(kProgramRunBound * (runs + 1)); }
+
 // A thread still running past its bound uses the test's own state: it can
 // be neither joined nor left behind, so the test program ends, naming what
 // it waited for.

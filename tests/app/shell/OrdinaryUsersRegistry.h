@@ -17,6 +17,9 @@
 // used last among them.
 constexpr char kPreferencesKey[] = "Software\\Vantry Interactive\\Vantry's 3D\\1.0";
 constexpr char kSketchbookNumberName[] = "SketchbookNumber";
+// The same book's folder name, and the number stored with that name.
+constexpr char kSketchbookFolderName[] = "SketchbookFolder";
+constexpr char kSketchbookFolderNumberName[] = "SketchbookFolderNumber";
 
 class OrdinaryUsersRegistry {
  public:

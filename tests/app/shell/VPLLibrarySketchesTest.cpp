@@ -37,12 +37,14 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace area_support;
 using sketch_test::kThumbnailSizesOffset;
 using sketch_test::WriteHostFile;
@@ -272,11 +274,9 @@ class Started {
   explicit Started(const UUDirectory& folder) : mLibrary(folder) {
     vpl::platform::RestartRegistryStore();
     mLibrary.Load(true);
-    int32_t number = 0;
-    UURegistryKey(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE})
-        .GetInteger(kSketchbookNumberName, 0, number);
-    mLibrary.SelectSketchbookToStartAt(number);
+    mLibrary.SelectSketchbookToStart();
   }
+  VPLSketchbookLibrary& Library() { return mLibrary; }
   VPLLibrarySketches& Sketches() { return mSketches; }
   std::string BookFolder() const { return mLibrary.GetCurrentSketchbook()->GetDirectory().Text(); }
 
@@ -322,6 +322,33 @@ struct RunSeen {
   world->AddQuad(kPlace);
   world->Area().Tick(0);
   std::_Exit(check(RunSeen{.openedBook = opened, .shown = shown, .named = SaveAndEnd(c, *world)}));
+}
+
+// The cases of a test of the next start share one process started again
+// for them, whose child processes, two a case, act as the ordinary user,
+// each within its own bound; the process names each case that found
+// otherwise (0 when all held) and removes what they made as root before
+// it ends.
+template <typename Case>
+void PlayInAProcessOfTheirOwn(std::span<const Case> cases,
+                              const std::function<int(const Case&)>& play) {
+  constexpr int kRunsACase = 2;
+  constexpr int kAsExpected = 0;
+  const ScratchDirectory tables;
+  const vpl::test::HandedToOrdinaryUser handedTables(tables.HostPath(""));
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfterRuns(kRunsACase * static_cast<int>(cases.size()));
+        setenv("TMPDIR", tables.HostPath("").c_str(), 1);
+        int failed = kAsExpected;
+        for (const Case& c : cases) {
+          const int run = play(c);
+          if (run != kAsExpected) std::fprintf(stderr, "%s: %d\n", c.name, failed = run);
+        }
+        fs::remove_all(tables.HostPath(""));
+        std::_Exit(failed);
+      },
+      ::testing::ExitedWithCode(kAsExpected), "");
 }
 
 // Work its own book refuses (mode 555) goes to another book on every path
@@ -404,23 +431,172 @@ TEST_F(VPLLibrarySketchesTest, TheNextStartOpensTheBookThatTookTheWorkOnEveryPat
     fs::permissions(registry.SettingsPath(), fs::perms::owner_all);
     return next;
   };
-  // The cases share one process started again for them, whose child
-  // processes act; it removes what they made as root before it ends.
-  const ScratchDirectory tables;
-  const vpl::test::HandedToOrdinaryUser handedTables(tables.HostPath(""));
-  EXPECT_EXIT(
-      {
-        vpl::test::EndByAlarmAfter();
-        setenv("TMPDIR", tables.HostPath("").c_str(), 1);
-        int failed = kRunAsExpected;
-        for (const NextStartCase& c : cases) {
-          const int run = play(c);
-          if (run != kRunAsExpected) std::fprintf(stderr, "%s: %d\n", c.name, failed = run);
-        }
-        fs::remove_all(tables.HostPath(""));
-        std::_Exit(failed);
-      },
-      ::testing::ExitedWithCode(kRunAsExpected), "");
+  PlayInAProcessOfTheirOwn<NextStartCase>(cases, play);
+}
+
+// The way the child's last work reaches a sketch other than the one the
+// book's index named at the start.
+enum class LastWorkPath {
+  kNewSketch,
+  kAnotherSketch,
+  kACopy,
+  // A refused book (mode 555) picked from the book row: the creation
+  // screen's save, or the copy held after the change, keeps the work in
+  // the book made before to take that book's work.
+  kRefusedBookSaved,
+  kRefusedBookHeld,
+  // The start passes over the first book (of the case's mode) and opens a
+  // new one; the book is readable again for the next start.
+  kBookPassedOver,
+};
+
+// How the run ends: its display lost, a logout whose display goes after
+// the session's save, or the quit door.
+enum class LastWorkEnd { kDisplayLost, kLogout, kDoor };
+
+struct LastWorkCase {
+  const char* name;
+  LastWorkPath path;
+  LastWorkEnd end;
+  fs::perms passedOverMode = fs::perms::none;
+};
+
+// The last work's blocks, one more than any work before it holds.
+constexpr size_t kLastWorkBlocks = 2;
+
+// The sketchbook number the creation screen stores as it quits.
+void StoreNumberAsTheScreenQuits(const VPLSketchbookLibrary& library) {
+  UURegistryKey(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE})
+      .SetInteger(kSketchbookNumberName, library.GetCurrentIndex());
+}
+
+// The book whose refused work the book was made to take; null when none.
+VPLSketchbook* RefusedBookOf(const VPLSketchbookLibrary& library, const VPLSketchbook& taking) {
+  for (int32_t n = 0; VPLSketchbook* book = library.GetSketchbookAt(n); ++n) {
+    if (VPLBookFolderName(book->GetDirectory()) == taking.GetRefusedBook()) return book;
+  }
+  return nullptr;
+}
+
+// The case's choice on the file screen, before the creation screen opens.
+void ChooseOnTheFileScreen(const LastWorkCase& c, VPLSketchbookLibrary& library) {
+  VPLSketchbook& book = *library.GetCurrentSketchbook();
+  VPLSketch* copy = nullptr;
+  switch (c.path) {
+    case LastWorkPath::kAnotherSketch:
+      library.SelectSketch(book.GetSketchAt(1));
+      break;
+    case LastWorkPath::kACopy:
+      if (book.CopySketch(book.GetSketchAt(0), copy)) book.SelectSketch(copy);
+      break;
+    case LastWorkPath::kRefusedBookSaved:
+    case LastWorkPath::kRefusedBookHeld:
+      library.SelectSketchbook(RefusedBookOf(library, book));
+      break;
+    default:
+      break;
+  }
+}
+
+// The last work in the case's way, then the case's end: whether the end
+// kept the work. The process ends after it, its screens as they stood.
+bool DoTheLastWorkAndEnd(const LastWorkCase& c, Started& start) {
+  ChooseOnTheFileScreen(c, start.Library());
+  auto* world = new AreaWorld(AreaTables(), 1, &start.Sketches());
+  if (c.path == LastWorkPath::kNewSketch) {
+    world->AddQuad(kPlace);
+    world->Area().NewSketch();
+  }
+  world->Area().TakeSnapshot();
+  for (size_t block = 0; block < kLastWorkBlocks; ++block) world->AddQuad(kPlace);
+  world->Area().Tick(0);
+  if (c.path == LastWorkPath::kRefusedBookSaved) world->Area().SaveSketch();
+  std::string sketch;
+  switch (c.end) {
+    case LastWorkEnd::kDisplayLost:
+      return VPLWorkAtTheEnd::SaveWithoutTheDisplay(sketch) != vpl::platform::UnsavedWork::kLost;
+    case LastWorkEnd::kLogout:
+      VPLEndSession();
+      world->Area().SaveSketch();
+      StoreNumberAsTheScreenQuits(start.Library());
+      return !VPLWorkAtTheEnd::SketchLostAtTheSessionEnd();
+    case LastWorkEnd::kDoor:
+      world->Area().SaveSketch();
+      StoreNumberAsTheScreenQuits(start.Library());
+      start.Library().Unload();
+      return true;
+  }
+  return false;
+}
+
+// What a case found, 0 when all held.
+enum LastWorkRun { kLastWorkAsExpected, kLastWorkLost, kLastWorkNotOpened };
+
+// Whatever ends the run, the next start opens the sketch that holds the
+// last work, in the book that holds it: after "new sketch", another
+// sketch or a copy chosen on the file screen, a refused book picked from
+// the book row, or a start that passed over a book the child may read
+// again now. Each run is a process of the ordinary user's, bounded by
+// itself.
+TEST_F(VPLLibrarySketchesTest, TheNextStartOpensTheSketchThatHoldsTheLastWork) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
+  constexpr auto kWriteOnly = fs::perms::owner_write | fs::perms::owner_exec;
+  const LastWorkCase cases[] = {
+      {"new sketch, a display lost", LastWorkPath::kNewSketch, LastWorkEnd::kDisplayLost},
+      {"new sketch, a logout", LastWorkPath::kNewSketch, LastWorkEnd::kLogout},
+      {"another sketch chosen, a display lost", LastWorkPath::kAnotherSketch,
+       LastWorkEnd::kDisplayLost},
+      {"another sketch chosen, a logout", LastWorkPath::kAnotherSketch, LastWorkEnd::kLogout},
+      {"a copy chosen, a display lost", LastWorkPath::kACopy, LastWorkEnd::kDisplayLost},
+      {"a refused book picked, its save, a display lost", LastWorkPath::kRefusedBookSaved,
+       LastWorkEnd::kDisplayLost},
+      {"a refused book picked, the held copy, a display lost", LastWorkPath::kRefusedBookHeld,
+       LastWorkEnd::kDisplayLost},
+      {"a book passed over (300), a display lost", LastWorkPath::kBookPassedOver,
+       LastWorkEnd::kDisplayLost, kWriteOnly},
+      {"a book passed over (000), a display lost", LastWorkPath::kBookPassedOver,
+       LastWorkEnd::kDisplayLost, fs::perms::none},
+      {"a book passed over (000), the door", LastWorkPath::kBookPassedOver, LastWorkEnd::kDoor,
+       fs::perms::none},
+  };
+  // One case: a Library of one book of two blank sketches, its first one
+  // current, stored as the one the child used last; for a refused book, a
+  // second book made to take the first one's work, current. Then two runs
+  // of the ordinary user's: the last work, and the next start.
+  const auto play = [&](const LastWorkCase& c) {
+    const ScratchDirectory folder;
+    const OrdinaryUsersRegistry registry;
+    VPLSketchbookLibrary first(folder.Directory());
+    first.Load(true);
+    VPLSketch* second = nullptr;
+    first.GetCurrentSketchbook()->NewSketch(second);
+    first.SelectSketchbookToStartAt(0);
+    const std::string firstBook =
+        fs::path(vpl::platform::ToHostPath(first.GetCurrentSketchbook()->GetDirectory().Text()))
+            .string();
+    const bool refused =
+        c.path == LastWorkPath::kRefusedBookSaved || c.path == LastWorkPath::kRefusedBookHeld;
+    if (refused) first.SelectNewSketchbook();
+    first.Unload();
+    const vpl::test::HandedToOrdinaryUser handedLibrary(folder.HostPath(""));
+    const vpl::test::HandedToOrdinaryUser handedSettings(registry.HostPath());
+    if (refused) fs::permissions(firstBook, kReadOnly);
+    if (c.path == LastWorkPath::kBookPassedOver) fs::permissions(firstBook, c.passedOverMode);
+    const int kept = vpl::test::AsOrdinaryUser([&]() -> int {
+      Started start(folder.Directory());
+      std::_Exit(DoTheLastWorkAndEnd(c, start) ? kLastWorkAsExpected : kLastWorkLost);
+    });
+    fs::permissions(firstBook, fs::perms::owner_all);
+    if (kept != kLastWorkAsExpected) return kept;
+    return vpl::test::AsOrdinaryUser([&]() -> int {
+      Started start(folder.Directory());
+      auto* world = new AreaWorld(AreaTables(), 1, &start.Sketches());
+      const size_t shown = world->Creation().GetUserObjects().size();
+      std::_Exit(shown == kLastWorkBlocks ? kLastWorkAsExpected : kLastWorkNotOpened);
+    });
+  };
+  PlayInAProcessOfTheirOwn<LastWorkCase>(cases, play);
 }
 
 // The child opens a refused book (mode 555) on the file screen, where a

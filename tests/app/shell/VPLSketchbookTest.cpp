@@ -1,10 +1,16 @@
 #include "app/shell/VPLSketchbook.h"
 
+#include "app/objects/VPLPreferences.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "foundation/uu/UUFileSystem.h"
+#include "foundation/uu/UURegistryKey.h"
+#include "platform/win32/PathMapping.h"
+#include "tests/app/shell/OrdinaryUsersRegistry.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
+#include "tests/foundation/win/ScratchRegistry.h"
+#include "tests/support/BoundedWait.h"
 #include "tests/support/ForeignNames.h"
 #include "tests/support/HostFiles.h"
 #include "tests/support/LargeFiles.h"
@@ -17,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -250,6 +257,57 @@ TEST_F(VPLSketchbookTest, UnloadWritesOnlyTheCurrentIndex) {
   book.Unload();
   EXPECT_EQ(ReadHostBytes(BookPath("SketchbookIcon")),
             (std::vector<uint8_t>{0x10, 0, 0, 0, 2, 0, 2, 0}));
+}
+
+// A change of the current sketch, or of the list around it.
+struct CurrentChange {
+  const char* name;
+  std::function<void(VPLSketchbook&)> make;
+};
+
+// The index names the current sketch from the moment it changes, or the
+// list moves it: a book left loaded, as a lost display leaves it, opens on
+// the same sketch at the next load, also among sketches of one time.
+TEST_F(VPLSketchbookTest, TheIndexNamesTheCurrentSketchFromEveryChangeOn) {
+  const CurrentChange changes[] = {
+      {"another sketch chosen", [](VPLSketchbook& book) { book.SelectSketchAt(2); }},
+      {"a new sketch chosen",
+       [](VPLSketchbook& book) {
+         VPLSketch* made = nullptr;
+         ASSERT_TRUE(book.NewSketch(made));
+         book.SelectSketch(made);
+       }},
+      {"a copy chosen, named before sketches of its time",
+       [](VPLSketchbook& book) {
+         VPLSketch* copy = nullptr;
+         ASSERT_TRUE(book.CopySketch(book.GetSketchAt(2), copy));
+         book.SelectSketch(copy);
+       }},
+      {"a sketch before it thrown away",
+       [](VPLSketchbook& book) {
+         book.SelectSketchAt(2);
+         VPLSketch* first = book.GetSketchAt(0);
+         ASSERT_TRUE(book.RemoveSketch(first));
+       }},
+  };
+  for (const CurrentChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    fs::remove_all(BookPath(""));
+    fs::create_directory(BookPath(""));
+    PutSketch("Sketch 1", 5);
+    PutSketch("Sketch 3", 7);
+    PutSketch("Sketch 4", 7);
+    PutIndex(0);
+    VPLSketchbook book(Book());
+    ASSERT_TRUE(book.Load(false));
+    change.make(book);
+    const std::string current = book.GetCurrentSketch()->GetFileName();
+    VPLSketchbook next(Book());
+    ASSERT_TRUE(next.Load(false));
+    EXPECT_EQ(next.GetCurrentSketch()->GetFileName(), current);
+    EXPECT_EQ(ReadHostBytes(BookPath("SketchbookIcon")).size(), 8u);
+    book.Discard();
+  }
 }
 
 // Only names the program gives its own temporary files go; a hidden file
@@ -687,12 +745,93 @@ TEST_F(VPLSketchbookLibraryTest, TheStartOpensTheBookThatTakesTheWorkOfARefusedO
       const OrdinaryUserFileAccess child;
       VPLSketchbookLibrary library(mLibraryDirectory);
       ASSERT_TRUE(library.Load(false));
-      library.SelectSketchbookToStartAt(0);
+      {
+        // A chain followed for ever fails the test by name, not the run.
+        const vpl::test::StepsWatch watch("the start's choice along the refused books");
+        library.SelectSketchbookToStartAt(0);
+      }
       EXPECT_EQ(CurrentFolder(library), c.opened);
     }
     for (const StartBook& book : c.books)
       fs::permissions(LibraryPath(book.folder), fs::perms::owner_all);
   }
+}
+
+// What the settings hold of the book used last: the number, and the
+// folder's name with the number stored beside it (none when null).
+struct StoredBookCase {
+  const char* name;
+  int32_t number;
+  const char* folder;
+  int32_t folderNumber;
+  const char* opened;
+};
+
+// The start opens the book the settings name by its folder, wherever the
+// Library's listing puts it now; by the number where no name is stored, it
+// names no listed book, or an older program, which writes the number
+// alone, stored another since. The book opened is stored for the next.
+TEST_F(VPLSketchbookLibraryTest, TheStartOpensTheBookTheSettingsNameByItsFolder) {
+  const StoredBookCase cases[] = {
+      {"the folder named", 0, "C", 0, "C"},
+      {"a folder no book is in", 1, "Gone", 1, "B"},
+      {"a number stored since by an older program", 1, "C", 2, "B"},
+      {"no folder stored", 2, nullptr, 0, "C"},
+  };
+  PutBook("A", 10);
+  PutBook("B", 20);
+  PutBook("C", 30);
+  for (const StoredBookCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchRegistry registry;
+    {
+      UURegistryKey key(UURegistryLocation{kPreferencesKey, HKEY_LOCAL_MACHINE});
+      key.SetInteger(kSketchbookNumberName, c.number);
+      if (c.folder != nullptr) {
+        key.SetString(kSketchbookFolderName, c.folder);
+        key.SetInteger(kSketchbookFolderNumberName, c.folderNumber);
+      }
+    }
+    registry.Restart();
+    VPLSketchbookLibrary library(mLibraryDirectory);
+    ASSERT_TRUE(library.Load(false));
+    library.SelectSketchbookToStart();
+    EXPECT_EQ(CurrentFolder(library), c.opened);
+    registry.Restart();
+    const VPLStoredSketchbook stored = VPLPreferences::GetSketchbookFromAnyThread();
+    EXPECT_EQ(stored.folder, c.opened);
+    EXPECT_EQ(stored.number, library.GetCurrentIndex());
+  }
+}
+
+// A book chosen is stored by its folder name too, in any script: the next
+// start opens it though an older book, passed over before, is listed now.
+TEST_F(VPLSketchbookLibraryTest, TheBookChosenLastOpensWhereverTheListingPutsIt) {
+  // Its name outside the code page, as long as a program's path may hold.
+  constexpr int kLetters = 20;
+  std::string foreign;
+  for (int i = 0; i < kLetters; ++i) foreign += "\xD0\x96";  // Ж
+  const auto hostFolder = [](const VPLSketchbookLibrary& library) {
+    std::string path =
+        vpl::platform::ToHostPath(library.GetCurrentSketchbook()->GetDirectory().Text());
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return fs::path(path).filename().string();
+  };
+  const ScratchRegistry registry;
+  PutBook("A", 20);
+  PutBook(foreign, 30);
+  {
+    VPLSketchbookLibrary library(mLibraryDirectory);
+    ASSERT_TRUE(library.Load(false));
+    ASSERT_TRUE(library.SelectSketchbookAt(1));
+    ASSERT_EQ(hostFolder(library), foreign);
+  }
+  PutBook("Older", 10);
+  registry.Restart();
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(false));
+  library.SelectSketchbookToStart();
+  EXPECT_EQ(hostFolder(library), foreign);
 }
 
 // A new book made for the work of the current one names it in its index,
