@@ -26,6 +26,7 @@ VPLApplication* VPLCurrentApplication = nullptr;
 namespace {
 
 std::atomic<bool> gSessionEnding{false};
+std::atomic<bool> gLibraryOpened{false};
 std::mutex gSessionSaveMutex;
 std::optional<std::string> gSessionSaveFailure;  // guarded by gSessionSaveMutex
 std::string gWorkKeptElsewhere;                  // guarded by gSessionSaveMutex
@@ -127,8 +128,13 @@ std::string VPLWorkKeptElsewhere() {
   return gWorkKeptElsewhere;
 }
 
+void VPLNoteLibraryOpened() { gLibraryOpened = true; }
+
+bool VPLLibraryOpened() { return gLibraryOpened; }
+
 void VPLResetSessionEndingForTest() {
   gSessionEnding = false;
+  gLibraryOpened = false;
   const std::lock_guard lock(gSessionSaveMutex);
   gSessionSaveFailure.reset();
   gWorkKeptElsewhere.clear();

@@ -124,4 +124,9 @@ void VPLKeepSketchbookForTheNextStart(int32_t number, const std::string& kept);
 // The sketch a save of the run last kept the work in, in place of its own;
 // empty when none.
 std::string VPLWorkKeptElsewhere();
+// The start opened the Library: from then on a sketch is open, and the
+// child's work is in it or held. Before, an end has no work to speak of.
+// From any thread.
+void VPLNoteLibraryOpened();
+bool VPLLibraryOpened();
 void VPLResetSessionEndingForTest();

@@ -102,6 +102,7 @@ bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
   int32_t number = 0;
   if (mPreferences != nullptr) mPreferences->GetSketchbookNumber(number);
   mLibrary->SelectSketchbookToStartAt(number);
+  VPLNoteLibraryOpened();
   return true;
 }
 

@@ -1467,10 +1467,30 @@ TEST(VPL3DProgramTest, TheRunScriptSaysADisplayNeverAnswersOnXDisplay) {
   display.Server().Resume();
 }
 
+// What the line of an end met before the start opened the Library says
+// of the work: there was none yet.
+constexpr char kNoSketchOpenYet[] = "; no sketch was open yet";
+
+// Whether standard error and the log each hold the line once it ended.
+void ExpectTheLineSaid(const ProgramFolder& folder, const std::string& line) {
+  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(line + "\n"), std::string::npos)
+      << ReadFile(folder.ErrorOutput());
+  EXPECT_NE(LogOf(folder).find(line + "\r\n"), std::string::npos) << LogOf(folder);
+}
+
+// Waits until the start, held at its step on the display, stands there.
+bool ReachStep(const ProgramFolder& folder, pid_t program, const std::string& step) {
+  return WaitUntil(folder, program, [&] {
+    if (step != "probed") fs::remove(folder.Dir() / "probed");
+    return fs::exists(folder.Dir() / step);
+  });
+}
+
 // A server that answers and then stops, just after the probe's answer or
 // just after SDL's own open, would leave Xlib waiting for ever in the
 // start's next request: the start ends within its patience, with the
-// display's name. The start waits at each step until the test lets it on.
+// display's name, and says no sketch was open yet, not that the work was
+// saved. The start waits at each step until the test lets it on.
 TEST(VPL3DProgramTest, AServerThatStopsDuringTheStartEndsItWithItsNameOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   setenv("VPL3D_TEST", "1", 1);
@@ -1482,21 +1502,40 @@ TEST(VPL3DProgramTest, AServerThatStopsDuringTheStartEndsItWithItsNameOnXDisplay
     const ScopedVariable steps("VPL3D_START_STEPS", folder.Dir().c_str());
     const pid_t program = Spawn(folder, {});
     ASSERT_GT(program, 0);
-    const bool reached = WaitUntil(folder, program, [&] {
-      if (step != "probed") fs::remove(folder.Dir() / "probed");
-      return fs::exists(folder.Dir() / step);
-    });
+    const bool reached = ReachStep(folder, program, step);
     display.Server().Pause();
     fs::remove(folder.Dir() / step);
     EXPECT_TRUE(reached);
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
-    const std::string failure = display.Failure("it did not answer within 15 seconds");
-    EXPECT_NE(ReadFile(folder.ErrorOutput()).find(failure), std::string::npos)
-        << ReadFile(folder.ErrorOutput());
-    EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);
+    ExpectTheLineSaid(folder,
+                      display.Failure("it did not answer within 15 seconds") + kNoSketchOpenYet);
     EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
     display.Server().Resume();
   }
+}
+
+// A request to end that comes while the start is held on its display (a
+// logout in the program's first seconds) finds no window to close: when
+// the grace is over the program ends with status 1, and its line says no
+// sketch was open yet, not that the work was saved.
+TEST(VPL3DProgramTest, ARequestToEndBeforeAnySketchOpensSaysThereWasNoWorkOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  const ScopedVariable grace("VPL3D_END_GRACE_S", nullptr);
+  OwnDisplay display({});
+  ASSERT_TRUE(display.Server().IsUp());
+  ProgramFolder folder("endedatstart");
+  const ScopedVariable steps("VPL3D_START_STEPS", folder.Dir().c_str());
+  const pid_t program = Spawn(folder, {});
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(ReachStep(folder, program, "probed"));
+  vpl::test::SignalChild(program, SIGTERM);
+  EXPECT_EQ(WaitForExit(program), kProgramFailed);
+  ExpectTheLineSaid(folder,
+                    std::string("The program did not end within 5 seconds of the request to end "
+                                "it (signal 15)") +
+                        kNoSketchOpenYet);
+  EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
 }
 
 // An authority file whose one cookie a server given it asks of its clients.
