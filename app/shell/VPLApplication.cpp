@@ -178,7 +178,7 @@ bool VPLApplication::OpenDefault() {
   }
   mMainWindow = new (GetAllocator()) MMStageWindow(VPLMainWindowDescription);
   mMainWindow->SetTitle(kWindowTitle);
-  if (!OpenPreferences() || !SetUpUserFolders() ||
+  if (!OpenUserFoldersBase() || !OpenPreferences() || !SetUpUserFolders() ||
       !VPLStage::CanDrawIn3D(mMainWindow->GetHandle())) {
     RecordFailure();
     return false;
@@ -192,9 +192,10 @@ bool VPLApplication::OpenDefault() {
 }
 
 // A store without its folder or its name cannot keep the child's settings.
-// Without the folder, the folder and the system's reason are said (a user
-// without a home has none: the home is named); without the name, the data
-// files are damaged, and the program says so rather than vanish.
+// Without the folder, the folder that refuses it and the system's reason
+// are said (a user without a home has none: the home is named); without
+// the name, the data files are damaged, and the program says so rather
+// than vanish.
 bool VPLApplication::OpenPreferences() {
   mPreferences = std::make_unique<VPLPreferences>();
   if (mPreferences->Open() && mPreferences->IsValid()) return true;
@@ -205,7 +206,7 @@ bool VPLApplication::OpenPreferences() {
     if (wanted.empty()) {
       SayRefused(kNoHome, kNoHome, error);
     } else {
-      SayFolderRefused(wanted.c_str(), error);
+      SayFolderRefused(VPLFolderThatRefuses(wanted).c_str(), error);
     }
     return ShowWhyItCannotRun();
   }

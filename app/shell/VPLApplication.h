@@ -44,8 +44,11 @@ class VPLApplication : public AFApplication {
   // Writes the text and CR LF to the log; each part only after the one
   // before it was written. From the stage thread as well.
   bool WriteLogLine(const char* text);
-  // The log, the Library, Textures and Exports folders; false (after a box
-  // that names the folder, or message 111 for a full disk) when the Library
+  // The folder of the user's folders, and the log in it; false (after a
+  // box that names the folder that refuses it) when it cannot be had.
+  bool OpenUserFoldersBase();
+  // The Library, Textures and Exports folders; false (after a box that
+  // names the folder, or message 111 for a full disk) when the Library
   // cannot be had, and the program cannot run.
   bool SetUpUserFolders();
 

@@ -17,6 +17,7 @@
 #include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "platform/win32/PathMapping.h"
+#include "platform/win32/RegistryStore.h"
 #include "platform/win32/kernel.h"
 #include "tests/app/creation/AreaSupport.h"
 #include "tests/app/shell/ShellTestFolder.h"
@@ -434,7 +435,8 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
 
 // The program installed read-only, and no data folder of its own where
 // the user's data folder cannot be written: the start ends with the box
-// that names the folder it could not make, never the one of a full disk.
+// that names the folder that would not take its own, never the one of a
+// full disk.
 TEST(VPL3DProgramTest, ADataFolderThatCannotBeMadeEndsTheStartNamingIt) {
   setenv("VPL3D_TEST", "1", 1);
   ProgramFolder folder("nodatafolder");
@@ -446,41 +448,20 @@ TEST(VPL3DProgramTest, ADataFolderThatCannotBeMadeEndsTheStartNamingIt) {
   ASSERT_GT(program, 0);
   EXPECT_EQ(WaitForExit(program), kProgramFailed);
   const std::string errors = ReadFile(folder.ErrorOutput());
-  const fs::path wanted = folder.Path() / "data" / "vpl3d";
-  EXPECT_NE(errors.find(RefusedLine(wanted, "Access is denied.") + "\n"), std::string::npos)
+  const fs::path refused = folder.Path() / "data";
+  EXPECT_NE(errors.find(RefusedLine(refused, "Access is denied.") + "\n"), std::string::npos)
       << errors;
-  EXPECT_EQ(CountOf(errors, "] The folder \"" + wanted.string() + "\" cannot be read or written"),
-            1u)
-      << errors;
+  EXPECT_EQ(CountOf(errors, CannotRunBox(refused.string(), "Access is denied.")), 1u) << errors;
   EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
   fs::permissions(folder.Path() / "data", fs::perms::owner_all);
 }
 
-// A variable of the environment taken away for the object's life.
-class WithoutVariable {
- public:
-  explicit WithoutVariable(const char* name) : mName(name) {
-    if (const char* value = std::getenv(name)) mSaved = value;
-    unsetenv(name);
-  }
-  ~WithoutVariable() {
-    if (mSaved) setenv(mName, mSaved->c_str(), 1);
-  }
-  WithoutVariable(const WithoutVariable&) = delete;
-  WithoutVariable& operator=(const WithoutVariable&) = delete;
-
- private:
-  const char* mName;
-  std::optional<std::string> mSaved;
-};
-
 struct SettingsCase {
   const char* name;
   // Arranges the environment the program starts in and answers the
-  // settings folder it cannot make; empty where this machine has no such
-  // folder to offer.
-  std::function<std::string(ProgramFolder&, std::vector<std::unique_ptr<WithoutVariable>>&)>
-      arrange;
+  // folder that refuses the settings' folder; empty where this machine has
+  // no such folder to offer.
+  std::function<std::string(ProgramFolder&, std::vector<std::unique_ptr<ScopedVariable>>&)> arrange;
 };
 
 // The home of the account the program runs as, which a start without
@@ -490,27 +471,44 @@ std::string MissingAccountHome() {
   return account != nullptr && !fs::exists(account->pw_dir) ? account->pw_dir : "";
 }
 
+// A folder the ordinary user may not write in, in the test's folder.
+fs::path LockedFolder(ProgramFolder& folder, const fs::path& name) {
+  const fs::path locked = folder.Path() / name;
+  fs::create_directories(locked);
+  folder.HandToOrdinaryUser();
+  fs::permissions(locked, fs::perms(0555));
+  return locked;
+}
+
 // A folder of settings the program cannot make ends the start with the box
-// that names it and the system's reason, never a damaged program's. Started
-// without HOME (nor a folder of settings of its own), the program keeps its
-// settings in the home the user's account names, which the ordinary user's
-// account has none of.
+// that names the folder that refuses it (the nearest that stands, not the
+// one that does not) and the system's reason, never a damaged program's,
+// and standard error and the log name it too. Started without HOME (nor a
+// folder of settings of its own), the program keeps its settings in the
+// home the user's account names, which the ordinary user's account has
+// none of: that folder is named as it is.
 TEST(VPL3DProgramTest, ASettingsFolderThatCannotBeMadeEndsTheStartNamingIt) {
   const std::vector<SettingsCase> cases = {
       {"no HOME",
-       [](auto&, auto& without) {
-         without.push_back(std::make_unique<WithoutVariable>("HOME"));
-         without.push_back(std::make_unique<WithoutVariable>("XDG_CONFIG_HOME"));
+       [](auto&, auto& variables) {
+         variables.push_back(std::make_unique<ScopedVariable>("HOME", nullptr));
+         variables.push_back(std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", nullptr));
          const std::string home = MissingAccountHome();
          return home.empty() ? home : home + "/.config/vpl3d";
        }},
       {"a folder of settings under one that cannot be written",
-       [](auto& f, auto&) {
-         fs::create_directories(f.Path() / "locked");
-         f.HandToOrdinaryUser();
-         fs::permissions(f.Path() / "locked", fs::perms(0555));
-         setenv("XDG_CONFIG_HOME", (f.Path() / "locked" / "config").c_str(), 1);
-         return (f.Path() / "locked" / "config" / "vpl3d").string();
+       [](auto& f, auto& variables) {
+         const fs::path locked = LockedFolder(f, "locked");
+         variables.push_back(
+             std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", (locked / "config").c_str()));
+         return locked.string();
+       }},
+      {"a home whose .config cannot be written, without vpl3d",
+       [](auto& f, auto& variables) {
+         const fs::path config = LockedFolder(f, fs::path("home") / ".config");
+         variables.push_back(std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", nullptr));
+         variables.push_back(std::make_unique<ScopedVariable>("HOME", (f.Path() / "home").c_str()));
+         return config.string();
        }},
   };
   setenv("VPL3D_TEST", "1", 1);
@@ -519,20 +517,67 @@ TEST(VPL3DProgramTest, ASettingsFolderThatCannotBeMadeEndsTheStartNamingIt) {
     ProgramFolder folder("nosettings");
     folder.HandToOrdinaryUser();
     pid_t program = -1;
-    std::string settings;
+    std::string refused;
     {
-      std::vector<std::unique_ptr<WithoutVariable>> without;
-      settings = c.arrange(folder, without);
-      if (!settings.empty()) program = SpawnAsOrdinaryUser(folder);
+      std::vector<std::unique_ptr<ScopedVariable>> variables;
+      refused = c.arrange(folder, variables);
+      if (!refused.empty()) program = SpawnAsOrdinaryUser(folder);
     }
-    if (settings.empty()) continue;
+    if (refused.empty()) continue;
     ASSERT_GT(program, 0);
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
     const std::string errors = ReadFile(folder.ErrorOutput());
-    EXPECT_EQ(CountOf(errors, CannotRunBox(settings, "Access is denied.")), 1u) << errors;
+    EXPECT_EQ(CountOf(errors, CannotRunBox(refused, "Access is denied.")), 1u) << errors;
     EXPECT_EQ(errors.find(kDataErrorText), std::string::npos) << errors;
-    std::error_code ignored;
-    fs::permissions(folder.Path() / "locked", fs::perms::owner_all, ignored);
+    const std::string line = RefusedLine(refused, "Access is denied.");
+    EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
+    EXPECT_NE(LogOf(folder).find(line + "\r\n"), std::string::npos) << LogOf(folder);
+  }
+}
+
+struct StandingSettingsCase {
+  const char* name;
+  fs::perms mode;  // the settings folder's
+  bool withItsFile;
+};
+
+// A settings folder that stands keeps no start back, whatever its mode and
+// whether its file is there: what the program cannot read or keep there
+// holds until it ends. It has got past its folders once it names its 3D
+// device, with no box.
+TEST(VPL3DProgramTest, ASettingsFolderThatStandsKeepsNoStartBack) {
+  const StandingSettingsCase cases[] = {
+      {"555 without its file", fs::perms(0555), false},
+      {"555 with its file", fs::perms(0555), true},
+      {"000 without its file", fs::perms::none, false},
+      {"000 with its file", fs::perms::none, true},
+  };
+  setenv("VPL3D_TEST", "1", 1);
+  std::vector<std::unique_ptr<ProgramFolder>> folders;
+  std::vector<pid_t> programs;
+  for (const StandingSettingsCase& c : cases) {
+    const std::string what = "settings" + std::to_string(folders.size());
+    folders.push_back(std::make_unique<ProgramFolder>(what.c_str()));
+    const fs::path settings = folders.back()->Path() / "config" / "vpl3d";
+    fs::create_directories(settings);
+    if (c.withItsFile) {
+      const std::vector<uint8_t> store = vpl::platform::EncodeRegistry({});
+      sketch_test::WriteHostFile((settings / "registry").string(), store);
+    }
+    folders.back()->HandToOrdinaryUser();
+    fs::permissions(settings, c.mode);
+    programs.push_back(SpawnAsOrdinaryUser(*folders.back()));
+  }
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].name);
+    ASSERT_GT(programs[n], 0);
+    EXPECT_TRUE(WaitUntil(*folders[n], programs[n], [&] {
+      return NamesADevice(LogOf(*folders[n]));
+    })) << ReadFile(folders[n]->ErrorOutput());
+    Kill(programs[n]);
+    const std::string errors = ReadFile(folders[n]->ErrorOutput());
+    EXPECT_EQ(errors.find("cannot be read or written"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(kDataErrorText), std::string::npos) << errors;
   }
 }
 
