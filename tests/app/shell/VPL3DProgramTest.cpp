@@ -480,6 +480,14 @@ fs::path LockedFolder(ProgramFolder& folder, const fs::path& name) {
   return locked;
 }
 
+// A folder's name of 60 characters, none of which Windows-1252 spells.
+std::string SixtyCharactersOutside1252() {
+  const std::string masha = "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0";  // Маша
+  std::string name;
+  for (int i = 0; i < 15; ++i) name += masha;
+  return name;
+}
+
 // A folder of settings the program cannot make ends the start with the box
 // that names the folder that refuses it (the nearest that stands, not the
 // one that does not) and the system's reason, never a damaged program's,
@@ -509,6 +517,12 @@ TEST(VPL3DProgramTest, ASettingsFolderThatCannotBeMadeEndsTheStartNamingIt) {
          variables.push_back(std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", nullptr));
          variables.push_back(std::make_unique<ScopedVariable>("HOME", (f.Path() / "home").c_str()));
          return config.string();
+       }},
+      {"a folder of settings of 60 characters outside Windows-1252 that cannot be written",
+       [](auto& f, auto& variables) {
+         const fs::path locked = LockedFolder(f, SixtyCharactersOutside1252());
+         variables.push_back(std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", locked.c_str()));
+         return locked.string();
        }},
   };
   setenv("VPL3D_TEST", "1", 1);
