@@ -313,6 +313,19 @@ fs::path ReadOnlyDataFolderWithout(ProgramFolder& folder, const char* missing) {
   return data;
 }
 
+// The settings folder, of the mode, holding its store or not; the
+// program's folder is the user's own and keeps the user folders.
+fs::path SettingsOfMode(ProgramFolder& folder, fs::perms mode, bool withItsStore) {
+  const fs::path settings = folder.Path() / "config" / "vpl3d";
+  fs::create_directories(settings);
+  if (withItsStore) {
+    sketch_test::WriteHostFile((settings / "registry").string(), vpl::platform::EncodeRegistry({}));
+  }
+  folder.HandToOrdinaryUser();
+  fs::permissions(settings, mode);
+  return folder.Dir();
+}
+
 struct UserFolderCase {
   const char* name;
   // Arranges the folders and answers where the user folders are.
@@ -321,7 +334,10 @@ struct UserFolderCase {
 
 // Textures and Exports are not needed to draw: a start that cannot list or
 // make them goes on, with the plain paints, and no box says the disk is
-// full. It has got past its folders once it names its 3D device.
+// full. Nor is a settings folder that stands, whatever its mode and
+// whether its store is there: what the program cannot read or keep there
+// holds until it ends. It has got past its folders once it names its 3D
+// device.
 TEST(VPL3DProgramTest, AFolderTheChildDoesNotNeedToDrawKeepsNoStartBack) {
   const std::vector<UserFolderCase> cases = {
       {"Textures of mode 000", [](auto& f) { return TexturesOfMode(f, fs::perms::none); }},
@@ -331,6 +347,14 @@ TEST(VPL3DProgramTest, AFolderTheChildDoesNotNeedToDrawKeepsNoStartBack) {
        [](auto& f) { return ReadOnlyDataFolderWithout(f, "Textures"); }},
       {"no Exports in a data folder that cannot be written",
        [](auto& f) { return ReadOnlyDataFolderWithout(f, "Exports"); }},
+      {"settings of mode 555 without their store",
+       [](auto& f) { return SettingsOfMode(f, fs::perms(0555), false); }},
+      {"settings of mode 555 with their store",
+       [](auto& f) { return SettingsOfMode(f, fs::perms(0555), true); }},
+      {"settings of mode 000 without their store",
+       [](auto& f) { return SettingsOfMode(f, fs::perms::none, false); }},
+      {"settings of mode 000 with their store",
+       [](auto& f) { return SettingsOfMode(f, fs::perms::none, true); }},
   };
   // Side by side, each in its folder, since each waits for the intro.
   setenv("VPL3D_TEST", "1", 1);
@@ -546,52 +570,6 @@ TEST(VPL3DProgramTest, ASettingsFolderThatCannotBeMadeEndsTheStartNamingIt) {
     const std::string line = RefusedLine(refused, "Access is denied.");
     EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
     EXPECT_NE(LogOf(folder).find(line + "\r\n"), std::string::npos) << LogOf(folder);
-  }
-}
-
-struct StandingSettingsCase {
-  const char* name;
-  fs::perms mode;  // the settings folder's
-  bool withItsFile;
-};
-
-// A settings folder that stands keeps no start back, whatever its mode and
-// whether its file is there: what the program cannot read or keep there
-// holds until it ends. It has got past its folders once it names its 3D
-// device, with no box.
-TEST(VPL3DProgramTest, ASettingsFolderThatStandsKeepsNoStartBack) {
-  const StandingSettingsCase cases[] = {
-      {"555 without its file", fs::perms(0555), false},
-      {"555 with its file", fs::perms(0555), true},
-      {"000 without its file", fs::perms::none, false},
-      {"000 with its file", fs::perms::none, true},
-  };
-  setenv("VPL3D_TEST", "1", 1);
-  std::vector<std::unique_ptr<ProgramFolder>> folders;
-  std::vector<pid_t> programs;
-  for (const StandingSettingsCase& c : cases) {
-    const std::string what = "settings" + std::to_string(folders.size());
-    folders.push_back(std::make_unique<ProgramFolder>(what.c_str()));
-    const fs::path settings = folders.back()->Path() / "config" / "vpl3d";
-    fs::create_directories(settings);
-    if (c.withItsFile) {
-      const std::vector<uint8_t> store = vpl::platform::EncodeRegistry({});
-      sketch_test::WriteHostFile((settings / "registry").string(), store);
-    }
-    folders.back()->HandToOrdinaryUser();
-    fs::permissions(settings, c.mode);
-    programs.push_back(SpawnAsOrdinaryUser(*folders.back()));
-  }
-  for (size_t n = 0; n < std::size(cases); ++n) {
-    SCOPED_TRACE(cases[n].name);
-    ASSERT_GT(programs[n], 0);
-    EXPECT_TRUE(WaitUntil(*folders[n], programs[n], [&] {
-      return NamesADevice(LogOf(*folders[n]));
-    })) << ReadFile(folders[n]->ErrorOutput());
-    Kill(programs[n]);
-    const std::string errors = ReadFile(folders[n]->ErrorOutput());
-    EXPECT_EQ(errors.find("cannot be read or written"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find(kDataErrorText), std::string::npos) << errors;
   }
 }
 
@@ -1545,56 +1523,54 @@ bool ReachStep(const ProgramFolder& folder, pid_t program, const std::string& st
   });
 }
 
+// How a start held at a step on its display is ended: its server stops
+// answering there, or a request to end comes (a logout in the program's
+// first seconds), which finds no window to close.
+enum class HeldStartEnd { kServerStops, kRequestToEnd };
+
+struct HeldStartCase {
+  const char* step;
+  HeldStartEnd end;
+};
+
 // A server that answers and then stops, just after the probe's answer or
 // just after SDL's own open, would leave Xlib waiting for ever in the
 // start's next request: the start ends within its patience, with the
-// display's name, and says no sketch was open yet, not that the work was
-// saved. The start waits at each step until the test lets it on.
+// display's name. A request to end there ends the program when its grace
+// is over. Either ends with status 1, and says no sketch was open yet,
+// not that the work was saved. The start waits at each step until the
+// test lets it on.
 TEST(VPL3DProgramTest, AServerThatStopsDuringTheStartEndsItWithItsNameOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   setenv("VPL3D_TEST", "1", 1);
-  for (const std::string step : {"probed", "opened"}) {
-    SCOPED_TRACE(step);
+  const ScopedVariable grace("VPL3D_END_GRACE_S", nullptr);
+  for (const HeldStartCase& c : {HeldStartCase{"probed", HeldStartEnd::kServerStops},
+                                 HeldStartCase{"opened", HeldStartEnd::kServerStops},
+                                 HeldStartCase{"probed", HeldStartEnd::kRequestToEnd}}) {
+    const bool stops = c.end == HeldStartEnd::kServerStops;
+    SCOPED_TRACE(std::string(c.step) + (stops ? ", the server stops" : ", a request to end"));
     OwnDisplay display({});
     ASSERT_TRUE(display.Server().IsUp());
     ProgramFolder folder("stopped");
     const ScopedVariable steps("VPL3D_START_STEPS", folder.Dir().c_str());
     const pid_t program = Spawn(folder, {});
     ASSERT_GT(program, 0);
-    const bool reached = ReachStep(folder, program, step);
-    display.Server().Pause();
-    fs::remove(folder.Dir() / step);
+    const bool reached = ReachStep(folder, program, c.step);
+    if (stops) {
+      display.Server().Pause();
+      fs::remove(folder.Dir() / c.step);
+    } else {
+      vpl::test::SignalChild(program, SIGTERM);
+    }
     EXPECT_TRUE(reached);
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
-    ExpectTheLineSaid(folder,
-                      display.Failure("it did not answer within 15 seconds") + kNoSketchOpenYet);
+    const std::string line =
+        stops ? display.Failure("it did not answer within 15 seconds")
+              : "The program did not end within 5 seconds of the request to end it (signal 15)";
+    ExpectTheLineSaid(folder, line + kNoSketchOpenYet);
     EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
     display.Server().Resume();
   }
-}
-
-// A request to end that comes while the start is held on its display (a
-// logout in the program's first seconds) finds no window to close: when
-// the grace is over the program ends with status 1, and its line says no
-// sketch was open yet, not that the work was saved.
-TEST(VPL3DProgramTest, ARequestToEndBeforeAnySketchOpensSaysThereWasNoWorkOnXDisplay) {
-  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
-  setenv("VPL3D_TEST", "1", 1);
-  const ScopedVariable grace("VPL3D_END_GRACE_S", nullptr);
-  OwnDisplay display({});
-  ASSERT_TRUE(display.Server().IsUp());
-  ProgramFolder folder("endedatstart");
-  const ScopedVariable steps("VPL3D_START_STEPS", folder.Dir().c_str());
-  const pid_t program = Spawn(folder, {});
-  ASSERT_GT(program, 0);
-  ASSERT_TRUE(ReachStep(folder, program, "probed"));
-  vpl::test::SignalChild(program, SIGTERM);
-  EXPECT_EQ(WaitForExit(program), kProgramFailed);
-  ExpectTheLineSaid(folder,
-                    std::string("The program did not end within 5 seconds of the request to end "
-                                "it (signal 15)") +
-                        kNoSketchOpenYet);
-  EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
 }
 
 // An authority file whose one cookie a server given it asks of its clients.
