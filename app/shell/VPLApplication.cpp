@@ -26,6 +26,7 @@ VPLApplication* VPLCurrentApplication = nullptr;
 namespace {
 
 std::atomic<bool> gSessionEnding{false};
+std::atomic<bool> gLibraryOpened{false};
 std::mutex gSessionSaveMutex;
 std::optional<std::string> gSessionSaveFailure;  // guarded by gSessionSaveMutex
 std::string gWorkKeptElsewhere;                  // guarded by gSessionSaveMutex
@@ -128,8 +129,13 @@ std::string VPLWorkKeptElsewhere() {
   return gWorkKeptElsewhere;
 }
 
+void VPLNoteLibraryOpened() { gLibraryOpened = true; }
+
+bool VPLLibraryOpened() { return gLibraryOpened; }
+
 void VPLResetSessionEndingForTest() {
   gSessionEnding = false;
+  gLibraryOpened = false;
   const std::lock_guard lock(gSessionSaveMutex);
   gSessionSaveFailure.reset();
   gWorkKeptElsewhere.clear();
@@ -173,7 +179,7 @@ bool VPLApplication::OpenDefault() {
   }
   mMainWindow = new (GetAllocator()) MMStageWindow(VPLMainWindowDescription);
   mMainWindow->SetTitle(kWindowTitle);
-  if (!OpenPreferences() || !SetUpUserFolders() ||
+  if (!OpenUserFoldersBase() || !OpenPreferences() || !SetUpUserFolders() ||
       !VPLStage::CanDrawIn3D(mMainWindow->GetHandle())) {
     RecordFailure();
     return false;
@@ -187,9 +193,10 @@ bool VPLApplication::OpenDefault() {
 }
 
 // A store without its folder or its name cannot keep the child's settings.
-// Without the folder, the folder and the system's reason are said (a user
-// without a home has none: the home is named); without the name, the data
-// files are damaged, and the program says so rather than vanish.
+// Without the folder, the folder that refuses it and the system's reason
+// are said (a user without a home has none: the home is named); without
+// the name, the data files are damaged, and the program says so rather
+// than vanish.
 bool VPLApplication::OpenPreferences() {
   mPreferences = std::make_unique<VPLPreferences>();
   if (mPreferences->Open() && mPreferences->IsValid()) return true;
@@ -200,7 +207,7 @@ bool VPLApplication::OpenPreferences() {
     if (wanted.empty()) {
       SayRefused(kNoHome, kNoHome, error);
     } else {
-      SayFolderRefused(wanted.c_str(), error);
+      SayFolderRefused(VPLFolderThatRefuses(wanted).c_str(), error);
     }
     return ShowWhyItCannotRun();
   }

@@ -44,8 +44,11 @@ class VPLApplication : public AFApplication {
   // Writes the text and CR LF to the log; each part only after the one
   // before it was written. From the stage thread as well.
   bool WriteLogLine(const char* text);
-  // The log, the Library, Textures and Exports folders; false (after a box
-  // that names the folder, or message 111 for a full disk) when the Library
+  // The folder of the user's folders, and the log in it; false (after a
+  // box that names the folder that refuses it) when it cannot be had.
+  bool OpenUserFoldersBase();
+  // The Library, Textures and Exports folders; false (after a box that
+  // names the folder, or message 111 for a full disk) when the Library
   // cannot be had, and the program cannot run.
   bool SetUpUserFolders();
 
@@ -125,4 +128,9 @@ void VPLKeepSketchbookForTheNextStart(int32_t number, const std::string& book,
 // The sketch a save of the run last kept the work in, in place of its own;
 // empty when none.
 std::string VPLWorkKeptElsewhere();
+// The start opened the Library: from then on a sketch is open, and the
+// child's work is in it or held. Before, an end has no work to speak of.
+// From any thread.
+void VPLNoteLibraryOpened();
+bool VPLLibraryOpened();
 void VPLResetSessionEndingForTest();

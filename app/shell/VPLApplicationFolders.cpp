@@ -57,17 +57,23 @@ bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
   return false;
 }
 
-// Only the Library, and the folder that holds it, are needed to draw: one
-// that cannot be had ends the start. Without Textures the child paints with the plain paints;
-// without Exports an export ends in the creation screen's notice.
-bool VPLApplication::SetUpUserFolders() {
+// The folder that holds the user's folders and the log, which opens
+// first, so that whatever else keeps the start back is written there too.
+bool VPLApplication::OpenUserFoldersBase() {
   if (!VPLGetUserFoldersBase(mUserFoldersBase)) {
     const DWORD error = GetLastError();
-    SayFolderRefused(VPLUserFoldersBaseWanted().c_str(), error);
+    SayFolderRefused(VPLFolderThatRefuses(VPLUserFoldersBaseWanted()).c_str(), error);
     return ShowWhyItCannotRun();
   }
   OpenLog();
   vpl::platform::SetSoundLibraryLog(&WriteSoundLibraryLine);
+  return true;
+}
+
+// Only the Library, and the folder that holds it, are needed to draw: one
+// that cannot be had ends the start. Without Textures the child paints with the plain paints;
+// without Exports an export ends in the creation screen's notice.
+bool VPLApplication::SetUpUserFolders() {
   UUDirectory library;
   if (!FindOrMakeFolder(kLibraryString, library) || !OpenLibrary(library))
     return ShowWhyItCannotRun();
@@ -100,6 +106,7 @@ bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
     return false;
   }
   mLibrary->SelectSketchbookToStart();
+  VPLNoteLibraryOpened();
   return true;
 }
 

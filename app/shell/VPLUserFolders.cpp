@@ -61,6 +61,14 @@ std::string VPLSettingsFolderWanted() {
 
 namespace {
 
+// The path without its last name, a drive's root with its backslash; the
+// path itself at the root.
+std::string FolderAbove(const std::string& path) {
+  const size_t separator = path.find_last_of('\\');
+  if (separator == std::string::npos) return path;
+  return path.substr(0, separator > 0 && path[separator - 1] == ':' ? separator + 1 : separator);
+}
+
 // The path as the platform's call answers it, or as it stands.
 std::string HostPath(const char* path, DWORD (*answer)(LPCSTR, DWORD, LPSTR)) {
   char text[kHostPathCapacity];
@@ -69,6 +77,17 @@ std::string HostPath(const char* path, DWORD (*answer)(LPCSTR, DWORD, LPSTR)) {
 }
 
 }  // namespace
+
+// The root is never the folder to mend: a path none of whose folders
+// stands below it (a home that is missing) is named as it is.
+std::string VPLFolderThatRefuses(const std::string& wanted) {
+  for (std::string folder = wanted;;) {
+    if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return folder;
+    const std::string above = FolderAbove(folder);
+    if (FolderAbove(above) == above) return wanted;
+    folder = above;
+  }
+}
 
 std::string VPLHostPathText(const char* path) { return HostPath(path, GetHostPathTextA); }
 

@@ -18,6 +18,12 @@ std::string VPLUserFoldersBaseWanted();
 // stands; empty where the user has no home to hold it.
 std::string VPLSettingsFolderWanted();
 
+// What keeps the folder wanted from being had: the folder itself where
+// something stands under its name, else the nearest folder above it that
+// stands, which would not take it; the path given when none does below
+// the root.
+std::string VPLFolderThatRefuses(const std::string& wanted);
+
 // The path as this machine names it, every character as the file system
 // holds it, for the lines written to standard error and the log; the path
 // as it stands when it has no such name.

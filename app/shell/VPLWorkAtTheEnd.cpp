@@ -16,7 +16,8 @@ std::optional<std::string> SessionSaveFailure() {
 
 // Nothing held is left to save: the work is on disk, in the sketch a save
 // of the run kept it in when its own book refused it, unless the
-// session's end already failed to store it.
+// session's end already failed to store it; or there was no work, when no
+// save kept any and the start had not opened the Library yet.
 vpl::platform::UnsavedWork NothingHeld(std::string& sketch) {
   const std::optional<std::string> failed = SessionSaveFailure();
   if (failed) {
@@ -24,6 +25,7 @@ vpl::platform::UnsavedWork NothingHeld(std::string& sketch) {
     return vpl::platform::UnsavedWork::kLost;
   }
   sketch = VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd();
+  if (sketch.empty() && !VPLLibraryOpened()) return vpl::platform::UnsavedWork::kNoSketchOpen;
   return vpl::platform::UnsavedWork::kNone;
 }
 

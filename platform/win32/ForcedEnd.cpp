@@ -57,8 +57,10 @@ void TakeTheForcedEnd() {
 
 // What the end's word adds about the work: one plain word when it is on
 // disk, whether this end's save or an earlier one stored it, with where it
-// went when that was not its own sketch, or where it could not go.
+// went when that was not its own sketch, or where it could not go; or that
+// the start had opened no sketch, where no work was there to save.
 std::string WordOfTheWork(UnsavedWork work, const std::string& sketch) {
+  if (work == UnsavedWork::kNoSketchOpen) return "; no sketch was open yet";
   const std::string where = sketch.empty() ? "" : " to \"" + sketch + '"';
   return (work != UnsavedWork::kLost ? "; the work was saved" : "; the work could not be saved") +
          where;
@@ -72,7 +74,7 @@ std::string WordOfTheWork(UnsavedWork work, const std::string& sketch) {
   TakeTheForcedEnd();
   const auto save = gSave.load();
   std::string sketch;
-  const UnsavedWork work = save != nullptr ? save(sketch) : UnsavedWork::kNone;
+  const UnsavedWork work = save != nullptr ? save(sketch) : UnsavedWork::kNoSketchOpen;
   TellTheReport(text + WordOfTheWork(work, sketch));
   _exit(requested && work != UnsavedWork::kLost ? kRequestedEndStatus : kForcedEndStatus);
 }

@@ -20,7 +20,7 @@ namespace vpl::platform {
 // The display lost is a failure, with status 1, unless a request to end
 // came first: the program was ending as asked, and a desktop stops its
 // server once it asked (a logout). Such an end is the request's, with
-// status 0 when the work is on disk.
+// status 0 when the work is on disk, or there was none yet.
 [[noreturn]] void EndWithoutTheDisplay(const std::string& text);
 // A program that took a request to end and did not end within its grace
 // is stuck: its end is a failure, with status 1, whatever the save did.

@@ -53,8 +53,10 @@ void ReportTo(void (*report)(const char* text));
 // after it: no write of the program's may begin then, or the end would cut
 // it short and leave its temporary file. kNone: nothing was left to save,
 // an earlier save stored the work; the word then says it was saved, as
-// after kSaved.
-enum class UnsavedWork { kNone, kSaved, kLost };
+// after kSaved. kNoSketchOpen: the start had opened no sketch yet, so no
+// work was there to save; the word says so. A process with no save set
+// has none either.
+enum class UnsavedWork { kNone, kSaved, kLost, kNoSketchOpen };
 void SaveWithoutTheDisplay(UnsavedWork (*save)(std::string& sketch));
 
 // The program's own end, on its main thread once its run is over, around

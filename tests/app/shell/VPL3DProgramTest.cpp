@@ -17,6 +17,7 @@
 #include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "platform/win32/PathMapping.h"
+#include "platform/win32/RegistryStore.h"
 #include "platform/win32/kernel.h"
 #include "tests/app/creation/AreaSupport.h"
 #include "tests/app/shell/ShellTestFolder.h"
@@ -312,6 +313,19 @@ fs::path ReadOnlyDataFolderWithout(ProgramFolder& folder, const char* missing) {
   return data;
 }
 
+// The settings folder, of the mode, holding its store or not; the
+// program's folder is the user's own and keeps the user folders.
+fs::path SettingsOfMode(ProgramFolder& folder, fs::perms mode, bool withItsStore) {
+  const fs::path settings = folder.Path() / "config" / "vpl3d";
+  fs::create_directories(settings);
+  if (withItsStore) {
+    sketch_test::WriteHostFile((settings / "registry").string(), vpl::platform::EncodeRegistry({}));
+  }
+  folder.HandToOrdinaryUser();
+  fs::permissions(settings, mode);
+  return folder.Dir();
+}
+
 struct UserFolderCase {
   const char* name;
   // Arranges the folders and answers where the user folders are.
@@ -320,7 +334,10 @@ struct UserFolderCase {
 
 // Textures and Exports are not needed to draw: a start that cannot list or
 // make them goes on, with the plain paints, and no box says the disk is
-// full. It has got past its folders once it names its 3D device.
+// full. Nor is a settings folder that stands, whatever its mode and
+// whether its store is there: what the program cannot read or keep there
+// holds until it ends. It has got past its folders once it names its 3D
+// device.
 TEST(VPL3DProgramTest, AFolderTheChildDoesNotNeedToDrawKeepsNoStartBack) {
   const std::vector<UserFolderCase> cases = {
       {"Textures of mode 000", [](auto& f) { return TexturesOfMode(f, fs::perms::none); }},
@@ -330,6 +347,14 @@ TEST(VPL3DProgramTest, AFolderTheChildDoesNotNeedToDrawKeepsNoStartBack) {
        [](auto& f) { return ReadOnlyDataFolderWithout(f, "Textures"); }},
       {"no Exports in a data folder that cannot be written",
        [](auto& f) { return ReadOnlyDataFolderWithout(f, "Exports"); }},
+      {"settings of mode 555 without their store",
+       [](auto& f) { return SettingsOfMode(f, fs::perms(0555), false); }},
+      {"settings of mode 555 with their store",
+       [](auto& f) { return SettingsOfMode(f, fs::perms(0555), true); }},
+      {"settings of mode 000 without their store",
+       [](auto& f) { return SettingsOfMode(f, fs::perms::none, false); }},
+      {"settings of mode 000 with their store",
+       [](auto& f) { return SettingsOfMode(f, fs::perms::none, true); }},
   };
   // Side by side, each in its folder, since each waits for the intro.
   setenv("VPL3D_TEST", "1", 1);
@@ -434,7 +459,8 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
 
 // The program installed read-only, and no data folder of its own where
 // the user's data folder cannot be written: the start ends with the box
-// that names the folder it could not make, never the one of a full disk.
+// that names the folder that would not take its own, never the one of a
+// full disk.
 TEST(VPL3DProgramTest, ADataFolderThatCannotBeMadeEndsTheStartNamingIt) {
   setenv("VPL3D_TEST", "1", 1);
   ProgramFolder folder("nodatafolder");
@@ -446,41 +472,20 @@ TEST(VPL3DProgramTest, ADataFolderThatCannotBeMadeEndsTheStartNamingIt) {
   ASSERT_GT(program, 0);
   EXPECT_EQ(WaitForExit(program), kProgramFailed);
   const std::string errors = ReadFile(folder.ErrorOutput());
-  const fs::path wanted = folder.Path() / "data" / "vpl3d";
-  EXPECT_NE(errors.find(RefusedLine(wanted, "Access is denied.") + "\n"), std::string::npos)
+  const fs::path refused = folder.Path() / "data";
+  EXPECT_NE(errors.find(RefusedLine(refused, "Access is denied.") + "\n"), std::string::npos)
       << errors;
-  EXPECT_EQ(CountOf(errors, "] The folder \"" + wanted.string() + "\" cannot be read or written"),
-            1u)
-      << errors;
+  EXPECT_EQ(CountOf(errors, CannotRunBox(refused.string(), "Access is denied.")), 1u) << errors;
   EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
   fs::permissions(folder.Path() / "data", fs::perms::owner_all);
 }
 
-// A variable of the environment taken away for the object's life.
-class WithoutVariable {
- public:
-  explicit WithoutVariable(const char* name) : mName(name) {
-    if (const char* value = std::getenv(name)) mSaved = value;
-    unsetenv(name);
-  }
-  ~WithoutVariable() {
-    if (mSaved) setenv(mName, mSaved->c_str(), 1);
-  }
-  WithoutVariable(const WithoutVariable&) = delete;
-  WithoutVariable& operator=(const WithoutVariable&) = delete;
-
- private:
-  const char* mName;
-  std::optional<std::string> mSaved;
-};
-
 struct SettingsCase {
   const char* name;
   // Arranges the environment the program starts in and answers the
-  // settings folder it cannot make; empty where this machine has no such
-  // folder to offer.
-  std::function<std::string(ProgramFolder&, std::vector<std::unique_ptr<WithoutVariable>>&)>
-      arrange;
+  // folder that refuses the settings' folder; empty where this machine has
+  // no such folder to offer.
+  std::function<std::string(ProgramFolder&, std::vector<std::unique_ptr<ScopedVariable>>&)> arrange;
 };
 
 // The home of the account the program runs as, which a start without
@@ -490,27 +495,58 @@ std::string MissingAccountHome() {
   return account != nullptr && !fs::exists(account->pw_dir) ? account->pw_dir : "";
 }
 
+// A folder the ordinary user may not write in, in the test's folder.
+fs::path LockedFolder(ProgramFolder& folder, const fs::path& name) {
+  const fs::path locked = folder.Path() / name;
+  fs::create_directories(locked);
+  folder.HandToOrdinaryUser();
+  fs::permissions(locked, fs::perms(0555));
+  return locked;
+}
+
+// A folder's name of 60 characters, none of which Windows-1252 spells.
+std::string SixtyCharactersOutside1252() {
+  const std::string masha = "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0";  // Маша
+  std::string name;
+  for (int i = 0; i < 15; ++i) name += masha;
+  return name;
+}
+
 // A folder of settings the program cannot make ends the start with the box
-// that names it and the system's reason, never a damaged program's. Started
-// without HOME (nor a folder of settings of its own), the program keeps its
-// settings in the home the user's account names, which the ordinary user's
-// account has none of.
+// that names the folder that refuses it (the nearest that stands, not the
+// one that does not) and the system's reason, never a damaged program's,
+// and standard error and the log name it too. Started without HOME (nor a
+// folder of settings of its own), the program keeps its settings in the
+// home the user's account names, which the ordinary user's account has
+// none of: that folder is named as it is.
 TEST(VPL3DProgramTest, ASettingsFolderThatCannotBeMadeEndsTheStartNamingIt) {
   const std::vector<SettingsCase> cases = {
       {"no HOME",
-       [](auto&, auto& without) {
-         without.push_back(std::make_unique<WithoutVariable>("HOME"));
-         without.push_back(std::make_unique<WithoutVariable>("XDG_CONFIG_HOME"));
+       [](auto&, auto& variables) {
+         variables.push_back(std::make_unique<ScopedVariable>("HOME", nullptr));
+         variables.push_back(std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", nullptr));
          const std::string home = MissingAccountHome();
          return home.empty() ? home : home + "/.config/vpl3d";
        }},
       {"a folder of settings under one that cannot be written",
-       [](auto& f, auto&) {
-         fs::create_directories(f.Path() / "locked");
-         f.HandToOrdinaryUser();
-         fs::permissions(f.Path() / "locked", fs::perms(0555));
-         setenv("XDG_CONFIG_HOME", (f.Path() / "locked" / "config").c_str(), 1);
-         return (f.Path() / "locked" / "config" / "vpl3d").string();
+       [](auto& f, auto& variables) {
+         const fs::path locked = LockedFolder(f, "locked");
+         variables.push_back(
+             std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", (locked / "config").c_str()));
+         return locked.string();
+       }},
+      {"a home whose .config cannot be written, without vpl3d",
+       [](auto& f, auto& variables) {
+         const fs::path config = LockedFolder(f, fs::path("home") / ".config");
+         variables.push_back(std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", nullptr));
+         variables.push_back(std::make_unique<ScopedVariable>("HOME", (f.Path() / "home").c_str()));
+         return config.string();
+       }},
+      {"a folder of settings of 60 characters outside Windows-1252 that cannot be written",
+       [](auto& f, auto& variables) {
+         const fs::path locked = LockedFolder(f, SixtyCharactersOutside1252());
+         variables.push_back(std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", locked.c_str()));
+         return locked.string();
        }},
   };
   setenv("VPL3D_TEST", "1", 1);
@@ -519,20 +555,21 @@ TEST(VPL3DProgramTest, ASettingsFolderThatCannotBeMadeEndsTheStartNamingIt) {
     ProgramFolder folder("nosettings");
     folder.HandToOrdinaryUser();
     pid_t program = -1;
-    std::string settings;
+    std::string refused;
     {
-      std::vector<std::unique_ptr<WithoutVariable>> without;
-      settings = c.arrange(folder, without);
-      if (!settings.empty()) program = SpawnAsOrdinaryUser(folder);
+      std::vector<std::unique_ptr<ScopedVariable>> variables;
+      refused = c.arrange(folder, variables);
+      if (!refused.empty()) program = SpawnAsOrdinaryUser(folder);
     }
-    if (settings.empty()) continue;
+    if (refused.empty()) continue;
     ASSERT_GT(program, 0);
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
     const std::string errors = ReadFile(folder.ErrorOutput());
-    EXPECT_EQ(CountOf(errors, CannotRunBox(settings, "Access is denied.")), 1u) << errors;
+    EXPECT_EQ(CountOf(errors, CannotRunBox(refused, "Access is denied.")), 1u) << errors;
     EXPECT_EQ(errors.find(kDataErrorText), std::string::npos) << errors;
-    std::error_code ignored;
-    fs::permissions(folder.Path() / "locked", fs::perms::owner_all, ignored);
+    const std::string line = RefusedLine(refused, "Access is denied.");
+    EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
+    EXPECT_NE(LogOf(folder).find(line + "\r\n"), std::string::npos) << LogOf(folder);
   }
 }
 
@@ -1467,33 +1504,70 @@ TEST(VPL3DProgramTest, TheRunScriptSaysADisplayNeverAnswersOnXDisplay) {
   display.Server().Resume();
 }
 
+// What the line of an end met before the start opened the Library says
+// of the work: there was none yet.
+constexpr char kNoSketchOpenYet[] = "; no sketch was open yet";
+
+// Whether standard error and the log each hold the line once it ended.
+void ExpectTheLineSaid(const ProgramFolder& folder, const std::string& line) {
+  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(line + "\n"), std::string::npos)
+      << ReadFile(folder.ErrorOutput());
+  EXPECT_NE(LogOf(folder).find(line + "\r\n"), std::string::npos) << LogOf(folder);
+}
+
+// Waits until the start, held at its step on the display, stands there.
+bool ReachStep(const ProgramFolder& folder, pid_t program, const std::string& step) {
+  return WaitUntil(folder, program, [&] {
+    if (step != "probed") fs::remove(folder.Dir() / "probed");
+    return fs::exists(folder.Dir() / step);
+  });
+}
+
+// How a start held at a step on its display is ended: its server stops
+// answering there, or a request to end comes (a logout in the program's
+// first seconds), which finds no window to close.
+enum class HeldStartEnd { kServerStops, kRequestToEnd };
+
+struct HeldStartCase {
+  const char* step;
+  HeldStartEnd end;
+};
+
 // A server that answers and then stops, just after the probe's answer or
 // just after SDL's own open, would leave Xlib waiting for ever in the
 // start's next request: the start ends within its patience, with the
-// display's name. The start waits at each step until the test lets it on.
+// display's name. A request to end there ends the program when its grace
+// is over. Either ends with status 1, and says no sketch was open yet,
+// not that the work was saved. The start waits at each step until the
+// test lets it on.
 TEST(VPL3DProgramTest, AServerThatStopsDuringTheStartEndsItWithItsNameOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   setenv("VPL3D_TEST", "1", 1);
-  for (const std::string step : {"probed", "opened"}) {
-    SCOPED_TRACE(step);
+  const ScopedVariable grace("VPL3D_END_GRACE_S", nullptr);
+  for (const HeldStartCase& c : {HeldStartCase{"probed", HeldStartEnd::kServerStops},
+                                 HeldStartCase{"opened", HeldStartEnd::kServerStops},
+                                 HeldStartCase{"probed", HeldStartEnd::kRequestToEnd}}) {
+    const bool stops = c.end == HeldStartEnd::kServerStops;
+    SCOPED_TRACE(std::string(c.step) + (stops ? ", the server stops" : ", a request to end"));
     OwnDisplay display({});
     ASSERT_TRUE(display.Server().IsUp());
     ProgramFolder folder("stopped");
     const ScopedVariable steps("VPL3D_START_STEPS", folder.Dir().c_str());
     const pid_t program = Spawn(folder, {});
     ASSERT_GT(program, 0);
-    const bool reached = WaitUntil(folder, program, [&] {
-      if (step != "probed") fs::remove(folder.Dir() / "probed");
-      return fs::exists(folder.Dir() / step);
-    });
-    display.Server().Pause();
-    fs::remove(folder.Dir() / step);
+    const bool reached = ReachStep(folder, program, c.step);
+    if (stops) {
+      display.Server().Pause();
+      fs::remove(folder.Dir() / c.step);
+    } else {
+      vpl::test::SignalChild(program, SIGTERM);
+    }
     EXPECT_TRUE(reached);
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
-    const std::string failure = display.Failure("it did not answer within 15 seconds");
-    EXPECT_NE(ReadFile(folder.ErrorOutput()).find(failure), std::string::npos)
-        << ReadFile(folder.ErrorOutput());
-    EXPECT_NE(LogOf(folder).find(failure), std::string::npos) << LogOf(folder);
+    const std::string line =
+        stops ? display.Failure("it did not answer within 15 seconds")
+              : "The program did not end within 5 seconds of the request to end it (signal 15)";
+    ExpectTheLineSaid(folder, line + kNoSketchOpenYet);
     EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
     display.Server().Resume();
   }

@@ -2,7 +2,8 @@
 // stored it or failed: the copy held after the last change is written when
 // no save of the run stored it, and what could not be stored is named by
 // its host path, at a session's end and in the word of a display lost
-// after a logout's request.
+// after a logout's request, which says there was no work before the start
+// opened the Library.
 
 #include "app/shell/VPLWorkAtTheEnd.h"
 
@@ -51,7 +52,8 @@ constexpr char kDisplayLost[] = "The display \":1\" was lost: its server went aw
 constexpr int kOnDisk = 0;
 constexpr int kFailed = 1;
 
-enum class Held { kNothing, kTheChange, kTheChangeOfAFolderGone };
+// kNoLibraryYet: nothing, and the start has not opened the Library.
+enum class Held { kNothing, kTheChange, kTheChangeOfAFolderGone, kNoLibraryYet };
 // The sketch the end names as not stored.
 enum class Lost { kNone, kTheHeldSketch, kTheNotedSketch, kNoSketch };
 
@@ -72,6 +74,7 @@ const EndCase kCases[] = {
     {"nothing held after the session's save had no sketch", Held::kNothing, kNoSketch,
      Lost::kNoSketch},
     {"nothing held", Held::kNothing, nullptr, Lost::kNone},
+    {"nothing held before the Library opened", Held::kNoLibraryYet, nullptr, Lost::kNone},
 };
 
 // The creation's record as the sketch holds it, which FakeCreation reads.
@@ -118,7 +121,9 @@ class VPLWorkAtTheEndTest : public ::testing::Test {
   void Prepare(const EndCase& c) {
     LeaveNothing();
     VPLSketch sketch = SavedSketch();
-    if (c.held != Held::kNothing) VPLUnsavedSketch::Hold(sketch, false, RecordOf(kChanged));
+    if (c.held != Held::kNoLibraryYet) VPLNoteLibraryOpened();
+    if (c.held == Held::kTheChange || c.held == Held::kTheChangeOfAFolderGone)
+      VPLUnsavedSketch::Hold(sketch, false, RecordOf(kChanged));
     if (c.held == Held::kTheChangeOfAFolderGone) {
       std::filesystem::remove_all(mScratch.HostPath(kBook));
     }
@@ -165,8 +170,9 @@ vpl::platform::UnsavedWork SaveAndLeaveNoFolder(std::string& sketch) {
 }
 
 // What the word after the display's loss says of the work, as a pattern.
-std::string WordOf(Lost lost) {
-  switch (lost) {
+std::string WordOf(const EndCase& c) {
+  if (c.held == Held::kNoLibraryYet) return "no sketch was open yet";
+  switch (c.lost) {
     case Lost::kTheHeldSketch:
       return std::string("the work could not be saved to \"[^\"]*/") + kBook + "/" + kSketch + '"';
     case Lost::kTheNotedSketch:
@@ -194,7 +200,7 @@ TEST_F(VPLWorkAtTheEndTest, ADisplayLostAfterALogoutSaysWhatBecameOfTheWork) {
           vpl::platform::EndWithoutTheDisplay(kDisplayLost);
         },
         ::testing::ExitedWithCode(c.lost == Lost::kNone ? kOnDisk : kFailed),
-        std::string("^") + kDisplayLost + "; " + WordOf(c.lost) + "\n$");
+        std::string("^") + kDisplayLost + "; " + WordOf(c) + "\n$");
   }
 }
 

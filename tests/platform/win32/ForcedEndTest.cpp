@@ -106,6 +106,10 @@ constexpr char kLostSketch[] = "/home/a/Library/Sketchbook 1/Sketch 1";
 
 vpl::platform::UnsavedWork NothingLeft(std::string&) { return vpl::platform::UnsavedWork::kNone; }
 
+vpl::platform::UnsavedWork NoSketchOpen(std::string&) {
+  return vpl::platform::UnsavedWork::kNoSketchOpen;
+}
+
 vpl::platform::UnsavedWork CouldNotSave(std::string& sketch) {
   sketch = kLostSketch;
   return vpl::platform::UnsavedWork::kLost;
@@ -179,13 +183,15 @@ TEST_F(ForcedEndTest, AForcedEndThatBeganFirstIsTheOnlyEndSaid) {
 // moment later: the display lost then is the request's end, which fails
 // only when the work could not be kept. Without a request the lost display
 // is a failure, as is a program still running when its grace is over.
-// Every word says what became of the work.
+// Every word says what became of the work, and says "saved" only of work
+// that was: a start that had opened no sketch yet, or set no save, had none.
 TEST_F(ForcedEndTest, ADisplayLostAfterARequestToEndEndsAsTheRequestAsked) {
   const char* kSaved = "^saved from memory\nThe forced end; the work was saved\n$";
   const char* kSavedBefore = "^The forced end; the work was saved\n$";
   const char* kLost =
       "^The forced end; the work could not be saved to \"/home/a/Library/Sketchbook "
       "1/Sketch 1\"\n$";
+  const char* kNoWork = "^The forced end; no sketch was open yet\n$";
   const EndCase cases[] = {
       {"requested, saved", true, DisplayLost, platform_test::SaveAsTheProgramWould, 0, kSaved},
       {"requested, nothing left", true, DisplayLost, NothingLeft, 0, kSavedBefore},
@@ -193,6 +199,11 @@ TEST_F(ForcedEndTest, ADisplayLostAfterARequestToEndEndsAsTheRequestAsked) {
       {"unrequested, saved", false, DisplayLost, platform_test::SaveAsTheProgramWould, 1, kSaved},
       {"unrequested, nothing left", false, DisplayLost, NothingLeft, 1, kSavedBefore},
       {"grace over, saved", true, GraceOver, platform_test::SaveAsTheProgramWould, 1, kSaved},
+      {"requested, no sketch open", true, DisplayLost, NoSketchOpen, 0, kNoWork},
+      {"unrequested, no sketch open", false, DisplayLost, NoSketchOpen, 1, kNoWork},
+      {"grace over, no sketch open", true, GraceOver, NoSketchOpen, 1, kNoWork},
+      {"grace over, no save set", true, GraceOver, nullptr, 1, kNoWork},
+      {"unrequested, no save set", false, DisplayLost, nullptr, 1, kNoWork},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
