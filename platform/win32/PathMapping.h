@@ -13,12 +13,15 @@ namespace vpl::platform {
 // exist with its exact case is matched case-insensitively among the
 // directory's entries (the first in byte order when several match); the
 // first component found neither way ends the lookup and the rest is kept
-// as written. Empty for a null or empty path, another drive letter or a
-// network share, none of which exist here.
+// as written. A first component that is an alias (FolderAliases.h) stands
+// for its folder. Empty for a null or empty path, another drive letter or
+// a network share, none of which exist here.
 std::string ToHostPath(const char* windowsPath);
 
 // The Windows path of an absolute host path: "C:" and the components
-// separated by backslashes ("/" gives "C:\").
+// separated by backslashes ("/" gives "C:\"). A path in an aliased folder,
+// or whose folder's path would be long (the path itself when it is a
+// folder that stands), is spelt from that folder's alias instead.
 std::string ToWindowsPath(const std::string& hostPath);
 
 }  // namespace vpl::platform
