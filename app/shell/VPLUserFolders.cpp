@@ -61,11 +61,18 @@ std::string VPLSettingsFolderWanted() {
 
 namespace {
 
-// The path as the platform's call answers it, or as it stands.
+// The path as the platform's call answers it, or as it stands. A host
+// path spelt in the code page may be longer than the host's own.
 std::string HostPath(const char* path, DWORD (*answer)(LPCSTR, DWORD, LPSTR)) {
-  char text[kHostPathCapacity];
-  const DWORD length = answer(path, sizeof text, text);
-  return length > 0 && length < sizeof text ? std::string(text, length) : std::string(path);
+  std::string text(kHostPathCapacity, '\0');
+  DWORD length = answer(path, static_cast<DWORD>(text.size()), text.data());
+  if (length >= text.size()) {
+    text.resize(length);
+    length = answer(path, static_cast<DWORD>(text.size()), text.data());
+  }
+  if (length == 0 || length >= text.size()) return path;
+  text.resize(length);
+  return text;
 }
 
 }  // namespace
