@@ -713,46 +713,59 @@ std::vector<fs::path> LongFolders() {
 // and where it should keep the user folders.
 struct LongFolderRun {
   std::unique_ptr<ProgramFolder> folder;
-  fs::path base;
+  fs::path name;
+  bool readOnly;
   pid_t program;
+
+  fs::path Data() const { return folder->Path() / "data" / name; }
+  fs::path Config() const { return folder->Path() / "config" / name; }
+  fs::path Base() const { return readOnly ? Data() / "vpl3d" : folder->Dir(); }
+  // Starts the copy, its data and settings folders of the long name too,
+  // with its standard error in the file given.
+  pid_t Spawn(const fs::path& errors) const {
+    const ScopedVariable dataHome("XDG_DATA_HOME", Data().c_str());
+    const ScopedVariable configHome("XDG_CONFIG_HOME", Config().c_str());
+    return SpawnAsOrdinaryUser(*folder, errors);
+  }
 };
 
 // Writable, the copy keeps its folders beside itself; read-only, in the
-// data folder, which has the long name too, as the settings folder has.
+// data folder.
 LongFolderRun StartInLongFolder(const fs::path& name, bool readOnly) {
-  auto folder = std::make_unique<ProgramFolder>(readOnly ? "longread" : "longwrite", name);
-  const fs::path data = folder->Path() / "data" / name;
-  const fs::path config = folder->Path() / "config" / name;
-  fs::create_directories(data);
-  fs::create_directories(config);
-  folder->HandToOrdinaryUser();
-  if (readOnly) vpl::test::MakeRootsWithMode(folder->Dir(), 0755);
-  const ScopedVariable dataHome("XDG_DATA_HOME", data.c_str());
-  const ScopedVariable configHome("XDG_CONFIG_HOME", config.c_str());
-  const pid_t program = SpawnAsOrdinaryUser(*folder);
-  const fs::path base = readOnly ? data / "vpl3d" : folder->Dir();
-  return {std::move(folder), base, program};
+  LongFolderRun run{std::make_unique<ProgramFolder>(readOnly ? "longread" : "longwrite", name),
+                    name, readOnly, -1};
+  fs::create_directories(run.Data());
+  fs::create_directories(run.Config());
+  run.folder->HandToOrdinaryUser();
+  if (readOnly) vpl::test::MakeRootsWithMode(run.folder->Dir(), 0755);
+  run.program = run.Spawn(run.folder->ErrorOutput());
+  return run;
 }
 
 // A program in a long folder of any script starts, as the child starts
 // it: copied there where the child may write, it keeps the Library, a
 // first sketch saved in it, Exports and its log beside itself; installed
 // there read-only, it keeps them in a data folder (XDG_DATA_HOME) of such
-// a name. It has got past its folders once its log names its 3D device.
+// a name. It has got past its folders once its log names its 3D device,
+// and a second copy on the same Library ends silently.
 TEST(VPL3DProgramTest, ALongFolderOfAnyScriptHoldsTheProgramAndItsData) {
   setenv("VPL3D_TEST", "1", 1);
   for (const fs::path& name : LongFolders()) {
     // The two side by side, each in its folder, since each waits for the intro.
     LongFolderRun runs[] = {StartInLongFolder(name, false), StartInLongFolder(name, true)};
     for (LongFolderRun& run : runs) {
-      SCOPED_TRACE(run.base);
+      SCOPED_TRACE(run.Base());
       ASSERT_GT(run.program, 0);
-      const fs::path log = run.base / kLogName;
+      const fs::path log = run.Base() / kLogName;
       EXPECT_TRUE(WaitUntil(*run.folder, run.program, [&] { return NamesADevice(ReadFile(log)); }))
           << ReadFile(run.folder->ErrorOutput());
+      const fs::path secondErrors = run.folder->Path() / "second.txt";
+      const pid_t second = run.Spawn(secondErrors);
+      ASSERT_GT(second, 0);
+      EXPECT_EQ(WaitForExit(second), kEnded) << ReadFile(secondErrors);
       Kill(run.program);
-      EXPECT_TRUE(fs::exists(run.base / "Library" / "Sketchbook 1" / "Sketch 1"));
-      EXPECT_TRUE(fs::is_directory(run.base / "Exports"));
+      EXPECT_TRUE(fs::exists(run.Base() / "Library" / "Sketchbook 1" / "Sketch 1"));
+      EXPECT_TRUE(fs::is_directory(run.Base() / "Exports"));
     }
   }
 }
