@@ -19,9 +19,10 @@ namespace vpl::platform {
 std::string ToHostPath(const char* windowsPath);
 
 // The Windows path of an absolute host path: "C:" and the components
-// separated by backslashes ("/" gives "C:\"). A path in an aliased folder,
-// or whose folder's path would be long (the path itself when it is a
-// folder that stands), is spelt from that folder's alias instead.
+// separated by backslashes ("/" gives "C:\"), spelt from the alias of the
+// deepest aliased folder that holds it; where its folder (the path itself
+// when it is a folder that stands) would still be spelt long, that folder
+// is given an alias to spell it from.
 std::string ToWindowsPath(const std::string& hostPath);
 
 }  // namespace vpl::platform

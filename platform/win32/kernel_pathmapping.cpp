@@ -82,6 +82,16 @@ std::string Spelt(const std::string& hostPath) {
   return path;
 }
 
+// The Windows path as it stands: from the alias of the deepest aliased
+// folder that holds the path, else in full.
+std::string SpeltFromAlias(const std::string& hostPath) {
+  std::string alias;
+  std::string rest;
+  if (FindAliasedFolder(hostPath, alias, rest)) return "C:\\" + alias + Spelt(rest);
+  const std::string path = "C:" + Spelt(hostPath);
+  return path.size() == 2 ? path + '\\' : path;
+}
+
 // The folder a long path is named below: the path itself when it is a
 // folder that stands, else the folder that holds (or would hold) it; no
 // folder for one at the root.
@@ -140,17 +150,11 @@ std::string ToHostPath(const char* windowsPath) {
 }
 
 std::string ToWindowsPath(const std::string& hostPath) {
-  std::string alias;
-  std::string rest;
-  if (!FindAliasedFolder(hostPath, alias, rest)) {
-    const std::string path = "C:" + Spelt(hostPath);
-    if (path.size() <= kLongestSpeltFolder) return path.size() == 2 ? path + '\\' : path;
-    const std::string folder = FolderToAlias(hostPath);
-    if (folder.empty() || Spelt(folder).size() + 2 <= kLongestSpeltFolder) return path;
-    alias = AliasOfHostFolder(folder);
-    rest = hostPath.substr(folder.size());
-  }
-  return "C:\\" + alias + Spelt(rest);
+  const std::string path = SpeltFromAlias(hostPath);
+  if (path.size() <= kLongestSpeltFolder) return path;
+  const std::string folder = FolderToAlias(hostPath);
+  if (folder.empty() || SpeltFromAlias(folder).size() <= kLongestSpeltFolder) return path;
+  return "C:\\" + AliasOfHostFolder(folder) + Spelt(hostPath.substr(folder.size()));
 }
 
 }  // namespace vpl::platform

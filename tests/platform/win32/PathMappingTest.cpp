@@ -83,8 +83,9 @@ std::string Lowered(std::string path) {
 
 // A folder named twice by a long name of any script, deeper than MAX_PATH
 // could spell it, keeps a short Windows path, an alias right under C:\,
-// that leaves most of MAX_PATH to what the program puts below it, and
-// through which the folder is found, listed, written and left by "..".
+// that leaves most of MAX_PATH to what the program puts below it, also
+// when the folder above it has an alias of its own, and through which the
+// folder is found, listed, written and left by "..".
 TEST_F(PathMappingTest, AFolderOfLongNamesInAnyScriptHasAShortWindowsPath) {
   for (const std::string& name : vpl::test::LongHostNames()) {
     SCOPED_TRACE(name);
@@ -92,6 +93,8 @@ TEST_F(PathMappingTest, AFolderOfLongNamesInAnyScriptHasAShortWindowsPath) {
     const std::string folder = parent + "/" + name;
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/Sketch 1") << "x";
+    // The folder above first, so that the folder is one inside an alias.
+    EXPECT_LE(ToWindowsPath(parent).size(), MAX_PATH / 2u);
     const std::string windows = ToWindowsPath(folder);
     EXPECT_LE(windows.size(), MAX_PATH / 2u) << windows;
     EXPECT_EQ(ToWindowsPath(folder), windows);
