@@ -207,7 +207,7 @@ bool VPLApplication::OpenPreferences() {
     if (wanted.empty()) {
       SayRefused(kNoHome, kNoHome, error);
     } else {
-      SayFolderRefused(VPLFolderThatRefuses(wanted).c_str(), error);
+      SayFolderRefused(VPLFolderThatRefuses(wanted, error).c_str(), error);
     }
     return ShowWhyItCannotRun();
   }

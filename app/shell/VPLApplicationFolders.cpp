@@ -62,7 +62,7 @@ bool VPLApplication::FindOrMakeFolder(UINT nameId, UUDirectory& folder) {
 bool VPLApplication::OpenUserFoldersBase() {
   if (!VPLGetUserFoldersBase(mUserFoldersBase)) {
     const DWORD error = GetLastError();
-    SayFolderRefused(VPLFolderThatRefuses(VPLUserFoldersBaseWanted()).c_str(), error);
+    SayFolderRefused(VPLFolderThatRefuses(VPLUserFoldersBaseWanted(), error).c_str(), error);
     return ShowWhyItCannotRun();
   }
   OpenLog();

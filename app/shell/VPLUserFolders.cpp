@@ -69,18 +69,27 @@ std::string FolderAbove(const std::string& path) {
   return path.substr(0, separator > 0 && path[separator - 1] == ':' ? separator + 1 : separator);
 }
 
-// The path as the platform's call answers it, or as it stands.
+// The path as the platform's call answers it, or as it stands. A host
+// path spelt in the code page may be longer than the host's own.
 std::string HostPath(const char* path, DWORD (*answer)(LPCSTR, DWORD, LPSTR)) {
-  char text[kHostPathCapacity];
-  const DWORD length = answer(path, sizeof text, text);
-  return length > 0 && length < sizeof text ? std::string(text, length) : std::string(path);
+  std::string text(kHostPathCapacity, '\0');
+  DWORD length = answer(path, static_cast<DWORD>(text.size()), text.data());
+  if (length >= text.size()) {
+    text.resize(length);
+    length = answer(path, static_cast<DWORD>(text.size()), text.data());
+  }
+  if (length == 0 || length >= text.size()) return path;
+  text.resize(length);
+  return text;
 }
 
 }  // namespace
 
 // The root is never the folder to mend: a path none of whose folders
-// stands below it (a home that is missing) is named as it is.
-std::string VPLFolderThatRefuses(const std::string& wanted) {
+// stands below it (a home that is missing) is named as it is, and so is
+// one too long for the computer, which no folder above it would mend.
+std::string VPLFolderThatRefuses(const std::string& wanted, DWORD error) {
+  if (error == ERROR_FILENAME_EXCED_RANGE) return wanted;
   for (std::string folder = wanted;;) {
     if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return folder;
     const std::string above = FolderAbove(folder);

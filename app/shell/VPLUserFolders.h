@@ -21,8 +21,9 @@ std::string VPLSettingsFolderWanted();
 // What keeps the folder wanted from being had: the folder itself where
 // something stands under its name, else the nearest folder above it that
 // stands, which would not take it; the path given when none does below
-// the root.
-std::string VPLFolderThatRefuses(const std::string& wanted);
+// the root. A path too long for the computer (the error given) is named
+// itself.
+std::string VPLFolderThatRefuses(const std::string& wanted, DWORD error);
 
 // The path as this machine names it, every character as the file system
 // holds it, for the lines written to standard error and the log; the path

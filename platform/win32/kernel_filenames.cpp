@@ -52,8 +52,9 @@ DWORD ErrorOfErrno(int error, const std::string& hostPath) {
     case ENOENT:
       return IsHostDirectory(ParentOf(hostPath)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     case ENOTDIR:
-    case ENAMETOOLONG:
       return ERROR_PATH_NOT_FOUND;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
     case EISDIR:
     case EBUSY:
       return ERROR_ACCESS_DENIED;

@@ -3,6 +3,7 @@
 #include "platform/win32/PathMapping.h"
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/FolderAliases.h"
 #include "platform/win32/HostNames.h"
 
 #include <dirent.h>
@@ -15,6 +16,10 @@
 
 namespace vpl::platform {
 namespace {
+
+// The longest Windows path a folder keeps before its alias names it: half
+// of MAX_PATH, leaving the other half for what the program puts below it.
+constexpr size_t kLongestSpeltFolder = 130;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -59,6 +64,46 @@ bool StripRoot(std::string_view& path, bool& absolute) {
   return true;
 }
 
+// An absolute path that begins with an alias starts at its folder.
+void StartAtAlias(std::string_view& path, std::string& host) {
+  const std::string_view rest = path.substr(1);
+  const std::string_view first = rest.substr(0, std::min(rest.find('\\'), rest.find('/')));
+  std::string folder = HostFolderOfAlias(first);
+  if (folder.empty()) return;
+  host = std::move(folder);
+  path = rest.substr(first.size());
+}
+
+std::string Spelt(const std::string& hostPath) {
+  std::string path = HostNameToAnsi(hostPath);
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+// The Windows path as it stands: from the alias of the deepest aliased
+// folder that holds the path, else in full.
+std::string SpeltFromAlias(const std::string& hostPath) {
+  std::string alias;
+  std::string rest;
+  if (FindAliasedFolder(hostPath, alias, rest)) return "C:\\" + alias + Spelt(rest);
+  const std::string path = "C:" + Spelt(hostPath);
+  return path.size() == 2 ? path + '\\' : path;
+}
+
+// The folder a long path is named below: the path itself when it is a
+// folder that stands, else the folder that holds (or would hold) it; no
+// folder for one at the root.
+std::string FolderToAlias(const std::string& hostPath) {
+  struct stat info;
+  const bool isFolder = stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  std::string folder = hostPath;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!isFolder) DropLastComponent(folder);
+  return folder == "/" ? std::string() : folder;
+}
+
 // The host path of the components after `host`. Looking up, a component
 // not there as written takes the entry whose name differs only in case;
 // not looking up, each is taken as written.
@@ -97,6 +142,7 @@ std::string ToHostPath(const char* windowsPath) {
   if (!StripRoot(path, absolute)) return {};
   // Built without its leading slash's final form: "" stands for the root.
   std::string host = absolute ? std::string() : CurrentHostDirectory();
+  if (absolute) StartAtAlias(path, host);
   if (host == "/") host.clear();
   std::string asWritten = MapComponents(host, path, false);
   if (Exists(asWritten)) return asWritten;
@@ -104,12 +150,11 @@ std::string ToHostPath(const char* windowsPath) {
 }
 
 std::string ToWindowsPath(const std::string& hostPath) {
-  std::string path = "C:" + HostNameToAnsi(hostPath);
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  if (path.size() == 2) path += '\\';
-  return path;
+  const std::string path = SpeltFromAlias(hostPath);
+  if (path.size() <= kLongestSpeltFolder) return path;
+  const std::string folder = FolderToAlias(hostPath);
+  if (folder.empty() || SpeltFromAlias(folder).size() <= kLongestSpeltFolder) return path;
+  return "C:\\" + AliasOfHostFolder(folder) + Spelt(hostPath.substr(folder.size()));
 }
 
 }  // namespace vpl::platform

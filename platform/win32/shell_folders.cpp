@@ -79,6 +79,15 @@ std::string FolderHostDirectory(int folder) {
   }
 }
 
+// The Windows path of a folder, or empty, with the error the system gives
+// a name too long, when it does not fit MAX_PATH.
+std::string FittingPath(const std::string& hostPath) {
+  std::string path = ToWindowsPath(hostPath);
+  if (path.size() < MAX_PATH) return path;
+  SetLastError(ERROR_FILENAME_EXCED_RANGE);
+  return {};
+}
+
 // The Windows path of an existing host directory, or empty when it is
 // missing or does not fit MAX_PATH.
 std::string ExistingFolderPath(const std::string& hostPath) {
@@ -88,8 +97,7 @@ std::string ExistingFolderPath(const std::string& hostPath) {
       stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) {
     return {};
   }
-  const std::string path = ToWindowsPath(resolved);
-  return path.size() < MAX_PATH ? path : std::string();
+  return FittingPath(resolved);
 }
 
 bool IsKnownFolder(int folder) {
@@ -148,8 +156,8 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
   if (!IsKnownFolder(folder)) return E_INVALIDARG;
   const std::string hostPath = FolderHostDirectory(folder);
   const std::string found =
-      anyway ? (hostPath.empty() ? hostPath : ToWindowsPath(hostPath)) : SpecialFolderPath(folder);
-  if (found.empty() || found.size() >= MAX_PATH) return E_FAIL;
+      anyway ? (hostPath.empty() ? hostPath : FittingPath(hostPath)) : SpecialFolderPath(folder);
+  if (found.empty()) return E_FAIL;
   std::memcpy(path, found.c_str(), found.size() + 1);
   return S_OK;
 }

@@ -4,6 +4,7 @@
 // the bytes the ANSI form itself would read otherwise. Each must be listed,
 // opened and moved under the name the platform gives it.
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,29 @@ inline const std::vector<std::string>& ForeignHostNames() {
       "00T2",  // U+0081, the escape's own byte, before what would read as an escape
       "back\\slash",
   };
+  return names;
+}
+
+// Folder names of 60 characters, as long as a family's desktop folders
+// get, in Cyrillic, CJK, emoji (four bytes each, near the host's limit of
+// 255 bytes a name) and, for the same length, Latin letters.
+inline const std::vector<std::string>& LongHostNames() {
+  static const std::vector<std::string> names = [] {
+    const std::string pieces[] = {
+        "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B ",  // Программы
+        "\xE5\xAD\x90\xE4\xBE\x9B\xE3\x81\xAE\xE7\xB5\xB5",  // 子供の絵
+        "\xF0\x9F\x8E\xA8\xF0\x9F\x8C\x88",                  // 🎨🌈
+        "Programs ",
+    };
+    const size_t characters[] = {10, 4, 2, 9};
+    std::vector<std::string> made;
+    for (size_t n = 0; n < std::size(pieces); ++n) {
+      std::string name;
+      for (size_t length = 0; length < 60; length += characters[n]) name += pieces[n];
+      made.push_back(name);
+    }
+    return made;
+  }();
   return names;
 }
 

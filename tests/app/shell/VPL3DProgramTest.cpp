@@ -24,6 +24,7 @@
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/app/shell/XServerProcess.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/ForeignNames.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/OwnChild.h"
 
@@ -457,27 +458,51 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
   }
 }
 
+// A data home of names in Cyrillic, deeper than the host's path of 4096
+// bytes once each of its letters is spelt in the ANSI code page.
+fs::path DeepCyrillicFolder() {
+  fs::path folder = "data";
+  for (int depth = 0; depth < 18; ++depth) folder /= vpl::test::LongHostNames().front();
+  return folder;
+}
+
 // The program installed read-only, and no data folder of its own where
-// the user's data folder cannot be written: the start ends with the box
-// that names the folder that would not take its own, never the one of a
-// full disk.
+// the user's data folder cannot be written, however deep, or where its
+// name is longer than the computer takes: the start ends with the box that
+// names the folder that would not take its own, or the one too long, and
+// why, never the one of a full disk.
 TEST(VPL3DProgramTest, ADataFolderThatCannotBeMadeEndsTheStartNamingIt) {
+  const struct {
+    const char* name;
+    fs::path data;
+    bool stands;
+    const char* reason;
+  } cases[] = {
+      {"a data home of mode 555", "data", true, "Access is denied."},
+      {"a deep data home of mode 555", DeepCyrillicFolder(), true, "Access is denied."},
+      {"a data home of a name too long", std::string(300, 'd'), false,
+       "The filename or extension is too long."},
+  };
   setenv("VPL3D_TEST", "1", 1);
-  ProgramFolder folder("nodatafolder");
-  fs::create_directories(folder.Path() / "data");
-  folder.HandToOrdinaryUser();
-  vpl::test::MakeRootsWithMode(folder.Dir(), 0755);
-  fs::permissions(folder.Path() / "data", fs::perms(0555));
-  const pid_t program = SpawnAsOrdinaryUser(folder);
-  ASSERT_GT(program, 0);
-  EXPECT_EQ(WaitForExit(program), kProgramFailed);
-  const std::string errors = ReadFile(folder.ErrorOutput());
-  const fs::path refused = folder.Path() / "data";
-  EXPECT_NE(errors.find(RefusedLine(refused, "Access is denied.") + "\n"), std::string::npos)
-      << errors;
-  EXPECT_EQ(CountOf(errors, CannotRunBox(refused.string(), "Access is denied.")), 1u) << errors;
-  EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
-  fs::permissions(folder.Path() / "data", fs::perms::owner_all);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder("nodatafolder");
+    const fs::path data = folder.Path() / c.data;
+    if (c.stands) fs::create_directories(data);
+    folder.HandToOrdinaryUser();
+    vpl::test::MakeRootsWithMode(folder.Dir(), 0755);
+    if (c.stands) fs::permissions(data, fs::perms(0555));
+    const ScopedVariable dataHome("XDG_DATA_HOME", data.c_str());
+    const pid_t program = SpawnAsOrdinaryUser(folder);
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(WaitForExit(program), kProgramFailed);
+    const std::string errors = ReadFile(folder.ErrorOutput());
+    const fs::path refused = c.stands ? data : data / "vpl3d";
+    EXPECT_NE(errors.find(RefusedLine(refused, c.reason) + "\n"), std::string::npos) << errors;
+    EXPECT_EQ(CountOf(errors, CannotRunBox(refused.string(), c.reason)), 1u) << errors;
+    EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
+    if (c.stands) fs::permissions(data, fs::perms::owner_all);
+  }
 }
 
 struct SettingsCase {
@@ -703,6 +728,84 @@ TEST(VPL3DProgramTest, AFolderOfAnyNameHoldsTheProgramAndItsData) {
     Kill(programs[n]);
     EXPECT_TRUE(fs::exists(runs[n].userFolders / "Library" / "Sketchbook 1" / "Sketch 1"));
     EXPECT_TRUE(fs::is_directory(runs[n].userFolders / "Exports"));
+  }
+}
+
+// The folders a family's program and data may be kept in whose Windows
+// paths, spelt out, would pass MAX_PATH: the desktop of a Russian session,
+// and two long names deep in each script (and in Latin letters, as long).
+std::vector<fs::path> LongFolders() {
+  // Рабочий стол/Новая папка/Программы для детей/Плорвия 3D
+  std::vector<fs::path> folders = {
+      fs::path("\xD0\xA0\xD0\xB0\xD0\xB1\xD0\xBE\xD1\x87\xD0\xB8\xD0\xB9 "
+               "\xD1\x81\xD1\x82\xD0\xBE\xD0\xBB") /
+      "\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x8F \xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0" /
+      "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B "
+      "\xD0\xB4\xD0\xBB\xD1\x8F \xD0\xB4\xD0\xB5\xD1\x82\xD0\xB5\xD0\xB9" /
+      "\xD0\x9F\xD0\xBB\xD0\xBE\xD1\x80\xD0\xB2\xD0\xB8\xD1\x8F 3D"};
+  for (const std::string& name : vpl::test::LongHostNames())
+    folders.push_back(fs::path(name) / name);
+  return folders;
+}
+
+// A copy of the program started by the ordinary user in a long folder,
+// and where it should keep the user folders.
+struct LongFolderRun {
+  std::unique_ptr<ProgramFolder> folder;
+  fs::path name;
+  bool readOnly;
+  pid_t program;
+
+  fs::path Data() const { return folder->Path() / "data" / name; }
+  fs::path Config() const { return folder->Path() / "config" / name; }
+  fs::path Base() const { return readOnly ? Data() / "vpl3d" : folder->Dir(); }
+  // Starts the copy, its data and settings folders of the long name too,
+  // with its standard error in the file given.
+  pid_t Spawn(const fs::path& errors) const {
+    const ScopedVariable dataHome("XDG_DATA_HOME", Data().c_str());
+    const ScopedVariable configHome("XDG_CONFIG_HOME", Config().c_str());
+    return SpawnAsOrdinaryUser(*folder, errors);
+  }
+};
+
+// Writable, the copy keeps its folders beside itself; read-only, in the
+// data folder.
+LongFolderRun StartInLongFolder(const fs::path& name, bool readOnly) {
+  LongFolderRun run{std::make_unique<ProgramFolder>(readOnly ? "longread" : "longwrite", name),
+                    name, readOnly, -1};
+  fs::create_directories(run.Data());
+  fs::create_directories(run.Config());
+  run.folder->HandToOrdinaryUser();
+  if (readOnly) vpl::test::MakeRootsWithMode(run.folder->Dir(), 0755);
+  run.program = run.Spawn(run.folder->ErrorOutput());
+  return run;
+}
+
+// A program in a long folder of any script starts, as the child starts
+// it: copied there where the child may write, it keeps the Library, a
+// first sketch saved in it, Exports and its log beside itself; installed
+// there read-only, it keeps them in a data folder (XDG_DATA_HOME) of such
+// a name. It has got past its folders once its log names its 3D device,
+// and a second copy on the same Library ends silently.
+TEST(VPL3DProgramTest, ALongFolderOfAnyScriptHoldsTheProgramAndItsData) {
+  setenv("VPL3D_TEST", "1", 1);
+  for (const fs::path& name : LongFolders()) {
+    // The two side by side, each in its folder, since each waits for the intro.
+    LongFolderRun runs[] = {StartInLongFolder(name, false), StartInLongFolder(name, true)};
+    for (LongFolderRun& run : runs) {
+      SCOPED_TRACE(run.Base());
+      ASSERT_GT(run.program, 0);
+      const fs::path log = run.Base() / kLogName;
+      EXPECT_TRUE(WaitUntil(*run.folder, run.program, [&] { return NamesADevice(ReadFile(log)); }))
+          << ReadFile(run.folder->ErrorOutput());
+      const fs::path secondErrors = run.folder->Path() / "second.txt";
+      const pid_t second = run.Spawn(secondErrors);
+      ASSERT_GT(second, 0);
+      EXPECT_EQ(WaitForExit(second), kEnded) << ReadFile(secondErrors);
+      Kill(run.program);
+      EXPECT_TRUE(fs::exists(run.Base() / "Library" / "Sketchbook 1" / "Sketch 1"));
+      EXPECT_TRUE(fs::is_directory(run.Base() / "Exports"));
+    }
   }
 }
 

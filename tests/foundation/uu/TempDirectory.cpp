@@ -1,5 +1,7 @@
 #include "TempDirectory.h"
 
+#include "platform/win32/PathMapping.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,11 +13,7 @@ TempDirectory::TempDirectory() {
       ("vpluu" + std::to_string(random()) + std::to_string(random()));
   std::filesystem::create_directory(host);
   mHost = host.string();
-  std::string windows = "C:" + mHost + "\\";
-  for (char& c : windows) {
-    if (c == '/') c = '\\';
-  }
-  mDirectory.Set(windows.c_str());
+  mDirectory.Set(vpl::platform::ToWindowsPath(mHost).c_str());
 }
 
 TempDirectory::~TempDirectory() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/CursorFile.h"
+#include "platform/win32/PathMapping.h"
 #include "platform/win32/user.h"
 #include "tests/support/NamedPipe.h"
 
@@ -137,7 +138,8 @@ TEST(CursorFileTest, LoadingMakesACursorUntilItIsDestroyed) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
-  HCURSOR cursor = LoadCursorFromFileA(path.c_str());
+  const std::string windows = vpl::platform::ToWindowsPath(path);
+  HCURSOR cursor = LoadCursorFromFileA(windows.c_str());
   ASSERT_NE(cursor, nullptr);
   CursorImage image;
   EXPECT_TRUE(vpl::platform::FileCursorImage(cursor, image));
@@ -145,7 +147,7 @@ TEST(CursorFileTest, LoadingMakesACursorUntilItIsDestroyed) {
   EXPECT_FALSE(DestroyCursor(cursor));
   EXPECT_FALSE(vpl::platform::FileCursorImage(cursor, image));
   std::remove(path.c_str());
-  EXPECT_EQ(LoadCursorFromFileA(path.c_str()), nullptr);
+  EXPECT_EQ(LoadCursorFromFileA(windows.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
@@ -159,7 +161,7 @@ TEST(CursorFileTest, OnlyARegularFileLoadsAndNoOpenWaits) {
   const bool ended = vpl::test::EndsWithoutAWriter({pipe}, [&] {
     for (const char* name : {"pipe.cur", "folder.cur"}) {
       SCOPED_TRACE(name);
-      EXPECT_EQ(LoadCursorFromFileA((folder / name).c_str()), nullptr);
+      EXPECT_EQ(LoadCursorFromFileA(vpl::platform::ToWindowsPath(folder / name).c_str()), nullptr);
       EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     }
   });

@@ -45,6 +45,15 @@ std::string ReadWindows(const std::string& path) {
   return std::string(text, read);
 }
 
+// The foreign names, and long names of every script, for the folders
+// the program is kept in.
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> names = ForeignHostNames();
+  const std::vector<std::string>& longNames = vpl::test::LongHostNames();
+  names.insert(names.end(), longNames.begin(), longNames.end());
+  return names;
+}
+
 std::string WithCase(std::string text, LPSTR (*map)(LPSTR)) {
   map(text.data());
   return text;
@@ -97,7 +106,7 @@ TEST_F(HostNamesTest, EveryHostNameIsListedOpenedMovedAndSaidUnderItsAnsiName) {
 TEST_F(HostNamesTest, FoldersOfEveryNameHoldTheCurrentDirectoryAndTheProgram) {
   char previous[MAX_PATH];
   ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
-  for (const std::string& host : ForeignHostNames()) {
+  for (const std::string& host : FolderNames()) {
     SCOPED_TRACE(host);
     const fs::path folder = mHost / host;
     fs::create_directories(folder / host);
@@ -188,7 +197,7 @@ TEST_F(HostNamesTest, AWildcardTakesAnEscapedCharacterWhole) {
 TEST_F(HostNamesTest, TheDataFolderIsFoundUnderAnyName) {
   const char* before = std::getenv("XDG_DATA_HOME");
   const std::string saved = before != nullptr ? before : "";
-  for (const std::string& host : ForeignHostNames()) {
+  for (const std::string& host : FolderNames()) {
     SCOPED_TRACE(host);
     setenv("XDG_DATA_HOME", (mHost / host).c_str(), 1);
     LPITEMIDLIST list = nullptr;

@@ -94,15 +94,18 @@ TEST_F(ShellFoldersTest, TheDesktopIsFoundWhereTheUserKeepsIt) {
   mkdir(desk.c_str(), 0700);
   setenv("XDG_DESKTOP_DIR", desk.c_str(), 1);
   EXPECT_EQ(vpl::platform::ToHostPath(DesktopPath().c_str()), desk);
+
+  // A name that alone would fill MAX_PATH.
+  const std::string wide = mRoot + "/" + std::string(250, 'd');
+  mkdir(wide.c_str(), 0700);
+  setenv("XDG_DESKTOP_DIR", wide.c_str(), 1);
+  EXPECT_EQ(vpl::platform::ToHostPath(DesktopPath().c_str()), wide);
 }
 
 TEST_F(ShellFoldersTest, FoldersTheSystemCannotNameAreMissing) {
-  // A file, a missing folder, and a folder whose Windows path would pass
-  // MAX_PATH.
-  const std::string tooLong = mRoot + "/" + std::string(250, 'd');
-  std::filesystem::create_directory(tooLong);
+  // A file, and a missing folder.
   std::ofstream(mRoot + "/file") << "x";
-  const std::string cases[] = {mRoot + "/file", mRoot + "/none", tooLong};
+  const std::string cases[] = {mRoot + "/file", mRoot + "/none"};
   for (const std::string& desktop : cases) {
     setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
     EXPECT_EQ(DesktopPath(), "<missing>") << desktop;
@@ -123,7 +126,6 @@ TEST_F(ShellFoldersTest, FoldersTheSystemCannotNameAreMissing) {
 // verify it, so that a start can name what stands in the way.
 TEST_F(ShellFoldersTest, TheUsersDataFolderIsMadeOrNamedWithWhyItCannotBe) {
   const std::string made = mRoot + "/share/vpl3d";
-  const std::string blocked = mRoot + "/file/share/vpl3d";
   std::ofstream(mRoot + "/file") << "x";
   char path[MAX_PATH] = "";
   setenv("XDG_DATA_HOME", (mRoot + "/share").c_str(), 1);
@@ -131,16 +133,28 @@ TEST_F(ShellFoldersTest, TheUsersDataFolderIsMadeOrNamedWithWhyItCannotBe) {
   EXPECT_EQ(path, vpl::platform::ToWindowsPath(made));
   EXPECT_TRUE(std::filesystem::is_directory(made));
 
-  setenv("XDG_DATA_HOME", (mRoot + "/file/share").c_str(), 1);
-  LPITEMIDLIST list = nullptr;
-  SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_LOCAL_APPDATA, &list), E_FAIL);
-  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path), E_FAIL);
-  EXPECT_EQ(
-      SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, path),
-      S_OK);
-  EXPECT_EQ(path, vpl::platform::ToWindowsPath(blocked));
+  // Below a file, and below a name longer than the host takes.
+  const std::string tooLong = mRoot + "/" + std::string(300, 'd');
+  const struct {
+    std::string data;
+    DWORD error;
+  } cases[] = {
+      {mRoot + "/file/share", ERROR_PATH_NOT_FOUND},
+      {tooLong, ERROR_FILENAME_EXCED_RANGE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    setenv("XDG_DATA_HOME", c.data.c_str(), 1);
+    LPITEMIDLIST list = nullptr;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_LOCAL_APPDATA, &list), E_FAIL);
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path), E_FAIL);
+    EXPECT_EQ(
+        SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, path),
+        S_OK);
+    EXPECT_EQ(vpl::platform::ToHostPath(path), c.data + "/vpl3d");
+  }
 }
 
 // The folders of the user's data and settings are the home's, and a start

@@ -1,5 +1,7 @@
 #include "platform/win32/version.h"
 
+#include "platform/win32/PathMapping.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -76,7 +78,7 @@ TEST(VersionInfoTest, OtherFilesHaveNoVersionResource) {
   const int file = mkstemp(pattern.data());
   ASSERT_GE(file, 0);
   close(file);
-  const std::string other = std::string("C:") + pattern;
+  const std::string other = vpl::platform::ToWindowsPath(pattern);
   uint8_t buffer[4096];
   DWORD handle = 7;
 
