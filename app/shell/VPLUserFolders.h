@@ -4,6 +4,7 @@
 // data folder, so that a program installed read-only still keeps its work.
 
 #include "foundation/uu/UUDirectory.h"
+#include "platform/win32/kernel.h"
 
 #include <string>
 
