@@ -4,8 +4,12 @@
 // data folder, so that a program installed read-only still keeps its work.
 
 #include "foundation/uu/UUDirectory.h"
+#include "platform/win32/kernel.h"
 
 #include <string>
+
+// The string-table id of the Library's name.
+constexpr UINT kVPLLibraryString = 102;
 
 // False when neither folder can be had.
 bool VPLGetUserFoldersBase(UUDirectory& directory);
