@@ -711,37 +711,44 @@ std::vector<SpeltCase> SpeltCases(bool mounts) {
 // ends at once without a word, and the first runs on.
 TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyHoweverItsDataFolderReachesTheLibrary) {
   setenv("VPL3D_TEST", "1", 1);
-  for (const SpeltCase& c : SpeltCases(MountsAgain(fs::temp_directory_path()))) {
-    SCOPED_TRACE(c.name);
-    ProgramFolder folder("spelt");
+  const std::vector<SpeltCase> cases = SpeltCases(MountsAgain(fs::temp_directory_path()));
+  // The first copies side by side, each in its folder, since each waits
+  // for the intro.
+  std::vector<std::unique_ptr<ProgramFolder>> folders;
+  std::vector<fs::path> secondHomes;
+  std::vector<pid_t> firsts;
+  for (const SpeltCase& c : cases) {
+    const std::string what = "spelt" + std::to_string(folders.size());
+    folders.push_back(std::make_unique<ProgramFolder>(what.c_str()));
+    ProgramFolder& folder = *folders.back();
     fs::create_directories(folder.Path() / "run1");
     fs::create_directories(folder.Path() / "run2");
-    const fs::path firstHome = folder.Path() / "data";
-    const fs::path secondHome = c.arrange(folder.Path(), firstHome);
-    const fs::path data = ReadOnlyDataFolderWithout(folder, "Library");
-    fs::permissions(data, fs::perms(0755));
-    pid_t first = -1;
-    {
-      RuntimeFolder runtime(folder.Path() / "run1");
-      first = SpawnAsOrdinaryUser(folder);
-    }
-    ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitUntil(folder, first, [&] { return NamesADevice(ReadFile(data / kLogName)); }))
+    secondHomes.push_back(c.arrange(folder.Path(), folder.Path() / "data"));
+    fs::permissions(ReadOnlyDataFolderWithout(folder, "Library"), fs::perms(0755));
+    const RuntimeFolder runtime(folder.Path() / "run1");
+    firsts.push_back(SpawnAsOrdinaryUser(folder));
+  }
+  for (size_t n = 0; n < cases.size(); ++n) {
+    SCOPED_TRACE(cases[n].name);
+    const ProgramFolder& folder = *folders[n];
+    ASSERT_GT(firsts[n], 0);
+    const fs::path log = folder.Path() / "data" / "vpl3d" / kLogName;
+    EXPECT_TRUE(WaitUntil(folder, firsts[n], [&] { return NamesADevice(ReadFile(log)); }))
         << ReadFile(folder.ErrorOutput());
     const fs::path errors = folder.Path() / "second.txt";
-    const std::string library = LibraryIn(firstHome).string();
-    const std::string mountPoint = LibraryIn(secondHome).string();
+    const std::string library = LibraryIn(folder.Path() / "data").string();
+    const std::string mountPoint = LibraryIn(secondHomes[n]).string();
     std::function<bool()> mountFirst;
-    if (c.mountsTheLibrary)
+    if (cases[n].mountsTheLibrary)
       mountFirst = [&] { return MountAgainInOwnNamespace(library.c_str(), mountPoint.c_str()); };
-    RuntimeFolder runtime(folder.Path() / "run2");
-    const ScopedVariable dataHome("XDG_DATA_HOME", secondHome.c_str());
+    const RuntimeFolder runtime(folder.Path() / "run2");
+    const ScopedVariable dataHome("XDG_DATA_HOME", secondHomes[n].c_str());
     const pid_t second = SpawnAsOrdinaryUser(folder, errors, mountFirst);
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second), kEnded);
     EXPECT_EQ(ReadFile(errors).find("Vantry"), std::string::npos) << ReadFile(errors);
-    EXPECT_TRUE(vpl::test::ChildRuns(first));
-    Kill(first);
+    EXPECT_TRUE(vpl::test::ChildRuns(firsts[n]));
+    Kill(firsts[n]);
   }
 }
 
