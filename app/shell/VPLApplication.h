@@ -63,6 +63,7 @@ class VPLApplication : public AFApplication {
 
  private:
   bool FindOrMakeFolder(UINT nameId, UUDirectory& folder);
+  bool HoldLibrary(const UUDirectory& library);
   bool OpenPreferences();
   bool OpenLibrary(const UUDirectory& folder);
   void LoadUserTextures(const UUDirectory& folder);

@@ -2,6 +2,7 @@
 
 #include "app/objects/VPLPreferences.h"
 #include "app/shell/VPLApplication.h"
+#include "app/shell/VPLLibraryLock.h"
 #include "app/shell/VPLShellAlert.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLTextureCollectionFromFile.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr UINT kLibraryString = 102;
 constexpr UINT kTexturesString = 103;
 constexpr UINT kExportsString = 104;
 constexpr UINT kNoDiskSpaceMessage = 111;
@@ -75,12 +75,23 @@ bool VPLApplication::OpenUserFoldersBase() {
 // without Exports an export ends in the creation screen's notice.
 bool VPLApplication::SetUpUserFolders() {
   UUDirectory library;
-  if (!FindOrMakeFolder(kLibraryString, library) || !OpenLibrary(library))
+  if (!FindOrMakeFolder(kVPLLibraryString, library) || !HoldLibrary(library) ||
+      !OpenLibrary(library)) {
     return ShowWhyItCannotRun();
+  }
   UUDirectory textures;
   if (FindOrMakeFolder(kTexturesString, textures)) LoadUserTextures(textures);
   FindOrMakeFolder(kExportsString, mExportsFolder);
   return true;
+}
+
+// A Library the start made, or found where it found none at its
+// beginning, reached meanwhile by a copy that came another way (a link or
+// a second mount), is that copy's: this start says it is in use.
+bool VPLApplication::HoldLibrary(const UUDirectory& library) {
+  if (VPLLibraryLock::HoldTheLibrary(library)) return true;
+  SayFolderRefused(library.Text(), ERROR_SHARING_VIOLATION);
+  return false;
 }
 
 // A log that cannot be written is no reason to stop, but whoever looks for

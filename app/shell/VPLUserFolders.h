@@ -8,6 +8,9 @@
 
 #include <string>
 
+// The string-table id of the Library's name.
+constexpr UINT kVPLLibraryString = 102;
+
 // False when neither folder can be had.
 bool VPLGetUserFoldersBase(UUDirectory& directory);
 // The folder a start that cannot have either names: the user's own data

@@ -1,6 +1,7 @@
 #include "app/shell/VPLWinMain.h"
 
 #include "app/shell/VPLApplication.h"
+#include "app/shell/VPLLibraryLock.h"
 #include "app/shell/VPLLogFile.h"
 #include "app/shell/VPLMovieModule.h"
 #include "app/shell/VPLPoolSize.h"
@@ -15,7 +16,6 @@
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/user.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -34,34 +34,13 @@ constexpr UINT kScreenMessage = 109;
 constexpr UINT kNoDiskSpaceMessage = 111;
 constexpr int kEnded = 0;
 constexpr int kFailed = 1;
-constexpr char kLibraryLockPrefix[] = "Global\\VPL3D Library in ";
 
-// Closes the semaphore and the lock on every way out, so that a start that
-// stopped early never keeps the next one from running.
+// Closes the semaphore on every way out, so that a start that stopped
+// early never keeps the next one from running.
 struct HandleCloser {
   void operator()(void* handle) const { CloseHandle(handle); }
 };
 using OwnedHandle = std::unique_ptr<void, HandleCloser>;
-
-// The Library is one running program's: a copy started with another
-// runtime folder (and so another semaphore), or by another user, finds it
-// taken, and ends. The lock is a semaphore of the machine named after the
-// folder that holds the Library, as the system names it: the same for
-// every copy whatever the folder's mode and whether the Library stands
-// yet, and let go by the system when the program ends, however it ends.
-// Nothing is made for it, so a start that stops later leaves no Library
-// behind. A lock that cannot be had keeps no start back: the start goes on
-// to meet the folders, and says why it cannot use them.
-bool LibraryIsFree(OwnedHandle& lock) {
-  UUDirectory base;
-  if (!VPLGetUserFoldersBase(base)) return true;
-  // A name refuses a backslash after its namespace; a path holds no slash,
-  // so a slash stands for a backslash alone.
-  std::string path = base.Text();
-  std::replace(path.begin(), path.end(), '\\', '/');
-  lock.reset(CreateSemaphoreA(nullptr, 0, 1, (kLibraryLockPrefix + path).c_str()));
-  return GetLastError() != ERROR_ALREADY_EXISTS;
-}
 
 // A termination request closes the window as the child's close would.
 BOOL EndOnRequest(DWORD) {
@@ -186,8 +165,8 @@ int RunWithPool() {
 int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showCommand) {
   const OwnedHandle semaphore(CreateSemaphoreA(nullptr, 0, 1, kSemaphoreName));
   if (GetLastError() == ERROR_ALREADY_EXISTS) return kEnded;
-  OwnedHandle libraryLock;
-  if (!LibraryIsFree(libraryLock)) return kEnded;
+  VPLLibraryLock libraryLock;
+  if (!libraryLock.Take()) return kEnded;
   SetConsoleCtrlHandler(EndOnRequest, TRUE);
   ReadOpenGLFirst(commandLine, showCommand);
   if (!HasEnoughMemory()) {

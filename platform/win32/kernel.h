@@ -406,6 +406,12 @@ using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 // Directories answer FILE_ATTRIBUTE_DIRECTORY, files the host denies us
 // writing FILE_ATTRIBUTE_READONLY, other files FILE_ATTRIBUTE_NORMAL.
 DWORD GetFileAttributesA(LPCSTR path);
+// This layer's own: what tells the file or folder a path leads to from
+// every other, the same by every path that reaches it (a link to it or to
+// a folder above it, a second mount of either, "." and "..", another
+// case): the volume it is on and its number there. Fails as
+// GetFileAttributesA does.
+BOOL GetFileIdentityA(LPCSTR path, uint64_t* volume, uint64_t* index);
 // Fails with ERROR_ALREADY_EXISTS or ERROR_PATH_NOT_FOUND (missing parent).
 BOOL CreateDirectoryA(LPCSTR path, void* security);
 // Fails with ERROR_DIR_NOT_EMPTY unless the directory is empty.

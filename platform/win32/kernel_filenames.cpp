@@ -278,6 +278,17 @@ DWORD GetFileAttributesA(LPCSTR path) {
   return AttributesOf(host, info);
 }
 
+BOOL GetFileIdentityA(LPCSTR path, uint64_t* volume, uint64_t* index) {
+  const std::string host = MapOrFail(path);
+  if (host.empty()) return FALSE;
+  // stat follows every link; a bind mount shows the folder it mounts.
+  struct stat info;
+  if (stat(host.c_str(), &info) != 0) return FailWithErrno(host);
+  *volume = info.st_dev;
+  *index = info.st_ino;
+  return TRUE;
+}
+
 BOOL CreateDirectoryA(LPCSTR path, void*) {
   FileSystemStep();
   const std::string host = MapOrFail(path);

@@ -1,7 +1,8 @@
 // The program itself, started as a process from a folder of the test's own
 // (a copy of the program beside the build's data files): a second copy
 // ends silently, also on the same Library from another runtime folder,
-// whatever the data folder's mode at each start, and a lock file that
+// whatever the data folder's mode at each start and however its data
+// folder reaches that Library, and a lock file that
 // cannot be opened keeps no start back; a killed one leaves no lock
 // behind; started as an ordinary user, it goes on without the folders a
 // child does not need to draw, names a book it passes over, names the
@@ -31,8 +32,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,15 +271,16 @@ TEST(VPL3DProgramTest, ASecondCopyOnTheSameLibraryEndsSilentlyWhateverItsRuntime
 
 // Starts the program as the ordinary user, as a child at the family's
 // computer starts it, with its standard error in the file given (the
-// folder's own when none is).
-pid_t SpawnAsOrdinaryUser(const ProgramFolder& folder, const fs::path& errors = {}) {
+// folder's own when none is), after what the child is to do first.
+pid_t SpawnAsOrdinaryUser(const ProgramFolder& folder, const fs::path& errors = {},
+                          const std::function<bool()>& first = {}) {
   const std::string program = folder.Program().string();
   const std::string errorFile = (errors.empty() ? folder.ErrorOutput() : errors).string();
   char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const int output = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (output < 0 || dup2(output, 2) < 0 || !vpl::test::DropToOrdinaryUser())
+  if (output < 0 || dup2(output, 2) < 0 || (first && !first()) || !vpl::test::DropToOrdinaryUser())
     _exit(vpl::test::kCouldNotDropRoot);
   execve(argv[0], argv, environ);
   _exit(vpl::test::kCouldNotDropRoot);
@@ -692,6 +696,121 @@ TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyWhateverTheDataFoldersModeAtEachSt
     EXPECT_TRUE(vpl::test::ChildRuns(first));
     Kill(first);
     fs::permissions(data, fs::perms::owner_all);
+  }
+}
+
+// In a child just forked: a mount namespace of its own (with a user
+// namespace of its own where the user may not make one alone), and in it
+// the folder mounted a second time at the place given. Nothing of it
+// reaches the test's namespace, and it ends with its last process.
+bool MountAgainInOwnNamespace(const char* folder, const char* at) {
+  const bool entered = unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+  return entered && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(folder, at, nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Whether a child of the test may mount a folder a second time.
+bool MountsAgain(const fs::path& folder) {
+  const pid_t child = fork();
+  if (child == 0) _exit(MountAgainInOwnNamespace(folder.c_str(), folder.c_str()) ? 0 : 1);
+  const int status = vpl::test::StatusWithin(child);
+  return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct SpeltCase {
+  const char* name;
+  // Makes, in the test's folder, the data home the second copy is given,
+  // which reaches the first copy's (given) another way; answers it.
+  std::function<fs::path(const fs::path& test, const fs::path& firstHome)> arrange;
+  // The second copy's data home holds a Library of its own, the first
+  // copy's mounted on it a second time.
+  bool mountsTheLibrary;
+};
+
+// The Library of the data home.
+fs::path LibraryIn(const fs::path& home) { return home / "vpl3d" / "Library"; }
+
+std::vector<SpeltCase> SpeltCases(bool mounts) {
+  SpeltCase mounted{"the Library mounted a second time",
+                    [](const fs::path& test, const fs::path&) {
+                      fs::create_directories(LibraryIn(test / "mounted"));
+                      return test / "mounted";
+                    },
+                    true};
+  // Where the test may mount nothing, the data home is reached through
+  // the link /proc keeps to each process's root.
+  SpeltCase throughProc{"the data home reached through /proc",
+                        [](const fs::path&, const fs::path& first) {
+                          return "/proc/self/root" / first.relative_path();
+                        },
+                        false};
+  return {
+      {"a link to the Library, which the first copy made",
+       [](const fs::path& test, const fs::path& first) {
+         fs::create_directories(test / "linked" / "vpl3d");
+         fs::create_directory_symlink(LibraryIn(first), LibraryIn(test / "linked"));
+         return test / "linked";
+       },
+       false},
+      {"a link to the data home",
+       [](const fs::path& test, const fs::path& first) {
+         fs::create_directory_symlink(first, test / "link");
+         return test / "link";
+       },
+       false},
+      {"a path through a folder and back, with . and doubled slashes",
+       [](const fs::path& test, const fs::path& first) {
+         fs::create_directories(test / "other");
+         return fs::path((test / "other").string() + "/..//./" + first.filename().string());
+       },
+       false},
+      mounts ? mounted : throughProc,
+  };
+}
+
+// However a second copy's data folder reaches the Library a running copy
+// uses, which the first made at its start, the second finds it taken: it
+// ends at once without a word, and the first runs on.
+TEST(VPL3DProgramTest, ASecondCopyEndsSilentlyHoweverItsDataFolderReachesTheLibrary) {
+  setenv("VPL3D_TEST", "1", 1);
+  const std::vector<SpeltCase> cases = SpeltCases(MountsAgain(fs::temp_directory_path()));
+  // The first copies side by side, each in its folder, since each waits
+  // for the intro.
+  std::vector<std::unique_ptr<ProgramFolder>> folders;
+  std::vector<fs::path> secondHomes;
+  std::vector<pid_t> firsts;
+  for (const SpeltCase& c : cases) {
+    const std::string what = "spelt" + std::to_string(folders.size());
+    folders.push_back(std::make_unique<ProgramFolder>(what.c_str()));
+    ProgramFolder& folder = *folders.back();
+    fs::create_directories(folder.Path() / "run1");
+    fs::create_directories(folder.Path() / "run2");
+    secondHomes.push_back(c.arrange(folder.Path(), folder.Path() / "data"));
+    fs::permissions(ReadOnlyDataFolderWithout(folder, "Library"), fs::perms(0755));
+    const RuntimeFolder runtime(folder.Path() / "run1");
+    firsts.push_back(SpawnAsOrdinaryUser(folder));
+  }
+  for (size_t n = 0; n < cases.size(); ++n) {
+    SCOPED_TRACE(cases[n].name);
+    const ProgramFolder& folder = *folders[n];
+    ASSERT_GT(firsts[n], 0);
+    const fs::path log = folder.Path() / "data" / "vpl3d" / kLogName;
+    EXPECT_TRUE(WaitUntil(folder, firsts[n], [&] { return NamesADevice(ReadFile(log)); }))
+        << ReadFile(folder.ErrorOutput());
+    const fs::path errors = folder.Path() / "second.txt";
+    const std::string library = LibraryIn(folder.Path() / "data").string();
+    const std::string mountPoint = LibraryIn(secondHomes[n]).string();
+    std::function<bool()> mountFirst;
+    if (cases[n].mountsTheLibrary)
+      mountFirst = [&] { return MountAgainInOwnNamespace(library.c_str(), mountPoint.c_str()); };
+    const RuntimeFolder runtime(folder.Path() / "run2");
+    const ScopedVariable dataHome("XDG_DATA_HOME", secondHomes[n].c_str());
+    const pid_t second = SpawnAsOrdinaryUser(folder, errors, mountFirst);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitForExit(second), kEnded);
+    EXPECT_EQ(ReadFile(errors).find("Vantry"), std::string::npos) << ReadFile(errors);
+    EXPECT_TRUE(vpl::test::ChildRuns(firsts[n]));
+    Kill(firsts[n]);
   }
 }
 

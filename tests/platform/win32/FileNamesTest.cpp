@@ -17,6 +17,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,6 +83,37 @@ TEST_F(FileNamesTest, AttributesAndChanges) {
   EXPECT_FALSE(RemoveDirectoryA(mWindows.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
   EXPECT_TRUE(RemoveDirectoryA((mWindows + "Sub").c_str()));
+}
+
+// A folder is known as one by every path that reaches it, and another
+// folder otherwise; the folder above it is named in a script 1252 lacks.
+TEST_F(FileNamesTest, AFolderHasOneIdentityByEveryPathThatReachesIt) {
+  std::string cyrillic;
+  for (int n = 0; n < 60; ++n) cyrillic += "\xD0\x94";
+  fs::create_directories(mHost / cyrillic / "Library");
+  fs::create_directory_symlink(mHost / cyrillic / "Library", mHost / "ToLibrary");
+  fs::create_directory_symlink(mHost / cyrillic, mHost / "ToAbove");
+  const std::string above =
+      vpl::platform::ToWindowsPath((mHost / cyrillic).string()).substr(mWindows.size());
+  const auto identity = [this](const std::string& path) {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    EXPECT_TRUE(GetFileIdentityA((mWindows + path).c_str(), &volume, &index)) << path;
+    return std::pair{volume, index};
+  };
+  const auto library = identity(above + "\\Library");
+  const std::vector<std::string> spellings = {"ToLibrary", "ToAbove\\Library",
+                                              "Sub\\..\\" + above + "\\Library",
+                                              ".\\" + above + "\\\\Library\\", above + "\\LIBRARY"};
+  for (const std::string& spelt : spellings) {
+    EXPECT_EQ(identity(spelt), library) << spelt;
+  }
+  EXPECT_NE(identity(above), library);
+  EXPECT_NE(identity("Sub"), library);
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  EXPECT_FALSE(GetFileIdentityA((mWindows + "None").c_str(), &volume, &index));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(FileNamesTest, DrivesAndDosTimes) {

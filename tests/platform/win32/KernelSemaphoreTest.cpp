@@ -15,7 +15,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,6 +126,53 @@ TEST_F(KernelSemaphoreTest, LongGlobalNamesDifferingInTheirLastByteAreTwo) {
   EXPECT_EQ(CreationAnswer(GlobalName(path + "a")), ERROR_ALREADY_EXISTS);
   EXPECT_TRUE(fs::is_empty(mFolder));
   CloseHandle(first);
+}
+
+constexpr uint64_t kDigestBasis = 0xcbf29ce484222325;
+
+// The digest a global name is held by, 64-bit FNV-1a of the name after its
+// namespace, taken on from the digest of the text before.
+uint64_t DigestOf(std::string_view text, uint64_t before = kDigestBasis) {
+  for (const char c : text) before = (before ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  return before;
+}
+
+struct CutCase {
+  const char* what;
+  uint64_t (*cut)(uint64_t digest);
+};
+
+// Two global names of this run, a number apart, whose digests the cut
+// takes for one, found as birthdays are: after about 2^16 numbers for a
+// cut to 32 bits.
+std::pair<std::string, std::string> NamesTheCutConfuses(uint64_t (*cut)(uint64_t)) {
+  const std::string global = GlobalName(" ");
+  const uint64_t before = DigestOf(std::string_view(global).substr(std::size("Global\\") - 1));
+  std::unordered_map<uint64_t, uint32_t> seen;
+  seen.reserve(1 << 18);
+  for (uint32_t n = 0;; ++n) {
+    const auto [at, fresh] = seen.emplace(cut(DigestOf(std::to_string(n), before)), n);
+    if (!fresh) return {global + std::to_string(at->second), global + std::to_string(n)};
+  }
+}
+
+// Names that a digest cut to 32 bits (or to 8: each of these pairs agrees
+// there too) would take for one are two: the whole digest is kept.
+TEST_F(KernelSemaphoreTest, GlobalNamesThatAShorterDigestWouldConfuseAreTwo) {
+  const std::vector<CutCase> cases = {
+      {"its low half", [](uint64_t d) { return d & 0xFFFFFFFF; }},
+      {"its high half", [](uint64_t d) { return d >> 32; }},
+      {"its halves folded", [](uint64_t d) { return (d ^ d >> 32) & 0xFFFFFFFF; }},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [held, other] = NamesTheCutConfuses(c.cut);
+    const HANDLE first = CreateSemaphoreA(nullptr, 0, 1, held.c_str());
+    ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(CreationAnswer(other), ERROR_SUCCESS);
+    EXPECT_EQ(CreationAnswer(held), ERROR_ALREADY_EXISTS);
+    CloseHandle(first);
+  }
 }
 
 TEST_F(KernelSemaphoreTest, BadCountsFail) {

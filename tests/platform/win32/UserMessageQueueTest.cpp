@@ -1,3 +1,4 @@
+#include "platform/win32/HostNames.h"
 #include "platform/win32/testhooks.h"
 #include "platform/win32/user.h"
 #include "platform/win32/winmm.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +95,20 @@ TEST(UserMessageBoxTest, AnswersAtOnceWithoutDisplayAndCounts) {
   EXPECT_EQ(vpl::platform::MessageBoxCount(), before + 3);
   EXPECT_EQ(vpl::platform::LastMessageBoxCaption(), "Missing");
   EXPECT_EQ(vpl::platform::LastMessageBoxText(), "Retry?");
+}
+
+// The system's texts are in its code page, the characters it lacks carried
+// as in the host's names: the person reads every one, in the host's UTF-8,
+// on standard error as in the box, which is shown the same text.
+TEST(UserMessageBoxTest, TextOutsideTheCodePageReachesThePersonAsUtf8) {
+  const std::string cyrillic = "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";
+  const std::string cjk = "\xE5\x9B\xBE\xE7\x89\x87";
+  const std::string caption = vpl::platform::HostNameToAnsi(cyrillic);
+  const std::string text = "Caf\xE9 " + vpl::platform::HostNameToAnsi("/" + cyrillic + "/" + cjk);
+  testing::internal::CaptureStderr();
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[" + cyrillic + "] Caf\xC3\xA9 /" + cyrillic + "/" + cjk + "\n");
 }
 
 TEST(UserErrorTextTest, KnownCodesHaveTextUnknownHaveNone) {
