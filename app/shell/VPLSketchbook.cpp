@@ -39,14 +39,22 @@ std::string ReadRefusedBook(UUFile& index) {
   return name;
 }
 
-// Sketches of one time (a copy and its source) go by name, so that every
-// listing of the book, this run's and the next start's, has one order and
-// the index the book stores names one sketch.
+// While the book is loaded, a sketch of the same time as others (a copy
+// and its source) follows them, as it was added.
 bool OlderThan(VPLSketch* const* a, VPLSketch* const* b) {
-  if ((*a)->GetCreationTime() != (*b)->GetCreationTime())
-    return (*a)->GetCreationTime() < (*b)->GetCreationTime();
-  return std::strcmp((*a)->GetFileName(), (*b)->GetFileName()) < 0;
+  return (*a)->GetCreationTime() < (*b)->GetCreationTime();
 }
+
+// The order of a listing of the folder: sketches of one time go by name,
+// so that every listing has one order, and the index the book stores
+// names one sketch whatever order this run added them in.
+bool ListedBefore(const VPLSketch* a, const VPLSketch* b) {
+  if (a->GetCreationTime() != b->GetCreationTime())
+    return a->GetCreationTime() < b->GetCreationTime();
+  return std::strcmp(a->GetFileName(), b->GetFileName()) < 0;
+}
+
+bool ListedBeforeInList(VPLSketch* const* a, VPLSketch* const* b) { return ListedBefore(*a, *b); }
 
 // The thumbnail of a new sketch: opaque black.
 std::unique_ptr<MMBitmapWithPixels> BlankThumbnail() {
@@ -129,7 +137,7 @@ bool VPLSketchbook::ListFolder(const std::string& sketchWord) {
   mTemporaryFiles.clear();
   mSketchWord = sketchWord;
   const bool walked = UUForEachDirectoryEntry(mDirectory, *this);
-  if (walked && !mSketches.IsEmpty()) SortByAge();
+  if (walked && !mSketches.IsEmpty()) mSketches.Sort(ListedBeforeInList);
   return walked;
 }
 
@@ -170,7 +178,7 @@ bool VPLSketchbook::WriteCurrentIndex(int16_t index) {
 // display lost) leaves the next start on it all the same.
 void VPLSketchbook::StoreCurrentIndex() {
   if (!mLoaded || mCurrent == nullptr) return;
-  const auto index = static_cast<int16_t>(GetCurrentIndex());
+  const auto index = static_cast<int16_t>(ListedIndexOf(mCurrent));
   if (index != mCurrentIndex && WriteCurrentIndex(index)) mCurrentIndex = index;
 }
 
@@ -292,6 +300,15 @@ VPLSketch* VPLSketchbook::GetSketchAt(int32_t n) const {
     if (i++ == n) return sketch;
   }
   return nullptr;
+}
+
+// Where the next listing of the folder puts the sketch.
+int32_t VPLSketchbook::ListedIndexOf(const VPLSketch* sketch) const {
+  int32_t before = 0;
+  for (const VPLSketch* other : mSketches) {
+    if (ListedBefore(other, sketch)) ++before;
+  }
+  return before;
 }
 
 int32_t VPLSketchbook::GetCurrentIndex() const {

@@ -83,7 +83,10 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   void ReleaseSketches();
   void SortByAge();
   bool WriteCurrentIndex(int16_t index);
+  // The index file holds the current sketch's place in a listing of the
+  // folder, which the next load makes.
   void StoreCurrentIndex();
+  int32_t ListedIndexOf(const VPLSketch* sketch) const;
   // Lists the sketches, oldest first, and the temporary files found.
   bool ListFolder(const std::string& sketchWord);
   void RemoveTemporaryFilesListed();
