@@ -51,6 +51,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -1207,10 +1208,11 @@ struct SketchLook {
 };
 
 // What the child does on the screen, and the sketch grid's offset after it.
+// A step without an offset checks where the grid stands in its act.
 struct ChildStep {
   std::string mName;
   std::function<void()> mAct;
-  int16_t mOffset;
+  std::optional<int16_t> mOffset;
 };
 
 int32_t Squared(int32_t x, int32_t y) { return (x - 128) * (x - 128) + (y - 128) * (y - 128); }
@@ -1249,9 +1251,12 @@ TEST_F(VPLSceneFileIOScreenTest, EveryCellShowsItsOwnSketchThroughScrollsAndComm
   VPLSketchGrp& grid = *mScreen->GetSketchGrid();
   std::vector<uint32_t> trashed;
   std::vector<uint32_t> moved;
+  std::string copy;
   VPLSketchbook* movedTo = nullptr;
   // The offsets are those of the built layout's three columns: a scroll
   // moves one row, a command brings the current sketch into the last row.
+  // Its two rows show six cells.
+  constexpr int32_t kVisibleCells = 6;
   const ChildStep steps[] = {
       {.mName = "opened", .mAct = [] {}, .mOffset = 6},
       {.mName = "scrolled-back", .mAct = [&] { ClickOn(*grid.GetBackButton()); }, .mOffset = 3},
@@ -1261,7 +1266,13 @@ TEST_F(VPLSceneFileIOScreenTest, EveryCellShowsItsOwnSketchThroughScrollsAndComm
       {.mName = "scrolled-forward",
        .mAct = [&] { ClickOn(*grid.GetForwardButton()); },
        .mOffset = 3},
-      {.mName = "copied", .mAct = [&] { ClickOn(*mScreen->GetCopyButton()); }, .mOffset = 6},
+      {.mName = "copied",
+       .mAct =
+           [&] {
+             ClickOn(*mScreen->GetCopyButton());
+             copy = CurrentBook().GetCurrentSketch()->GetFileName();
+           },
+       .mOffset = 6},
       {.mName = "moved",
        .mAct =
            [&] {
@@ -1288,9 +1299,17 @@ TEST_F(VPLSceneFileIOScreenTest, EveryCellShowsItsOwnSketchThroughScrollsAndComm
              ClickOn(*mScreen->GetCoverPicker()->GetCell(0));
            },
        .mOffset = 0},
+      // The book opens on the copy, current when it was left, wherever a
+      // listing of its folder puts a copy of the same second as others.
       {.mName = "first-sketchbook-again",
-       .mAct = [&] { DoubleClickOn(BookCell(0)); },
-       .mOffset = 3},
+       .mAct =
+           [&] {
+             DoubleClickOn(BookCell(0));
+             EXPECT_EQ(CurrentBook().GetCurrentSketch()->GetFileName(), copy);
+             const int32_t index = CurrentBook().GetCurrentIndex();
+             EXPECT_LE(grid.GetOffset(), index);
+             EXPECT_LT(index, grid.GetOffset() + kVisibleCells);
+           }},
       {.mName = "scrolled-back-once-more",
        .mAct = [&] { ClickOn(*grid.GetBackButton()); },
        .mOffset = 0},
@@ -1306,7 +1325,7 @@ TEST_F(VPLSceneFileIOScreenTest, EveryCellShowsItsOwnSketchThroughScrollsAndComm
   for (const ChildStep& step : steps) {
     SCOPED_TRACE(step.mName);
     step.mAct();
-    EXPECT_EQ(grid.GetOffset(), step.mOffset);
+    if (step.mOffset) EXPECT_EQ(grid.GetOffset(), *step.mOffset);
     ExpectEveryCellShowsItsSketch("file-screen-" + step.mName + ".ppm");
   }
   EXPECT_EQ(CountSketchesShowing(CurrentBook(), moved), 0);
