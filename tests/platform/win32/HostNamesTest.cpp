@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -211,6 +212,78 @@ TEST_F(HostNamesTest, TheDataFolderIsFoundUnderAnyName) {
     EXPECT_EQ(vpl::platform::ToHostPath(path), (mHost / host / "vpl3d").string());
   }
   before != nullptr ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
+// A long name in any script is listed under a short alias that keeps its
+// extension, through which the program opens, writes, moves and removes
+// that very file or folder, in any case, and which its Windows paths
+// (the program's own among them) spell; the same name in Latin letters
+// keeps its own spelling.
+TEST_F(HostNamesTest, ALongNameInAnyScriptIsListedUnderAnAliasThatReachesIt) {
+  using Names = std::set<std::string>;
+  for (const std::string& host : vpl::test::LongHostNames()) {
+    SCOPED_TRACE(host);
+    const bool latin = HostNameToAnsi(host).find('\x81') == std::string::npos;
+    std::ofstream(mHost / (host + ".jpg")) << host;
+    fs::create_directory(mHost / host);
+    const Names listed = Find("*");
+    ASSERT_EQ(listed.size(), 2u);
+    const Names pictures = Find("*.jpg");
+    ASSERT_EQ(pictures.size(), 1u);
+    const std::string file = *pictures.begin();
+    const std::string folder = file == *listed.begin() ? *listed.rbegin() : *listed.begin();
+    if (latin) {
+      EXPECT_EQ(folder, HostNameToAnsi(host));
+    } else {
+      EXPECT_TRUE(folder.starts_with("\x81~")) << folder;
+      EXPECT_EQ(folder.size(), 15u);
+      EXPECT_TRUE(file.starts_with("\x81~")) << file;
+      EXPECT_EQ(file.size(), folder.size() + 4);
+    }
+    EXPECT_EQ(Find(WithCase(file, CharUpperA)), pictures);
+    const std::string windowsFolder = vpl::platform::ToWindowsPath((mHost / host).string());
+    EXPECT_TRUE(windowsFolder.ends_with("\\" + folder)) << windowsFolder;
+    EXPECT_EQ(ReadWindows(mWindows + WithCase(file, CharLowerA)), host);
+
+    const std::string inside = mWindows + folder + "\\" + file;
+    ASSERT_TRUE(MoveFileA((mWindows + file).c_str(), inside.c_str()));
+    EXPECT_EQ(ReadHost(mHost / host / (host + ".jpg")), host);
+    EXPECT_EQ(ReadWindows(WithCase(inside, CharUpperA)), host);
+    vpl::platform::SetModuleFilePath((mHost / host / (host + ".jpg")).string());
+    char module[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, module, MAX_PATH), 0u);
+    EXPECT_TRUE(std::string_view(module).ends_with("\\" + file)) << module;
+    EXPECT_EQ(vpl::platform::ToHostPath(module), (mHost / host / (host + ".jpg")).string());
+    vpl::platform::SetModuleFilePath({});
+
+    const HANDLE made = CreateFileA((mWindows + folder + "\\Sketch 1").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    EXPECT_TRUE(fs::exists(mHost / host / "Sketch 1"));
+    EXPECT_TRUE(DeleteFileA((mWindows + folder + "\\Sketch 1").c_str()));
+    EXPECT_TRUE(DeleteFileA(inside.c_str()));
+    EXPECT_TRUE(RemoveDirectoryA((mWindows + folder).c_str()));
+    EXPECT_TRUE(fs::is_empty(mHost));
+  }
+}
+
+// The alias a name has is the one it had in every earlier run, which the
+// program may have stored, and names it before any search answered it;
+// an alias of no name there opens nothing.
+TEST_F(HostNamesTest, AnAliasIsTheSameInEveryRunAndNamesOnlyItsOwnName) {
+  // Программы ×6, Маша.jpg
+  std::string host;
+  for (int n = 0; n < 6; ++n)
+    host += "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B ";
+  host += "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0.jpg";
+  const std::string stored = "\x81~1UWS2BEIF1IL9.jpg";
+  std::ofstream(mHost / host) << host;
+  EXPECT_EQ(ReadWindows(mWindows + stored), host);
+  EXPECT_EQ(Find("*"), std::set<std::string>{stored});
+  for (const std::string& unknown :
+       {std::string("\x81~0000000000000.jpg"), stored + "x", std::string("\x81~1UWS2BEIF1IL9.png")})
+    EXPECT_EQ(ReadWindows(mWindows + unknown), "<unopened>") << unknown;
 }
 
 }  // namespace
