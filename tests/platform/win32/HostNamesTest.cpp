@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -284,6 +285,29 @@ TEST_F(HostNamesTest, AnAliasIsTheSameInEveryRunAndNamesOnlyItsOwnName) {
   for (const std::string& unknown :
        {std::string("\x81~0000000000000.jpg"), stored + "x", std::string("\x81~1UWS2BEIF1IL9.png")})
     EXPECT_EQ(ReadWindows(mWindows + unknown), "<unopened>") << unknown;
+}
+
+// Threads that list a folder of long names and open each through its alias
+// at once give and find every alias under one lock.
+TEST_F(HostNamesTest, ThreadsListAndOpenLongNamesAtOnce) {
+  constexpr size_t kThreads = 4;
+  constexpr size_t kFiles = 12;
+  const std::vector<std::string>& longNames = vpl::test::LongHostNames();
+  // Cyrillic and CJK names new to the process on every repetition, so
+  // that the threads give their aliases as well as find them.
+  const std::string own = mHost.filename().string();
+  for (size_t n = 0; n < kFiles; ++n)
+    std::ofstream(mHost / (longNames[n % 2] + own + std::to_string(n) + ".jpg")) << "x";
+  std::vector<size_t> opened(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t, &opened] {
+      for (const std::string& name : Find("*.jpg"))
+        opened[t] += ReadWindows(mWindows + name) == "x";
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(opened, std::vector<size_t>(kThreads, kFiles));
 }
 
 }  // namespace
