@@ -16,13 +16,15 @@
 // the process that gave it, which is where the system's paths live.
 //
 // A single name whose ANSI form holds escapes and passes kLongestSpeltName
-// bytes (a folder a family named in 46 Cyrillic letters would fill MAX_PATH
-// alone) is named by an alias of its own, of the same form from a digest
-// of the host name, and keeps its extension where that is short and 1252
-// spells it, so that "*.jpg" and the program's own checks of the kind of
-// file still hold. It is the name's only ANSI spelling: searches answer it
-// and Windows paths are spelt with it, in every process alike, so that a
-// name the program stores in a file still names its file at the next start.
+// bytes before its extension (a folder a family named in 46 Cyrillic
+// letters would fill MAX_PATH alone) is named by an alias of the same form
+// from a digest of the host name's stem, then its extension where that is
+// short and 1252 spells it, so that "*.jpg" and the program's own checks
+// of the kind of file still hold, and a name the program makes by adding
+// to one it was given ("<alias>.kept 1") is listed as it made it. It is
+// the name's only ANSI spelling: searches answer it and Windows paths are
+// spelt with it, in every process alike, so that a name the program stores
+// in a file still names its file at the next start.
 
 #include <cstddef>
 #include <string>
@@ -50,8 +52,9 @@ bool FindAliasedFolder(const std::string& hostPath, std::string& alias, std::str
 // one, which the process keeps from then on.
 std::string SystemNameOfHostName(const std::string& hostName);
 
-// The host name the alias of a name stands for; empty when the name is no
-// alias this process gave.
+// The host name of a name that begins with the alias of a stem: the stem,
+// then the rest of the name in its host form; empty when the name begins
+// with no alias this process gave.
 std::string HostNameOfAlias(std::string_view name);
 
 }  // namespace vpl::platform

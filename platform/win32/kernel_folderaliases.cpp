@@ -15,15 +15,17 @@ namespace {
 constexpr char kAliasMark[] = "\x81~";
 constexpr char kEscape = '\x81';
 constexpr size_t kDigits = 13;  // 36^13 > 2^64
+constexpr size_t kAliasLength = sizeof kAliasMark - 1 + kDigits;
 constexpr char kDigitText[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr uint64_t kDigestBasis = 0xcbf29ce484222325;
 constexpr uint64_t kDigestPrime = 0x100000001b3;
-// The longest extension, with its dot, that an alias of a name keeps.
-constexpr size_t kLongestKeptExtension = 8;
+// The longest extension, with its dot, that an alias of a name keeps
+// (".kept 100" among them).
+constexpr size_t kLongestKeptExtension = 10;
 
 // The aliases of one kind both ways; an alias is found in either case.
 struct AliasPairs {
-  std::map<std::string, std::string> mHostOfAlias;  // by the alias in upper case
+  std::map<std::string, std::string> mHostOfAlias;
   std::map<std::string, std::string> mAliasOfHost;
 };
 
@@ -58,36 +60,35 @@ std::string InUpperCase(std::string_view name) {
   return upper;
 }
 
-// The alias of the host text, followed by the suffix, given once.
-std::string GiveAlias(AliasPairs& pairs, const std::string& hostText, std::string_view suffix) {
+// The alias of the host text, given once.
+std::string GiveAlias(AliasPairs& pairs, const std::string& hostText) {
   const auto known = pairs.mAliasOfHost.find(hostText);
   if (known != pairs.mAliasOfHost.end()) return known->second;
   for (uint64_t attempt = 0;; ++attempt) {
-    std::string alias = AliasFor(hostText, attempt).append(suffix);
-    if (pairs.mHostOfAlias.emplace(InUpperCase(alias), hostText).second) {
+    std::string alias = AliasFor(hostText, attempt);
+    if (pairs.mHostOfAlias.emplace(alias, hostText).second) {
       pairs.mAliasOfHost.emplace(hostText, alias);
       return alias;
     }
   }
 }
 
-std::string HostOfAlias(AliasPairs AliasTable::*kind, std::string_view name) {
-  if (!name.starts_with(kAliasMark)) return {};
+std::string HostOfAlias(AliasPairs AliasTable::*kind, std::string_view alias) {
   AliasTable& table = Aliases();
   const std::lock_guard guard(table.mLock);
-  const auto found = (table.*kind).mHostOfAlias.find(InUpperCase(name));
+  const auto found = (table.*kind).mHostOfAlias.find(InUpperCase(alias));
   return found != (table.*kind).mHostOfAlias.end() ? found->second : std::string();
 }
 
-// The ANSI form of the name's extension where it is short and has no
-// escape, else nothing.
-std::string KeptExtension(const std::string& hostName) {
+// Where the extension a name's alias keeps begins: its dot, where the
+// extension is short and has no escape, else the name's end.
+size_t KeptExtensionStart(const std::string& hostName) {
   const size_t dot = hostName.rfind('.');
-  if (dot == std::string::npos || dot == 0) return {};
-  std::string extension = HostNameToAnsi(std::string_view(hostName).substr(dot));
+  if (dot == std::string::npos || dot == 0) return hostName.size();
+  const std::string extension = HostNameToAnsi(std::string_view(hostName).substr(dot));
   const bool kept =
       extension.size() <= kLongestKeptExtension && extension.find(kEscape) == std::string::npos;
-  return kept ? extension : std::string();
+  return kept ? dot : hostName.size();
 }
 
 }  // namespace
@@ -95,11 +96,11 @@ std::string KeptExtension(const std::string& hostName) {
 std::string AliasOfHostFolder(const std::string& hostFolder) {
   AliasTable& table = Aliases();
   const std::lock_guard guard(table.mLock);
-  return GiveAlias(table.mFolders, hostFolder, {});
+  return GiveAlias(table.mFolders, hostFolder);
 }
 
 std::string HostFolderOfAlias(std::string_view name) {
-  return HostOfAlias(&AliasTable::mFolders, name);
+  return name.starts_with(kAliasMark) ? HostOfAlias(&AliasTable::mFolders, name) : std::string();
 }
 
 bool FindAliasedFolder(const std::string& hostPath, std::string& alias, std::string& rest) {
@@ -117,17 +118,25 @@ bool FindAliasedFolder(const std::string& hostPath, std::string& alias, std::str
   return false;
 }
 
+// The alias is of the name's stem alone, so that a name the program makes
+// by adding an extension to an alias ("<alias>.kept 1") is listed under
+// that very name.
 std::string SystemNameOfHostName(const std::string& hostName) {
-  std::string ansi = HostNameToAnsi(hostName);
-  if (ansi.size() <= kLongestSpeltName || ansi.find(kEscape) == std::string::npos) return ansi;
-  const std::string extension = KeptExtension(hostName);
+  const size_t cut = KeptExtensionStart(hostName);
+  const std::string stem = hostName.substr(0, cut);
+  const std::string ansiStem = HostNameToAnsi(stem);
+  const std::string extension = HostNameToAnsi(std::string_view(hostName).substr(cut));
+  if (ansiStem.size() <= kLongestSpeltName || ansiStem.find(kEscape) == std::string::npos)
+    return ansiStem + extension;
   AliasTable& table = Aliases();
   const std::lock_guard guard(table.mLock);
-  return GiveAlias(table.mNames, hostName, extension);
+  return GiveAlias(table.mNames, stem) + extension;
 }
 
 std::string HostNameOfAlias(std::string_view name) {
-  return HostOfAlias(&AliasTable::mNames, name);
+  if (!name.starts_with(kAliasMark) || name.size() < kAliasLength) return {};
+  const std::string stem = HostOfAlias(&AliasTable::mNames, name.substr(0, kAliasLength));
+  return stem.empty() ? stem : stem + AnsiNameToHost(name.substr(kAliasLength));
 }
 
 }  // namespace vpl::platform

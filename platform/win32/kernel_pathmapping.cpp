@@ -137,6 +137,8 @@ std::string MapComponents(std::string host, std::string_view path, bool lookUp) 
       std::string found = FindIgnoringCase(host, component);
       lookingUp = !found.empty();
       if (lookingUp) name = std::move(found);
+      // The search gave the alias of every long name the folder holds.
+      if (!lookingUp && !HostNameOfAlias(component).empty()) name = HostNameOfAlias(component);
     }
     host += "/" + name;
   }

@@ -238,9 +238,8 @@ TEST_F(HostNamesTest, ALongNameInAnyScriptIsListedUnderAnAliasThatReachesIt) {
     } else {
       EXPECT_TRUE(folder.starts_with("\x81~")) << folder;
       EXPECT_EQ(folder.size(), 15u);
-      EXPECT_TRUE(file.starts_with("\x81~")) << file;
-      EXPECT_EQ(file.size(), folder.size() + 4);
     }
+    EXPECT_EQ(file, folder + ".jpg");
     EXPECT_EQ(Find(WithCase(file, CharUpperA)), pictures);
     const std::string windowsFolder = vpl::platform::ToWindowsPath((mHost / host).string());
     EXPECT_TRUE(windowsFolder.ends_with("\\" + folder)) << windowsFolder;
@@ -263,27 +262,39 @@ TEST_F(HostNamesTest, ALongNameInAnyScriptIsListedUnderAnAliasThatReachesIt) {
     CloseHandle(made);
     EXPECT_TRUE(fs::exists(mHost / host / "Sketch 1"));
     EXPECT_TRUE(DeleteFileA((mWindows + folder + "\\Sketch 1").c_str()));
-    EXPECT_TRUE(DeleteFileA(inside.c_str()));
+    // A name made by adding to the one listed is listed as it was made.
+    const std::string kept = folder + ".kept 1";
+    ASSERT_TRUE(MoveFileA(inside.c_str(), (mWindows + kept).c_str()));
+    EXPECT_EQ(ReadHost(mHost / (host + ".kept 1")), host);
+    EXPECT_EQ(Find("*.kept 1"), Names{kept});
+    EXPECT_TRUE(DeleteFileA((mWindows + kept).c_str()));
     EXPECT_TRUE(RemoveDirectoryA((mWindows + folder).c_str()));
     EXPECT_TRUE(fs::is_empty(mHost));
   }
 }
 
 // The alias a name has is the one it had in every earlier run, which the
-// program may have stored, and names it before any search answered it;
-// an alias of no name there opens nothing.
+// program may have stored, and names it, and the names the program makes
+// from it, before any search answered it; an alias of no name there, or
+// with another extension, opens nothing.
 TEST_F(HostNamesTest, AnAliasIsTheSameInEveryRunAndNamesOnlyItsOwnName) {
-  // Программы ×6, Маша.jpg
+  // Программы ×6, Маша
   std::string host;
   for (int n = 0; n < 6; ++n)
     host += "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B ";
-  host += "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0.jpg";
-  const std::string stored = "\x81~1UWS2BEIF1IL9.jpg";
-  std::ofstream(mHost / host) << host;
-  EXPECT_EQ(ReadWindows(mWindows + stored), host);
-  EXPECT_EQ(Find("*"), std::set<std::string>{stored});
+  host += "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0";
+  const std::string stored = "\x81~0CHPLHWCL8AO8";
+  std::ofstream(mHost / (host + ".jpg")) << host;
+  // First of all, a name made from the stored one.
+  const HANDLE made = CreateFileA((mWindows + stored + ".kept 1").c_str(), GENERIC_WRITE, 0,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  EXPECT_TRUE(fs::exists(mHost / (host + ".kept 1")));
+  EXPECT_EQ(ReadWindows(mWindows + stored + ".jpg"), host);
+  EXPECT_EQ(Find("*"), (std::set<std::string>{stored + ".jpg", stored + ".kept 1"}));
   for (const std::string& unknown :
-       {std::string("\x81~0000000000000.jpg"), stored + "x", std::string("\x81~1UWS2BEIF1IL9.png")})
+       {std::string("\x81~0000000000000.jpg"), stored + ".jpgx", stored + ".png"})
     EXPECT_EQ(ReadWindows(mWindows + unknown), "<unopened>") << unknown;
 }
 
