@@ -205,6 +205,23 @@ TEST_F(VPLSketchbookTest, RemovingASketchTakesItsKeptCopiesAlong) {
   for (const char* name : stay) EXPECT_TRUE(fs::exists(BookPath(name))) << name;
 }
 
+// A sketch named in 60 letters of any script takes its kept copies along
+// as well, though the program knows it by a shorter name.
+TEST_F(VPLSketchbookTest, RemovingASketchOfALongNameTakesItsKeptCopiesAlong) {
+  for (const std::string& name : vpl::test::LongHostNames()) {
+    SCOPED_TRACE(name);
+    PutSketch(name, 1);
+    WriteHostFile(BookPath(name + ".kept 1"), {1, 2, 3});
+    VPLSketchbook book(Book());
+    ASSERT_TRUE(book.Load(false));
+    ASSERT_EQ(book.GetSketchCount(), 1);
+    VPLSketch* removed = book.GetSketchAt(0);
+    ASSERT_TRUE(book.RemoveSketch(removed));
+    EXPECT_FALSE(fs::exists(BookPath(name)));
+    EXPECT_FALSE(fs::exists(BookPath(name + ".kept 1")));
+  }
+}
+
 TEST_F(VPLSketchbookTest, CopyTakesItsSourceTimeAndSortsAfterEqualTimes) {
   PutSketch("Sketch 1", 5);
   PutSketch("Sketch 2", 7);
