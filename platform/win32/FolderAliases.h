@@ -1,9 +1,8 @@
 #pragma once
 // Internal to the platform layer: short names for long host folders and
-// names. The
-// system builds its paths in buffers of MAX_PATH bytes, and a folder's
-// Windows path grows five bytes for every character 1252 lacks, so a
-// folder whose Windows path would take more than half of MAX_PATH is
+// names. The system builds its paths in buffers of MAX_PATH bytes, and a
+// folder's Windows path grows five bytes for every character 1252 lacks,
+// so a folder whose Windows path would take more than half of MAX_PATH is
 // named by an alias right under C:\ instead, whatever its script and its
 // depth, and the names the program puts below it keep the other half.
 //
