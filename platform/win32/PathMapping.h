@@ -14,12 +14,14 @@ namespace vpl::platform {
 // directory's entries (the first in byte order when several match); the
 // first component found neither way ends the lookup and the rest is kept
 // as written. A first component that is an alias (FolderAliases.h) stands
-// for its folder. Empty for a null or empty path, another drive letter or
+// for its folder, and any component that is the alias of a long name for
+// that name. Empty for a null or empty path, another drive letter or
 // a network share, none of which exist here.
 std::string ToHostPath(const char* windowsPath);
 
 // The Windows path of an absolute host path: "C:" and the components
-// separated by backslashes ("/" gives "C:\"), spelt from the alias of the
+// separated by backslashes ("/" gives "C:\"), a long name by its alias,
+// spelt from the alias of the
 // deepest aliased folder that holds it; where its folder (the path itself
 // when it is a folder that stands) would still be spelt long, that folder
 // is given an alias to spell it from.

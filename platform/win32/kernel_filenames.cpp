@@ -4,6 +4,7 @@
 #include "platform/win32/CodePage.h"
 #include "platform/win32/ErrnoMapping.h"
 #include "platform/win32/FileSteps.h"
+#include "platform/win32/FolderAliases.h"
 #include "platform/win32/HostNames.h"
 #include "platform/win32/KernelObject.h"
 #include "platform/win32/PathMapping.h"
@@ -210,7 +211,7 @@ BOOL NextEntry(FileSearch& search, LPWIN32_FIND_DATAA data) {
     std::pop_heap(names.begin(), names.end(), std::greater<>());
     const std::string hostName = std::move(names.back());
     names.pop_back();
-    const std::string ansiName = HostNameToAnsi(hostName);
+    const std::string ansiName = SystemNameOfHostName(hostName);
     const bool matches = search.mPattern.empty() || MatchesWildcard(search.mPattern, ansiName);
     if (matches && FillFindData(search.mPrefix + hostName, ansiName, *data)) return TRUE;
   }

@@ -33,15 +33,23 @@ std::string CurrentHostDirectory() {
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
 }
 
-// The entry of the host directory whose name equals the ANSI name without
-// regard to case, or empty.
+// Whether the host name is the ANSI name without regard to case, spelt in
+// full or, for a long name, by its alias.
+bool NamesEntry(const std::string& hostName, std::string_view ansiName) {
+  return Cp1252EqualIgnoringCase(HostNameToAnsi(hostName), ansiName) ||
+         Cp1252EqualIgnoringCase(SystemNameOfHostName(hostName), ansiName);
+}
+
+// The entry of the host directory the ANSI name names, or empty: an alias
+// a search of an earlier run answered names its entry before this run's
+// searches have.
 std::string FindIgnoringCase(const std::string& directory, std::string_view ansiName) {
   DIR* dir = opendir(directory.empty() ? "/" : directory.c_str());
   if (dir == nullptr) return {};
   std::string best;
   while (const dirent* entry = readdir(dir)) {
     const std::string hostName = entry->d_name;
-    if (!Cp1252EqualIgnoringCase(HostNameToAnsi(hostName), ansiName)) continue;
+    if (!NamesEntry(hostName, ansiName)) continue;
     if (best.empty() || hostName < best) best = hostName;
   }
   closedir(dir);
@@ -74,10 +82,14 @@ void StartAtAlias(std::string_view& path, std::string& host) {
   path = rest.substr(first.size());
 }
 
+// The ANSI names of the host path's components, a long one by its alias.
 std::string Spelt(const std::string& hostPath) {
-  std::string path = HostNameToAnsi(hostPath);
-  for (char& c : path) {
-    if (c == '/') c = '\\';
+  std::string path;
+  for (size_t start = 0; start < hostPath.size();) {
+    const size_t slash = std::min(hostPath.find('/', start), hostPath.size());
+    path += SystemNameOfHostName(hostPath.substr(start, slash - start));
+    if (slash < hostPath.size()) path += '\\';
+    start = slash + 1;
   }
   return path;
 }
@@ -119,11 +131,14 @@ std::string MapComponents(std::string host, std::string_view path, bool lookUp) 
       lookingUp = lookUp && (host.empty() || Exists(host));
       continue;
     }
-    std::string name = AnsiNameToHost(component);
+    std::string name = HostNameOfAlias(component);
+    if (name.empty()) name = AnsiNameToHost(component);
     if (lookingUp && !Exists(host + "/" + name)) {
       std::string found = FindIgnoringCase(host, component);
       lookingUp = !found.empty();
       if (lookingUp) name = std::move(found);
+      // The search gave the alias of every long name the folder holds.
+      if (!lookingUp && !HostNameOfAlias(component).empty()) name = HostNameOfAlias(component);
     }
     host += "/" + name;
   }

@@ -205,6 +205,23 @@ TEST_F(VPLSketchbookTest, RemovingASketchTakesItsKeptCopiesAlong) {
   for (const char* name : stay) EXPECT_TRUE(fs::exists(BookPath(name))) << name;
 }
 
+// A sketch named in 60 letters of any script takes its kept copies along
+// as well, though the program knows it by a shorter name.
+TEST_F(VPLSketchbookTest, RemovingASketchOfALongNameTakesItsKeptCopiesAlong) {
+  for (const std::string& name : vpl::test::LongHostNames()) {
+    SCOPED_TRACE(name);
+    PutSketch(name, 1);
+    WriteHostFile(BookPath(name + ".kept 1"), {1, 2, 3});
+    VPLSketchbook book(Book());
+    ASSERT_TRUE(book.Load(false));
+    ASSERT_EQ(book.GetSketchCount(), 1);
+    VPLSketch* removed = book.GetSketchAt(0);
+    ASSERT_TRUE(book.RemoveSketch(removed));
+    EXPECT_FALSE(fs::exists(BookPath(name)));
+    EXPECT_FALSE(fs::exists(BookPath(name + ".kept 1")));
+  }
+}
+
 TEST_F(VPLSketchbookTest, CopyTakesItsSourceTimeAndSortsAfterEqualTimes) {
   PutSketch("Sketch 1", 5);
   PutSketch("Sketch 2", 7);
@@ -832,6 +849,45 @@ TEST_F(VPLSketchbookLibraryTest, TheBookChosenLastOpensWhereverTheListingPutsIt)
   ASSERT_TRUE(library.Load(false));
   library.SelectSketchbookToStart();
   EXPECT_EQ(hostFolder(library), foreign);
+}
+
+// A book folder a family named in 60 CJK characters is listed and opens
+// with its sketches, and the settings name it by a folder name the next
+// start finds again.
+TEST_F(VPLSketchbookLibraryTest, ABookOfALongNameInAnyScriptOpensAndIsStoredByName) {
+  const std::string& longName = vpl::test::LongHostNames()[1];
+  const ScratchRegistry registry;
+  PutBook("A", 20);
+  PutBook(longName, 30);
+  WriteHostFile(LibraryPath(longName + "/Sketch 2"),
+                SketchBytes(31, kSketchSignature, 0, 1, 1, 4, 4));
+  {
+    VPLSketchbookLibrary library(mLibraryDirectory);
+    ASSERT_TRUE(library.Load(false));
+    ASSERT_EQ(library.GetSketchbookCount(), 2);
+    ASSERT_TRUE(library.SelectSketchbookAt(1));
+    const std::string folder = CurrentFolder(library);
+    EXPECT_EQ(vpl::platform::ToHostPath(library.GetCurrentSketchbook()->GetDirectory().Text()),
+              LibraryPath(longName));
+    VPLSketchbook& book = *library.GetCurrentSketchbook();
+    ASSERT_EQ(book.GetSketchCount(), 2);
+    const auto thumbnail = PatternBitmap(kVPLSketchThumbnailSize, kVPLSketchThumbnailSize, 5);
+    FakeCreation creation({1, 2, 3});
+    ASSERT_TRUE(book.GetCurrentSketch()->Write(&creation, *thumbnail));
+    FakeCreation read;
+    ASSERT_TRUE(book.GetCurrentSketch()->ReadCreation(read));
+    EXPECT_EQ(read.Bytes(), creation.Bytes());
+    registry.Restart();
+    EXPECT_EQ(VPLPreferences::GetSketchbookFromAnyThread().folder, folder);
+  }
+  PutBook("Older", 10);
+  registry.Restart();
+  VPLSketchbookLibrary library(mLibraryDirectory);
+  ASSERT_TRUE(library.Load(false));
+  library.SelectSketchbookToStart();
+  EXPECT_EQ(vpl::platform::ToHostPath(library.GetCurrentSketchbook()->GetDirectory().Text()),
+            LibraryPath(longName));
+  EXPECT_EQ(library.GetCurrentSketchbook()->GetSketchCount(), 2);
 }
 
 // A new book made for the work of the current one names it in its index,

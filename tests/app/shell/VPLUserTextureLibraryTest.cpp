@@ -13,6 +13,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/support/BmpFixtures.h"
+#include "tests/support/ForeignNames.h"
 #include "tests/support/MaskedBmpFixtures.h"
 #include "tests/support/NamedPipe.h"
 
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -297,6 +299,28 @@ TEST(VPLUserTextureTest, NamedPipesInTheFolderAreNeitherListedNorWaitedOn) {
       drawn = VPLUserTexture(scratch.Directory(), pipe).Draw(cell.Get());
     })) << pipe;
     EXPECT_FALSE(drawn) << pipe;
+  }
+}
+
+// A picture a family named in 60 letters of any script is listed under a
+// name that keeps its extension, and becomes a paint: its cell is red.
+TEST(VPLUserTextureTest, APictureOfALongNameInAnyScriptBecomesAPaint) {
+  constexpr int32_t kCellSide = 16;
+  const shell_test::ShellScripts extensions;
+  for (const std::string& name : vpl::test::LongHostNames()) {
+    SCOPED_TRACE(name);
+    ScratchDirectory scratch;
+    jpeg_test::WriteRedPhoto(scratch.HostPath(name + ".jpg"), 64, 64, false);
+    VPLUserTextureLibrary library(scratch.Directory());
+    ASSERT_TRUE(library.Scan());
+    ASSERT_EQ(library.GetCount(), 1);
+    const VPLUserTexture& texture = *library.GetTextureAt(0);
+    EXPECT_TRUE(std::string_view(texture.GetFileName()).ends_with(".jpg"));
+    UUOwned<MMSurface> cell(
+        WinMMCreateOffscreenSurface(32, UURect(0, 0, kCellSide, kCellSide), AFPalette()));
+    ASSERT_TRUE(texture.Draw(cell.Get()));
+    const uint32_t shown = shell_test::SurfacePixel(*cell, kCellSide / 2, kCellSide / 2);
+    EXPECT_GT((shown >> 16) & 0xFF, 2 * ((shown >> 8) & 0xFF)) << std::hex << shown;
   }
 }
 

@@ -17,6 +17,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -211,6 +213,112 @@ TEST_F(HostNamesTest, TheDataFolderIsFoundUnderAnyName) {
     EXPECT_EQ(vpl::platform::ToHostPath(path), (mHost / host / "vpl3d").string());
   }
   before != nullptr ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
+// A long name in any script is listed under a short alias that keeps its
+// extension, through which the program opens, writes, moves and removes
+// that very file or folder, in any case, and which its Windows paths
+// (the program's own among them) spell; the same name in Latin letters
+// keeps its own spelling.
+TEST_F(HostNamesTest, ALongNameInAnyScriptIsListedUnderAnAliasThatReachesIt) {
+  using Names = std::set<std::string>;
+  for (const std::string& host : vpl::test::LongHostNames()) {
+    SCOPED_TRACE(host);
+    const bool latin = HostNameToAnsi(host).find('\x81') == std::string::npos;
+    std::ofstream(mHost / (host + ".jpg")) << host;
+    fs::create_directory(mHost / host);
+    const Names listed = Find("*");
+    ASSERT_EQ(listed.size(), 2u);
+    const Names pictures = Find("*.jpg");
+    ASSERT_EQ(pictures.size(), 1u);
+    const std::string file = *pictures.begin();
+    const std::string folder = file == *listed.begin() ? *listed.rbegin() : *listed.begin();
+    if (latin) {
+      EXPECT_EQ(folder, HostNameToAnsi(host));
+    } else {
+      EXPECT_TRUE(folder.starts_with("\x81~")) << folder;
+      EXPECT_EQ(folder.size(), 15u);
+    }
+    EXPECT_EQ(file, folder + ".jpg");
+    EXPECT_EQ(Find(WithCase(file, CharUpperA)), pictures);
+    const std::string windowsFolder = vpl::platform::ToWindowsPath((mHost / host).string());
+    EXPECT_TRUE(windowsFolder.ends_with("\\" + folder)) << windowsFolder;
+    EXPECT_EQ(ReadWindows(mWindows + WithCase(file, CharLowerA)), host);
+
+    const std::string inside = mWindows + folder + "\\" + file;
+    ASSERT_TRUE(MoveFileA((mWindows + file).c_str(), inside.c_str()));
+    EXPECT_EQ(ReadHost(mHost / host / (host + ".jpg")), host);
+    EXPECT_EQ(ReadWindows(WithCase(inside, CharUpperA)), host);
+    vpl::platform::SetModuleFilePath((mHost / host / (host + ".jpg")).string());
+    char module[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, module, MAX_PATH), 0u);
+    EXPECT_TRUE(std::string_view(module).ends_with("\\" + file)) << module;
+    EXPECT_EQ(vpl::platform::ToHostPath(module), (mHost / host / (host + ".jpg")).string());
+    vpl::platform::SetModuleFilePath({});
+
+    const HANDLE made = CreateFileA((mWindows + folder + "\\Sketch 1").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    EXPECT_TRUE(fs::exists(mHost / host / "Sketch 1"));
+    EXPECT_TRUE(DeleteFileA((mWindows + folder + "\\Sketch 1").c_str()));
+    // A name made by adding to the one listed is listed as it was made.
+    const std::string kept = folder + ".kept 1";
+    ASSERT_TRUE(MoveFileA(inside.c_str(), (mWindows + kept).c_str()));
+    EXPECT_EQ(ReadHost(mHost / (host + ".kept 1")), host);
+    EXPECT_EQ(Find("*.kept 1"), Names{kept});
+    EXPECT_TRUE(DeleteFileA((mWindows + kept).c_str()));
+    EXPECT_TRUE(RemoveDirectoryA((mWindows + folder).c_str()));
+    EXPECT_TRUE(fs::is_empty(mHost));
+  }
+}
+
+// The alias a name has is the one it had in every earlier run, which the
+// program may have stored, and names it, and the names the program makes
+// from it, before any search answered it; an alias of no name there, or
+// with another extension, opens nothing.
+TEST_F(HostNamesTest, AnAliasIsTheSameInEveryRunAndNamesOnlyItsOwnName) {
+  // Программы ×6, Маша
+  std::string host;
+  for (int n = 0; n < 6; ++n)
+    host += "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B ";
+  host += "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0";
+  const std::string stored = "\x81~0CHPLHWCL8AO8";
+  std::ofstream(mHost / (host + ".jpg")) << host;
+  // First of all, a name made from the stored one.
+  const HANDLE made = CreateFileA((mWindows + stored + ".kept 1").c_str(), GENERIC_WRITE, 0,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  EXPECT_TRUE(fs::exists(mHost / (host + ".kept 1")));
+  EXPECT_EQ(ReadWindows(mWindows + stored + ".jpg"), host);
+  EXPECT_EQ(Find("*"), (std::set<std::string>{stored + ".jpg", stored + ".kept 1"}));
+  for (const std::string& unknown :
+       {std::string("\x81~0000000000000.jpg"), stored + ".jpgx", stored + ".png"})
+    EXPECT_EQ(ReadWindows(mWindows + unknown), "<unopened>") << unknown;
+}
+
+// Threads that list a folder of long names and open each through its alias
+// at once give and find every alias under one lock.
+TEST_F(HostNamesTest, ThreadsListAndOpenLongNamesAtOnce) {
+  constexpr size_t kThreads = 4;
+  constexpr size_t kFiles = 12;
+  const std::vector<std::string>& longNames = vpl::test::LongHostNames();
+  // Cyrillic and CJK names new to the process on every repetition, so
+  // that the threads give their aliases as well as find them.
+  const std::string own = mHost.filename().string();
+  for (size_t n = 0; n < kFiles; ++n)
+    std::ofstream(mHost / (longNames[n % 2] + own + std::to_string(n) + ".jpg")) << "x";
+  std::vector<size_t> opened(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t, &opened] {
+      for (const std::string& name : Find("*.jpg"))
+        opened[t] += ReadWindows(mWindows + name) == "x";
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(opened, std::vector<size_t>(kThreads, kFiles));
 }
 
 }  // namespace
