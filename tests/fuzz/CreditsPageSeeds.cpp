@@ -5,6 +5,7 @@
 
 #include "foundation/uu/UUDirectory.h"
 #include "foundation/uu/UUFile.h"
+#include "tests/fuzz/SeedFiles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -62,10 +63,11 @@ bool WriteSeed(const UUDirectory& directory, const char* name, const Bytes& byte
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
-  const UUDirectory directory(arguments[1]);
+  const std::string windows = SeedWindowsDirectory(arguments[1]);
+  const UUDirectory directory(windows.c_str());
   return WriteSeed(directory, "page", Seed(18, 20, 255)) &&
                  WriteSeed(directory, "hostile", Seed(0, 30000, 99))
              ? 0

@@ -10,6 +10,7 @@
 #include "mm3d/MM3DLinearFunctionCurve.h"
 #include "mm3d/MM3DLinearSpline.h"
 #include "mm3d/MM3DNurbSpline.h"
+#include "tests/fuzz/SeedFiles.h"
 #include "tests/mm3d/MM3DStreams.h"
 
 #include <cstdio>
@@ -92,9 +93,10 @@ bool WriteSplines(const UUDirectory& directory) {
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
-  const UUDirectory directory(arguments[1]);
+  const std::string windows = SeedWindowsDirectory(arguments[1]);
+  const UUDirectory directory(windows.c_str());
   return WriteCurves(directory) && WriteSplines(directory) ? 0 : 1;
 }

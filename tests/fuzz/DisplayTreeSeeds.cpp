@@ -17,6 +17,7 @@
 #include "mm3d/MM3DDisplayTreeNodeSRTTransform.h"
 #include "mm3d/MM3DDisplayTreeNodeTransform.h"
 #include "tests/fuzz/DisplayTreeFile.h"
+#include "tests/fuzz/SeedFiles.h"
 #include "tests/mm3d/MM3DMeshBuilders.h"
 #include "tests/mm3d/MM3DStreams.h"
 
@@ -233,10 +234,11 @@ constexpr uint8_t kShapesWithoutFirstBlock[] = {
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
-  const UUDirectory directory(arguments[1]);
+  const std::string windows = SeedWindowsDirectory(arguments[1]);
+  const UUDirectory directory(windows.c_str());
   const bool written = WriteEveryKind(directory) && WriteTransforms(directory) &&
                        WriteMeshes(directory) &&
                        WriteBytes(directory, "shapes-without-first-block", kShapesWithoutFirstBlock,

@@ -5,6 +5,7 @@
 #include "foundation/uu/UUDirectory.h"
 #include "media/films/MM2DFilmChunkWriter.h"
 #include "media/films/MM2DFilmResourceFile.h"
+#include "tests/fuzz/SeedFiles.h"
 
 #include <cstdio>
 #include <vector>
@@ -82,8 +83,8 @@ bool WriteFilms(const UUDirectory& directory, const char* name) {
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
-  return WriteFilms(UUDirectory(arguments[1]), "films.mmf") ? 0 : 1;
+  return WriteFilms(UUDirectory(SeedWindowsDirectory(arguments[1]).c_str()), "films.mmf") ? 0 : 1;
 }

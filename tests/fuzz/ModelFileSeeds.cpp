@@ -3,6 +3,7 @@
 // material animation with a textured Phong material, and a skinned arm
 // whose mesh lies below a skin and a blend shape.
 #include "foundation/uu/UUDirectory.h"
+#include "tests/fuzz/SeedFiles.h"
 #include "tests/mm3d/MM3DModelSupport.h"
 
 #include <cstdio>
@@ -11,10 +12,11 @@ using namespace model_fixtures;
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
-  const UUDirectory directory(arguments[1]);
+  const std::string windows = SeedWindowsDirectory(arguments[1]);
+  const UUDirectory directory(windows.c_str());
   const bool written =
       WriteModelFile(directory, "character.mmm", 2, {MakeCharacter()}) &&
       WriteModelFile(directory, "character-mm.mmm", 2, {MakeCharacter()}, kUUSwappedByteOrder, 2) &&

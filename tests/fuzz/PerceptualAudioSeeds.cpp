@@ -62,7 +62,7 @@ std::vector<Bytes> Encode(const Encoder& encoder, const std::vector<int>& types)
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <corpus directory, plain or Windows path>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
   const std::string directory = arguments[1];

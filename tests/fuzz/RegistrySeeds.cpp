@@ -29,7 +29,7 @@ RegistryTree Settings() {
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
   const std::string directory = arguments[1];

@@ -7,6 +7,7 @@
 #include "mm/resources/MMPictureResourceFile.h"
 #include "mm/resources/MMScriptFile.h"
 #include "platform/win32/PathMapping.h"
+#include "tests/fuzz/SeedFiles.h"
 #include "tests/support/StoredPictures.h"
 
 #include <cstdio>
@@ -105,10 +106,12 @@ bool CopyDataFiles(const char* corpus) {
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
   lzo_init();
-  const UUDirectory directory(arguments[1]);
-  return WritePictures(directory) && WriteScripts(directory) && CopyDataFiles(arguments[1]) ? 0 : 1;
+  const std::string windows = SeedWindowsDirectory(arguments[1]);
+  const UUDirectory directory(windows.c_str());
+  return WritePictures(directory) && WriteScripts(directory) && CopyDataFiles(windows.c_str()) ? 0
+                                                                                               : 1;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Writing seed files for the fuzzers. The corpus directory may be given as
-// a plain path or as the Windows path the system's programs take ("C:\"
-// standing for the root, backslashes between the names).
+// Writing seed files for the fuzzers. The corpus directory is given as the
+// host names it; a seed written with the system's own files takes the
+// Windows path the platform spells for it.
+
+#include "platform/win32/PathMapping.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,12 +11,17 @@
 #include <vector>
 
 inline std::string SeedDirectory(std::string directory) {
-  if (directory.size() >= 2 && directory[1] == ':') directory.erase(0, 2);
-  for (char& c : directory) {
-    if (c == '\\') c = '/';
-  }
   if (directory.empty() || directory.back() != '/') directory += '/';
   return directory;
+}
+
+// The corpus directory as the system's programs name it: a name outside
+// the code page spelt as the platform spells it, whatever the checkout's
+// path holds.
+inline std::string SeedWindowsDirectory(const std::string& directory) {
+  std::string path = vpl::platform::ToWindowsPath(directory);
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
 }
 
 inline bool WriteSeedFile(const std::string& directory, const std::string& name,

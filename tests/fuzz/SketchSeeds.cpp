@@ -63,8 +63,7 @@ int main(int argumentCount, char** arguments) {
     std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
-  std::string windows = arguments[1];
-  if (windows.size() < 2 || windows[1] != ':') windows = "C:" + windows;
+  const std::string windows = SeedWindowsDirectory(arguments[1]);
   SmallCreation creation;
   // A letter of the signature, and the thumbnail's height.
   constexpr size_t kSignatureLetter = 6;

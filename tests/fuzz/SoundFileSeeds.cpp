@@ -4,6 +4,7 @@
 
 #include "foundation/uu/UUDirectory.h"
 #include "media/sound/MMSoundFileWriter.h"
+#include "tests/fuzz/SeedFiles.h"
 
 #include <cstdio>
 #include <vector>
@@ -50,10 +51,11 @@ bool WriteSounds(const UUDirectory& directory, const char* name, UUByteOrder ord
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
-  const UUDirectory directory(arguments[1]);
+  const std::string windows = SeedWindowsDirectory(arguments[1]);
+  const UUDirectory directory(windows.c_str());
   return WriteSounds(directory, "little.mma", kUUNativeByteOrder) &&
                  WriteSounds(directory, "big.mma", kUUSwappedByteOrder)
              ? 0

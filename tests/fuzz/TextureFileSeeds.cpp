@@ -3,6 +3,7 @@
 
 #include "foundation/uu/UUDirectory.h"
 #include "mm3d/MM3DTextureResourceFile.h"
+#include "tests/fuzz/SeedFiles.h"
 
 #include <cstdio>
 #include <iterator>
@@ -50,8 +51,9 @@ bool WriteTextures(const UUDirectory& directory, const char* name) {
 
 int main(int argumentCount, char** arguments) {
   if (argumentCount != 2) {
-    std::fprintf(stderr, "usage: %s <Windows path of the corpus directory>\n", arguments[0]);
+    std::fprintf(stderr, "usage: %s <corpus directory>\n", arguments[0]);
     return 2;
   }
-  return WriteTextures(UUDirectory(arguments[1]), "textures.mmx") ? 0 : 1;
+  return WriteTextures(UUDirectory(SeedWindowsDirectory(arguments[1]).c_str()), "textures.mmx") ? 0
+                                                                                                : 1;
 }
