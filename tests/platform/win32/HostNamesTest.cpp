@@ -241,8 +241,11 @@ TEST_F(HostNamesTest, ALongNameInAnyScriptIsListedUnderAnAliasThatReachesIt) {
     }
     EXPECT_EQ(file, folder + ".jpg");
     EXPECT_EQ(Find(WithCase(file, CharUpperA)), pictures);
+    // The folder's path is spelt from its name's alias, or from an alias
+    // of its own where the test's folder makes the whole path long.
     const std::string windowsFolder = vpl::platform::ToWindowsPath((mHost / host).string());
-    EXPECT_TRUE(windowsFolder.ends_with("\\" + folder)) << windowsFolder;
+    EXPECT_EQ(vpl::platform::ToHostPath(windowsFolder.c_str()), (mHost / host).string());
+    if (!latin) EXPECT_LT(windowsFolder.size(), HostNameToAnsi(host).size()) << windowsFolder;
     EXPECT_EQ(ReadWindows(mWindows + WithCase(file, CharLowerA)), host);
 
     const std::string inside = mWindows + folder + "\\" + file;
