@@ -8,9 +8,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -55,6 +57,48 @@ bool ListedBefore(const VPLSketch* a, const VPLSketch* b) {
 }
 
 bool ListedBeforeInList(VPLSketch* const* a, VPLSketch* const* b) { return ListedBefore(*a, *b); }
+
+// The place a load opens at for the place the index stores: the first
+// sketch for one past the list or before it.
+int32_t OpenedPlace(int32_t stored, int32_t count) {
+  return stored >= 0 && stored < count ? stored : 0;
+}
+
+// The sketch a load opens on among the names listed, for the place the
+// index stores; empty when none is listed.
+std::string OpenedName(const std::vector<std::string>& names, int32_t stored) {
+  if (names.empty()) return std::string();
+  return names[static_cast<size_t>(OpenedPlace(stored, static_cast<int32_t>(names.size())))];
+}
+
+// The place the open index stores; 0 where it is cut short of it, as a
+// load reads it.
+int16_t StoredPlace(UUFile& index) {
+  constexpr auto kIndexEnd = kCurrentIndexOffset + static_cast<int64_t>(sizeof(int16_t));
+  int64_t length = 0;
+  int16_t place = 0;
+  if (index.GetLength(&length) && length >= kIndexEnd &&
+      index.Seek(kCurrentIndexOffset, FILE_BEGIN, nullptr)) {
+    index.ReadInt16s(&place, 1);
+  }
+  return place;
+}
+
+// Two bytes inside one block cannot tear.
+bool WritePlace(UUFile& index, int16_t place) {
+  return index.IsOpen() && index.Seek(kCurrentIndexOffset, FILE_BEGIN, nullptr) &&
+         index.WriteInt16s(&place, 1);
+}
+
+// The sketch's place among the names listed; none when it is not among
+// them or the folder could not be listed.
+std::optional<int16_t> PlaceOf(const std::optional<std::vector<std::string>>& names,
+                               const std::string& name) {
+  if (!names) return std::nullopt;
+  const auto found = std::find(names->begin(), names->end(), name);
+  if (found == names->end()) return std::nullopt;
+  return static_cast<int16_t>(found - names->begin());
+}
 
 // The thumbnail of a new sketch: opaque black.
 std::unique_ptr<MMBitmapWithPixels> BlankThumbnail() {
@@ -147,8 +191,7 @@ void VPLSketchbook::RemoveTemporaryFilesListed() {
 }
 
 void VPLSketchbook::SelectStoredIndex() {
-  const int32_t index = mCurrentIndex < 0 ? 0 : mCurrentIndex;
-  mCurrent = index < mSketches.Count() ? GetSketchAt(index) : GetSketchAt(0);
+  mCurrent = GetSketchAt(OpenedPlace(mCurrentIndex, mSketches.Count()));
 }
 
 bool VPLSketchbook::Load(bool createIfEmpty) {
@@ -165,12 +208,16 @@ bool VPLSketchbook::Load(bool createIfEmpty) {
   return loaded;
 }
 
+// The file is never made here: a book without one is a folder the next
+// load restores.
+bool VPLSketchbook::OpenIndex(const UUDirectory& directory, UUFile& index) {
+  return UUFileExists(directory, kVPLSketchbookIndexName) &&
+         index.Open(directory, kVPLSketchbookIndexName, kUUFileOpenOrCreate, UUFileOptions{});
+}
+
 bool VPLSketchbook::WriteCurrentIndex(int16_t index) {
-  // Two bytes inside one block cannot tear; the file is never made here.
-  if (!UUFileExists(mDirectory, kVPLSketchbookIndexName)) return false;
-  UUFile file(mDirectory, kVPLSketchbookIndexName, kUUFileOpenOrCreate, UUFileOptions{});
-  return file.IsOpen() && file.Seek(kCurrentIndexOffset, FILE_BEGIN, nullptr) &&
-         file.WriteInt16s(&index, 1);
+  UUFile file;
+  return OpenIndex(mDirectory, file) && WritePlace(file, index);
 }
 
 // The index names the current sketch from the moment it changes, or a
@@ -185,12 +232,40 @@ void VPLSketchbook::StoreCurrentIndex() {
 bool VPLSketchbook::NameCurrentSketch(const UUDirectory& directory, const std::string& sketchWord,
                                       const char* name) {
   VPLSketchbook book(directory);
-  if (!book.ListFolder(sketchWord)) return false;
-  int16_t index = 0;
-  for (VPLSketch* sketch : book.mSketches) {
-    if (std::strcmp(sketch->GetFileName(), name) == 0) return book.WriteCurrentIndex(index);
-    ++index;
+  const std::optional<int16_t> place = PlaceOf(book.ListedNames(sketchWord), name);
+  return place && book.WriteCurrentIndex(*place);
+}
+
+std::optional<std::vector<std::string>> VPLSketchbook::ListedNames(const std::string& sketchWord) {
+  std::optional<std::vector<std::string>> names;
+  if (ListFolder(sketchWord)) {
+    names.emplace();
+    for (VPLSketch* sketch : mSketches) names->emplace_back(sketch->GetFileName());
   }
+  ReleaseSketches();
+  return names;
+}
+
+// The index is held open from before the move, so that one the child may
+// not read or write stops the move before anything moved, and no other
+// writer comes between. A sketch that cannot be placed goes back.
+bool VPLSketchbook::TakeSketchFile(const char* from, char* name) {
+  if (mLoaded) return false;
+  const std::string word = VPLSketchWord();
+  const std::optional<std::vector<std::string>> before = ListedNames(word);
+  UUFile index;
+  if (!before || !OpenIndex(mDirectory, index)) return false;
+  std::string current = OpenedName(*before, StoredPlace(index));
+  if (!VPLMoveToFreeName(from, mDirectory, word.c_str(), name)) return false;
+  // A book without sketches opens on the one it takes.
+  if (current.empty()) current = name;
+  const std::optional<int16_t> place = PlaceOf(ListedNames(word), current);
+  if (place && WritePlace(index, *place)) {
+    mCurrentIndex = *place;
+    return true;
+  }
+  char to[kUUPathCapacity];
+  if (UUMakeFilePath(to, mDirectory, name)) MoveFileExA(to, from, MOVEFILE_WRITE_THROUGH);
   return false;
 }
 

@@ -7,9 +7,11 @@
 
 #include "app/shell/VPLSketch.h"
 #include "foundation/uu/UUDirectoryEntry.h"
+#include "foundation/uu/UUFile.h"
 #include "foundation/uu/UUList.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,12 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   int32_t GetCurrentIndex() const;
   VPLSketch* GetCurrentSketch() const { return mCurrent; }
   bool AddSketch(const UUDirectory& directory, const char* fileName);
+  // Moves the sketch file at the path given (of another book) into this
+  // book, which is not loaded, under its first free sketch name, written
+  // into name (260 bytes); the index names the sketch it named before, at
+  // its place among the sketches now. False, nothing moved, when the index
+  // cannot be read and written.
+  bool TakeSketchFile(const char* from, char* name);
 
   bool ProcessEntry(const UUDirectoryEntry& entry) override;
 
@@ -82,6 +90,8 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
  private:
   void ReleaseSketches();
   void SortByAge();
+  // Opens the index file for reading and writing, never making it.
+  static bool OpenIndex(const UUDirectory& directory, UUFile& index);
   bool WriteCurrentIndex(int16_t index);
   // The index file holds the current sketch's place in a listing of the
   // folder, which the next load makes.
@@ -89,6 +99,9 @@ class VPLSketchbook : public UUDirectoryEntryProcessor {
   int32_t ListedIndexOf(const VPLSketch* sketch) const;
   // Lists the sketches, oldest first, and the temporary files found.
   bool ListFolder(const std::string& sketchWord);
+  // The names of the sketches in a listing of the folder of a book not
+  // loaded; none when the folder cannot be listed.
+  std::optional<std::vector<std::string>> ListedNames(const std::string& sketchWord);
   void RemoveTemporaryFilesListed();
   void SelectStoredIndex();
 

@@ -230,13 +230,12 @@ bool VPLSketchbookLibrary::MoveSketch(VPLSketch*& sketch, VPLSketchbook* destina
   }
   char from[kUUPathCapacity];
   char name[kUUPathCapacity];
-  const UUDirectory& folder = destination->GetDirectory();
   if (!UUMakeFilePath(from, sketch->GetDirectory(), sketch->GetFileName()) ||
-      !VPLMoveToFreeName(from, folder, VPLSketchWord().c_str(), name)) {
+      !destination->TakeSketchFile(from, name)) {
     return false;
   }
   // Left under the old name, a copy would pass to the next sketch given it.
-  sketch->MoveKeptCopies(folder, name);
+  sketch->MoveKeptCopies(destination->GetDirectory(), name);
   return mCurrent->ForgetSketch(sketch);
 }
 

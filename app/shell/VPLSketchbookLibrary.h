@@ -40,7 +40,8 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   bool RemoveSketchbook(VPLSketchbook*& position);
   // Moves the file of a sketch of the current book into another book
   // under its first free sketch name in one rename that never replaces,
-  // and its kept copies after it.
+  // and its kept copies after it. The other book opens on the sketch it
+  // opened on before; where its index cannot say so, nothing moves.
   bool MoveSketch(VPLSketch*& sketch, VPLSketchbook* destination);
   // False, the current book staying, when the book cannot be opened. A
   // book that becomes current so is stored in the settings as the one the

@@ -1200,6 +1200,80 @@ TEST_F(VPLSceneFileIOScreenTest, ShowsSketchesAndBooksAndTheDraggedSketchOnXDisp
   RunFrames();
 }
 
+// The sketch file's time, written over its first bytes as a sketch of
+// another second holds it.
+void SetSketchTime(const fs::path& sketch, int32_t time) {
+  std::fstream file(sketch, std::ios::binary | std::ios::in | std::ios::out);
+  for (int shift = 0; shift < 32; shift += 8) file.put(static_cast<char>(time >> shift));
+}
+
+struct DragIntoBookCase {
+  const char* mName;
+  fs::perms mIndexMode;  // the second book's index
+  bool mMoves;
+};
+
+constexpr fs::perms kReadWriteFile = fs::perms::owner_read | fs::perms::owner_write;
+
+const DragIntoBookCase kDragsIntoABook[] = {
+    {.mName = "IndexTheChildMayWrite", .mIndexMode = kReadWriteFile, .mMoves = true},
+    {.mName = "IndexTheChildMayNotWrite", .mIndexMode = fs::perms::owner_read, .mMoves = false},
+};
+
+void PrintTo(const DragIntoBookCase& drag, std::ostream* out) { *out << drag.mName; }
+
+class VPLSceneFileIODragIntoBookTest : public VPLSceneFileIOScreenTest,
+                                       public ::testing::WithParamInterface<DragIntoBookCase> {};
+
+// The first book's oldest sketch, dragged onto the second book in the book
+// row by the child: the second book opens on the sketch it was left on,
+// on the screen and at the next start, though the sketch moved in is older
+// than that one. Where that book's index cannot follow, nothing moves and
+// the screen says the step did not work.
+TEST_P(VPLSceneFileIODragIntoBookTest, TheBookOpensOnTheSketchItWasLeftOn) {
+  const DragIntoBookCase& c = GetParam();
+  const fs::path library = mFolder.Path() / "Library";
+  MakeLibrary({2, 2}, {0, 1}, 1);
+  ASSERT_TRUE(CurrentBook().SelectSketchAt(1));
+  ASSERT_TRUE(mLibrary->SelectSketchbookAt(0));
+  mLibrary->Unload();
+  int32_t time = 100;
+  for (const char* book : {"Sketchbook 1", "Sketchbook 2"}) {
+    for (const char* sketch : {"Sketch 1", "Sketch 2"})
+      SetSketchTime(library / book / sketch, time += 100);
+  }
+  ASSERT_TRUE(mLibrary->Load(false));
+  ASSERT_TRUE(mLibrary->SelectSketchbookAt(0));
+  Show();
+  const fs::path index = library / "Sketchbook 2" / "SketchbookIcon";
+  {
+    const vpl::test::HandedToOrdinaryUser handed(mFolder.Path());
+    fs::permissions(index, c.mIndexMode);
+    const vpl::test::OrdinaryUserFileAccess child;
+    DragOnto(SketchCell(0), BookCell(0));
+    const ActiveDialogInfo notice = mScreen->GetActiveDialog();
+    EXPECT_EQ(notice.mKind, c.mMoves ? kVPLNoFileDialog : kVPLFileOperationFailed);
+    if (notice.mDialog != nullptr) Answer(notice.mDialog->GetEnterAnswer());
+  }
+  fs::permissions(index, kReadWriteFile);
+  EXPECT_EQ(mLibrary->GetSketchbookAt(1)->GetSketchCount(), c.mMoves ? 3 : 2);
+  EXPECT_EQ(fs::exists(library / "Sketchbook 1" / "Sketch 1"), !c.mMoves);
+  {
+    VPLSketchbookLibrary next(mLibraryFolder);
+    ASSERT_TRUE(next.Load(false));
+    ASSERT_TRUE(next.SelectSketchbookAt(1));
+    EXPECT_STREQ(next.GetCurrentSketchbook()->GetCurrentSketch()->GetFileName(), "Sketch 2");
+  }
+  DoubleClickOn(BookCell(0));
+  EXPECT_STREQ(CurrentBook().GetCurrentSketch()->GetFileName(), "Sketch 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(IndexModes, VPLSceneFileIODragIntoBookTest,
+                         ::testing::ValuesIn(kDragsIntoABook),
+                         [](const ::testing::TestParamInfo<DragIntoBookCase>& info) {
+                           return info.param.mName;
+                         });
+
 // Ten sketches told apart by a shape and two colours of their own.
 struct SketchLook {
   bool (*mInside)(int32_t x, int32_t y);

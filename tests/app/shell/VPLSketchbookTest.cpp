@@ -19,11 +19,14 @@
 #include "tests/support/OrdinaryUserFileAccess.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -342,6 +345,13 @@ TEST_F(VPLSketchbookTest, ScanRemovesOnlyLeftoverTemporaryFiles) {
   for (const char* name : kept) EXPECT_TRUE(fs::exists(BookPath(name))) << name;
 }
 
+// A book as it lies on the disk: its sketches by name and time, and the
+// place of the current one its index stores.
+struct BookOnDisk {
+  std::vector<std::pair<std::string, int32_t>> sketches;
+  uint8_t place;
+};
+
 class VPLSketchbookLibraryTest : public ::testing::Test {
  protected:
   VPLSketchbookLibraryTest() {
@@ -373,6 +383,41 @@ class VPLSketchbookLibraryTest : public ::testing::Test {
   void HandOverWithModes(const std::vector<std::pair<std::string, fs::perms>>& modes) {
     mHanded.emplace(LibraryPath(""));
     for (const auto& [folder, mode] : modes) fs::permissions(LibraryPath(folder), mode);
+  }
+  // The book's index and sketch files, the index storing the place.
+  void PutBookOnDisk(const std::string& folder, uint8_t time, const BookOnDisk& book) {
+    fs::create_directory(LibraryPath(folder));
+    WriteHostFile(LibraryPath(folder + "/SketchbookIcon"), {time, 0, 0, 0, 0, 0, book.place, 0});
+    for (const auto& [name, sketchTime] : book.sketches) {
+      WriteHostFile(LibraryPath(folder + "/" + name),
+                    SketchBytes(sketchTime, kSketchSignature, 0, 1, 1, 4, 4));
+    }
+  }
+  // Every file of every book, by "book/name".
+  std::map<std::string, std::vector<uint8_t>> LibraryFiles() {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& file : fs::recursive_directory_iterator(LibraryPath(""))) {
+      if (file.is_regular_file())
+        files[fs::relative(file.path(), LibraryPath("")).string()] = ReadHostBytes(file.path());
+    }
+    return files;
+  }
+  static VPLSketchbook* BookNamed(const VPLSketchbookLibrary& library, const std::string& folder) {
+    for (int32_t n = 0; VPLSketchbook* book = library.GetSketchbookAt(n); ++n) {
+      if (VPLBookFolderName(book->GetDirectory()) == folder) return book;
+    }
+    return nullptr;
+  }
+  static VPLSketch* SketchNamed(const VPLSketchbook& book, const std::string& name) {
+    for (int32_t n = 0; VPLSketch* sketch = book.GetSketchAt(n); ++n) {
+      if (sketch->GetFileName() == name) return sketch;
+    }
+    return nullptr;
+  }
+  // The name of the current book's current sketch.
+  static std::string CurrentSketchName(const VPLSketchbookLibrary& library) {
+    const VPLSketch* sketch = library.GetCurrentSketchbook()->GetCurrentSketch();
+    return sketch != nullptr ? sketch->GetFileName() : std::string();
   }
   // The current book's folder name, empty when none.
   static std::string CurrentFolder(const VPLSketchbookLibrary& library) {
@@ -463,6 +508,129 @@ TEST_F(VPLSketchbookLibraryTest, MoveTakesTheKeptCopiesAlong) {
   ASSERT_TRUE(current->RemoveSketch(next));
   EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 2/Sketch 2.kept 2")));
   EXPECT_TRUE(fs::exists(LibraryPath("Sketchbook 2/Sketch 2.kept 3")));
+}
+
+struct MoveIntoCase {
+  const char* name;
+  BookOnDisk source;  // the oldest book, current
+  const char* moved;
+  BookOnDisk destination;
+  const char* destinationOpensOn;
+};
+
+// Whatever a sketch moved into a book, or out of the current one: each book
+// opens on the sketch it was left on, in this run and at the next start,
+// wherever a listing of its folder puts the moved sketch.
+TEST_F(VPLSketchbookLibraryTest, EachBookOpensOnItsCurrentSketchAfterAMove) {
+  const MoveIntoCase cases[] = {
+      {"older than the destination's current sketch",
+       {{{"Sketch 1", 100}, {"Sketch 2", 200}}, 1},
+       "Sketch 1",
+       {{{"Sketch 1", 300}, {"Sketch 2", 400}}, 1},
+       "Sketch 2"},
+      {"newer than the destination's current sketch",
+       {{{"Sketch 1", 500}, {"Sketch 2", 600}}, 0},
+       "Sketch 2",
+       {{{"Sketch 1", 300}, {"Sketch 2", 400}}, 0},
+       "Sketch 1"},
+      {"of its second, named before it",
+       {{{"Sketch 1", 400}, {"Sketch 2", 600}}, 1},
+       "Sketch 1",
+       {{{"Sketch 2", 400}, {"Sketch 3", 400}}, 1},
+       "Sketch 3"},
+      {"of its second, named after it",
+       {{{"Sketch 1", 100}, {"Sketch 2", 400}}, 0},
+       "Sketch 2",
+       {{{"Sketch 1", 400}, {"Sketch 2", 300}}, 1},
+       "Sketch 1"},
+      {"the source's current sketch, before the destination's",
+       {{{"Sketch 1", 100}, {"Sketch 2", 200}, {"Sketch 3", 300}}, 1},
+       "Sketch 2",
+       {{{"Sketch 1", 250}}, 0},
+       "Sketch 1"},
+      {"into a book whose index names a place past its sketches",
+       {{{"Sketch 1", 100}, {"Sketch 2", 200}}, 0},
+       "Sketch 1",
+       {{{"Sketch 1", 300}, {"Sketch 2", 400}}, 5},
+       "Sketch 1"},
+      {"into a book without sketches",
+       {{{"Sketch 1", 100}, {"Sketch 2", 200}}, 0},
+       "Sketch 2",
+       {{}, 0},
+       "Sketch 1"},
+  };
+  for (const MoveIntoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(LibraryPath(""));
+    fs::create_directory(LibraryPath(""));
+    PutBookOnDisk("A", 10, c.source);
+    PutBookOnDisk("B", 20, c.destination);
+    VPLSketchbookLibrary library(mLibraryDirectory);
+    ASSERT_TRUE(library.Load(false));
+    VPLSketchbook& source = *library.GetCurrentSketchbook();
+    VPLSketch* moved = SketchNamed(source, c.moved);
+    ASSERT_TRUE(library.MoveSketch(moved, library.GetSketchbookAt(1)));
+    const std::string sourceCurrent = source.GetCurrentSketch()->GetFileName();
+    {
+      // The next start, while this run stays as a lost display leaves it.
+      VPLSketchbookLibrary next(mLibraryDirectory);
+      ASSERT_TRUE(next.Load(false));
+      EXPECT_EQ(CurrentSketchName(next), sourceCurrent);
+      ASSERT_TRUE(next.SelectSketchbookAt(1));
+      EXPECT_EQ(CurrentSketchName(next), c.destinationOpensOn);
+    }
+    ASSERT_TRUE(library.SelectSketchbookAt(1));
+    EXPECT_EQ(CurrentSketchName(library), c.destinationOpensOn);
+  }
+}
+
+struct RefusingIndexCase {
+  const char* name;
+  fs::perms mode;
+  // Where the index ends; the child may not lengthen the file beyond it.
+  size_t length;
+};
+
+// A destination whose index the child may not read or write, or whose
+// index cut short the disk will not lengthen: the move does not happen,
+// and every file of either book stays as it was.
+TEST_F(VPLSketchbookLibraryTest, AMoveIntoABookWhoseIndexCannotFollowLeavesEverything) {
+  constexpr int kRefused = 0;
+  constexpr int kMoved = 1;
+  constexpr size_t kWholeIndex = 8;
+  constexpr size_t kCutBeforeThePlace = 6;
+  const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write;
+  const RefusingIndexCase cases[] = {
+      {"an index the child may not read", fs::perms::none, kWholeIndex},
+      {"an index the child may not write", fs::perms::owner_read, kWholeIndex},
+      {"an index cut short the disk will not lengthen", readWrite, kCutBeforeThePlace},
+  };
+  for (const RefusingIndexCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(LibraryPath(""));
+    fs::create_directory(LibraryPath(""));
+    PutBookOnDisk("A", 10, {{{"Sketch 1", 100}, {"Sketch 2", 200}}, 1});
+    PutBookOnDisk("B", 20, {{{"Sketch 1", 300}, {"Sketch 2", 400}}, 1});
+    fs::resize_file(LibraryPath("B/SketchbookIcon"), c.length);
+    const std::map<std::string, std::vector<uint8_t>> before = LibraryFiles();
+    HandOverWithModes({{"B/SketchbookIcon", c.mode}});
+    const int moved = vpl::test::AsOrdinaryUser([&]() -> int {
+      VPLSketchbookLibrary library(mLibraryDirectory);
+      if (!library.Load(false)) return kMoved;
+      VPLSketchbook* source = BookNamed(library, "A");
+      if (source == nullptr || !library.SelectSketchbook(source)) return kMoved;
+      VPLSketch* sketch = SketchNamed(*source, "Sketch 1");
+      // The index's place lies past the length the child may write.
+      const rlimit largest{.rlim_cur = c.length, .rlim_max = c.length};
+      signal(SIGXFSZ, SIG_IGN);
+      setrlimit(RLIMIT_FSIZE, &largest);
+      const bool refused = !library.MoveSketch(sketch, BookNamed(library, "B"));
+      return refused && source->Holds(sketch) && source->GetSketchCount() == 2 ? kRefused : kMoved;
+    });
+    fs::permissions(LibraryPath("B/SketchbookIcon"), readWrite);
+    EXPECT_EQ(moved, kRefused);
+    EXPECT_EQ(LibraryFiles(), before);
+  }
 }
 
 TEST_F(VPLSketchbookLibraryTest, FoldersWithoutIndexGoOnlyWhenEmpty) {
