@@ -603,6 +603,66 @@ TEST(VPL3DProgramTest, ASettingsFolderThatCannotBeMadeEndsTheStartNamingIt) {
   }
 }
 
+// A folder the child may not write in, whose Windows path is longer than
+// the platform spells in full: ten Cyrillic names of eight letters, five
+// bytes each in the ANSI code page, or three Latin ones of 50 letters.
+fs::path LongCyrillicFolder() {
+  fs::path folder;
+  for (int depth = 0; depth < 10; ++depth) folder /= vpl::test::ForeignHostNames().front();
+  return folder;
+}
+fs::path LongLatinFolder() {
+  const std::string name = "The drawings of every holiday the family ever had";
+  return fs::path(name) / name / name;
+}
+
+// The folder the start wants, as its variable names a missing folder.
+struct WantedFolder {
+  const char* variable;
+  // Whether the program's own folder is the child's: a data folder is
+  // only wanted where the program may not write beside itself.
+  bool programFolderWritable;
+};
+
+// A missing folder of settings or data under one the child may not write
+// in (mode 555) ends the start with the box that names the folder that
+// refuses, and the system's reason, however long its path: one that is
+// spelt from an alias is named by its own path all the same, not by the
+// missing folder's.
+TEST(VPL3DProgramTest, AMissingFolderUnderOneThatRefusesNamesTheOneThatRefusesHoweverLong) {
+  const WantedFolder wanted[] = {{"XDG_CONFIG_HOME", true}, {"XDG_DATA_HOME", false}};
+  const struct {
+    const char* name;
+    fs::path refusing;
+  } refusals[] = {
+      {"a short path", "locked"},
+      {"a long path of Cyrillic names", LongCyrillicFolder()},
+      {"a long path of Latin names", LongLatinFolder()},
+  };
+  setenv("VPL3D_TEST", "1", 1);
+  for (const WantedFolder& w : wanted) {
+    for (const auto& r : refusals) {
+      SCOPED_TRACE(std::string(w.variable) + ", " + r.name);
+      ProgramFolder folder("refusingabove");
+      folder.HandToOrdinaryUser();
+      const fs::path refusing = LockedFolder(folder, r.refusing);
+      if (!w.programFolderWritable) vpl::test::MakeRootsWithMode(folder.Dir(), 0755);
+      pid_t program = -1;
+      {
+        const ScopedVariable home(w.variable, (refusing / "missing").c_str());
+        program = SpawnAsOrdinaryUser(folder);
+      }
+      ASSERT_GT(program, 0);
+      EXPECT_EQ(WaitForExit(program), kProgramFailed);
+      const std::string errors = ReadFile(folder.ErrorOutput());
+      EXPECT_EQ(CountOf(errors, CannotRunBox(refusing.string(), "Access is denied.")), 1u)
+          << errors;
+      EXPECT_NE(errors.find(RefusedLine(refusing, "Access is denied.") + "\n"), std::string::npos)
+          << errors;
+    }
+  }
+}
+
 // A log a parent restored with sudo cannot be written: the run goes on,
 // and says so once.
 TEST(VPL3DProgramTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError) {
