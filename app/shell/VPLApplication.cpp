@@ -26,10 +26,10 @@ VPLApplication* VPLCurrentApplication = nullptr;
 namespace {
 
 std::atomic<bool> gSessionEnding{false};
-std::atomic<bool> gLibraryOpened{false};
 std::mutex gSessionSaveMutex;
 std::optional<std::string> gSessionSaveFailure;  // guarded by gSessionSaveMutex
 std::string gWorkKeptElsewhere;                  // guarded by gSessionSaveMutex
+std::string gSketchOfTheWork;                    // guarded by gSessionSaveMutex
 
 constexpr int32_t kClientWidth = 800;
 constexpr int32_t kClientHeight = 600;
@@ -129,16 +129,22 @@ std::string VPLWorkKeptElsewhere() {
   return gWorkKeptElsewhere;
 }
 
-void VPLNoteLibraryOpened() { gLibraryOpened = true; }
+void VPLNoteSketchOfTheWork(const std::string& sketch) {
+  const std::lock_guard lock(gSessionSaveMutex);
+  gSketchOfTheWork = sketch;
+}
 
-bool VPLLibraryOpened() { return gLibraryOpened; }
+std::string VPLSketchOfTheWork() {
+  const std::lock_guard lock(gSessionSaveMutex);
+  return gSketchOfTheWork;
+}
 
 void VPLResetSessionEndingForTest() {
   gSessionEnding = false;
-  gLibraryOpened = false;
   const std::lock_guard lock(gSessionSaveMutex);
   gSessionSaveFailure.reset();
   gWorkKeptElsewhere.clear();
+  gSketchOfTheWork.clear();
 }
 
 VPLApplication::VPLApplication(ALAllocator* allocator, int32_t) : AFApplication(allocator) {

@@ -129,9 +129,12 @@ void VPLKeepSketchbookForTheNextStart(int32_t number, const std::string& book,
 // The sketch a save of the run last kept the work in, in place of its own;
 // empty when none.
 std::string VPLWorkKeptElsewhere();
-// The start opened the Library: from then on a sketch is open, and the
-// child's work is in it or held. Before, an end has no work to speak of.
-// From any thread.
-void VPLNoteLibraryOpened();
-bool VPLLibraryOpened();
+// The sketch file that holds the child's work on disk: the current sketch
+// once the start opened the Library, then the one the creation area read,
+// or the one a save of the run stored the work in last (its own, or
+// another book's when its own refused it), which every end that says the
+// work was saved names. Empty before the start opened the Library: an end
+// then has no work to speak of. From any thread.
+void VPLNoteSketchOfTheWork(const std::string& sketch);
+std::string VPLSketchOfTheWork();
 void VPLResetSessionEndingForTest();

@@ -3,6 +3,7 @@
 #include "app/objects/VPLPreferences.h"
 #include "app/shell/VPLApplication.h"
 #include "app/shell/VPLLibraryLock.h"
+#include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLShellAlert.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLTextureCollectionFromFile.h"
@@ -105,7 +106,8 @@ void VPLApplication::OpenLog() {
 
 // The library opens on the sketchbook the child used last, or on the one
 // that took its work when the child may no longer write in it; settings
-// that name no book the library holds open the first one.
+// that name no book the library holds open the first one. Its current
+// sketch holds the child's work until a save stores it elsewhere.
 bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
   mLibrary = std::make_unique<VPLSketchbookLibrary>(folder);
   const bool loaded = mLibrary->Load(true);
@@ -117,7 +119,7 @@ bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
     return false;
   }
   mLibrary->SelectSketchbookToStart();
-  VPLNoteLibraryOpened();
+  VPLNoteSketchOfTheWork(VPLLibrarySketches(*mLibrary).GetCurrentSketchName());
   return true;
 }
 

@@ -55,6 +55,7 @@ bool VPLLibrarySketches::ReadCurrentSketch(VPLCreation& creation) {
   CreationRecord record(creation);
   const bool read = sketch->ReadCreation(record);
   mReadInPart = read || sketch->IsBlank() ? std::string() : GetCurrentSketchName();
+  VPLNoteSketchOfTheWork(GetCurrentSketchName());
   return read;
 }
 
@@ -69,11 +70,15 @@ bool VPLLibrarySketches::WriteCurrentSketchKeepingThumbnail(VPLCreation& creatio
 // Work its own book cannot take (a book the child may not write in, or no
 // book open) goes to a new book, which becomes current, as the start opens
 // a new book when none opens: while the Library can take the work, the
-// child is never held in a sketch that cannot be saved.
+// child is never held in a sketch that cannot be saved. The sketch that
+// took it is noted before the write lets an end's save go on.
 bool VPLLibrarySketches::WriteCurrent(VPLCreation& creation, const MMBitmap* thumbnail) {
   const std::string refused = GetCurrentSketchName();
   return VPLUnsavedSketch::Write(refused, [&] {
-    return WriteInto(creation, thumbnail) || KeepInNewSketchbook(creation, thumbnail, refused);
+    if (!WriteInto(creation, thumbnail) && !KeepInNewSketchbook(creation, thumbnail, refused))
+      return false;
+    VPLNoteSketchOfTheWork(GetCurrentSketchName());
+    return true;
   });
 }
 

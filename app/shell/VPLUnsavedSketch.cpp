@@ -175,6 +175,7 @@ VPLUnsavedSketch::Outcome VPLUnsavedSketch::Save(std::string* sketchName, std::s
   std::string kept;
   const bool saved = WriteHeld(*unsaved, kept);
   if (keptIn != nullptr) *keptIn = kept;
+  if (saved) VPLNoteSketchOfTheWork(kept.empty() ? NameOf(unsaved->sketch) : kept);
   SetWritingName(std::string());
   return saved ? kSaved : kFailed;
 }

@@ -45,8 +45,9 @@ class VPLUnsavedSketch {
   // that thumbnail into a new sketch of the book made before to take its
   // book's work, else into the first sketch of a new book. `sketchName`
   // (when given) then names the sketch file, and `keptIn` (when given) the
-  // sketch the record went to elsewhere, empty when its own took it. From
-  // any thread, once. A write of the sketch still under way after the wait
+  // sketch the record went to elsewhere, empty when its own took it; the
+  // sketch that took it holds the child's work from then on. From any
+  // thread, once. A write of the sketch still under way after the wait
   // fails the save, which then names the sketch that write was on.
   static Outcome Save(std::string* sketchName = nullptr, std::string* keptIn = nullptr);
   // Save, as the process's last write of a sketch: the process ends right

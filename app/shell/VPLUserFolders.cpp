@@ -61,12 +61,15 @@ std::string VPLSettingsFolderWanted() {
 
 namespace {
 
-// The path without its last name, a drive's root with its backslash; the
-// path itself at the root.
+// The folder that holds the path, as the system resolves its "..": a
+// folder whose long path is spelt from an alias right under the root is
+// held by the folder that truly holds it, not by the root; the path itself
+// at the root, or where it has no full form.
 std::string FolderAbove(const std::string& path) {
-  const size_t separator = path.find_last_of('\\');
-  if (separator == std::string::npos) return path;
-  return path.substr(0, separator > 0 && path[separator - 1] == ':' ? separator + 1 : separator);
+  const std::string up = path + "\\..";
+  char above[MAX_PATH];
+  const DWORD length = GetFullPathNameA(up.c_str(), sizeof above, above, nullptr);
+  return length == 0 || length >= sizeof above ? path : std::string(above, length);
 }
 
 // The path as the platform's call answers it, or as it stands. A host

@@ -14,23 +14,23 @@ std::optional<std::string> SessionSaveFailure() {
   return VPLHostPathText(failed->c_str());
 }
 
-// Nothing held is left to save: the work is on disk, in the sketch a save
-// of the run kept it in when its own book refused it, unless the
-// session's end already failed to store it; or there was no work, when no
-// save kept any and the start had not opened the Library yet.
+std::string HostPathOrNone(const std::string& sketch) {
+  return sketch.empty() ? sketch : VPLHostPathText(sketch.c_str());
+}
+
+// Nothing held is left to save: the work is on disk, in the sketch the
+// start opened or a save of the run stored it in last, unless the
+// session's end already failed to store it; or there was no work, when
+// the start had not opened the Library yet.
 vpl::platform::UnsavedWork NothingHeld(std::string& sketch) {
   const std::optional<std::string> failed = SessionSaveFailure();
   if (failed) {
     sketch = *failed;
     return vpl::platform::UnsavedWork::kLost;
   }
-  sketch = VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd();
-  if (sketch.empty() && !VPLLibraryOpened()) return vpl::platform::UnsavedWork::kNoSketchOpen;
-  return vpl::platform::UnsavedWork::kNone;
-}
-
-std::string HostPathOrNone(const std::string& sketch) {
-  return sketch.empty() ? sketch : VPLHostPathText(sketch.c_str());
+  sketch = HostPathOrNone(VPLSketchOfTheWork());
+  return sketch.empty() ? vpl::platform::UnsavedWork::kNoSketchOpen
+                        : vpl::platform::UnsavedWork::kNone;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ vpl::platform::UnsavedWork VPLWorkAtTheEnd::SaveWithoutTheDisplay(std::string& s
     case VPLUnsavedSketch::kNothing:
       return NothingHeld(sketch);
     case VPLUnsavedSketch::kSaved:
-      sketch = VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd();
+      sketch = HostPathOrNone(VPLSketchOfTheWork());
       return UnsavedWork::kSaved;
     default:
       sketch = VPLHostPathText(held.c_str());

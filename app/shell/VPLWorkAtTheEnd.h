@@ -5,9 +5,9 @@
 // come at any moment. Each writes the copy the creation area held after
 // the last change when no save of the run stored it, keeping it in a new
 // book when its own refuses it, and names a sketch that could not be
-// stored, or the new book's sketch that took the work, by its path as the
-// person knows it on this machine, in any language, for the lines on
-// standard error and in the log.
+// stored, or the sketch that holds the work (its own, or the new book's
+// that took it), by its path as the person knows it on this machine, in
+// any language, for the lines on standard error and in the log.
 
 #include "platform/win32/ProgramStart.h"
 

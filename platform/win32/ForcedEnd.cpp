@@ -55,10 +55,10 @@ void TakeTheForcedEnd() {
   gEnd = End::kForced;
 }
 
-// What the end's word adds about the work: one plain word when it is on
-// disk, whether this end's save or an earlier one stored it, with where it
-// went when that was not its own sketch, or where it could not go; or that
-// the start had opened no sketch, where no work was there to save.
+// What the end's word adds about the work: that it is on disk, whether
+// this end's save or an earlier one stored it, with the sketch that holds
+// it, or where it could not go; or that the start had opened no sketch,
+// where no work was there to save.
 std::string WordOfTheWork(UnsavedWork work, const std::string& sketch) {
   if (work == UnsavedWork::kNoSketchOpen) return "; no sketch was open yet";
   const std::string where = sketch.empty() ? "" : " to \"" + sketch + '"';

@@ -48,8 +48,8 @@ void ReportTo(void (*report)(const char* text));
 // no lock such a thread may hold for long. It answers what became of the
 // work, which the word of the end then says, and names in `sketch` (its
 // path on this machine) the file the work was for when it is lost, or the
-// file that kept it in place of its own (a book that refused it), empty
-// when the work went where it belongs. The process ends right
+// file that holds it when it is on disk (its own, or the one that kept it
+// in place of its own, a book that refused it). The process ends right
 // after it: no write of the program's may begin then, or the end would cut
 // it short and leave its temporary file. kNone: nothing was left to save,
 // an earlier save stored the work; the word then says it was saved, as

@@ -70,8 +70,9 @@ LOGOUT_DIALOG_TITLE = "Log out"
 # the display's loss says.
 UNSAVED_AT_THE_END = 'The session ended, and the work could not be saved to "{}"'
 DISPLAY_LOST = "was lost: its server went away"
-# What a lost display's word says of work on disk, whichever save stored it.
-SAVED_AT_THE_LOSS = DISPLAY_LOST + "; the work was saved"
+# What a lost display's word says of work on disk, whichever save stored it:
+# the sketch that holds it.
+SAVED_AT_THE_LOSS = DISPLAY_LOST + '; the work was saved to "{}"'
 # When a logout's desktop stops its server after its SIGTERM: once the
 # signal is delivered, once the session's save has begun (its temporary file
 # shows, or the sketch is replaced already), once the sketch is replaced.
@@ -929,10 +930,10 @@ class Robustness:
         self.ended(1)
         with open(errors_path, encoding="latin-1") as errors:
             said = errors.read()
-        check(said.count(DISPLAY_LOST) == 1 and SAVED_AT_THE_LOSS in said,
-              f"the program said {said.strip()!r}")
+        saved = SAVED_AT_THE_LOSS.format(sketch)
+        check(said.count(DISPLAY_LOST) == 1 and saved in said, f"the program said {said.strip()!r}")
         with open(self.play.path(LOG_NAME), encoding="latin-1") as log:
-            check(log.read().count(SAVED_AT_THE_LOSS) == 1, "the log does not say it once")
+            check(log.read().count(saved) == 1, "the log does not say it once")
         check(object_count(self.record(sketch)) == before + 1, "the lost display lost the block")
 
     def step_logout_then_server_gone(self):
@@ -963,7 +964,7 @@ class Robustness:
         check(object_count(self.record(sketch)) == before + 1, f"{moment}: the block was lost")
         with open(errors_path, encoding="latin-1") as said:
             lost = [line.strip() for line in said if DISPLAY_LOST in line]
-        check(all(line.endswith(SAVED_AT_THE_LOSS) for line in lost),
+        check(all(line.endswith(SAVED_AT_THE_LOSS.format(sketch)) for line in lost),
               f"{moment}: the program said {lost!r}")
         print(f"    {lost[0] if lost else 'ended before the loss was met'}", flush=True)
 

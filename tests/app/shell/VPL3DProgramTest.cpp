@@ -17,6 +17,7 @@
 
 #include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLSketchbookLibrary.h"
+#include "app/shell/VPLUserFolders.h"
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/RegistryStore.h"
 #include "platform/win32/kernel.h"
@@ -602,6 +603,66 @@ TEST(VPL3DProgramTest, ASettingsFolderThatCannotBeMadeEndsTheStartNamingIt) {
   }
 }
 
+// A folder the child may not write in, whose Windows path is longer than
+// the platform spells in full: ten Cyrillic names of eight letters, five
+// bytes each in the ANSI code page, or three Latin ones of 50 letters.
+fs::path LongCyrillicFolder() {
+  fs::path folder;
+  for (int depth = 0; depth < 10; ++depth) folder /= vpl::test::ForeignHostNames().front();
+  return folder;
+}
+fs::path LongLatinFolder() {
+  const std::string name = "The drawings of every holiday the family ever had";
+  return fs::path(name) / name / name;
+}
+
+// The folder the start wants, as its variable names a missing folder.
+struct WantedFolder {
+  const char* variable;
+  // Whether the program's own folder is the child's: a data folder is
+  // only wanted where the program may not write beside itself.
+  bool programFolderWritable;
+};
+
+// A missing folder of settings or data under one the child may not write
+// in (mode 555) ends the start with the box that names the folder that
+// refuses, and the system's reason, however long its path: one that is
+// spelt from an alias is named by its own path all the same, not by the
+// missing folder's.
+TEST(VPL3DProgramTest, AMissingFolderUnderOneThatRefusesNamesTheOneThatRefusesHoweverLong) {
+  const WantedFolder wanted[] = {{"XDG_CONFIG_HOME", true}, {"XDG_DATA_HOME", false}};
+  const struct {
+    const char* name;
+    fs::path refusing;
+  } refusals[] = {
+      {"a short path", "locked"},
+      {"a long path of Cyrillic names", LongCyrillicFolder()},
+      {"a long path of Latin names", LongLatinFolder()},
+  };
+  setenv("VPL3D_TEST", "1", 1);
+  for (const WantedFolder& w : wanted) {
+    for (const auto& r : refusals) {
+      SCOPED_TRACE(std::string(w.variable) + ", " + r.name);
+      ProgramFolder folder("refusingabove");
+      folder.HandToOrdinaryUser();
+      const fs::path refusing = LockedFolder(folder, r.refusing);
+      if (!w.programFolderWritable) vpl::test::MakeRootsWithMode(folder.Dir(), 0755);
+      pid_t program = -1;
+      {
+        const ScopedVariable home(w.variable, (refusing / "missing").c_str());
+        program = SpawnAsOrdinaryUser(folder);
+      }
+      ASSERT_GT(program, 0);
+      EXPECT_EQ(WaitForExit(program), kProgramFailed);
+      const std::string errors = ReadFile(folder.ErrorOutput());
+      EXPECT_EQ(CountOf(errors, CannotRunBox(refusing.string(), "Access is denied.")), 1u)
+          << errors;
+      EXPECT_NE(errors.find(RefusedLine(refusing, "Access is denied.") + "\n"), std::string::npos)
+          << errors;
+    }
+  }
+}
+
 // A log a parent restored with sudo cannot be written: the run goes on,
 // and says so once.
 TEST(VPL3DProgramTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError) {
@@ -973,6 +1034,12 @@ class CurrentSketch {
 
   explicit CurrentSketch(const ProgramFolder& folder)
       : mLibrary(LibraryOf(folder)), mLoaded(mLibrary.Load(true)) {}
+
+  // The sketch's path on this machine, as the program's lines name it.
+  std::string Path() const {
+    if (!mLoaded) return {};
+    return VPLHostPathText(mSketches.GetCurrentSketchName().c_str());
+  }
 
   // The objects the sketch holds as a creation area opens it.
   size_t Objects() {
@@ -1859,12 +1926,14 @@ TEST(VPL3DProgramTest, AServerWithoutGLSaysSoBeforeAnythingShowsOnXDisplay) {
   }
 }
 
-// The program on a server of the test's own, a block made on its creation
-// screen and not saved yet; the program's id.
-pid_t StartAndMakeABlock(OwnDisplay& display, const ProgramFolder& folder) {
+// The program on a server of the test's own, started by the ordinary
+// user, a block made on its creation screen and not saved yet; the
+// program's id.
+pid_t StartAndMakeABlock(OwnDisplay& display, ProgramFolder& folder) {
   XWatch x(display.Server().Name().c_str());
   if (!x.IsOpen()) return -1;
-  const pid_t program = Spawn(folder, {});
+  folder.HandToOrdinaryUser();
+  const pid_t program = SpawnAsOrdinaryUser(folder);
   if (program <= 0) return -1;
   ProgramOnX child(x);
   const bool made = x.WaitForWindow("VPL3D") != 0 && child.ReachCreationScreen() &&
@@ -1873,13 +1942,20 @@ pid_t StartAndMakeABlock(OwnDisplay& display, const ProgramFolder& folder) {
   return made ? program : -1;
 }
 
+// What the line of an end says of work on disk: the sketch that holds it.
+std::string SavedTo(const CurrentSketch& sketch) {
+  return "; the work was saved to \"" + sketch.Path() + '"';
+}
+
 // A server that dies under a running program (killed, or crashed) ends it
 // with a word in its log and on standard error, as the program's other
-// ends are told, and the block the child just made is in the sketch.
+// ends are told, and the block the child just made is in the sketch the
+// word names.
 TEST(VPL3DProgramTest, AServerThatDiesEndsTheRunWithAWordAndTheBlockSavedOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   setenv("VPL3D_TEST", "1", 1);
   ProgramFolder folder("serverdied");
+  std::string lost;
   {
     OwnDisplay display({});
     ASSERT_TRUE(display.Server().IsUp());
@@ -1887,23 +1963,20 @@ TEST(VPL3DProgramTest, AServerThatDiesEndsTheRunWithAWordAndTheBlockSavedOnXDisp
     ASSERT_GT(program, 0) << ReadFile(folder.ErrorOutput());
     display.Server().Kill();
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
-    const std::string word = "The display \"" + display.Server().Name() +
-                             "\" was lost: its server went away; the work "
-                             "was saved";
-    EXPECT_NE(LogOf(folder).find(word), std::string::npos) << LogOf(folder);
-    EXPECT_NE(ReadFile(folder.ErrorOutput()).find(word), std::string::npos)
-        << ReadFile(folder.ErrorOutput());
+    lost = "The display \"" + display.Server().Name() + "\" was lost: its server went away";
   }
   // Read once the test's own display is named again: the reader's 3D
   // drawing, started on the dead server, would stay refused for the
   // tests after this one.
-  EXPECT_EQ(CurrentSketch(folder).Objects(), 1u);
+  CurrentSketch sketch(folder);
+  ExpectTheLineSaid(folder, lost + SavedTo(sketch));
+  EXPECT_EQ(sketch.Objects(), 1u);
 }
 
 // A server that stopped answering holds the program inside Xlib, where a
 // termination request cannot reach its close: when the grace is over the
 // block the child just made is saved all the same, and the program ends
-// with a word on standard error.
+// with a word on standard error and in its log that names its sketch.
 TEST(VPL3DProgramTest, ARequestToEndOnAStoppedServerSavesTheBlockAfterTheGraceOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   setenv("VPL3D_TEST", "1", 1);
@@ -1919,12 +1992,11 @@ TEST(VPL3DProgramTest, ARequestToEndOnAStoppedServerSavesTheBlockAfterTheGraceOn
     EXPECT_EQ(WaitForExit(program), kProgramFailed);
     display.Server().Resume();
   }
-  const std::string word =
-      "The program did not end within 5 seconds of the request to end it (signal 15); the work "
-      "was saved";
-  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(word), std::string::npos)
-      << ReadFile(folder.ErrorOutput());
-  EXPECT_EQ(CurrentSketch(folder).Objects(), 1u);
+  CurrentSketch sketch(folder);
+  ExpectTheLineSaid(
+      folder, "The program did not end within 5 seconds of the request to end it (signal 15)" +
+                  SavedTo(sketch));
+  EXPECT_EQ(sketch.Objects(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/shell/VPLApplication.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLUnsavedSketch.h"
+#include "app/shell/VPLUserFolders.h"
 #include "app/shell/VPLWorkAtTheEnd.h"
 #include "foundation/uu/UUFileSystem.h"
 #include "foundation/uu/UURegistryKey.h"
@@ -498,9 +499,20 @@ void ChooseOnTheFileScreen(const LastWorkCase& c, VPLSketchbookLibrary& library)
   }
 }
 
-// The last work in the case's way, then the case's end: whether the end
-// kept the work. The process ends after it, its screens as they stood.
-bool DoTheLastWorkAndEnd(const LastWorkCase& c, Started& start) {
+// What a case found, 0 when all held.
+enum LastWorkRun { kLastWorkAsExpected, kLastWorkLost, kLastWorkNotOpened, kLastWorkMisnamed };
+
+// The word of a display lost names the sketch that holds the work: the
+// one the next start opens, as the settings and the books now have it.
+LastWorkRun NamedAsTheNextStartOpens(const std::string& sketch, const UUDirectory& library) {
+  Started next(library);
+  const std::string opens = next.Sketches().GetCurrentSketchName();
+  return sketch == VPLHostPathText(opens.c_str()) ? kLastWorkAsExpected : kLastWorkMisnamed;
+}
+
+// The last work in the case's way, then the case's end: what the end did
+// with the work. The process ends after it, its screens as they stood.
+LastWorkRun DoTheLastWorkAndEnd(const LastWorkCase& c, Started& start, const UUDirectory& library) {
   ChooseOnTheFileScreen(c, start.Library());
   auto* world = new AreaWorld(AreaTables(), 1, &start.Sketches());
   if (c.path == LastWorkPath::kNewSketch) {
@@ -514,30 +526,29 @@ bool DoTheLastWorkAndEnd(const LastWorkCase& c, Started& start) {
   std::string sketch;
   switch (c.end) {
     case LastWorkEnd::kDisplayLost:
-      return VPLWorkAtTheEnd::SaveWithoutTheDisplay(sketch) != vpl::platform::UnsavedWork::kLost;
+      if (VPLWorkAtTheEnd::SaveWithoutTheDisplay(sketch) == vpl::platform::UnsavedWork::kLost)
+        return kLastWorkLost;
+      return NamedAsTheNextStartOpens(sketch, library);
     case LastWorkEnd::kLogout:
       VPLEndSession();
       world->Area().SaveSketch();
       StoreNumberAsTheScreenQuits(start.Library());
-      return !VPLWorkAtTheEnd::SketchLostAtTheSessionEnd();
+      return VPLWorkAtTheEnd::SketchLostAtTheSessionEnd() ? kLastWorkLost : kLastWorkAsExpected;
     case LastWorkEnd::kDoor:
       world->Area().SaveSketch();
       StoreNumberAsTheScreenQuits(start.Library());
       start.Library().Unload();
-      return true;
+      return kLastWorkAsExpected;
   }
-  return false;
+  return kLastWorkLost;
 }
-
-// What a case found, 0 when all held.
-enum LastWorkRun { kLastWorkAsExpected, kLastWorkLost, kLastWorkNotOpened };
 
 // Whatever ends the run, the next start opens the sketch that holds the
 // last work, in the book that holds it: after "new sketch", another
 // sketch or a copy chosen on the file screen, a refused book picked from
 // the book row, or a start that passed over a book the child may read
-// again now. Each run is a process of the ordinary user's, bounded by
-// itself.
+// again now; the word of a display lost names that sketch. Each run is a
+// process of the ordinary user's, bounded by itself.
 TEST_F(VPLLibrarySketchesTest, TheNextStartOpensTheSketchThatHoldsTheLastWork) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
@@ -585,7 +596,7 @@ TEST_F(VPLLibrarySketchesTest, TheNextStartOpensTheSketchThatHoldsTheLastWork) {
     if (c.path == LastWorkPath::kBookPassedOver) fs::permissions(firstBook, c.passedOverMode);
     const int kept = vpl::test::AsOrdinaryUser([&]() -> int {
       Started start(folder.Directory());
-      std::_Exit(DoTheLastWorkAndEnd(c, start) ? kLastWorkAsExpected : kLastWorkLost);
+      std::_Exit(DoTheLastWorkAndEnd(c, start, folder.Directory()));
     });
     fs::permissions(firstBook, fs::perms::owner_all);
     if (kept != kLastWorkAsExpected) return kept;

@@ -2,8 +2,9 @@
 // stored it or failed: the copy held after the last change is written when
 // no save of the run stored it, and what could not be stored is named by
 // its host path, at a session's end and in the word of a display lost
-// after a logout's request, which says there was no work before the start
-// opened the Library.
+// after a logout's request, which names the sketch that holds work on
+// disk too, and says there was no work before the start opened the
+// Library.
 
 #include "app/shell/VPLWorkAtTheEnd.h"
 
@@ -77,6 +78,11 @@ const EndCase kCases[] = {
     {"nothing held before the Library opened", Held::kNoLibraryYet, nullptr, Lost::kNone},
 };
 
+// The sketch's path as the program names it.
+std::string NameOf(const VPLSketch& sketch) {
+  return std::string(sketch.GetDirectory().Text()) + sketch.GetFileName();
+}
+
 // The creation's record as the sketch holds it, which FakeCreation reads.
 std::vector<uint8_t> RecordOf(const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> record(sizeof(int32_t));
@@ -121,7 +127,7 @@ class VPLWorkAtTheEndTest : public ::testing::Test {
   void Prepare(const EndCase& c) {
     LeaveNothing();
     VPLSketch sketch = SavedSketch();
-    if (c.held != Held::kNoLibraryYet) VPLNoteLibraryOpened();
+    if (c.held != Held::kNoLibraryYet) VPLNoteSketchOfTheWork(NameOf(sketch));
     if (c.held == Held::kTheChange || c.held == Held::kTheChangeOfAFolderGone)
       VPLUnsavedSketch::Hold(sketch, false, RecordOf(kChanged));
     if (c.held == Held::kTheChangeOfAFolderGone) {
@@ -169,18 +175,20 @@ vpl::platform::UnsavedWork SaveAndLeaveNoFolder(std::string& sketch) {
   return work;
 }
 
-// What the word after the display's loss says of the work, as a pattern.
+// What the word after the display's loss says of the work, as a pattern:
+// work on disk is in the case's sketch, whichever save stored it.
 std::string WordOf(const EndCase& c) {
+  const std::string sketch = std::string(" to \"[^\"]*/") + kBook + "/" + kSketch + '"';
   if (c.held == Held::kNoLibraryYet) return "no sketch was open yet";
   switch (c.lost) {
     case Lost::kTheHeldSketch:
-      return std::string("the work could not be saved to \"[^\"]*/") + kBook + "/" + kSketch + '"';
+      return "the work could not be saved" + sketch;
     case Lost::kTheNotedSketch:
       return std::string("the work could not be saved to \"") + kNotedHostPath + '"';
     case Lost::kNoSketch:
       return "the work could not be saved";
     default:
-      return "the work was saved";
+      return "the work was saved" + sketch;
   }
 }
 

@@ -102,16 +102,25 @@ vpl::platform::UnsavedWork SaveOnceTheProgramWaits(std::string& sketch) {
   std::_Exit(kProgramWentOn);
 }
 
-constexpr char kLostSketch[] = "/home/a/Library/Sketchbook 1/Sketch 1";
+// The sketch the work is for, as the program names it.
+constexpr char kSketch[] = "/home/a/Library/Sketchbook 1/Sketch 1";
 
-vpl::platform::UnsavedWork NothingLeft(std::string&) { return vpl::platform::UnsavedWork::kNone; }
+vpl::platform::UnsavedWork SavedInItsSketch(std::string& sketch) {
+  sketch = kSketch;
+  return platform_test::SaveAsTheProgramWould(sketch);
+}
+
+vpl::platform::UnsavedWork NothingLeft(std::string& sketch) {
+  sketch = kSketch;
+  return vpl::platform::UnsavedWork::kNone;
+}
 
 vpl::platform::UnsavedWork NoSketchOpen(std::string&) {
   return vpl::platform::UnsavedWork::kNoSketchOpen;
 }
 
 vpl::platform::UnsavedWork CouldNotSave(std::string& sketch) {
-  sketch = kLostSketch;
+  sketch = kSketch;
   return vpl::platform::UnsavedWork::kLost;
 }
 
@@ -123,7 +132,7 @@ struct EndCase {
   void (*end)();
   vpl::platform::UnsavedWork (*save)(std::string&);
   int status;
-  const char* word;
+  std::string word;
 };
 
 [[noreturn]] void DisplayLost() { vpl::platform::EndWithoutTheDisplay(kForcedLine); }
@@ -183,22 +192,22 @@ TEST_F(ForcedEndTest, AForcedEndThatBeganFirstIsTheOnlyEndSaid) {
 // moment later: the display lost then is the request's end, which fails
 // only when the work could not be kept. Without a request the lost display
 // is a failure, as is a program still running when its grace is over.
-// Every word says what became of the work, and says "saved" only of work
-// that was: a start that had opened no sketch yet, or set no save, had none.
+// Every word says what became of the work, with the sketch that holds it
+// or that it could not go to, and says "saved" only of work that was: a
+// start that had opened no sketch yet, or set no save, had none.
 TEST_F(ForcedEndTest, ADisplayLostAfterARequestToEndEndsAsTheRequestAsked) {
-  const char* kSaved = "^saved from memory\nThe forced end; the work was saved\n$";
-  const char* kSavedBefore = "^The forced end; the work was saved\n$";
-  const char* kLost =
-      "^The forced end; the work could not be saved to \"/home/a/Library/Sketchbook "
-      "1/Sketch 1\"\n$";
-  const char* kNoWork = "^The forced end; no sketch was open yet\n$";
+  const std::string inTheSketch = std::string(" to \"") + kSketch + "\"\n$";
+  const std::string kSaved = "^saved from memory\nThe forced end; the work was saved" + inTheSketch;
+  const std::string kSavedBefore = "^The forced end; the work was saved" + inTheSketch;
+  const std::string kLost = "^The forced end; the work could not be saved" + inTheSketch;
+  const std::string kNoWork = "^The forced end; no sketch was open yet\n$";
   const EndCase cases[] = {
-      {"requested, saved", true, DisplayLost, platform_test::SaveAsTheProgramWould, 0, kSaved},
+      {"requested, saved", true, DisplayLost, SavedInItsSketch, 0, kSaved},
       {"requested, nothing left", true, DisplayLost, NothingLeft, 0, kSavedBefore},
       {"requested, lost", true, DisplayLost, CouldNotSave, 1, kLost},
-      {"unrequested, saved", false, DisplayLost, platform_test::SaveAsTheProgramWould, 1, kSaved},
+      {"unrequested, saved", false, DisplayLost, SavedInItsSketch, 1, kSaved},
       {"unrequested, nothing left", false, DisplayLost, NothingLeft, 1, kSavedBefore},
-      {"grace over, saved", true, GraceOver, platform_test::SaveAsTheProgramWould, 1, kSaved},
+      {"grace over, saved", true, GraceOver, SavedInItsSketch, 1, kSaved},
       {"requested, no sketch open", true, DisplayLost, NoSketchOpen, 0, kNoWork},
       {"unrequested, no sketch open", false, DisplayLost, NoSketchOpen, 1, kNoWork},
       {"grace over, no sketch open", true, GraceOver, NoSketchOpen, 1, kNoWork},
