@@ -5,6 +5,7 @@
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "foundation/uu/UUDirectoryEntry.h"
 #include "foundation/uu/UUFileSystem.h"
+#include "foundation/uu/UUKeptLastError.h"
 #include "platform/win32/kernel.h"
 
 namespace {
@@ -42,7 +43,8 @@ bool MakeBookFolder(const VPLNewSketchbook& book, UUDirectory& folder) {
 }  // namespace
 
 // The folder is a book only once its index and first sketch are on disk:
-// a start that finds one without them removes it.
+// a start that finds one without them removes it, and so does this one,
+// keeping the reason they could not be written.
 bool VPLMakeSketchbook(const VPLNewSketchbook& book, VPLSketchCreation* first,
                        const MMBitmap* thumbnail, UUDirectory& folder, char* sketchName) {
   if (!MakeBookFolder(book, folder)) return false;
@@ -51,6 +53,7 @@ bool VPLMakeSketchbook(const VPLNewSketchbook& book, VPLSketchCreation* first,
                                     sketchName)) {
     return true;
   }
+  const UUKeptLastError reason;
   VPLRemoveSketchbookFolder(folder);
   return false;
 }

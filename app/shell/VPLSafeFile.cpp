@@ -1,6 +1,7 @@
 #include "app/shell/VPLSafeFile.h"
 
 #include "foundation/uu/UUFileSystem.h"
+#include "foundation/uu/UUKeptLastError.h"
 #include "platform/win32/kernel.h"
 
 #include <unistd.h>
@@ -86,7 +87,10 @@ VPLSafeFile::VPLSafeFile(const UUDirectory& directory) {
   mFile.Open(mDirectory, mName, kUUFileCreate, UUFileOptions{});
 }
 
+// A file left unnamed is what a failure left: it goes, and whoever reports
+// the failure reads its reason, not the removal's.
 VPLSafeFile::~VPLSafeFile() {
+  const UUKeptLastError reason;
   if (mFile.IsOpen()) mFile.Close();
   if (!mNamed) UUDeleteFile(mDirectory, mName);
 }

@@ -61,16 +61,32 @@ int BoxFont::Width(std::string_view utf8) const {
   return width;
 }
 
+// The box is centred on the first screen, which the desktop knows once it
+// is up; the display's whole size is the most it can have.
+SIZE BoxFont::Screen() const {
+  const SIZE desktop = DesktopSize();
+  if (mDisplay == nullptr) return desktop;
+  const int screen = DefaultScreen(mDisplay);
+  return SIZE{std::min<LONG>(DisplayWidth(mDisplay, screen), desktop.cx),
+              std::min<LONG>(DisplayHeight(mDisplay, screen), desktop.cy)};
+}
+
 // The box keeps a margin of a line's height and a little more on either
 // side of its text, and a window manager frames it: twice that is kept
-// clear. It is centred on the first screen, which the desktop knows once
-// it is up; the display's whole width is the most it can be.
+// clear.
 int BoxFont::LineWidth() const {
-  const int screen =
-      mDisplay != nullptr
-          ? std::min<int>(DisplayWidth(mDisplay, DefaultScreen(mDisplay)), DesktopSize().cx)
-          : DesktopSize().cx;
-  return std::max(mWidest, screen - 4 * (mLineHeight + 2));
+  return std::max(mWidest, static_cast<int>(Screen().cx) - 4 * BoxLineHeight());
 }
+
+// The box is as tall as its lines and two more (its margins), and four
+// lines of its button's text below them; a window manager's frame takes
+// two lines more. Put a third of the way down what the screen leaves of
+// its height, a box no taller than the screen lies wholly on it.
+int BoxFont::MostLines() const {
+  const int height = static_cast<int>(Screen().cy) - 4 * mLineHeight;
+  return std::max(1, height / BoxLineHeight() - 4);
+}
+
+int BoxFont::BoxLineHeight() const { return mLineHeight * 3 / 2 + 2; }
 
 }  // namespace vpl::platform

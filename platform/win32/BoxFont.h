@@ -4,9 +4,12 @@
 // a connection of the font's own. The box's helper draws in the locale of
 // the person's environment, which this process does not take: a character
 // past ASCII is counted as wide as three of its widest ASCII characters,
-// more than any glyph a font set of that locale draws in its place. Where
-// the display or the font cannot be had, every character counts as wide as
-// a large font's widest.
+// more than any glyph a font set of that locale draws in its place, and a
+// line of the text half as tall again as those characters, as a taller
+// font of that set may draw it. Where the display or the font cannot be
+// had, every character counts as wide as a large font's widest.
+
+#include "platform/win32/user.h"
 
 #include <string_view>
 
@@ -26,9 +29,15 @@ class BoxFont {
   int Width(std::string_view utf8) const;
   // The widest a line of the box's text may be on its screen.
   int LineWidth() const;
+  // The most lines of text the box may have and fit its screen's height,
+  // its button included; one at least.
+  int MostLines() const;
 
  private:
   void MeasureAscii();
+  SIZE Screen() const;
+  // A line of the box's text, from one to the next.
+  int BoxLineHeight() const;
 
   _XDisplay* mDisplay = nullptr;
   _XOC* mFontSet = nullptr;

@@ -2,7 +2,7 @@
 // display exists, otherwise an answer a test can script.
 
 #include "platform/win32/BoxFont.h"
-#include "platform/win32/BoxTextWrap.h"
+#include "platform/win32/BoxTextFit.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/ForkedChildren.h"
 #include "platform/win32/HostNames.h"
@@ -77,12 +77,12 @@ Uint32 SdlFlagsOf(UINT type) {
 }
 
 // The desktop's box draws each line of its text as it comes, as wide as it
-// is: the text is broken into lines that fit the screen.
+// is, and grows as tall as its lines: the text is made to fit the screen.
 std::string FittedText(const std::string& text) {
   std::lock_guard lock(gFontMutex);
   const vpl::platform::BoxFont font;
-  return vpl::platform::WrapBoxText(text, font.LineWidth(),
-                                    [&font](std::string_view line) { return font.Width(line); });
+  return vpl::platform::FitBoxText(text, font.LineWidth(), font.MostLines(),
+                                   [&font](std::string_view line) { return font.Width(line); });
 }
 
 // Answers 0 when SDL could not show the box. Its texts are UTF-8.

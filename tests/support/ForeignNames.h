@@ -49,4 +49,17 @@ inline const std::vector<std::string>& LongHostNames() {
   return names;
 }
 
+// A path the bytes long under the folder (the host's spelling, ending in
+// no '/'): the first of the long names as often as it goes, then a name of
+// Cyrillic letters, and a Latin one where the bytes left are odd.
+inline std::string CyrillicPathOfBytes(const std::string& under, size_t bytes) {
+  const std::string& name = LongHostNames().front();
+  std::string path = under;
+  while (path.size() + 2 * (name.size() + 1) <= bytes) path += "/" + name;
+  const size_t last = bytes - path.size() - 1;
+  std::string letters = last % 2 != 0 ? "x" : "";
+  while (letters.size() < last) letters += "\xD0\x94";  // Д
+  return path + "/" + letters;
+}
+
 }  // namespace vpl::test

@@ -390,17 +390,23 @@ struct LibraryCase {
   // What refuses: the Library, or the folder that would not take one.
   bool libraryRefuses;
   const char* reason;
+  // The book in the Library the start passes over for the same reason.
+  const char* bookPassedOver = nullptr;
 };
 
-// The only book of the Library, of the mode; the program's folder is the
-// user's own and keeps the user folders.
-fs::path BookOfMode(ProgramFolder& folder, fs::perms mode) {
-  const fs::path book = folder.Dir() / "Library" / "Sketchbook 1";
+constexpr char kBookName[] = "Sketchbook 1";
+
+// The only book of the Library, of the mode, with a sketch or without; the
+// program's folder is the user's own and keeps the user folders.
+fs::path BookOfMode(ProgramFolder& folder, fs::perms mode, bool withASketch = true) {
+  const fs::path book = folder.Dir() / "Library" / kBookName;
   fs::create_directories(book);
   sketch_test::WriteHostFile((book / "SketchbookIcon").string(), {10, 0, 0, 0, 0, 0, 0, 0});
-  sketch_test::WriteHostFile(
-      (book / "Sketch 1").string(),
-      sketch_test::SketchBytes(10, sketch_test::kSketchSignature, 0, 1, 1, 4, 4));
+  if (withASketch) {
+    sketch_test::WriteHostFile(
+        (book / "Sketch 1").string(),
+        sketch_test::SketchBytes(10, sketch_test::kSketchSignature, 0, 1, 1, 4, 4));
+  }
   folder.HandToOrdinaryUser();
   fs::permissions(book, mode);
   return book;
@@ -419,10 +425,25 @@ std::string CannotRunBox(const std::string& folder, const std::string& reason) {
          reason;
 }
 
+// The program installed read-only, and a data home of the user's own of
+// 4,063 bytes: its Library fits the host's path of 4096 bytes, the first
+// file of a book made in it does not.
+fs::path DataHomeNearThePathLimit(ProgramFolder& folder) {
+  const fs::path home = vpl::test::CyrillicPathOfBytes((folder.Path() / "data").string(), 4063);
+  fs::create_directories(home);
+  folder.HandToOrdinaryUser();
+  vpl::test::MakeRootsWithMode(folder.Dir(), 0755);
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  return home / "vpl3d";
+}
+
 // Without its Library the program cannot run: standard error and the log
 // name the folder that refuses (the Library, or the folder that will not
-// take a new one) and the system's reason, and the box names that folder
-// and that it cannot be read or written, where it said the disk was full.
+// take a new one) and the system's reason, the one of the step that
+// failed, never one of the steps that cleaned up after it, and the box
+// names that folder and that it cannot be read or written, where it said
+// the disk was full. A book the start passes over is named with its own
+// reason.
 TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy) {
   const std::vector<LibraryCase> cases = {
       {"Library of mode 000",
@@ -444,6 +465,15 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
          return f.Dir();
        },
        true, "Access is denied."},
+      {"Library of mode 555 with its only book of mode 555, without a sketch",
+       [](auto& f) {
+         BookOfMode(f, fs::perms(0555), false);
+         fs::permissions(f.Dir() / "Library", fs::perms(0555));
+         return f.Dir();
+       },
+       true, "Access is denied.", kBookName},
+      {"a data home of 4,063 bytes in Cyrillic", DataHomeNearThePathLimit, true,
+       "The filename or extension is too long."},
   };
   setenv("VPL3D_TEST", "1", 1);
   for (const LibraryCase& c : cases) {
@@ -460,6 +490,10 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
     EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
     EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
     EXPECT_NE(ReadFile(base / kLogName).find(line + "\r\n"), std::string::npos);
+    if (c.bookPassedOver != nullptr) {
+      const std::string book = RefusedLine(base / "Library" / c.bookPassedOver, c.reason);
+      EXPECT_NE(errors.find(book + "\n"), std::string::npos) << errors;
+    }
   }
 }
 

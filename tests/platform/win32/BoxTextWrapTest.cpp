@@ -1,6 +1,7 @@
 #include "platform/win32/BoxFont.h"
 #include "platform/win32/BoxTextWrap.h"
 #include "platform/win32/CodePage.h"
+#include "tests/platform/win32/BoxTextSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,53 +11,18 @@
 namespace {
 
 using vpl::platform::TextWidth;
+using vpl::test::FixedWidth;
+using vpl::test::IsWholeUtf8;
+using vpl::test::kGlyphWidth;
+using vpl::test::LinesOf;
+using vpl::test::Printed;
+using vpl::test::Repeated;
 
-// A fixed font as the box's usual one, with a character past ASCII three
-// times as wide, as the box's measure counts it.
-constexpr int kGlyphWidth = 7;
-constexpr int kWideGlyphWidth = 3 * kGlyphWidth;
 // The line widths the box allows on screens 640 and 800 pixels wide.
 constexpr int kLineOf640 = 580;
 constexpr int kLineOf800 = 740;
 // The screen of the display the X tests run on.
 constexpr int kScreenOfXTests = 800;
-
-int FixedWidth(std::string_view text) {
-  int width = 0;
-  for (size_t i = 0; i < text.size();) {
-    width += vpl::platform::NextUtf8(text, i) < 0x80 ? kGlyphWidth : kWideGlyphWidth;
-  }
-  return width;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
-// The text without its line ends and spaces, which the breaks trade.
-std::string Printed(std::string text) {
-  std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
-  return text;
-}
-
-std::string Repeated(const std::string& part, int times) {
-  std::string text;
-  for (int n = 0; n < times; ++n) text += part;
-  return text;
-}
-
-// Every character of the line is whole.
-bool IsWholeUtf8(std::string_view line) {
-  for (size_t i = 0; i < line.size();) {
-    if (vpl::platform::NextUtf8(line, i) == vpl::platform::kNotUtf8) return false;
-  }
-  return true;
-}
 
 struct WrapCase {
   const char* name;
