@@ -9,8 +9,10 @@
 # VPL_TEST_SECONDS (80 minutes by default, within CI's 90): a phase ends by
 # its own bound or by what is left of the run's, whichever comes first. The
 # bounds are some twice what a phase takes on two busy cores, so only a
-# hang meets them.
-run_end=$((SECONDS + ${VPL_TEST_SECONDS:-4800}))
+# hang meets them. A phase whose time grows with how busy the machine is,
+# and that bounds each program it runs (a build, each step), has the run's.
+run_seconds=${VPL_TEST_SECONDS:-4800}
+run_end=$((SECONDS + run_seconds))
 
 # What the run and its programs put in the temporary folder goes into a
 # folder of the run's own, removed at any end of the run: a test program

@@ -47,9 +47,12 @@ const Ask kAsks[] = {
     {"end", [](pid_t id) { return EndChild(id) == -1; }},
 };
 
+// A child that waits until it is ended, or until its alarm, so that a test
+// that returned early leaves no child behind.
 pid_t ForkPausing() {
   const pid_t child = fork();
   if (child == 0) {
+    vpl::test::EndByAlarmAfter();
     for (;;) pause();
   }
   return child;
@@ -110,6 +113,26 @@ TEST(OwnChildTest, AChildThatEndedIsSeenEndedAndReapedWithItsStatus) {
   int status = 0;
   ASSERT_TRUE(vpl::test::WaitUntil([&] { return !ChildRuns(child); }));
   ASSERT_TRUE(ReapIfEnded(child, status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitCode) << status;
+}
+
+// A child that waits to be told through a pipe whose ends the test holds:
+// however the test leaves their scope, the child's read ends, and so does
+// the child.
+TEST(OwnChildTest, AChildWaitingOnItsPipeEndsOnceTheTestLeavesThePipesScope) {
+  pid_t child = -1;
+  {
+    vpl::test::ChildPipe release;
+    ASSERT_TRUE(release.Made());
+    child = fork();
+    if (child == 0) {
+      release.CloseWriteEnd();
+      char go = 0;
+      std::_Exit(read(release.ReadEnd(), &go, 1) == 0 ? kExitCode : 0);
+    }
+  }
+  ASSERT_GT(child, 0);
+  const int status = StatusWithin(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitCode) << status;
 }
 

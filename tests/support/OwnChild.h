@@ -85,4 +85,35 @@ inline int StatusWithin(pid_t child, std::chrono::milliseconds bound = kWaitBoun
 // Kills the child and reaps it: its wait status, or -1 for any other id.
 inline int EndChild(pid_t child) { return SignalChild(child, SIGKILL) ? ReapLookedAt(child) : -1; }
 
+// A pipe between the test and a child of its own, each end closed once, and
+// at the latest on any return of the test: a child that closed its copy of
+// the write end and waits to be told reads the end of the pipe once the
+// test returned early, and ends.
+class ChildPipe {
+ public:
+  ChildPipe() {
+    if (pipe(mEnds) != 0) mEnds[0] = mEnds[1] = -1;
+  }
+  ~ChildPipe() {
+    CloseReadEnd();
+    CloseWriteEnd();
+  }
+  ChildPipe(const ChildPipe&) = delete;
+  ChildPipe& operator=(const ChildPipe&) = delete;
+
+  bool Made() const { return mEnds[0] >= 0; }
+  int ReadEnd() const { return mEnds[0]; }
+  int WriteEnd() const { return mEnds[1]; }
+  void CloseReadEnd() { Close(mEnds[0]); }
+  void CloseWriteEnd() { Close(mEnds[1]); }
+
+ private:
+  static void Close(int& end) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+
+  int mEnds[2];
+};
+
 }  // namespace vpl::test

@@ -37,6 +37,7 @@
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,9 @@ constexpr auto kGenerousWait = std::chrono::seconds(60);
 constexpr char kEndGraceSeconds[] = "120";
 constexpr int kEnded = 0;
 constexpr int kProgramFailed = 1;
+// A child that could not become the program ends as a shell's command
+// that could not run.
+constexpr int kCouldNotStart = 127;
 constexpr char kNoDiskSpaceText[] = "Not enough hard drive space to run 'Vantry's Plorvia 3D'";
 constexpr char kDataErrorText[] = "A program data error was detected";
 constexpr char kSmallScreenText[] = "requires a screen resolution of at least 800x600";
@@ -112,19 +116,27 @@ class ProgramFolder : public ShellTestFolder {
   std::optional<vpl::test::HandedToOrdinaryUser> mHanded;
 };
 
+// In the child that becomes a program of the test's: the program ends with
+// the test program, however a test returned (an assertion that failed
+// before the test ended it), so that none outlives its test program. A
+// change of user clears it, and so comes first.
+bool EndsWithTheTest(pid_t test) {
+  return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == test;
+}
+
 // Starts the command with its standard error in the folder's file.
 pid_t SpawnCommand(const ProgramFolder& folder, const std::vector<std::string>& command) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, folder.ErrorOutput().c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string errorFile = folder.ErrorOutput().string();
   std::vector<char*> argv;
   for (const std::string& item : command) argv.push_back(const_cast<char*>(item.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? pid : -1;
+  const pid_t test = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int output = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (output < 0 || dup2(output, 2) < 0 || !EndsWithTheTest(test)) _exit(kCouldNotStart);
+  execvp(argv[0], argv.data());
+  _exit(kCouldNotStart);
 }
 
 pid_t Spawn(const ProgramFolder& folder, const std::vector<std::string>& arguments) {
@@ -278,10 +290,12 @@ pid_t SpawnAsOrdinaryUser(const ProgramFolder& folder, const fs::path& errors = 
   const std::string program = folder.Program().string();
   const std::string errorFile = (errors.empty() ? folder.ErrorOutput() : errors).string();
   char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  const pid_t test = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const int output = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (output < 0 || dup2(output, 2) < 0 || (first && !first()) || !vpl::test::DropToOrdinaryUser())
+  if (output < 0 || dup2(output, 2) < 0 || (first && !first()) ||
+      !vpl::test::DropToOrdinaryUser() || !EndsWithTheTest(test))
     _exit(vpl::test::kCouldNotDropRoot);
   execve(argv[0], argv, environ);
   _exit(vpl::test::kCouldNotDropRoot);

@@ -103,35 +103,39 @@ TEST_F(FileSharingTest, ARefusedCreateLeavesTheFileAlone) {
 }
 
 // Another process that holds the file for writing alone refuses this
-// process's writers until it closes it.
+// process's writers until it closes it. The child waits to be released
+// within a bound, and ends at once when the test returns before it does.
 TEST_F(FileSharingTest, ShareModesHoldBetweenProcesses) {
-  int opened[2];
-  int release[2];
-  ASSERT_EQ(pipe(opened), 0);
-  ASSERT_EQ(pipe(release), 0);
+  vpl::test::ChildPipe opened;
+  vpl::test::ChildPipe release;
+  ASSERT_TRUE(opened.Made() && release.Made());
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    opened.CloseReadEnd();
+    release.CloseWriteEnd();
     HANDLE held = Open(kReadWrite, kShareNone);
     const char ready = held != INVALID_HANDLE_VALUE ? 'y' : 'n';
     char go = 0;
-    const bool talked = write(opened[1], &ready, 1) == 1 && read(release[0], &go, 1) == 1;
+    const bool talked = write(opened.WriteEnd(), &ready, 1) == 1 &&
+                        vpl::test::ReadWithin(release.ReadEnd(), &go, 1);
     _exit(talked ? 0 : 1);
   }
+  opened.CloseWriteEnd();
+  release.CloseReadEnd();
   char ready = 0;
-  ASSERT_TRUE(vpl::test::ReadWithin(opened[0], &ready, 1));
+  ASSERT_TRUE(vpl::test::ReadWithin(opened.ReadEnd(), &ready, 1));
   EXPECT_EQ(ready, 'y');
   EXPECT_EQ(Open(kReadWrite, kShareNone), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
   EXPECT_EQ(Open(kRead, kShareBoth), INVALID_HANDLE_VALUE);
   const char go = 'g';
-  EXPECT_EQ(write(release[1], &go, 1), 1);
+  EXPECT_EQ(write(release.WriteEnd(), &go, 1), 1);
   const int status = vpl::test::StatusWithin(child);
   EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
   HANDLE after = Open(kReadWrite, kShareNone);
   EXPECT_NE(after, INVALID_HANDLE_VALUE);
   CloseHandle(after);
-  for (const int fd : {opened[0], opened[1], release[0], release[1]}) close(fd);
 }
 
 }  // namespace

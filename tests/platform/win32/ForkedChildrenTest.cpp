@@ -65,6 +65,7 @@ pid_t ForkWaitingHelper(bool endsWithItsParent = false,
   const pid_t helper = fork();
   if (helper == 0) {
     close(ready[0]);
+    vpl::test::EndByAlarmAfter();
     if (endsWithItsParent) prctl(PR_SET_PDEATHSIG, SIGKILL);
     const char running = 'r';
     (void)!write(ready[1], &running, 1);
