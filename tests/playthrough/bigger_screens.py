@@ -17,9 +17,9 @@ import time
 
 import making
 from xsupport import (DATA_FILES, OPTIONS_OWN_CHANGE, OPTIONS_PANEL, OTHER_OPTIONS_SHARE,
-                      PALETTE_SHARE, PALETTE_SPOTS, PATIENCE_S, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG,
-                      Program, Screenshot, StepFailed, changed_share, check, screen_point,
-                      settled, wait_until)
+                      PALETTE_SHARE, PALETTE_SPOTS, PATIENCE_S, PRIMITIVE_BUTTON, REST,
+                      SHAPE_AREA, SHAPE_DRAG, Program, Screenshot, StepFailed, changed_share,
+                      check, screen_point, settled, wait_until)
 
 STAGE_WIDTH, STAGE_HEIGHT = 800, 600
 

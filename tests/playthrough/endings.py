@@ -30,7 +30,7 @@ import robustness
 from playthrough import PlayThrough
 from robustness import (THREE_D_PATHS, Robustness, destroy_window, focus_taken, object_count,
                         pending, unmapped)
-from xsupport import StepFailed, signal_started, visible_windows, wait_until
+from xsupport import StepFailed, reaped, signal_started, visible_windows, wait_until
 
 WINDOW_MANAGERS = ("none", "twm", "openbox")
 STATES = ("active", "covered", "minimised", "unmapped")
@@ -95,7 +95,7 @@ def own_server(window_manager, folder):
         finally:
             if manager:
                 manager.kill()
-                manager.wait()
+                reaped(manager, window_manager)
 
 
 def minimised(program):
@@ -180,7 +180,7 @@ def one_try(program_folder, folder, window_manager, path, state, ending):
     finally:
         if other:
             other.kill()
-            other.wait()
+            reaped(other, "the other window's program")
         if play.program.process:
             play.program.kill()
     return {"status": status, "seconds": round(seconds, 1), "reached": reached,
@@ -248,7 +248,7 @@ def stop_group(process):
         process.wait(STOP_PATIENCE_S)
     except subprocess.TimeoutExpired:
         signal_started(process, signal.SIGKILL, group=True)
-        process.wait()
+        reaped(process, "the try")
 
 
 def said(lines):

@@ -10,8 +10,9 @@ import time
 from collections import namedtuple
 
 import making
-from xsupport import (PATIENCE_S, PIXELS_PER_UNIT, Screenshot, StepFailed, check, near,
-                      screen_point, shows_green, wait_until)
+from xsupport import (BOOK_INDEX, LIBRARY_FOLDER, PATIENCE_S, PIXELS_PER_UNIT, Screenshot,
+                      StepFailed, check, file_written, near, screen_point, shows_green,
+                      unless_gone, wait_until)
 
 # Layout spots (centre x, y in interface units). The creation screen's file,
 # export, print and new-sketch buttons:
@@ -55,12 +56,18 @@ GRID_FRAME_SPOTS = [(8.4, -3.1), (8.4, 7.7)]
 # background toggle, and OK.
 EXPORT_PHOTO, EXPORT_MOVIE, DIALOG_OK = (2.0, 2.2), (6.4, 2.2), (1.7, -4.9)
 PRINT_BACKGROUND = (-2.4, -1.6)
+# The name each kind's export gives its file, with the first free number:
+# what the program writes under another name on the way (the BMP's
+# temporary file, the JPEG's probe of the disk, the movie's work file) and
+# removes or renames is not the export.
+EXPORTED_NAMES = {None: re.compile(r"Picture \d+\.bmp"),
+                  EXPORT_PHOTO: re.compile(r"Picture \d+\.jpg"),
+                  EXPORT_MOVIE: re.compile(r"Movie \d+\.mov")}
 SCREEN = (0, 0, 800, 600)
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 
 SKETCH_SIGNATURE = b"VPL3Dv1.0\0"
 SKETCH_HEADER_SIZE = 21
-BOOK_INDEX = "SketchbookIcon"
 BMP_SIZE = 54 + 800 * 600 * 4
 MOVIE_FRAMES, MOVIE_RATE, MOVIE_SIZE = 100, 10, (320, 240)
 
@@ -91,9 +98,10 @@ def read_sketch(path):
 def read_library(home):
     """{book folder: Book(cover, {sketch file: Sketch})}; None while a file
     moves under the reader."""
-    root = os.path.join(home, "Library")
-    books = {}
-    try:
+    root = os.path.join(home, LIBRARY_FOLDER)
+
+    def read():
+        books = {}
         for name in sorted(os.listdir(root)):
             folder = os.path.join(root, name)
             with open(os.path.join(folder, BOOK_INDEX), "rb") as index:
@@ -103,9 +111,8 @@ def read_library(home):
                         for sketch in sorted(os.listdir(folder))
                         if sketch != BOOK_INDEX and not sketch.startswith(".")}
             books[name] = Book(struct.unpack_from("<h", fields, 4)[0], sketches)
-    except FileNotFoundError:
-        return None
-    return books
+        return books
+    return unless_gone(root, read)
 
 
 def read_until(what, read, condition):
@@ -116,8 +123,9 @@ def read_until(what, read, condition):
     return wait_until(what, answer)
 
 
-def library_where(play, what, condition):
-    """Waits until the Library on disk answers the condition; the Library."""
+def library_where(play, what, condition=lambda books: True):
+    """Waits until the Library on disk answers the condition (until a whole
+    reading of it unless said); the Library."""
     return read_until(what, lambda: read_library(play.home), condition)
 
 
@@ -289,7 +297,7 @@ class FileScreen:
 
     def boxes(self, book, name, sketch):
         if sketch.digest not in self.thumbnails:
-            path = os.path.join(self.play.home, "Library", book, name)
+            path = os.path.join(self.play.home, LIBRARY_FOLDER, book, name)
             self.thumbnails[sketch.digest] = read_thumbnail(path)
         return self.thumbnails[sketch.digest]
 
@@ -336,7 +344,9 @@ class FileScreen:
                 failures.append(f"at offset {candidate}: {failure}")
             return None
         try:
-            wait_until(what, shown)
+            # A thumbnail is read from the sketch the reading listed, which
+            # may have moved since: the cells are then read again.
+            wait_until(what, lambda: unless_gone(self.play.path(LIBRARY_FOLDER), shown))
         except StepFailed:
             raise StepFailed(f"{what}: {failures[-1] if failures else 'no library'}") from None
 
@@ -362,8 +372,8 @@ class FileScreen:
         """The sketch flies into its cell: the grid changes over several
         frames; the ten sketches are saved with their creations and the grid
         shows the last of them in its last row."""
-        books = read_library(self.play.home)
-        check(books is not None and len(books) == 1, f"sketchbooks before: {books}")
+        books = library_where(self.play, "the sketchbooks before")
+        check(len(books) == 1, f"sketchbooks before: {books}")
         self.first_book = next(iter(books))
         for attempt in range(1, FLIGHT_ATTEMPTS + 1):
             if self.flight_seen():
@@ -428,8 +438,7 @@ class FileScreen:
 
     def pictured(self, cell):
         """The name and digest of the first book's sketch the cell shows."""
-        books = read_library(self.play.home)
-        check(books is not None, "the library moves under the reader")
+        books = library_where(self.play, "the sketches pictured")
         name = self.in_grid_order(books, self.first_book)[self.offset + cell]
         return name, self.sketches(books, self.first_book)[name].digest
 
@@ -464,8 +473,8 @@ class FileScreen:
         name, trashed = self.pictured(0)
         drag_spot(self.play, SKETCH_CELLS[0], TRASH)
         screen_where("the question", lambda shot: shows_green(shot, QUESTION_YES))
-        check(len(self.sketches(read_library(self.play.home) or {}, self.first_book)) == count,
-              "the sketch went before the answer")
+        check(len(self.sketches(library_where(self.play, "the sketches at the question"),
+                                self.first_book)) == count, "the sketch went before the answer")
         self.play.program.click(QUESTION_YES)
         books = self.library("the sketch gone", lambda books: (
             len(self.sketches(books, self.first_book)) == count - 1))
@@ -502,6 +511,14 @@ def probe(path):
         capture_output=True, text=True, timeout=PATIENCE_S)
     streams = json.loads(result.stdout or "{}").get("streams") if result.returncode == 0 else None
     return streams[0] if streams else None
+
+
+def first_page(path):
+    """The PDF's first page as a PPM at 30 dots an inch; None while poppler
+    reads no page there."""
+    result = subprocess.run(["pdftoppm", "-r", "30", "-f", "1", "-l", "1", path],
+                            capture_output=True, timeout=PATIENCE_S)
+    return result.stdout if result.returncode == 0 and result.stdout else None
 
 
 def file_says(path):
@@ -561,16 +578,12 @@ class Exports:
         self.play = play
         self.print_file = play.path("printed.pdf")
 
-    def exports(self):
-        """The finished files of Exports: a picture is written under a
-        temporary name and renamed when whole."""
-        return {name for name in os.listdir(self.play.path("Exports"))
-                if not name.startswith(".") and not name.endswith(".tmp")}
-
     def export(self, kind, what, whole):
         """Exports through the dialog (kind: a spot, or None for the picture it
-        offers first) and waits until the one new file answers whole(path)."""
-        before = self.exports()
+        offers first) and waits until the one new file of the kind's name is
+        there and answers whole(path); its path."""
+        folder = self.play.path("Exports")
+        before = set(os.listdir(folder))
         self.play.program.click(EXPORT_BUTTON)
         screen_where("the export dialog", lambda shot: shows_green(shot, DIALOG_OK))
         if kind is not None:
@@ -578,19 +591,22 @@ class Exports:
             time.sleep(0.3)
         self.play.program.click(DIALOG_OK)
         self.play.program.move(790, 300)
+        listed = []
 
-        def written():
-            new = self.exports() - before
-            check(len(new) <= 1, f"the export wrote {sorted(new)}")
-            path = self.play.path("Exports", *new)
-            return path if new and whole(path) else None
-        return wait_until(what, written)
+        def exported():
+            listed[:] = sorted(set(os.listdir(folder)) - before)
+            named = [name for name in listed if EXPORTED_NAMES[kind].fullmatch(name)]
+            check(len(named) <= 1, f"the export wrote {named}")
+            return os.path.join(folder, named[0]) if named else None
+        try:
+            return file_written(what, folder, exported, whole)
+        except StepFailed as failure:
+            raise StepFailed(f"{failure}; new in Exports: {listed}") from None
 
     def step_bmp(self):
         """An 800 x 600 BMP, as the standard decoders read it."""
         path = self.export(None, "a BMP of 1,920,054 bytes",
                            lambda path: os.path.getsize(path) == BMP_SIZE)
-        check(path.lower().endswith(".bmp"), f"the picture is {path}")
         with open(path, "rb") as picture:
             check_bmp(path, picture.read())
         stream = probe(path)
@@ -600,7 +616,6 @@ class Exports:
     def step_jpeg(self):
         """An 800 x 600 JPEG photo of three components."""
         path = self.export(EXPORT_PHOTO, "a whole JPEG", jpeg_whole)
-        check(path.lower().endswith((".jpg", ".jpeg")), f"the photo is {path}")
         with open(path, "rb") as photo:
             frame = jpeg_frame(photo.read())
         check(frame == (800, 600, 3), f"the JPEG's frame is {frame}")
@@ -611,8 +626,9 @@ class Exports:
     def step_movie(self):
         """A movie of 100 frames at 10 a second, 320 x 240."""
         def whole(path):
-            # Decoding the growing file again and again would take the
-            # writer's time: it is read once it has rested a second.
+            # The movie takes its name once written; were it written in
+            # place, decoding the growing file again and again would take
+            # the writer's time: it is read once it has rested a second.
             if time.time() - os.path.getmtime(path) < 1.0:
                 return False
             stream = probe(path)
@@ -632,8 +648,10 @@ class Exports:
         time.sleep(0.3)
         self.play.program.click(DIALOG_OK)
         self.play.program.move(790, 300)
-        page = wait_until("the printed page", self.printed_page)
-        width, height, pixels = read_ppm(page)
+        # The page is written under a passing name and renamed when whole.
+        file_written("the printed page", self.play.home, lambda: self.print_file,
+                     lambda path: first_page(path) is not None)
+        width, height, pixels = read_ppm(first_page(self.print_file))
         samples = [tuple(pixels[i:i + 3]) for i in range(0, len(pixels) - 2, 3 * 7)]
         drawn = sum(not near(colour, WHITE, 30) for colour in samples) / len(samples)
         green = sum(g > r + 20 and g > b + 20 for r, g, b in samples) / len(samples)
@@ -643,13 +661,6 @@ class Exports:
                               timeout=PATIENCE_S)
         pages = re.search(r"^Pages:\s+(\d+)$", info.stdout, re.MULTILINE)
         check(pages is not None and pages.group(1) == "1", f"pdfinfo: {info.stdout}")
-
-    def printed_page(self):
-        if not os.path.exists(self.print_file):
-            return None
-        result = subprocess.run(["pdftoppm", "-r", "30", "-f", "1", "-l", "1", self.print_file],
-                                capture_output=True, timeout=PATIENCE_S)
-        return result.stdout if result.returncode == 0 and result.stdout else None
 
 
 def steps(play):

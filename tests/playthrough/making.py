@@ -7,7 +7,8 @@ import subprocess
 import time
 
 from xsupport import (PATIENCE_S, PRIMITIVE_BUTTON, REST, SELECT_BUTTON, Screenshot,
-                      StepFailed, changed_share, check, near, settled, wait_until)
+                      StepFailed, changed_share, check, near, settled, sketch_written_last,
+                      wait_until)
 
 # The palette's tools (layout spots, centre x, y in units).
 SELECT_TOOL, FREEHAND_TOOL, DRAW_TOOL = SELECT_BUTTON, (-14.1, 13.5), (-18.1, 11.0)
@@ -404,11 +405,7 @@ def check_record(record):
 
 def read_record(play):
     """The lines the program's reader prints for the sketch saved last."""
-    library = play.path("Library")
-    sketches = [os.path.join(folder, name) for folder, _, names in os.walk(library)
-                for name in names if name != "SketchbookIcon"]
-    check(sketches, "no sketch in the library")
-    newest = max(sketches, key=os.path.getmtime)
+    newest = sketch_written_last(play.home)
     reporter = os.path.join(play.program_folder, REPORTER)
     result = subprocess.run([reporter, newest, play.home], capture_output=True, text=True,
                             timeout=PATIENCE_S,

@@ -31,8 +31,8 @@ import robustness
 import screens
 from xsupport import (DATA_FILES, LOG_HEADING, LOG_NAME, PALETTE_SHARE, PALETTE_SPOTS,
                       PATIENCE_S, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON,
-                      Program, Screenshot, StepFailed, changed_share, check, screen_point,
-                      settled, signal_started, visible_windows, wait_until)
+                      Program, Screenshot, StepFailed, changed_share, check, reaped, screen_point,
+                      settled, signal_started, unless_gone, visible_windows, wait_until)
 
 
 class PlayThrough:
@@ -58,11 +58,10 @@ class PlayThrough:
         files_and_exports.check_first_library(self)
 
     def read_log_with_driver(self):
-        try:
+        def read():
             with open(self.path(LOG_NAME), encoding="latin-1") as log:
-                text = log.read()
-        except FileNotFoundError:
-            return None
+                return log.read()
+        text = unless_gone(self.home, read, "")
         return text if ("Direct3D" in text or "OpenGL" in text) else None
 
     def step_second_start(self):
@@ -225,7 +224,10 @@ def wait_for_part(part):
         part.wait(timeout=PART_GRACE_S)
     except subprocess.TimeoutExpired:
         signal_started(part, signal.SIGKILL, group=True)
-        part.wait()
+        try:
+            reaped(part, "the robustness part")
+        except StepFailed as failure:
+            print(f"the robustness part: FAILED: {failure}", flush=True)
     return 1
 
 

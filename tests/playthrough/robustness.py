@@ -15,10 +15,11 @@ import time
 
 import files_and_exports
 import making
-from xsupport import (CONFIG_FOLDER, LOG_NAME, PATIENCE_S, PRIMITIVE_BUTTON, QUIT_BUTTON, QUIT_YES,
-                      SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, ScreenReader, Screenshot,
-                      changed_share, check, screen_point, settled, signal_started, wait_until,
-                      visible_windows, window_titled)
+from xsupport import (CONFIG_FOLDER, LIBRARY_FOLDER, LOG_NAME, PATIENCE_S, PRIMITIVE_BUTTON,
+                      QUIT_BUTTON, QUIT_YES, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, ScreenReader,
+                      Screenshot, changed_share, check, file_written, library_sketches, reaped,
+                      screen_point, settled, signal_started, sketch_written_last, unless_gone,
+                      wait_until, visible_windows, window_titled)
 
 # Layout spots (centre x, y in units) of the preferences dialog, the question
 # before work is saved, and the notice's one button.
@@ -128,13 +129,14 @@ def steps(play):
             ("a logout's server stopped after its request", robust.step_logout_then_server_gone)]
 
 
+def file_bytes(path):
+    with open(path, "rb") as opened:
+        return opened.read()
+
+
 def read_bytes(path):
     """The file's bytes; empty while it does not exist."""
-    try:
-        with open(path, "rb") as opened:
-            return opened.read()
-    except FileNotFoundError:
-        return b""
+    return unless_gone(path, lambda: file_bytes(path), b"")
 
 
 def object_count(record):
@@ -277,7 +279,7 @@ def focus_taken():
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=PATIENCE_S)
     wait_until("the focus on the other window",
                lambda: subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
-                                      text=True).stdout.strip() == window)
+                                      text=True, timeout=PATIENCE_S).stdout.strip() == window)
     return dialog
 
 
@@ -302,7 +304,7 @@ def destroy_window(window):
 
 def window_id_titled(title):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                           capture_output=True, text=True).stdout.split()
+                           capture_output=True, text=True, timeout=PATIENCE_S).stdout.split()
     return found[0] if found else None
 
 
@@ -321,7 +323,7 @@ def own_display():
         number = told.readline().strip() if started else ""
     if not number:
         server.kill()
-        server.wait()
+        reaped(server, "the step's own X server")
     check(number, f"the step's own X server named no display within {PATIENCE_S:.0f} s")
     outer = os.environ.get("DISPLAY")
     os.environ["DISPLAY"] = f":{number}"
@@ -333,7 +335,7 @@ def own_display():
         else:
             os.environ["DISPLAY"] = outer
         server.kill()
-        server.wait()
+        reaped(server, "the step's own X server")
 
 
 @contextlib.contextmanager
@@ -349,7 +351,7 @@ def window_manager():
         yield
     finally:
         manager.kill()
-        manager.wait()
+        reaped(manager, "the window manager")
 
 
 def full_disk():
@@ -415,19 +417,15 @@ class Robustness:
     # The sketches on disk.
 
     def sketch_files(self):
-        library = self.play.path("Library")
-        return [os.path.join(library, book, name) for book in sorted(os.listdir(library))
-                if os.path.isdir(os.path.join(library, book))
-                for name in os.listdir(os.path.join(library, book))
-                if name != "SketchbookIcon" and not name.startswith(".")]
+        return library_sketches(self.play.home)
 
     def temporary_files(self):
-        library = self.play.path("Library")
+        library = self.play.path(LIBRARY_FOLDER)
         return [name for book in os.listdir(library) if os.path.isdir(os.path.join(library, book))
                 for name in os.listdir(os.path.join(library, book)) if name.startswith(".saving ")]
 
     def newest_sketch(self):
-        return max(self.sketch_files(), key=os.path.getmtime)
+        return sketch_written_last(self.play.home)
 
     def record(self, path):
         """The creation in a sketch file as text through the program's own readers;
@@ -594,7 +592,8 @@ class Robustness:
         self.play.keep(shot, "save-question")
         check(os.path.getmtime(saved) == written, "the program saved without asking")
         self.program.click(QUESTION_YES)
-        wait_until("the sketch saved", lambda: os.path.getmtime(saved) != written)
+        file_written("the sketch saved", self.play.home, lambda: saved,
+                     lambda path: os.path.getmtime(path) != written)
         self.program.move(*RESTING_POINTER)
         self.program.wait_for_quit_question()
         self.program.click(QUIT_YES)
@@ -625,7 +624,8 @@ class Robustness:
         self.program.click(PREFERENCES_AUTOSAVE)
         time.sleep(0.5)
         self.program.click(PREFERENCES_OK)
-        wait_until(what, lambda: stored(read_bytes(registry)))
+        file_written(what, self.play.home, lambda: registry,
+                     lambda path: stored(file_bytes(path)))
         self.program.move(*RESTING_POINTER)
         time.sleep(0.5)
 
@@ -660,12 +660,12 @@ class Robustness:
         """Until the save's temporary file shows or the sketch (whose file was
         written) is replaced, looked at often: a save takes a fraction of a
         second, less than the click takes on a fast machine."""
-        deadline = time.monotonic() + PATIENCE_S
-        while not any(name.startswith(".") for name in os.listdir(folder)):
-            check(time.monotonic() < deadline, f"no save within {PATIENCE_S:.0f} s")
-            if os.stat(sketch).st_ino != written:
-                return
-            time.sleep(0.002)
+        def begun():
+            temporary = [name for name in os.listdir(folder) if name.startswith(".")]
+            if temporary:
+                return os.path.join(folder, temporary[0])
+            return sketch if os.stat(sketch).st_ino != written else None
+        file_written("the save begun", folder, begun, pause=0.002)
 
     @staticmethod
     def lost_icon_book(sketch, whole):
@@ -856,7 +856,7 @@ class Robustness:
         finally:
             if dialog is not None:
                 dialog.kill()
-                dialog.wait()
+                reaped(dialog, "the other window's program")
         check(object_count(self.record(self.newest_sketch())) == before + 1,
               f"the requests with the window {what} lost the block")
 
@@ -975,7 +975,8 @@ class Robustness:
         elif moment == SERVER_STOPS[1]:
             self.wait_for_save(os.path.dirname(sketch), sketch, written)
         else:
-            wait_until("the sketch replaced", lambda: os.stat(sketch).st_ino != written)
+            file_written("the sketch replaced", os.path.dirname(sketch), lambda: sketch,
+                         lambda path: os.stat(path).st_ino != written)
 
     def error_box_at_start(self, picture):
         """A start that ends with the error box: the box is answered, the

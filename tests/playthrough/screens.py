@@ -15,8 +15,8 @@ import files_and_exports
 import making
 from files_and_exports import DIALOG_OK, EXPORT_BUTTON, PRINT_BUTTON, SCREEN
 from xsupport import (OPTIONS_OWN_CHANGE, OPTIONS_PANEL, OTHER_OPTIONS_SHARE, PATIENCE_S,
-                      QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed, changed_share, settled,
-                      shows_green, wait_until)
+                      QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed, changed_share, reaped,
+                      settled, shows_green, wait_until)
 # The tools and the names of their panels' pictures; the primitive tool
 # comes last, so that the play-through goes on with it.
 TOOLS = [("options-select", making.SELECT_TOOL), ("options-freehand", making.FREEHAND_TOOL),
@@ -281,7 +281,7 @@ class Screens:
                 before, Screenshot(), COVER_AREA) > AGAIN_SHARE)
         finally:
             cover.terminate()
-            cover.wait()
+            reaped(cover, "the other window's program")
         self.shows_again("the meadow uncovered", before, COVER_AREA)
         self.program.geometry()
         window = self.program.window

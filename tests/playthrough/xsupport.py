@@ -50,6 +50,8 @@ PALETTE_SHARE = 0.4
 CONFIG_FOLDER = "config"
 LOG_NAME = "Vantry's Plorvia 3D.log"
 LOG_HEADING = "Vantry's Plorvia 3D Log File"
+# The Library's folder, and the index file in each of its books.
+LIBRARY_FOLDER, BOOK_INDEX = "Library", "SketchbookIcon"
 DATA_FILES = ["vpl3d.MMA", "vpl3d.MMF", "vpl3d.MMM", "vpl3d.MMP", "vpl3d.MMX", "Hd.mms"]
 
 
@@ -86,8 +88,9 @@ def signal_started(process, number, group=False):
         pass  # the whole group ended
 
 
-def wait_until(what, predicate, seconds=PATIENCE_S):
-    """Polls until predicate() answers something true; the answer is returned."""
+def wait_until(what, predicate, seconds=PATIENCE_S, pause=0.1):
+    """Polls until predicate() answers something true, every pause seconds;
+    the answer is returned."""
     deadline = time.monotonic() + seconds
     while True:
         answer = predicate()
@@ -95,7 +98,71 @@ def wait_until(what, predicate, seconds=PATIENCE_S):
             return answer
         if time.monotonic() > deadline:
             raise StepFailed(f"{what}: not within {seconds:.0f} s")
-        time.sleep(0.1)
+        time.sleep(pause)
+
+
+def within(path, folder):
+    """Whether the path is the folder or lies inside it."""
+    path, folder = os.path.abspath(path), os.path.abspath(folder)
+    return os.path.commonpath([path, folder]) == folder
+
+
+def unless_gone(folder, read, gone=None):
+    """read()'s answer, or gone when a file or folder inside the folder that
+    it listed or read was not there. The program writes files under
+    passing names and renames or removes them, and replaces a file by
+    renaming another over it: what a listing showed may go before it is
+    read. Anything else missing (a tool, a file elsewhere) stays an error."""
+    try:
+        return read()
+    except FileNotFoundError as missing:
+        if missing.filename is None or not within(os.fsdecode(missing.filename), folder):
+            raise
+        return gone
+
+
+def file_written(what, folder, find, whole=lambda path: True, seconds=PATIENCE_S, pause=0.1):
+    """Waits until the file the program writes in the folder is there and
+    whole, and answers its path: find() lists the folder and names the
+    file's path (None while it names none), whole(path) reads what is there.
+    A file that goes between the listing and the read is not yet written,
+    nor is one in a folder not yet made: the folder is listed again."""
+    def written():
+        def look():
+            path = find()
+            return path if path is not None and whole(path) else None
+        return unless_gone(folder, look)
+    return wait_until(what, written, seconds, pause)
+
+
+def library_sketches(home):
+    """The sketch files of the program's Library, each book's index and a
+    save's temporary file (hidden) left out."""
+    library = os.path.join(home, LIBRARY_FOLDER)
+    return [os.path.join(library, book, name) for book in sorted(os.listdir(library))
+            if os.path.isdir(os.path.join(library, book))
+            for name in os.listdir(os.path.join(library, book))
+            if name != BOOK_INDEX and not name.startswith(".")]
+
+
+def sketch_written_last(home):
+    """The sketch file written last, from a listing of the Library whose
+    files were all there when their times were read."""
+    return file_written("the sketch written last", os.path.join(home, LIBRARY_FOLDER),
+                        lambda: max(library_sketches(home), key=os.path.getmtime, default=None))
+
+
+# How long a process this play ended, or asked to end, is given to be reaped.
+REAP_PATIENCE_S = 30.0
+
+
+def reaped(process, what, seconds=REAP_PATIENCE_S):
+    """The status of a process this play started, once it has ended; one that
+    outlives the bound fails by name instead of holding the run."""
+    try:
+        return process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        raise StepFailed(f"{what}: still running {seconds:.0f} s after its end") from None
 
 
 def settled(what, area, own_change=0.0):
@@ -458,7 +525,7 @@ class Program:
         shown by a forked child, which would outlive the program holding its
         single-instance lock."""
         signal_started(self.process, signal.SIGKILL, group=True)
-        self.process.wait(10)
+        reaped(self.process, "the killed program")
 
     def add_environment(self, name, value):
         """Gives the program one more environment variable from its next start on."""
