@@ -34,6 +34,7 @@ End gEnd = End::kOpen;           // guarded by gEndMutex
 std::optional<int> gSaidStatus;  // guarded by gEndMutex
 std::atomic<bool> gRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+thread_local bool tEnding = false;
 
 [[noreturn]] void WaitForTheForcedEnd() {
   for (;;) pause();
@@ -53,6 +54,7 @@ void TakeTheForcedEnd() {
     _exit(*gSaidStatus);
   }
   gEnd = End::kForced;
+  tEnding = true;
 }
 
 // What the end's word adds about the work: that it is on disk, whether
@@ -86,6 +88,8 @@ void EndWithoutTheDisplay(const std::string& text) { EndSaving(text, gRequested.
 void EndTheStuckProgram(const std::string& text) { EndSaving(text, false); }
 
 void NoteTheRequestToEnd() { gRequested.store(true); }
+
+bool ThisThreadEndsTheRun() { return tEnding; }
 
 void SaveWithoutTheDisplay(UnsavedWork (*save)(std::string&)) { gSave = save; }
 

@@ -29,5 +29,8 @@ namespace vpl::platform {
 // A request to end arrived (a signal, or the platform's own). Safe in a
 // signal handler.
 void NoteTheRequestToEnd();
+// Whether this thread took the forced end, and saves or says it now. Safe
+// in a signal handler.
+bool ThisThreadEndsTheRun();
 
 }  // namespace vpl::platform

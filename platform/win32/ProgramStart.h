@@ -5,6 +5,8 @@
 // 1. the platform's X error handlers are installed, before anything opens
 //    an X connection, so that no later swap of handlers can lose an error
 //    and no error or broken connection ends the process at Xlib's word;
+//    nor does a signal a broken connection raises in a library
+//    (LostDisplaySignals.h);
 // 2. the display is opened, within a few seconds however it answers: a
 //    display that never answers or refuses us and says why ends the start
 //    (it is asked first over a socket of our own, on a thread that touches

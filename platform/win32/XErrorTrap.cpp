@@ -1,7 +1,7 @@
 #include "platform/win32/XErrorTrap.h"
 
-#include "platform/win32/ForcedEnd.h"
 #include "platform/win32/ForkedChildren.h"
+#include "platform/win32/LostDisplaySignals.h"
 #include "platform/win32/ProgramReport.h"
 #include "platform/win32/XErrorText.h"
 
@@ -74,10 +74,7 @@ int OnXError(Display* display, XErrorEvent* error) {
 // The connection broke (its server died or was killed): nothing more can
 // be asked of the display, and Xlib ends the process once this returns.
 // The child's work is kept first, and the end said.
-int EndWithTheLostConnection(Display* display) {
-  EndWithoutTheDisplay(std::string("The display \"") + DisplayString(display) +
-                       "\" was lost: its server went away");
-}
+int EndWithTheLostConnection(Display* display) { EndWithTheLostDisplay(display); }
 
 // Waits until the server has answered every request made so far, unless it
 // has already: each wait is a round trip that puts the thread to sleep, and

@@ -4,6 +4,7 @@
 #include "platform/opengl/OpenGLLibrary.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/ForcedEnd.h"
+#include "platform/win32/LostDisplaySignals.h"
 #include "platform/win32/ProgramStart.h"
 #include "platform/win32/TestSwitches.h"
 #include "platform/win32/Watchdog.h"
@@ -103,9 +104,11 @@ bool OnlyThroughX() {
 }
 
 // VPL3D_START_STEPS=<folder>: at each step of the start on the display
-// ("probed": the probe has its answer; "opened": SDL has its connection),
-// the start makes the step's file there and waits until it is gone, so
-// that a test can stop the server at that very step.
+// ("probed": the probe has its answer; "opened": SDL has its connection;
+// "met": the connection is known, the GL library not loaded yet;
+// "loaded": the GL library is loaded), the start makes the step's file
+// there and waits until it is gone, so that a test can stop the server at
+// that very step.
 void StepForTest(const char* step) {
   const char* folder = ReadTestSwitch(TestSwitch::kStartSteps);
   if (folder == nullptr || folder[0] == '\0') return;
@@ -233,7 +236,10 @@ void MeetTheConnection() {
 }
 
 void LoadGLForTheConnection() {
-  if (DesktopXDisplay() != nullptr) OpenOpenGLLibrary();
+  if (DesktopXDisplay() == nullptr) return;
+  StepForTest("met");
+  OpenOpenGLLibrary();
+  StepForTest("loaded");
 }
 
 // A server that answers the probe and then stops (in the moment before
@@ -267,6 +273,7 @@ auto WithinPatience(Step step) {
 
 bool OpenDesktopDisplay() {
   InstallXErrorHandler();
+  CatchSignalsOfALostDisplay();
   if (!WithinPatience(OpenVideoAndMeetTheConnection)) return false;
   WithinPatience(LoadGLForTheConnection);
   return true;

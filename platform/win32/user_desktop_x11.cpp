@@ -5,6 +5,7 @@
 
 #include "platform/win32/Desktop.h"
 
+#include "platform/win32/LostDisplaySignals.h"
 #include "platform/win32/XErrorTrap.h"
 
 #include <SDL.h>
@@ -39,6 +40,7 @@ void RememberDesktopXDisplay(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
     gDisplay.store(info.info.x11.display);
+    WatchDisplayForLoss(info.info.x11.display);
     WatchRootWindow(info.info.x11.display);
   }
 }

@@ -176,11 +176,11 @@ bool NamesADevice(const std::string& log) {
          log.substr(log.size() - 2) == "\r\n";
 }
 
-// Waits, on the changes the program makes in its folder, until the test
+// Waits, on the changes the program makes in the folder, until the test
 // holds or the program ended; true when it held, if only at the end.
-bool WaitUntil(const ProgramFolder& folder, pid_t program, const std::function<bool()>& test) {
+bool WaitUntilIn(const fs::path& watched, pid_t program, const std::function<bool()>& test) {
   const int changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  inotify_add_watch(changes, folder.Dir().c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE);
+  inotify_add_watch(changes, watched.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE);
   const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
   bool held = test();
   while (!held && std::chrono::steady_clock::now() < deadline && vpl::test::ChildRuns(program)) {
@@ -194,6 +194,11 @@ bool WaitUntil(const ProgramFolder& folder, pid_t program, const std::function<b
   }
   close(changes);
   return held || test();
+}
+
+// The same on the changes in the program's own folder.
+bool WaitUntil(const ProgramFolder& folder, pid_t program, const std::function<bool()>& test) {
+  return WaitUntilIn(folder.Dir(), program, test);
 }
 
 fs::path ExportsOf(const ProgramFolder& folder) { return folder.Dir() / "Exports"; }
@@ -976,9 +981,9 @@ std::vector<fs::path> LongFolders() {
   return folders;
 }
 
-// A copy of the program started by the ordinary user in a long folder,
-// and where it should keep the user folders.
-struct LongFolderRun {
+// A copy of the program the ordinary user starts from a folder of the
+// name, and where it should keep the user folders.
+struct OrdinaryUserRun {
   std::unique_ptr<ProgramFolder> folder;
   fs::path name;
   bool readOnly;
@@ -987,8 +992,8 @@ struct LongFolderRun {
   fs::path Data() const { return folder->Path() / "data" / name; }
   fs::path Config() const { return folder->Path() / "config" / name; }
   fs::path Base() const { return readOnly ? Data() / "vpl3d" : folder->Dir(); }
-  // Starts the copy, its data and settings folders of the long name too,
-  // with its standard error in the file given.
+  // Starts the copy, its data and settings folders of the name too, with
+  // its standard error in the file given.
   pid_t Spawn(const fs::path& errors) const {
     const ScopedVariable dataHome("XDG_DATA_HOME", Data().c_str());
     const ScopedVariable configHome("XDG_CONFIG_HOME", Config().c_str());
@@ -997,14 +1002,20 @@ struct LongFolderRun {
 };
 
 // Writable, the copy keeps its folders beside itself; read-only, in the
-// data folder.
-LongFolderRun StartInLongFolder(const fs::path& name, bool readOnly) {
-  LongFolderRun run{std::make_unique<ProgramFolder>(readOnly ? "longread" : "longwrite", name),
-                    name, readOnly, -1};
+// data folder. The folders named are made for the ordinary user too.
+OrdinaryUserRun ArrangeForOrdinaryUser(const char* what, const fs::path& name, bool readOnly,
+                                       const std::vector<fs::path>& folders = {}) {
+  OrdinaryUserRun run{std::make_unique<ProgramFolder>(what, name), name, readOnly, -1};
   fs::create_directories(run.Data());
   fs::create_directories(run.Config());
+  for (const fs::path& folder : folders) fs::create_directories(run.folder->Path() / folder);
   run.folder->HandToOrdinaryUser();
   if (readOnly) vpl::test::MakeRootsWithMode(run.folder->Dir(), 0755);
+  return run;
+}
+
+OrdinaryUserRun StartInLongFolder(const fs::path& name, bool readOnly) {
+  OrdinaryUserRun run = ArrangeForOrdinaryUser(readOnly ? "longread" : "longwrite", name, readOnly);
   run.program = run.Spawn(run.folder->ErrorOutput());
   return run;
 }
@@ -1019,8 +1030,8 @@ TEST(VPL3DProgramTest, ALongFolderOfAnyScriptHoldsTheProgramAndItsData) {
   setenv("VPL3D_TEST", "1", 1);
   for (const fs::path& name : LongFolders()) {
     // The two side by side, each in its folder, since each waits for the intro.
-    LongFolderRun runs[] = {StartInLongFolder(name, false), StartInLongFolder(name, true)};
-    for (LongFolderRun& run : runs) {
+    OrdinaryUserRun runs[] = {StartInLongFolder(name, false), StartInLongFolder(name, true)};
+    for (OrdinaryUserRun& run : runs) {
       SCOPED_TRACE(run.Base());
       ASSERT_GT(run.program, 0);
       const fs::path log = run.Base() / kLogName;
@@ -1796,8 +1807,9 @@ class OwnDisplay {
   explicit OwnDisplay(const std::vector<std::string>& arguments)
       : mServer(arguments), mDisplay("DISPLAY", mServer.Name().c_str()) {}
   shell_test::XServerProcess& Server() { return mServer; }
+  std::string Name() const { return mServer.Name(); }
   std::string Failure(const char* why) const {
-    return "Cannot open the display \"" + mServer.Name() + "\": " + why;
+    return "Cannot open the display \"" + Name() + "\": " + why;
   }
 
  private:
@@ -1846,17 +1858,31 @@ TEST(VPL3DProgramTest, TheRunScriptSaysADisplayNeverAnswersOnXDisplay) {
 constexpr char kNoSketchOpenYet[] = "; no sketch was open yet";
 
 // Whether standard error and the log each hold the line once it ended.
-void ExpectTheLineSaid(const ProgramFolder& folder, const std::string& line) {
-  EXPECT_NE(ReadFile(folder.ErrorOutput()).find(line + "\n"), std::string::npos)
-      << ReadFile(folder.ErrorOutput());
-  EXPECT_NE(LogOf(folder).find(line + "\r\n"), std::string::npos) << LogOf(folder);
+void ExpectTheLineSaid(const fs::path& errors, const fs::path& log, const std::string& line) {
+  EXPECT_NE(ReadFile(errors).find(line + "\n"), std::string::npos) << ReadFile(errors);
+  EXPECT_NE(ReadFile(log).find(line + "\r\n"), std::string::npos) << ReadFile(log);
 }
 
-// Waits until the start, held at its step on the display, stands there.
-bool ReachStep(const ProgramFolder& folder, pid_t program, const std::string& step) {
-  return WaitUntil(folder, program, [&] {
-    if (step != "probed") fs::remove(folder.Dir() / "probed");
-    return fs::exists(folder.Dir() / step);
+void ExpectTheLineSaid(const ProgramFolder& folder, const std::string& line) {
+  ExpectTheLineSaid(folder.ErrorOutput(), folder.Dir() / kLogName, line);
+}
+
+// The steps of the start on the display, in their order.
+constexpr const char* kStartSteps[] = {"probed", "opened", "met", "loaded"};
+
+// Lets the start on from every step it stands at but the one given.
+void LetGoBut(const fs::path& steps, const std::string& held) {
+  for (const char* step : kStartSteps) {
+    if (step != held) fs::remove(steps / step);
+  }
+}
+
+// Waits until the start, held at each step on the display, stands at the
+// one given.
+bool ReachStep(const fs::path& steps, pid_t program, const std::string& step) {
+  return WaitUntilIn(steps, program, [&] {
+    LetGoBut(steps, step);
+    return fs::exists(steps / step);
   });
 }
 
@@ -1892,7 +1918,7 @@ TEST(VPL3DProgramTest, AServerThatStopsDuringTheStartEndsItWithItsNameOnXDisplay
     const ScopedVariable steps("VPL3D_START_STEPS", folder.Dir().c_str());
     const pid_t program = Spawn(folder, {});
     ASSERT_GT(program, 0);
-    const bool reached = ReachStep(folder, program, c.step);
+    const bool reached = ReachStep(folder.Dir(), program, c.step);
     if (stops) {
       display.Server().Pause();
       fs::remove(folder.Dir() / c.step);
@@ -1907,6 +1933,131 @@ TEST(VPL3DProgramTest, AServerThatStopsDuringTheStartEndsItWithItsNameOnXDisplay
     ExpectTheLineSaid(folder, line + kNoSketchOpenYet);
     EXPECT_FALSE(fs::exists(folder.Dir() / "Library"));
     display.Server().Resume();
+  }
+}
+
+// Where the ordinary user's program keeps its folders: a copy of its own
+// beside itself, an install it may not write in its data folder.
+struct UserPathCase {
+  const char* name;
+  bool readOnly;
+};
+
+constexpr UserPathCase kUserPaths[] = {{"a copy of its own", false}, {"installed read-only", true}};
+
+// The ordinary user's program started on a server of the test's own that
+// the test kills, its start held at each step on the display.
+class StartOnADyingServer {
+ public:
+  StartOnADyingServer(const char* what, bool readOnly)
+      : mDisplay({}), mRun(ArrangeForOrdinaryUser(what, "program", readOnly, {kSteps})) {
+    const ScopedVariable steps("VPL3D_START_STEPS", Steps().c_str());
+    if (mDisplay.Server().IsUp()) mRun.program = mRun.Spawn(mRun.folder->ErrorOutput());
+  }
+
+  pid_t Program() const { return mRun.program; }
+  bool Reach(const std::string& step) { return ReachStep(Steps(), mRun.program, step); }
+  // Lets the start on from the step it stands at, and from each later one.
+  void LetGo() { LetGoBut(Steps(), ""); }
+  void KillTheServer() { mDisplay.Server().Kill(); }
+  // The program's exit code, once it ended (-1 when it did not end by
+  // itself, a signal too), let on from each step.
+  int LetGoUntilTheEnd() {
+    WaitUntilIn(Steps(), mRun.program, [this] {
+      LetGo();
+      return false;
+    });
+    return WaitForExit(mRun.program);
+  }
+  std::string Failure(const char* why) const { return mDisplay.Failure(why); }
+  std::string LostLine() const {
+    return "The display \"" + mDisplay.Name() + "\" was lost: its server went away";
+  }
+  // Whether standard error and the log each hold the line, or a line that
+  // begins so.
+  void ExpectItsLine(const std::string& line) const {
+    const std::string errors = ReadFile(mRun.folder->ErrorOutput());
+    const std::string log = ReadFile(mRun.Base() / kLogName);
+    EXPECT_NE(errors.find(line), std::string::npos) << errors;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+  }
+
+ private:
+  static constexpr char kSteps[] = "steps";
+
+  fs::path Steps() const { return mRun.folder->Path() / kSteps; }
+
+  OwnDisplay mDisplay;
+  OrdinaryUserRun mRun;
+};
+
+// A server that dies while the start meets it, the start held there:
+// before SDL's video opens it (the display is then not there to open),
+// before the GL library loads, and once it loaded. Wherever the ordinary
+// user's program keeps its folders, the start ends with status 1 and its
+// line on standard error and in the log, never by a signal (a write to
+// the connection gone, or the GL library's fault on it).
+TEST(VPL3DProgramTest, AServerThatDiesAtAStepOfTheStartEndsItWithItsLineOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  for (const UserPathCase& path : kUserPaths) {
+    for (const std::string step : {"probed", "met", "loaded"}) {
+      SCOPED_TRACE(std::string(path.name) + ", held at " + step);
+      StartOnADyingServer start("died", path.readOnly);
+      ASSERT_GT(start.Program(), 0);
+      const bool reached = start.Reach(step);
+      start.KillTheServer();
+      EXPECT_TRUE(reached);
+      EXPECT_EQ(start.LetGoUntilTheEnd(), kProgramFailed);
+      // Once the library is loaded, the start opens the Library and its
+      // sketch before it asks the display again.
+      const std::map<std::string, std::string> lines = {
+          {"probed", start.Failure("no display server answers there")},
+          {"met", start.LostLine() + kNoSketchOpenYet},
+          {"loaded", start.LostLine() + "; the work was saved"}};
+      start.ExpectItsLine(lines.at(step));
+    }
+  }
+}
+
+// Moments spread over the GL library's load, the part of the start where
+// the library speaks to the server on its own, and a server that dies at
+// any of them: the start ends with status 1 and its line, wherever the
+// ordinary user's program keeps its folders. The load is timed on this
+// machine first, held at its steps; the time waited before each kill is
+// the moment itself, not a wait for a state, and any moment must give the
+// same end.
+constexpr int kMomentsInTheLoad = 2;
+
+std::chrono::steady_clock::duration TimeToLoadGL(const UserPathCase& path) {
+  StartOnADyingServer start("loading", path.readOnly);
+  if (start.Program() <= 0 || !start.Reach("met")) return {};
+  const auto from = std::chrono::steady_clock::now();
+  const bool loaded = start.Reach("loaded");
+  const auto took = std::chrono::steady_clock::now() - from;
+  start.KillTheServer();
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(start.LetGoUntilTheEnd(), kProgramFailed);
+  start.ExpectItsLine(start.LostLine() + "; the work was saved");
+  return took;
+}
+
+TEST(VPL3DProgramTest, AServerThatDiesAtAnyMomentOfTheGLLoadEndsTheStartWithItsLineOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  const auto load = TimeToLoadGL(kUserPaths[0]);
+  for (const UserPathCase& path : kUserPaths) {
+    for (int moment = 1; moment <= kMomentsInTheLoad; ++moment) {
+      SCOPED_TRACE(std::string(path.name) + ", moment " + std::to_string(moment));
+      StartOnADyingServer start("dying", path.readOnly);
+      ASSERT_GT(start.Program(), 0);
+      ASSERT_TRUE(start.Reach("met"));
+      start.LetGo();
+      std::this_thread::sleep_for(load * moment / (kMomentsInTheLoad + 1));
+      start.KillTheServer();
+      EXPECT_EQ(start.LetGoUntilTheEnd(), kProgramFailed);
+      start.ExpectItsLine(start.LostLine() + "; ");
+    }
   }
 }
 

@@ -67,6 +67,10 @@ void XServerProcess::Pause() { vpl::test::SignalChild(mServer, SIGSTOP); }
 
 void XServerProcess::Resume() { vpl::test::SignalChild(mServer, SIGCONT); }
 
-void XServerProcess::Kill() { vpl::test::SignalChild(mServer, SIGKILL); }
+// Reaped, the server has closed its socket and every connection: on a busy
+// machine a killed process may take its time to end, and serve meanwhile.
+void XServerProcess::Kill() {
+  if (mServer > 0 && vpl::test::EndChild(mServer) >= 0) mServer = -1;
+}
 
 }  // namespace shell_test

@@ -26,7 +26,8 @@ class XServerProcess {
   // The server keeps its connections but answers nothing until Resume.
   void Pause();
   void Resume();
-  // The server dies at once, as a crashed one does.
+  // The server dies at once, as a crashed one does, and is gone when this
+  // returns.
   void Kill();
 
  private:
