@@ -6,10 +6,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 extern char** environ;
 
@@ -31,6 +34,30 @@ std::string ReadNumber(int from) {
     number += c;
   }
   return c == '\n' ? number : std::string();
+}
+
+// Where a server of the machine listens for the display: its socket's file,
+// and the abstract address beside it, which a new server binds first.
+std::string SocketPath(const std::string& name) { return "/tmp/.X11-unix/X" + name.substr(1); }
+
+// A server that starts picks the first number whose addresses it can bind:
+// a number given up by a server that died would be taken by the next one
+// started on the machine (another run's, beside this one), and a program
+// still trying the display would reach that server instead of none. The
+// test binds the abstract address itself, and listens on nothing there.
+int HoldAddress(const std::string& name) {
+  const std::string path = SocketPath(name);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() + 1 >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path + 1, path.data(), path.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+  const int held = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (held >= 0 && bind(held, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+    return held;
+  }
+  if (held >= 0) close(held);
+  return -1;
 }
 
 }  // namespace
@@ -59,8 +86,11 @@ XServerProcess::XServerProcess(const std::vector<std::string>& arguments) {
   if (!number.empty()) mName = ":" + number;
 }
 
+// The killed server's socket file goes while its number is still held.
 XServerProcess::~XServerProcess() {
-  if (mServer > 0) vpl::test::EndChild(mServer);
+  Kill();
+  if (IsUp()) unlink(SocketPath(mName).c_str());
+  if (mHeld >= 0) close(mHeld);
 }
 
 void XServerProcess::Pause() { vpl::test::SignalChild(mServer, SIGSTOP); }
@@ -70,7 +100,9 @@ void XServerProcess::Resume() { vpl::test::SignalChild(mServer, SIGCONT); }
 // Reaped, the server has closed its socket and every connection: on a busy
 // machine a killed process may take its time to end, and serve meanwhile.
 void XServerProcess::Kill() {
-  if (mServer > 0 && vpl::test::EndChild(mServer) >= 0) mServer = -1;
+  if (mServer <= 0 || vpl::test::EndChild(mServer) < 0) return;
+  mServer = -1;
+  if (IsUp()) mHeld = HoldAddress(mName);
 }
 
 }  // namespace shell_test

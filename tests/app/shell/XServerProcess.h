@@ -1,7 +1,8 @@
 #pragma once
 // An X server of a test's own (Xvfb), for what the test's shared display
 // cannot be made to do: be stopped, die, serve no GL or let no one in. It
-// picks a free display number itself and is ended with the test.
+// picks a free display number itself and is ended with the test; once it
+// died, the number stays the test's until then.
 
 #include <sys/types.h>
 
@@ -32,6 +33,8 @@ class XServerProcess {
 
  private:
   pid_t mServer = -1;
+  // The dead server's address, held so that no other server takes it.
+  int mHeld = -1;
   std::string mName;
 };
 
