@@ -5,8 +5,8 @@
 // the width, and where those are still more than the screen holds, the
 // widest part no line holds (a path: a word, or what stands between
 // quotes) gives up characters from its middle for "...", keeping its
-// start and its last name whole. Where even that is too tall (a text of many lines), lines
-// from the middle of the text give way to one "...".
+// start and its last name whole. Where even that is too tall (a text of
+// many lines), lines from the middle of the text give way to one "...".
 
 #include "platform/win32/BoxTextWrap.h"
 

@@ -58,9 +58,9 @@
 #include <vector>
 
 // Last: Xlib's macros (None, Status) would rename what the others declare.
+#include "tests/support/XWindowWatch.h"
+
 #include <X11/Xauth.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -1348,119 +1348,15 @@ TEST(VPL3DProgramTest, TheRunScriptSaysFirstThatNoDisplayCanBeOpened) {
   }
 }
 
-// The X server's view of the program: its top-level windows as they map.
-class XWatch {
+// The X server's view of the program, its windows and the pixels of its
+// window, which covers the screen of the program's size.
+class XWatch : public vpl::test::XWindowWatch {
  public:
-  // The display named, or the test's own (DISPLAY) when none is.
-  // Watching from the moment it is made: the selection reaches the server
-  // before anything the test starts next.
-  explicit XWatch(const char* name = nullptr) : mDisplay(XOpenDisplay(name)) {
-    if (mDisplay == nullptr) return;
-    XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
-    XSync(mDisplay, False);
-  }
-  ~XWatch() {
-    if (mDisplay != nullptr) XCloseDisplay(mDisplay);
-  }
-  XWatch(const XWatch&) = delete;
-  XWatch& operator=(const XWatch&) = delete;
+  using XWindowWatch::XWindowWatch;
 
-  bool IsOpen() const { return mDisplay != nullptr; }
-
-  // The first window mapped with the title; 0 when none came in time.
-  Window WaitForWindow(const char* title) {
-    return WaitFor([this, title](const XEvent& event) {
-      return event.type == MapNotify && HasTitle(event.xmap.window, title) ? event.xmap.window : 0;
-    });
-  }
-
-  // Whether any window was mapped since the watch began, as far as the
-  // server has told by now.
-  bool SawAMap() {
-    XSync(mDisplay, False);
-    while (XPending(mDisplay) > 0) {
-      XEvent event;
-      XNextEvent(mDisplay, &event);
-      if (event.type == MapNotify) return true;
-    }
-    return false;
-  }
-
-  // True when the window is destroyed in time.
-  bool WaitUntilGone(Window window) {
-    const auto destroyed = [window](const XEvent& event) -> Window {
-      return event.type == DestroyNotify && event.xdestroywindow.window == window ? window : 0;
-    };
-    return WaitFor(destroyed) != 0;
-  }
-
-  void Size(Window window, int& width, int& height) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(mDisplay, window, &attributes);
-    width = attributes.width;
-    height = attributes.height;
-  }
-
-  // The screen's pixels as 0xRRGGBB, row by row; empty when it cannot be
-  // read. The program's window covers the screen of the program's size,
-  // and the program may replace it by another as it starts.
-  std::vector<uint32_t> Capture() {
-    XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), 0, 0, kWindowWidth,
-                              kWindowHeight, AllPlanes, ZPixmap);
-    if (image == nullptr) return {};
-    std::vector<uint32_t> pixels;
-    pixels.reserve(static_cast<size_t>(kWindowWidth) * kWindowHeight);
-    for (int y = 0; y < kWindowHeight; ++y) {
-      for (int x = 0; x < kWindowWidth; ++x) {
-        pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
-      }
-    }
-    XDestroyImage(image);
-    return pixels;
-  }
-
-  // What a window manager sends when the user closes the window.
-  void Close(Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(mDisplay, window, False, NoEventMask, &event);
-    XFlush(mDisplay);
-  }
-
- private:
-  // The first window an event is matched to; 0 when none came in time.
-  Window WaitFor(const std::function<Window(const XEvent&)>& match) {
-    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (XPending(mDisplay) == 0) {
-        pollfd connection{ConnectionNumber(mDisplay), POLLIN, 0};
-        poll(&connection, 1, 1000);
-        continue;
-      }
-      XEvent event;
-      XNextEvent(mDisplay, &event);
-      if (const Window window = match(event)) return window;
-    }
-    return 0;
-  }
-
-  // The title's bytes, whatever encoding the window names for them (SDL's
-  // message box names its own "UTF-8", which XFetchName does not read).
-  bool HasTitle(Window window, const char* title) {
-    XTextProperty name{};
-    if (XGetWMName(mDisplay, window, &name) == 0 || name.value == nullptr) return false;
-    const bool same = name.format == 8 &&
-                      std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
-    XFree(name.value);
-    return same;
-  }
-
-  Display* mDisplay;
+  Window WaitForWindow(const char* title) { return WaitForMap(title, kGenerousWait); }
+  bool WaitUntilGone(Window window) { return XWindowWatch::WaitUntilGone(window, kGenerousWait); }
+  std::vector<uint32_t> Capture() { return Pixels(XRectangle{0, 0, kWindowWidth, kWindowHeight}); }
 };
 
 // A rectangle of the window, in its pixels.
@@ -1676,11 +1572,10 @@ TEST(VPL3DProgramTest, RunsInItsWindowAndEndsWhenClosedOnXDisplay) {
     ASSERT_GT(program, 0);
     const Window window = x.WaitForWindow("VPL3D");
     ASSERT_NE(window, 0u) << ReadFile(folder.ErrorOutput());
-    int width = 0;
-    int height = 0;
-    x.Size(window, width, height);
-    EXPECT_EQ(width, kWindowWidth);
-    EXPECT_EQ(height, kWindowHeight);
+    const std::optional<XRectangle> area = x.AreaOf(window);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->width, kWindowWidth);
+    EXPECT_EQ(area->height, kWindowHeight);
     x.Close(window);
     EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
     for (const char* name : {"Library", "Textures", "Exports"}) {

@@ -43,13 +43,13 @@ constexpr char kSketch[] = "Sketch 1";
 // The sketch a session's own save could not store, as the program names
 // it, and as the host does; a save with no sketch to store into names none.
 constexpr char kNotedSketch[] = "C:\\Library\\Sketchbook 1\\Sketch 1";
-constexpr char kNoSketch[] = "";
+constexpr char kNoSketchPath[] = "";
 constexpr char kNotedHostPath[] = "/Library/Sketchbook 1/Sketch 1";
 const std::vector<uint8_t> kSaved = {1, 2};
 const std::vector<uint8_t> kChanged = {1, 2, 3};
 // The pattern the sketch's thumbnail holds, as the run saved it last.
 constexpr uint8_t kHeldPattern = 1;
-constexpr char kDisplayLost[] = "The display \":1\" was lost: its server went away";
+constexpr char kDisplayLostWord[] = "The display \":1\" was lost: its server went away";
 constexpr int kOnDisk = 0;
 constexpr int kFailed = 1;
 
@@ -72,7 +72,7 @@ const EndCase kCases[] = {
      Lost::kTheHeldSketch},
     {"nothing held after the session's save failed", Held::kNothing, kNotedSketch,
      Lost::kTheNotedSketch},
-    {"nothing held after the session's save had no sketch", Held::kNothing, kNoSketch,
+    {"nothing held after the session's save had no sketch", Held::kNothing, kNoSketchPath,
      Lost::kNoSketch},
     {"nothing held", Held::kNothing, nullptr, Lost::kNone},
     {"nothing held before the Library opened", Held::kNoLibraryYet, nullptr, Lost::kNone},
@@ -113,7 +113,7 @@ class VPLWorkAtTheEndTest : public ::testing::Test {
       case Lost::kTheNotedSketch:
         return kNotedHostPath;
       case Lost::kNoSketch:
-        return kNoSketch;
+        return kNoSketchPath;
       default:
         return std::nullopt;
     }
@@ -161,7 +161,9 @@ TEST_F(VPLWorkAtTheEndTest, ASessionsEndWritesTheCopyHeldWhenNoSaveOfTheRunStore
     SCOPED_TRACE(c.name);
     Prepare(c);
     EXPECT_EQ(VPLWorkAtTheEnd::SketchLostAtTheSessionEnd(), PathOf(c.lost));
-    if (c.held == Held::kTheChange) EXPECT_EQ(CreationOnDisk(), kChanged);
+    if (c.held == Held::kTheChange) {
+      EXPECT_EQ(CreationOnDisk(), kChanged);
+    }
   }
 }
 
@@ -205,10 +207,10 @@ TEST_F(VPLWorkAtTheEndTest, ADisplayLostAfterALogoutSaysWhatBecameOfTheWork) {
           vpl::test::EndByAlarmAfter();
           vpl::platform::SaveWithoutTheDisplay(SaveAndLeaveNoFolder);
           vpl::platform::NoteTheRequestToEnd();
-          vpl::platform::EndWithoutTheDisplay(kDisplayLost);
+          vpl::platform::EndWithoutTheDisplay(kDisplayLostWord);
         },
         ::testing::ExitedWithCode(c.lost == Lost::kNone ? kOnDisk : kFailed),
-        std::string("^") + kDisplayLost + "; " + WordOf(c) + "\n$");
+        std::string("^") + kDisplayLostWord + "; " + WordOf(c) + "\n$");
   }
 }
 
@@ -320,7 +322,7 @@ vpl::platform::UnsavedWork SaveAndSayWhatTheNewBookHolds(std::string& sketch) {
 // has a scratch folder of its own.
 std::string WordOfTheRefusal(bool libraryTakesABook) {
   const std::string sketch = std::string(libraryTakesABook ? kNewBook : kBook) + "/" + kSketch;
-  return kKeptAsChanged.substr(0, libraryTakesABook ? std::string::npos : 0) + kDisplayLost +
+  return kKeptAsChanged.substr(0, libraryTakesABook ? std::string::npos : 0) + kDisplayLostWord +
          (libraryTakesABook ? "; the work was saved" : "; the work could not be saved") +
          " to \"[^\"]*/" + sketch + '"';
 }
@@ -383,7 +385,7 @@ TEST_F(VPLWorkAtTheEndTest, AChangeItsBookRefusesIsKeptInANewBookThatTheEndNames
             if (!vpl::test::DropToOrdinaryUser()) std::_Exit(vpl::test::kCouldNotDropRoot);
             vpl::platform::SaveWithoutTheDisplay(SaveAndSayWhatTheNewBookHolds);
             vpl::platform::NoteTheRequestToEnd();
-            vpl::platform::EndWithoutTheDisplay(kDisplayLost);
+            vpl::platform::EndWithoutTheDisplay(kDisplayLostWord);
           },
           ::testing::ExitedWithCode(c.libraryTakesABook ? kOnDisk : kFailed),
           "^" + WordOfTheRefusal(c.libraryTakesABook) + "\n$");

@@ -1,0 +1,164 @@
+#pragma once
+// A test's own connection to an X server, watching top-level windows map
+// and go from the moment it is made, reading the screen's pixels and
+// acting as a person's mouse and window manager do.
+
+#include "tests/support/BoundedWait.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Last: Xlib's macros (None, Status) would rename what the others declare.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace vpl::test {
+
+class XWindowWatch {
+ public:
+  // The display named, or the test's own (DISPLAY) when none is. The
+  // selection reaches the server before anything the test starts next.
+  explicit XWindowWatch(const char* name = nullptr) : mDisplay(XOpenDisplay(name)) {
+    if (mDisplay == nullptr) return;
+    XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
+    XSync(mDisplay, False);
+  }
+  ~XWindowWatch() {
+    if (mDisplay != nullptr) XCloseDisplay(mDisplay);
+  }
+  XWindowWatch(const XWindowWatch&) = delete;
+  XWindowWatch& operator=(const XWindowWatch&) = delete;
+
+  bool IsOpen() const { return mDisplay != nullptr; }
+
+  // The first window mapped with the title; 0 when none came within the
+  // bound.
+  Window WaitForMap(const std::string& title, std::chrono::milliseconds bound = kWaitBound) {
+    Window mapped = 0;
+    WaitForEvent(bound, [&](const XEvent& event) {
+      if (event.type == MapNotify && TitleOf(event.xmap.window) == title)
+        mapped = event.xmap.window;
+      return mapped != 0;
+    });
+    return mapped;
+  }
+
+  // True when the window is taken off the screen within the bound.
+  bool WaitUntilGone(Window window, std::chrono::milliseconds bound = kWaitBound) {
+    return WaitForEvent(bound, [window](const XEvent& event) {
+      return (event.type == UnmapNotify && event.xunmap.window == window) ||
+             (event.type == DestroyNotify && event.xdestroywindow.window == window);
+    });
+  }
+
+  // Whether any window was mapped since the watch began, as far as the
+  // server has told by now.
+  bool SawAMap() {
+    XSync(mDisplay, False);
+    while (XPending(mDisplay) > 0) {
+      XEvent event;
+      XNextEvent(mDisplay, &event);
+      if (event.type == MapNotify) return true;
+    }
+    return false;
+  }
+
+  XRectangle ScreenArea() const {
+    const int screen = DefaultScreen(mDisplay);
+    return XRectangle{0, 0, static_cast<unsigned short>(DisplayWidth(mDisplay, screen)),
+                      static_cast<unsigned short>(DisplayHeight(mDisplay, screen))};
+  }
+
+  // Where the window lies on the screen; it may reach past its edges.
+  std::optional<XRectangle> AreaOf(Window window) {
+    XWindowAttributes attributes{};
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (XGetWindowAttributes(mDisplay, window, &attributes) == 0 ||
+        !XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &x, &y,
+                               &child)) {
+      return std::nullopt;
+    }
+    return XRectangle{static_cast<short>(x), static_cast<short>(y),
+                      static_cast<unsigned short>(attributes.width),
+                      static_cast<unsigned short>(attributes.height)};
+  }
+
+  // The screen's pixels in the area as 0xRRGGBB, row by row; empty when
+  // they cannot be read.
+  std::vector<uint32_t> Pixels(const XRectangle& area) {
+    XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), area.x, area.y, area.width,
+                              area.height, AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(area.width) * area.height);
+    for (int y = 0; y < area.height; ++y) {
+      for (int x = 0; x < area.width; ++x)
+        pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  // The left button pressed and released at the point of the screen, as a
+  // mouse does.
+  void Click(XPoint at) {
+    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), at.x, at.y, CurrentTime);
+    XTestFakeButtonEvent(mDisplay, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(mDisplay, Button1, False, CurrentTime);
+    XFlush(mDisplay);
+  }
+
+  // What a window manager sends when the person closes the window.
+  void Close(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(mDisplay, window, False, NoEventMask, &event);
+    XFlush(mDisplay);
+  }
+
+ private:
+  // The title's bytes, whatever encoding the window names for them (SDL's
+  // message box names its own "UTF-8", which XFetchName does not read).
+  std::string TitleOf(Window window) {
+    XTextProperty name{};
+    if (XGetWMName(mDisplay, window, &name) == 0 || name.value == nullptr) return "";
+    std::string title;
+    if (name.format == 8) title.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+    XFree(name.value);
+    return title;
+  }
+
+  // Takes the server's events until one passes the test; false when none
+  // did within the bound.
+  template <typename Test>
+  bool WaitForEvent(std::chrono::milliseconds bound, Test test) {
+    const auto giveUp = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      while (XPending(mDisplay) > 0) {
+        XEvent event;
+        XNextEvent(mDisplay, &event);
+        if (test(event)) return true;
+      }
+      pollfd readable{ConnectionNumber(mDisplay), POLLIN, 0};
+      poll(&readable, 1, 100);
+    }
+    return false;
+  }
+
+  Display* mDisplay;
+};
+
+}  // namespace vpl::test
