@@ -28,16 +28,17 @@ constexpr unsigned long kButtonFace = 0x696663;
 
 // The middle of the button's face in the area of the screen; none when
 // no pixel of the area shows it.
-std::optional<XPoint> FaceMiddle(XWindowWatch& x, const XRectangle& area) {
-  const std::vector<uint32_t> pixels = x.Pixels(area);
+std::optional<XPoint> FaceMiddle(XWindowWatch& watch, const XRectangle& area) {
+  const std::vector<uint32_t> pixels = watch.Pixels(area);
   if (pixels.empty()) return std::nullopt;
   int left = area.width;
   int top = area.height;
   int right = -1;
   int bottom = -1;
+  size_t at = 0;
   for (int y = 0; y < area.height; ++y) {
-    for (int x = 0; x < area.width; ++x) {
-      if (pixels[static_cast<size_t>(y) * area.width + x] != kButtonFace) continue;
+    for (int x = 0; x < area.width; ++x, ++at) {
+      if (pixels[at] != kButtonFace) continue;
       left = std::min(left, x);
       right = std::max(right, x);
       top = std::min(top, y);
@@ -51,10 +52,10 @@ std::optional<XPoint> FaceMiddle(XWindowWatch& x, const XRectangle& area) {
 
 // The middle of the button the box drew, on the screen, once it is drawn;
 // the box must lie on the screen, whose pixels are read.
-std::optional<XPoint> ButtonOf(XWindowWatch& x, const XRectangle& box) {
+std::optional<XPoint> ButtonOf(XWindowWatch& watch, const XRectangle& box) {
   std::optional<XPoint> button;
   vpl::test::WaitUntil([&] {
-    button = FaceMiddle(x, box);
+    button = FaceMiddle(watch, box);
     return button.has_value();
   });
   return button;
