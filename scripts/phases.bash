@@ -75,7 +75,8 @@ bounded() {
 # running one stops all it started within its grace, and the shells that
 # waited for them, the lane's and the main lane's phase, then end by
 # themselves, having said which test each program was in. A shell that
-# does not is ended, with its process group when it leads one (the lane).
+# does not is ended, with every process below it and its process group
+# when it leads one (the lane); the stop ends once they have.
 # The shells are this shell's children not yet ended: one is a child from
 # its start, before any name is given to it.
 stop_everything() {
@@ -84,9 +85,27 @@ stop_everything() {
   await 30 signal_supervisors 0
   signal_supervisors KILL || true
   await 10 shells_running
-  local shell
-  for shell in $(running_children); do kill -- -"$shell" "$shell" 2>/dev/null || true; done
-  wait
+  local shell shells tree ended=()
+  shells=$(running_children)
+  for shell in $shells; do
+    mapfile -t tree < <(paused_tree "$shell")
+    ended+=("${tree[@]}")
+  done
+  if ((${#ended[@]})); then
+    for shell in $shells; do kill -- -"$shell" 2>/dev/null || true; done
+    kill -- "${ended[@]}" 2>/dev/null || true
+    kill -CONT -- "${ended[@]}" 2>/dev/null || true
+    wait
+    await 10 kill -0 "${ended[@]}" 2>/dev/null
+  fi
+}
+# Pauses the process and those below it, each before it lists those it
+# started, so that none starts another meanwhile; lists them.
+paused_tree() {
+  local child
+  kill -STOP "$1" 2>/dev/null || return 0
+  echo "$1"
+  for child in $(pgrep --parent "$1"); do paused_tree "$child"; done
 }
 # Whether a bounded program still runs, having sent it the signal.
 signal_supervisors() {
