@@ -30,7 +30,7 @@ export TMPDIR=$run_temporary
 # phase's line goes to a file, so that the phases of the lane run beside the
 # others are counted too. A phase runs in the background and is waited for,
 # so that a signal to this script is handled at once; a stop finds it among
-# the shell's jobs, also when the signal came as it started.
+# the shell's children, also when the signal came as it started.
 phase_times=$(mktemp)
 phase() {
   local start=$SECONDS name=$1 bound=$2
