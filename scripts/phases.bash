@@ -29,7 +29,8 @@ export TMPDIR=$run_temporary
 # end (also after a failure or a signal) shows where the run's time went. A
 # phase's line goes to a file, so that the phases of the lane run beside the
 # others are counted too. A phase runs in the background and is waited for,
-# so that a signal to this script is handled at once.
+# so that a signal to this script is handled at once; a stop finds it among
+# the shell's children, also when the signal came as it started.
 phase_times=$(mktemp)
 phase() {
   local start=$SECONDS name=$1 bound=$2
@@ -37,9 +38,7 @@ phase() {
   echo "$name" >"$phase_times.$BASHPID"
   phase_end=$((start + bound < run_end ? start + bound : run_end))
   "${@:3}" &
-  phase_job=$!
-  wait "$phase_job"
-  phase_job=
+  wait $!
   printf '%6d s  %s (from %d s)\n' $((SECONDS - start)) "$name" "$start" >>"$phase_times"
   rm -f "$phase_times.$BASHPID"
   echo "== $name: $((SECONDS - start)) s"
@@ -49,7 +48,10 @@ phase() {
 # left of its phase's bound: one that has not ended by then is stopped with
 # every process it started (its X server too, and a test program that
 # catches SIGTERM as SDL's do), and its phase fails with a line naming it.
-# Each running one is named by a file here, to be stopped with the run.
+# Each one names itself by a file here before it starts its program; a
+# stop renames the folder, and then signals those it names: a supervisor
+# that names itself after the renaming finds the folder gone, and starts
+# nothing (scripts/bounded).
 bound_supervisors=$(mktemp -d)
 # The system's Python starts in a tenth of a second, where a version
 # manager's shim may take seconds on a busy machine.
@@ -60,15 +62,12 @@ bounded() {
   if ((seconds <= 0)); then
     echo "== $name did not start: its phase's time is up"
     return 124
-  elif [[ -e $bound_supervisors.stopping ]]; then
-    echo "== $name did not start: the run is stopping"
-    return 1
   fi
-  "$supervisor_python" scripts/bounded "$seconds" "$name" "${@:2}" &
+  "$supervisor_python" scripts/bounded --records "$bound_supervisors" "$seconds" "$name" \
+    "${@:2}" &
   supervisor=$!
-  touch "$bound_supervisors/$supervisor"
   wait "$supervisor" || status=$?
-  rm -f "$bound_supervisors/$supervisor"
+  rm -f "$bound_supervisors/$supervisor" "$bound_supervisors.stopping/$supervisor"
   return "$status"
 }
 
@@ -76,26 +75,55 @@ bounded() {
 # running one stops all it started within its grace, and the shells that
 # waited for them, the lane's and the main lane's phase, then end by
 # themselves, having said which test each program was in. A shell that
-# does not is ended.
+# does not is ended, with every process below it and its process group
+# when it leads one (the lane); the stop ends once they have.
+# The shells are this shell's children not yet ended: one is a child from
+# its start, before any name is given to it.
 stop_everything() {
-  touch "$bound_supervisors.stopping"
+  mv -T "$bound_supervisors" "$bound_supervisors.stopping"
   signal_supervisors TERM || true
   await 30 signal_supervisors 0
   signal_supervisors KILL || true
   await 10 shells_running
-  if [[ -n ${waiting_lane:-} ]]; then kill -- -"$waiting_lane" 2>/dev/null || true; fi
-  if [[ -n ${phase_job:-} ]]; then kill "$phase_job" 2>/dev/null || true; fi
+  local shell shells tree ended=()
+  shells=$(running_children)
+  for shell in $shells; do
+    mapfile -t tree < <(paused_tree "$shell")
+    ended+=("${tree[@]}")
+  done
+  if ((${#ended[@]})); then
+    for shell in $shells; do kill -- -"$shell" 2>/dev/null || true; done
+    kill -- "${ended[@]}" 2>/dev/null || true
+    kill -CONT -- "${ended[@]}" 2>/dev/null || true
+    wait
+    await 10 kill -0 "${ended[@]}" 2>/dev/null
+  fi
+}
+# Pauses the process and those below it, each before it lists those it
+# started, so that none starts another meanwhile; lists them.
+paused_tree() {
+  local child
+  kill -STOP "$1" 2>/dev/null || return 0
+  echo "$1"
+  for child in $(pgrep --parent "$1"); do paused_tree "$child"; done
 }
 # Whether a bounded program still runs, having sent it the signal.
 signal_supervisors() {
   local supervisor running=1
-  for supervisor in "$bound_supervisors"/*; do
+  for supervisor in "$bound_supervisors.stopping"/*; do
     if [[ -e $supervisor ]] && kill -"$1" "${supervisor##*/}" 2>/dev/null; then running=0; fi
   done
   return "$running"
 }
 shells_running() {
-  kill -0 ${waiting_lane:-} ${phase_job:-} 2>/dev/null
+  [[ -n $(running_children) ]]
+}
+# This shell's children that have not ended, but for the one that asks
+# (a command substitution's). Bash's own list of its jobs may call one
+# running that ended while a trap ran.
+running_children() {
+  local asking=$BASHPID
+  pgrep --runstates D,R,S,T,t --parent $$ | grep -vxF "$asking" || true
 }
 # Runs the command again every fifth of a second while it succeeds, for at
 # most the given seconds.
@@ -110,23 +138,21 @@ await() {
 # failure or a signal cut short as stopped.
 finish() {
   trap '' USR1
-  local stopped_lane=${waiting_lane:-} failed_shell=$$ lane_outcome=stopped
-  if [[ -n ${lane_failed:-} ]]; then failed_shell=$stopped_lane lane_outcome=failed; fi
+  local lane_outcome=stopped
+  if [[ -n ${lane_failed:-} ]]; then lane_outcome=failed; fi
   stop_everything
-  if [[ -n $stopped_lane ]]; then
-    wait "$stopped_lane" 2>/dev/null || true
+  if [[ -n ${waiting_log:-} ]]; then
     echo "== the X server's lane, $lane_outcome"
     cat "$waiting_log"
   fi
   echo "== phase times"
   cat "$phase_times"
-  local unfinished outcome
+  local unfinished outcome in_lane
   for unfinished in "$phase_times".*; do
     if [[ ! -e $unfinished ]]; then continue; fi
-    outcome=stopped
-    if [[ -z ${stopped_by:-} && $unfinished == "$phase_times.$failed_shell" ]]; then
-      outcome=failed
-    fi
+    outcome=stopped in_lane=
+    if [[ $unfinished != "$phase_times.$$" ]]; then in_lane=1; fi
+    if [[ -z ${stopped_by:-} && $in_lane == "${lane_failed:-}" ]]; then outcome=failed; fi
     printf '%9s  %s\n' "$outcome" "$(cat "$unfinished")"
   done
   printf '%6d s  all%s\n' "$SECONDS" "${stopped_by:+, stopped by SIG$stopped_by}"
@@ -262,7 +288,8 @@ run_on_x_display() {
 # that holds its shells and bounded programs; what it prints is shown when
 # it ends, or when the run stops it. A lane that fails ends the run at once,
 # as a failure of the main lane ends the lane. While it runs, the file
-# VPL_LANE_RUNNING names is there.
+# VPL_LANE_RUNNING names is there. A lane that was started and not yet
+# shown has its output in waiting_log, set before it starts.
 start_lane() {
   waiting_log=$(mktemp)
   VPL_LANE_RUNNING=$(mktemp)
@@ -299,10 +326,10 @@ lane_ended() {
 }
 # Waits for the lane, shows what it printed, and ends the run with its status.
 end_lane() {
-  local status=0
+  local status=0 log=$waiting_log
   wait "$waiting_lane" || status=$?
-  waiting_lane=
+  waiting_log=
   echo "== the X server's lane"
-  cat "$waiting_log"
+  cat "$log"
   exit "$status"
 }
