@@ -16,10 +16,10 @@ std::unique_ptr<RU3DTextureCollectionFromSurface::Entry> VPLTextureCollectionFro
 
 bool VPLTextureCollectionFromFile::Load(const UUDirectory& directory) {
   mLibrary = std::make_unique<VPLUserTextureLibrary>(directory);
-  if (!mLibrary->Scan()) return false;
+  const bool scanned = mLibrary->Scan();
   for (int32_t i = 0; i < mLibrary->GetCount(); ++i)
     AddEntry(UURect(0, 0, kTextureSide, kTextureSide), i);
-  return true;
+  return scanned;
 }
 
 int32_t VPLTextureCollectionFromFile::GetTextureId(int32_t index) const {

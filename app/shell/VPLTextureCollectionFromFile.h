@@ -17,7 +17,9 @@ class VPLTextureCollectionFromFile : public RU3DTextureCollectionFromSurface,
 
   VPLTextureCollectionFromFile() : RU3DTextureCollectionFromSurface(kCollectionNumber) {}
 
-  // Lists the folder's pictures, one entry each in the folder's order.
+  // Lists the folder's pictures, one entry each in the folder's order;
+  // false with the system's reason when the folder or an entry in it
+  // cannot be read, every picture that can listed all the same.
   bool Load(const UUDirectory& directory);
 
   int32_t GetCount() const override { return GetEntryCount(); }

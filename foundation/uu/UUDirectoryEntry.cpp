@@ -27,8 +27,20 @@ bool IsDotEntry(const char* name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
+// false when the processor stopped.
+bool Process(const WIN32_FIND_DATAA& data, UUDirectoryEntryProcessor& processor) {
+  if (IsDotEntry(data.cFileName)) return true;
+  UUDirectoryEntry entry;
+  FillEntry(data, entry);
+  return processor.ProcessEntry(entry);
+}
+
 }  // namespace
 
+// An entry that cannot be looked at fails the listing with its reason, as
+// a folder listed without it would pass for one that holds no such entry;
+// the entries after it are still handed over, so that a caller that takes
+// what it can (a clean-up, a count) misses no more than that one.
 bool UUForEachDirectoryEntry(const UUDirectory& directory, UUDirectoryEntryProcessor& processor) {
   char pattern[kUUPathCapacity];
   if (!UUDirectoryExists(directory) || !VPLFormatName(pattern, "%s*.*", directory.Text()))
@@ -38,13 +50,17 @@ bool UUForEachDirectoryEntry(const UUDirectory& directory, UUDirectoryEntryProce
   // a search that finds nothing could not read it.
   HANDLE search = FindFirstFileA(pattern, &data);
   if (search == INVALID_HANDLE_VALUE) return false;
-  bool going = true;
-  do {
-    if (IsDotEntry(data.cFileName)) continue;
-    UUDirectoryEntry entry;
-    FillEntry(data, entry);
-    going = processor.ProcessEntry(entry);
-  } while (going && FindNextFileA(search, &data));
+  DWORD unread = ERROR_SUCCESS;
+  bool going = Process(data, processor);
+  while (going) {
+    if (FindNextFileA(search, &data))
+      going = Process(data, processor);
+    else if (GetLastError() == ERROR_NO_MORE_FILES)
+      break;
+    else if (unread == ERROR_SUCCESS)
+      unread = GetLastError();
+  }
   FindClose(search);
-  return going;
+  if (unread != ERROR_SUCCESS) SetLastError(unread);
+  return going && unread == ERROR_SUCCESS;
 }

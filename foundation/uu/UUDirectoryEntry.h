@@ -21,5 +21,7 @@ class UUDirectoryEntryProcessor {
 
 // Hands every entry but "." and ".." to the processor, in the order the
 // file system gives them; false when the directory is missing or the
-// processor stopped.
+// processor stopped, or false with the system's reason when the directory
+// or one of its entries cannot be read (every entry that can is handed to
+// the processor all the same).
 bool UUForEachDirectoryEntry(const UUDirectory& directory, UUDirectoryEntryProcessor& processor);

@@ -442,8 +442,13 @@ BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void* security);
 // The pattern's last component may hold * (any run) and ? (any one
 // character) and matches without regard to case; "*.*" and "name.*" also
 // match names without a dot. "." and ".." are found in every directory but
-// the root. Entries come in byte order of their names. Fails with
-// ERROR_FILE_NOT_FOUND when nothing matches.
+// the root, and come first; the other entries come in byte order of their
+// names. Fails with ERROR_FILE_NOT_FOUND when nothing matches, with the
+// system's reason when the folder stands but cannot be read. An entry that
+// cannot be looked at (in a folder the user may read but not pass through,
+// a link into one) fails the call that reaches it with the system's
+// reason, and a FindNextFileA after it goes on past it; one removed since
+// the search began is passed over.
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 // Fails with ERROR_NO_MORE_FILES after the last entry.
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,9 +94,11 @@ FILETIME FileTimeOf(const timespec& time) {
                   static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
 }
 
-DWORD AttributesOf(const std::string& hostPath, const struct stat& info) {
+// The attributes of a name looked up in the open folder (AT_FDCWD for a
+// path).
+DWORD AttributesOf(int folder, const char* name, const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
-  return access(hostPath.c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+  return faccessat(folder, name, W_OK, 0) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
 }
 
 // ---- Wildcards ----
@@ -135,29 +136,51 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
 // A search's names, taken in their order as it goes on: the host names are
 // kept as a heap, matched and looked at only when the search reaches them,
 // so that a first match in a big folder costs no sort and one look-up, and
-// a name gone meanwhile is passed over.
+// a name gone meanwhile is passed over. The names of a folder are looked
+// up in it, held open, each by itself: the host's limit on a path is never
+// met by a name that fits in a folder whose own path does.
 class FileSearch final : public KernelObject {
  public:
+  ~FileSearch() override {
+    if (mFolder >= 0) close(mFolder);
+  }
   bool IsSignaled() const override { return false; }
-  // The host folder with its trailing slash.
-  std::string mPrefix;
+  // AT_FDCWD where the one name is a whole path; -1 when the folder could
+  // not be opened.
+  int mFolder = -1;
   // Empty when every name matches.
   std::string mPattern;
   std::vector<std::string> mHostNames;
   // Why a search that finds nothing failed: nothing matched, or its folder
-  // stands but could not be read.
+  // stands but could not be opened or read.
   DWORD mNothingFound = ERROR_FILE_NOT_FOUND;
 };
 
+int DotRank(const std::string& name) { return name == "." ? 0 : name == ".." ? 1 : 2; }
+
+// "." and ".." come first, as Windows lists them, then the names in byte
+// order: a search of a folder begins with the folder itself, which can be
+// looked at wherever any entry can.
+bool ListedAfter(const std::string& a, const std::string& b) {
+  const int rankA = DotRank(a);
+  const int rankB = DotRank(b);
+  return rankA != rankB ? rankA > rankB : a > b;
+}
+
+// A missing folder holds nothing; one that cannot be opened or read for
+// another reason is no empty one.
+void NoteFolderUnread(int error, const std::string& hostFolder, FileSearch& search) {
+  if (error != ENOENT && error != ENOTDIR) search.mNothingFound = ErrorOfErrno(error, hostFolder);
+}
+
 // Searches find only what a Windows folder holds, files and folders: a
 // pipe, a device or a socket is passed over, as no open would take it.
-bool FillFindData(const std::string& hostPath, const std::string& ansiName,
-                  WIN32_FIND_DATAA& data) {
-  struct stat info;
-  if (stat(hostPath.c_str(), &info) != 0 || ansiName.size() >= MAX_PATH) return false;
-  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return false;
+bool FillFindData(const FileSearch& search, const std::string& hostName, const struct stat& info,
+                  const std::string& ansiName, WIN32_FIND_DATAA& data) {
+  if (ansiName.size() >= MAX_PATH || (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)))
+    return false;
   data = WIN32_FIND_DATAA{};
-  data.dwFileAttributes = AttributesOf(hostPath, info);
+  data.dwFileAttributes = AttributesOf(search.mFolder, hostName.c_str(), info);
   data.ftCreationTime = FileTimeOf(info.st_ctim);
   data.ftLastAccessTime = FileTimeOf(info.st_atim);
   data.ftLastWriteTime = FileTimeOf(info.st_mtim);
@@ -170,20 +193,13 @@ bool FillFindData(const std::string& hostPath, const std::string& ansiName,
   return true;
 }
 
-std::vector<std::string> HostNamesIn(const std::string& hostDirectory, DWORD& unread) {
+std::vector<std::string> HostNamesIn(DIR* dir, bool isRoot) {
   std::vector<std::string> names;
-  DIR* dir = opendir(hostDirectory.c_str());
-  if (dir == nullptr) {
-    if (errno != ENOENT && errno != ENOTDIR) unread = ErrorOfErrno(errno, hostDirectory);
-    return names;
-  }
-  const bool isRoot = hostDirectory == "/";
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (isRoot && (name == "." || name == "..")) continue;
     names.push_back(name);
   }
-  closedir(dir);
   return names;
 }
 
@@ -191,29 +207,60 @@ std::vector<std::string> HostNamesIn(const std::string& hostDirectory, DWORD& un
 void SearchDirectory(std::string_view directory, std::string_view namePattern, FileSearch& search) {
   const std::string hostDirectory = ToHostPath(std::string(directory).c_str());
   if (hostDirectory.empty()) return;
-  search.mPrefix = hostDirectory == "/" ? "/" : hostDirectory + "/";
   search.mPattern = namePattern;
-  search.mHostNames = HostNamesIn(hostDirectory, search.mNothingFound);
+  DIR* dir = opendir(hostDirectory.c_str());
+  search.mFolder = dir != nullptr ? fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0) : -1;
+  if (search.mFolder >= 0)
+    search.mHostNames = HostNamesIn(dir, hostDirectory == "/");
+  else
+    NoteFolderUnread(errno, hostDirectory, search);
+  if (dir != nullptr) closedir(dir);
 }
 
-// The one name a pattern without wildcards names.
+// The one name a pattern without wildcards names, looked up by its whole
+// path, as every other call on the file reaches it.
 void SearchName(LPCSTR path, FileSearch& search) {
   const std::string host = ToHostPath(path);
   if (host.empty() || host == "/") return;
-  const size_t slash = host.rfind('/');
-  search.mPrefix = host.substr(0, slash + 1);
-  search.mHostNames.push_back(host.substr(slash + 1));
+  search.mFolder = AT_FDCWD;
+  search.mHostNames.push_back(host);
 }
 
+// The last component of a whole path, or the name itself.
+std::string LastName(const std::string& hostName) {
+  const size_t slash = hostName.rfind('/');
+  return slash == std::string::npos ? hostName : hostName.substr(slash + 1);
+}
+
+// What a search makes of one of its names.
+enum class Lookup { kFound, kPassedOver, kUnreadable };
+
+// An entry the search cannot look at fails with the system's reason; one
+// gone since the folder was read, or a path through a file, finds nothing.
+Lookup LookUp(const FileSearch& search, const std::string& hostName, const std::string& ansiName,
+              WIN32_FIND_DATAA& data) {
+  struct stat info;
+  if (fstatat(search.mFolder, hostName.c_str(), &info, 0) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Lookup::kPassedOver;
+    SetLastError(Win32ErrorFromErrno(errno));
+    return Lookup::kUnreadable;
+  }
+  return FillFindData(search, hostName, info, ansiName, data) ? Lookup::kFound
+                                                              : Lookup::kPassedOver;
+}
+
+// An entry that cannot be looked at ends this call with its reason, and
+// the next call goes on past it.
 BOOL NextEntry(FileSearch& search, LPWIN32_FIND_DATAA data) {
   std::vector<std::string>& names = search.mHostNames;
   while (!names.empty()) {
-    std::pop_heap(names.begin(), names.end(), std::greater<>());
+    std::pop_heap(names.begin(), names.end(), ListedAfter);
     const std::string hostName = std::move(names.back());
     names.pop_back();
-    const std::string ansiName = SystemNameOfHostName(hostName);
-    const bool matches = search.mPattern.empty() || MatchesWildcard(search.mPattern, ansiName);
-    if (matches && FillFindData(search.mPrefix + hostName, ansiName, *data)) return TRUE;
+    const std::string ansiName = SystemNameOfHostName(LastName(hostName));
+    if (!search.mPattern.empty() && !MatchesWildcard(search.mPattern, ansiName)) continue;
+    const Lookup found = LookUp(search, hostName, ansiName, *data);
+    if (found != Lookup::kPassedOver) return found == Lookup::kFound ? TRUE : FALSE;
   }
   SetLastError(ERROR_NO_MORE_FILES);
   return FALSE;
@@ -226,11 +273,6 @@ bool RenameHost(const std::string& from, const std::string& to, bool replace) {
   return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
-std::string FolderOf(const std::string& hostPath) {
-  const size_t slash = hostPath.find_last_of('/');
-  return slash == 0 || slash == std::string::npos ? "/" : hostPath.substr(0, slash);
-}
-
 bool FlushFolder(const std::string& folder) {
   const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return false;
@@ -241,8 +283,8 @@ bool FlushFolder(const std::string& folder) {
 
 // A rename is on the disk once the folders that name the file are.
 bool FlushFoldersOf(const std::string& from, const std::string& to) {
-  const std::string fromFolder = FolderOf(from);
-  const std::string toFolder = FolderOf(to);
+  const std::string fromFolder = ParentOf(from);
+  const std::string toFolder = ParentOf(to);
   return FlushFolder(toFolder) && (fromFolder == toFolder || FlushFolder(fromFolder));
 }
 
@@ -276,7 +318,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
     FailWithErrno(host);
     return INVALID_FILE_ATTRIBUTES;
   }
-  return AttributesOf(host, info);
+  return AttributesOf(AT_FDCWD, host.c_str(), info);
 }
 
 BOOL GetFileIdentityA(LPCSTR path, uint64_t* volume, uint64_t* index) {
@@ -359,7 +401,7 @@ BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void*) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
   }
-  return FlushFolder(FolderOf(hostNew)) ? TRUE : FailWithErrno(hostNew);
+  return FlushFolder(ParentOf(hostNew)) ? TRUE : FailWithErrno(hostNew);
 }
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
@@ -378,9 +420,9 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     const std::string_view directory = cut > 0 ? text.substr(0, cut) : std::string_view(".");
     SearchDirectory(directory, name, *search);
   }
-  std::make_heap(search->mHostNames.begin(), search->mHostNames.end(), std::greater<>());
+  std::make_heap(search->mHostNames.begin(), search->mHostNames.end(), ListedAfter);
   if (!NextEntry(*search, data)) {
-    SetLastError(search->mNothingFound);
+    if (GetLastError() == ERROR_NO_MORE_FILES) SetLastError(search->mNothingFound);
     return INVALID_HANDLE_VALUE;
   }
   return RegisterHandle(std::move(search));

@@ -411,6 +411,8 @@ struct LibraryCase {
   const char* reason;
   // The book in the Library the start passes over for the same reason.
   const char* bookPassedOver = nullptr;
+  // Whether the path of the log fits the host's limit.
+  bool logFits = true;
 };
 
 constexpr char kBookName[] = "Sketchbook 1";
@@ -445,10 +447,11 @@ std::string CannotRunBox(const std::string& folder, const std::string& reason) {
 }
 
 // The program installed read-only, and a data home of the user's own of
-// 4,063 bytes: its Library fits the host's path of 4096 bytes, the first
-// file of a book made in it does not.
-fs::path DataHomeNearThePathLimit(ProgramFolder& folder) {
-  const fs::path home = vpl::test::CyrillicPathOfBytes((folder.Path() / "data").string(), 4063);
+// the bytes, near the host's path of 4096 bytes: at 4,063 its Library fits,
+// the first file of a book made in it does not; at 4,080 the Library fits,
+// but the paths of its "." and ".." do not, nor does a book made in it.
+fs::path DataHomeNearThePathLimit(ProgramFolder& folder, size_t bytes) {
+  const fs::path home = vpl::test::CyrillicPathOfBytes((folder.Path() / "data").string(), bytes);
   fs::create_directories(home);
   folder.HandToOrdinaryUser();
   vpl::test::MakeRootsWithMode(folder.Dir(), 0755);
@@ -491,8 +494,19 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
          return f.Dir();
        },
        true, "Access is denied.", kBookName},
-      {"a data home of 4,063 bytes in Cyrillic", DataHomeNearThePathLimit, true,
+      {"Library of mode 555 with its only book of mode 444, listed but not passed through",
+       [](auto& f) {
+         BookOfMode(f, fs::perms(0444));
+         fs::permissions(f.Dir() / "Library", fs::perms(0555));
+         return f.Dir();
+       },
+       true, "Access is denied.", kBookName},
+      {"a data home of 4,063 bytes in Cyrillic",
+       [](auto& f) { return DataHomeNearThePathLimit(f, 4063); }, true,
        "The filename or extension is too long."},
+      {"a data home of 4,080 bytes in Cyrillic",
+       [](auto& f) { return DataHomeNearThePathLimit(f, 4080); }, true,
+       "The filename or extension is too long.", nullptr, false},
   };
   setenv("VPL3D_TEST", "1", 1);
   for (const LibraryCase& c : cases) {
@@ -508,7 +522,10 @@ TEST(VPL3DProgramTest, ALibraryThatCannotBeHadEndsTheStartNamingTheFolderAndWhy)
     EXPECT_EQ(CountOf(errors, CannotRunBox(refused.string(), c.reason)), 1u) << errors;
     EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos) << errors;
     EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
-    EXPECT_NE(ReadFile(base / kLogName).find(line + "\r\n"), std::string::npos);
+    if (c.logFits)
+      EXPECT_NE(ReadFile(base / kLogName).find(line + "\r\n"), std::string::npos);
+    else
+      EXPECT_NE(errors.find("The log cannot be written in"), std::string::npos) << errors;
     if (c.bookPassedOver != nullptr) {
       const std::string book = RefusedLine(base / "Library" / c.bookPassedOver, c.reason);
       EXPECT_NE(errors.find(book + "\n"), std::string::npos) << errors;

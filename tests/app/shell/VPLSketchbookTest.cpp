@@ -865,6 +865,30 @@ TEST_F(VPLSketchbookLibraryTest, AFolderTheProgramCannotReadStays) {
   fs::permissions(LibraryPath("locked"), fs::perms::owner_all);
 }
 
+// A book holding a sketch the child's listing cannot look at (a link into
+// a folder the child may not pass through) is never opened without it: the
+// start opens the next book and names the reason it passed this one over,
+// and chosen later it stays closed.
+TEST_F(VPLSketchbookLibraryTest, ABookHoldingASketchThatCannotBeLookedAtIsPassedOverWithTheReason) {
+  PutBook("Sketchbook 1", 10);
+  PutBook("Sketchbook 2", 20);
+  fs::create_directory(mScratch.HostPath("locked"));
+  fs::create_symlink("../../locked/Sketch 2", LibraryPath("Sketchbook 1/Sketch 2"));
+  HandOverWithModes({});
+  fs::permissions(mScratch.HostPath("locked"), kNoAccess);
+  {
+    const OrdinaryUserFileAccess child;
+    VPLSketchbookLibrary library(mLibraryDirectory);
+    ASSERT_TRUE(library.Load(true));
+    EXPECT_EQ(CurrentFolder(library), "Sketchbook 2");
+    ASSERT_EQ(library.GetBooksPassedOver().size(), 1u);
+    EXPECT_EQ(library.GetBooksPassedOver()[0].mError, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(library.SelectSketchbook(BookNamed(library, "Sketchbook 1")));
+    EXPECT_EQ(CurrentFolder(library), "Sketchbook 2");
+  }
+  fs::permissions(mScratch.HostPath("locked"), fs::perms::owner_all);
+}
+
 constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
 
 // A book as the Library holds it at a start: its index's last bytes (a

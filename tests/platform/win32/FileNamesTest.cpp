@@ -1,7 +1,9 @@
+#include "platform/win32/FolderAliases.h"
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/testhooks.h"
 #include "tests/platform/win32/HostFolderTest.h"
+#include "tests/support/ForeignNames.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/OrdinaryUser.h"
 
@@ -9,8 +11,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -286,21 +291,88 @@ TEST_F(FileNamesTest, SearchesPassOverWhatIsNeitherFileNorFolder) {
 }
 
 // A folder that stands but cannot be read is no empty folder: its search
-// is refused, as the system's is, where a missing folder finds nothing.
+// is refused, as the system's is, where a missing folder finds nothing. A
+// folder that can be read but not passed through shows names whose files
+// cannot be looked at: its search is refused as well, not empty.
 TEST_F(FileNamesTest, ASearchOfAFolderThatCannotBeReadIsRefused) {
   constexpr int kFound = 124;
+  fs::create_directories(mHost / "Listed");
+  std::ofstream(mHost / "Listed" / "a.txt") << "12";
   const vpl::test::HandedToOrdinaryUser handed(mHost);
   fs::permissions(mHost / "Sub", fs::perms::none);
-  const auto searchOf = [this](const char* folder) {
-    const std::string pattern = mWindows + folder + "\\*.*";
-    return vpl::test::AsOrdinaryUser([&pattern] {
+  fs::permissions(mHost / "Listed", fs::perms(0444));
+  const auto searchOf = [this](const char* pattern) {
+    const std::string path = mWindows + pattern;
+    return vpl::test::AsOrdinaryUser([&path] {
       WIN32_FIND_DATAA data;
-      const HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+      const HANDLE search = FindFirstFileA(path.c_str(), &data);
       return search == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : kFound;
     });
   };
-  EXPECT_EQ(searchOf("Sub"), static_cast<int>(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(searchOf("Missing"), static_cast<int>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(searchOf("Sub\\*.*"), static_cast<int>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(searchOf("Listed\\*.*"), static_cast<int>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(searchOf("Listed\\a.txt"), static_cast<int>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(searchOf("Missing\\*.*"), static_cast<int>(ERROR_FILE_NOT_FOUND));
+}
+
+// An entry that cannot be looked at (a link into a folder the user may not
+// pass through) fails the step of the search that reaches it with the
+// system's reason, and the next step goes on past it; an entry removed
+// since the search began is passed over, as it is simply gone.
+TEST_F(FileNamesTest, ASearchGivesTheReasonOfAnEntryItCannotLookAtAndGoesOn) {
+  fs::create_directories(mHost / "Locked");
+  for (const char* name : {"a.txt", "c.txt", "d.txt"}) std::ofstream(mHost / "Sub" / name) << "1";
+  fs::create_symlink("../Locked/x", mHost / "Sub" / "b.txt");
+  const vpl::test::HandedToOrdinaryUser handed(mHost);
+  fs::permissions(mHost / "Locked", fs::perms::none);
+  const std::string pattern = mWindows + "Sub\\*.*";
+  const fs::path gone = mHost / "Sub" / "c.txt";
+  // The steps of the search, a failed one by its error.
+  constexpr char kSteps[] = ". .. a.txt !5 d.txt";
+  constexpr int kMostSteps = 10;
+  EXPECT_EQ(vpl::test::AsOrdinaryUser([&] {
+              WIN32_FIND_DATAA data;
+              const HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+              if (search == INVALID_HANDLE_VALUE) return 1;
+              unlink(gone.c_str());
+              std::string steps = data.cFileName;
+              for (int step = 0; step < kMostSteps; ++step) {
+                if (FindNextFileA(search, &data))
+                  steps += std::string(" ") + data.cFileName;
+                else if (GetLastError() != ERROR_NO_MORE_FILES)
+                  steps += " !" + std::to_string(GetLastError());
+                else
+                  break;
+              }
+              FindClose(search);
+              std::fprintf(stderr, "the search's steps: %s\n", steps.c_str());
+              return steps == kSteps ? 0 : 2;
+            }),
+            0);
+}
+
+// A folder whose own path just fits the host's limit, where the path of
+// every entry in it, "." and ".." too, passes that limit: each is listed.
+// Sought by its whole path, as every other call reaches it, an entry is
+// refused for that path's length, never said to be missing.
+TEST_F(FileNamesTest, AFolderAtTheHostsPathLimitListsAndFindsWhatItHolds) {
+  const fs::path deep = vpl::test::CyrillicPathOfBytes(mHost.string(), PATH_MAX - 1);
+  fs::create_directories(deep);
+  const std::string& longName = vpl::test::LongHostNames().front();
+  const int folder = open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  const int file = openat(folder, "Sketch 1", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+  EXPECT_EQ(write(file, "12", 2), 2);
+  close(file);
+  EXPECT_EQ(mkdirat(folder, longName.c_str(), 0755), 0);
+  close(folder);
+  const std::string windows = vpl::platform::ToWindowsPath(deep.string()) + "\\";
+  const std::string longAnsiName = vpl::platform::SystemNameOfHostName(longName);
+  using Names = std::set<std::string>;
+  EXPECT_EQ(FindIn(windows, "*.*"), (Names{".", "..", "Sketch 1", longAnsiName}));
+  WIN32_FIND_DATAA data;
+  EXPECT_EQ(FindFirstFileA((windows + "Sketch 1").c_str(), &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
 }
 
 // Every way of opening a file refuses a named pipe at once, as it refuses

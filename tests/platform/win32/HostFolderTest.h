@@ -30,11 +30,14 @@ class HostFolderTest : public ::testing::Test {
     std::filesystem::remove_all(mHost);
   }
 
-  // Every name a search of the pattern answers, "." and ".." too.
-  std::set<std::string> Find(const std::string& pattern) const {
+  // Every name a search of the pattern in the folder answers, "." and ".."
+  // too.
+  std::set<std::string> Find(const std::string& pattern) const { return FindIn(mWindows, pattern); }
+  static std::set<std::string> FindIn(const std::string& windowsFolder,
+                                      const std::string& pattern) {
     std::set<std::string> names;
     WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((mWindows + pattern).c_str(), &data);
+    HANDLE search = FindFirstFileA((windowsFolder + pattern).c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) return names;
     do names.insert(data.cFileName);
     while (FindNextFileA(search, &data));
