@@ -30,6 +30,20 @@ namespace vpl::platform {
 // always starts.
 bool StartDisplayOnMainThread(std::string& failure);
 
+// Before the start: the start's patience with an X server lasts until
+// TheStartIsOver, past the display's opening and the GL library's load.
+// A server that took the start's connection and then keeps an answer
+// waiting that long (the time the program works or waits for a processor
+// not counted) ends the process as one that stops answering at a step of
+// the start, whatever waits on it meanwhile: the program's window, its 3D
+// device or its first frame would wait for ever. A display reached other
+// than through X alone is not asked so.
+void WatchTheServerUntilTheStartIsOver();
+// Any thread, once the program's first frame is on the screen, or its run
+// ended before: the start's patience ends. A call after the first does
+// nothing.
+void TheStartIsOver();
+
 // Before the start: the program's report (its log), told from whichever
 // thread meets it what the platform has to say beside standard error:
 // - that an X request failed where no one waited for its answer (a
