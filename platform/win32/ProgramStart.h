@@ -13,9 +13,10 @@
 //    no Xlib);
 //    a connection the server drops at once (a server that resets as its
 //    last client leaves) is tried again meanwhile. A server that answers
-//    and then stops, before this step and the next are done, ends the
-//    process with its word said to the report given, as does a broken
-//    connection from then on;
+//    and then stops, before this step and the next are done (or, when the
+//    program asks, before its start is over), ends the process with its
+//    word said to the report given, as does a broken connection from then
+//    on;
 // 3. the GL library is loaded and probed there, since loading it reads the
 //    connection's events on the calling thread; every later thread finds it
 //    loaded, with the answer whether the server serves GL at all.
@@ -40,7 +41,7 @@ bool StartDisplayOnMainThread(std::string& failure);
 // than through X alone is not asked so.
 void WatchTheServerUntilTheStartIsOver();
 // Any thread, once the program's first frame is on the screen, or its run
-// ended before: the start's patience ends. A call after the first does
+// ended before it: the start's patience ends. A call after the first does
 // nothing.
 void TheStartIsOver();
 
