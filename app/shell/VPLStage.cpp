@@ -10,6 +10,7 @@
 #include "foundation/uu/UURandom.h"
 #include "mm/drawing/win/WinMMOffscreenSurface.h"
 #include "mm/stage/MMAct.h"
+#include "platform/win32/ProgramStart.h"
 #include "platform/win32/winmm.h"
 
 namespace {
@@ -74,6 +75,15 @@ void VPLStage::Notify(bool draws) {
   } else {
     CountFrame();
   }
+}
+
+// Only the creation screen draws with a renderer: its first frame is the
+// last thing the start asks of the display.
+void VPLStage::Present(bool draws) {
+  MMStage::Present(draws);
+  if (mStartOver || !draws || !GetRenderer()) return;
+  mStartOver = true;
+  vpl::platform::TheStartIsOver();
 }
 
 void VPLStage::StartReading(int32_t start) {

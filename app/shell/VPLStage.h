@@ -57,6 +57,9 @@ class VPLStage : public MMStage {
 
   // The frame-rate monitor runs after every frame's notify step.
   void Notify(bool draws) override;
+  // The creation screen's first frame on the screen ends the program's
+  // start.
+  void Present(bool draws) override;
 
   // Stage cursor 0 (the arrow) or 3 (no pointer).
   void ShowArrowCursor();
@@ -93,5 +96,6 @@ class VPLStage : public MMStage {
   int32_t mFrameCount = 0;
   int32_t mWindowStart = kNotStarted;
   int32_t mSlownessLevel = 0;
+  bool mStartOver = false;
   VPL3DCursorSet* mCursorSet = nullptr;
 };

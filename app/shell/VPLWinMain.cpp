@@ -123,6 +123,7 @@ bool OpensItsDisplay() {
   std::string failure;
   vpl::platform::ReportTo(AddToTheLog);
   vpl::platform::SaveWithoutTheDisplay(VPLWorkAtTheEnd::SaveWithoutTheDisplay);
+  vpl::platform::WatchTheServerUntilTheStartIsOver();
   if (vpl::platform::StartDisplayOnMainThread(failure)) return true;
   VPLShowTextAlert(failure.c_str(), nullptr);
   WriteToLog(failure.c_str(), true);
@@ -179,6 +180,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showCommand) {
   }
   if (!OpensItsDisplay()) return kFailed;
   const int result = RunWithPool();
+  // A run that ended before its first frame showed ends its start too.
+  vpl::platform::TheStartIsOver();
   SetConsoleCtrlHandler(EndOnRequest, FALSE);
   vpl::platform::BeginTheProgramsEnd();
   const int status = KeptTheWorkAtTheEnd() ? result : kFailed;

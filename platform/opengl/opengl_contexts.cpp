@@ -544,6 +544,7 @@ HGLRC wglCreateContext(HDC dc) {
     SetLastError(ERROR_INVALID_PIXEL_FORMAT);
     return nullptr;
   }
+  if (target.topLevel) StartStepForTest("device");
   auto handle = reinterpret_cast<HGLRC>(context.get());
   std::lock_guard lock(gContextsMutex);
   Contexts()[handle] = std::move(context);

@@ -27,6 +27,9 @@ bool StartDesktop();
 // library; false when no display could be opened, DesktopFailure() says why.
 bool OpenDesktopDisplay();
 const std::string& DesktopFailure();
+// Tests: where the start's steps switch names a folder, the start waits at
+// the step named until the test lets it on (user_desktop_start.cpp).
+void StartStepForTest(const char* step);
 // Any thread: the desktop's start failed, so nothing can be shown.
 bool DesktopUnavailable();
 // True once the desktop has been started (the main thread's first

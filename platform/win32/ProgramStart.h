@@ -13,9 +13,10 @@
 //    no Xlib);
 //    a connection the server drops at once (a server that resets as its
 //    last client leaves) is tried again meanwhile. A server that answers
-//    and then stops, before this step and the next are done, ends the
-//    process with its word said to the report given, as does a broken
-//    connection from then on;
+//    and then stops, before this step and the next are done (or, when the
+//    program asks, before its start is over), ends the process with its
+//    word said to the report given, as does a broken connection from then
+//    on;
 // 3. the GL library is loaded and probed there, since loading it reads the
 //    connection's events on the calling thread; every later thread finds it
 //    loaded, with the answer whether the server serves GL at all.
@@ -29,6 +30,20 @@ namespace vpl::platform {
 // names the display and says why. A headless run (the offscreen driver)
 // always starts.
 bool StartDisplayOnMainThread(std::string& failure);
+
+// Before the start: the start's patience with an X server lasts until
+// TheStartIsOver, past the display's opening and the GL library's load.
+// A server that took the start's connection and then keeps an answer
+// waiting that long (the time the program works or waits for a processor
+// not counted) ends the process as one that stops answering at a step of
+// the start, whatever waits on it meanwhile: the program's window, its 3D
+// device or its first frame would wait for ever. A display reached other
+// than through X alone is not asked so.
+void WatchTheServerUntilTheStartIsOver();
+// Any thread, once the program's first frame is on the screen, or its run
+// ended before it: the start's patience ends. A call after the first does
+// nothing.
+void TheStartIsOver();
 
 // Before the start: the program's report (its log), told from whichever
 // thread meets it what the platform has to say beside standard error:

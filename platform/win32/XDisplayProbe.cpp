@@ -260,15 +260,17 @@ std::string ShownReason(const std::vector<uint8_t>& words) {
 
 }  // namespace
 
-// A refusal carries its reason after the header: its length in the second
-// byte when the server failed the connection, the whole rest when it asks
-// for more authentication.
+// The rest of the answer follows the header, read whole: the server's
+// description when it took the connection, which then stands at its first
+// request; a refusal's reason, its length in the second byte when the
+// server failed the connection, the whole rest when it asks for more
+// authentication.
 XSetupAnswer ReadXSetupAnswer(const std::function<bool(uint8_t*, size_t)>& read) {
   uint8_t header[kAnswerHeaderSize];
   if (!read(header, sizeof header)) return {};
-  if (header[0] == kStatusSuccess) return {XDisplayAnswer::kAccepted, {}};
   std::vector<uint8_t> rest(size_t{uint16_t(header[6] | header[7] << 8)} * 4);
   if (!read(rest.data(), rest.size())) return {};
+  if (header[0] == kStatusSuccess) return {XDisplayAnswer::kAccepted, {}};
   if (header[0] == kStatusFailed) rest.resize(std::min<size_t>(header[1], rest.size()));
   return {XDisplayAnswer::kRefused, ShownReason(rest)};
 }
@@ -299,6 +301,8 @@ XDisplayProbe::XDisplayProbe(const std::string& name, XDisplayPatience patience)
 XDisplayProbe::~XDisplayProbe() {
   if (mConnection >= 0) close(mConnection);
 }
+
+int XDisplayProbe::TakeConnection() { return std::exchange(mConnection, -1); }
 
 void SetXDisplayProbeMissedHookForTest(void (*hook)()) { gMissedHook.store(hook); }
 

@@ -22,11 +22,11 @@ enum class XDisplayAnswer {
               // or a name the probe does not read
 };
 
-// The server's first answer to a connection's setup, read through `read`,
-// which fills all the bytes asked for or fails: kUnknown when the answer
-// breaks off, and the server's words with a refusal, shown as one line of
-// printable text: at most a line's length, every run of spaces, control
-// characters and bytes outside ASCII one space.
+// The server's first answer to a connection's setup, read whole through
+// `read`, which fills all the bytes asked for or fails: kUnknown when the
+// answer breaks off, and the server's words with a refusal, shown as one
+// line of printable text: at most a line's length, every run of spaces,
+// control characters and bytes outside ASCII one space.
 inline constexpr size_t kLongestXRefusal = 200;  // characters, then "..." if cut
 struct XSetupAnswer {
   XDisplayAnswer answer = XDisplayAnswer::kUnknown;
@@ -43,8 +43,9 @@ struct XDisplayPatience {
 
 // Asks the display named as DISPLAY names it ("[host]:number[.screen]",
 // with an optional "protocol/" before the host). A connection the server
-// took is held until the probe goes, so that the server, seeing its last
-// client leave, does not reset under the open that follows.
+// took is held until the probe goes, or whoever took it closes it, so that
+// the server, seeing its last client leave, does not reset under the open
+// that follows.
 class XDisplayProbe {
  public:
   XDisplayProbe(const std::string& name, XDisplayPatience patience);
@@ -55,6 +56,9 @@ class XDisplayProbe {
   XDisplayAnswer Answer() const { return mAnswer; }
   // The server's words, for kRefused.
   const std::string& Reason() const { return mReason; }
+  // For kAccepted, the connection, standing at its first request, handed
+  // on: the caller closes it. -1 for any other answer, and once taken.
+  int TakeConnection();
 
  private:
   XDisplayAnswer mAnswer = XDisplayAnswer::kUnknown;

@@ -316,6 +316,7 @@ void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool open
     shown.window = SDL_CreateWindow(state.title.c_str(), state.rect.left, state.rect.top, width,
                                     height, SDL_WINDOW_HIDDEN | (openGL ? SDL_WINDOW_OPENGL : 0));
     if (shown.window == nullptr) return;
+    StartStepForTest("window");
     if (openGL) KeepLoadedModules();
     RememberDesktopXDisplay(shown.window);
     shown.openGL = openGL;

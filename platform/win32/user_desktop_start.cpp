@@ -11,6 +11,7 @@
 #include "platform/win32/XAuthorityLock.h"
 #include "platform/win32/XDisplayProbe.h"
 #include "platform/win32/XErrorTrap.h"
+#include "platform/win32/XServerWatch.h"
 #include "platform/win32/kernel.h"
 
 #include <SDL.h>
@@ -22,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vpl::platform {
@@ -37,16 +40,19 @@ constexpr Uint32 kDisplayRetryMs = 100;
 constexpr Uint32 kAnswerPatienceMs = 5000;
 // Each step of the start on the display (the open with its tries and a
 // first window, then the GL driver's load) ends within this, however the
-// server answers. The driver's load alone takes seconds of processor time
-// on a busy machine, and a slow load is no sign of a server that stopped
-// answering.
+// server answers, and a server asked by the start's watch answers within
+// it. The driver's load alone takes seconds of processor time on a busy
+// machine, and a slow load is no sign of a server that stopped answering.
 constexpr std::chrono::seconds kStartPatience{15};
 // Why a display named could not be opened when nothing answered there, in
 // the program's words rather than a library's.
 constexpr char kNoServer[] = "no display server answers there";
 
 std::atomic<bool> gEventTakenOffMainThread{false};
-std::string gFailure;  // main thread only
+std::string gFailure;                    // main thread only
+bool gWatchUntilTheStartIsOver = false;  // main thread only
+std::mutex gStartWatchMutex;
+std::unique_ptr<XServerWatch> gStartWatch;  // guarded by gStartWatchMutex
 
 const char* Named(const char* variable) {
   const char* name = std::getenv(variable);
@@ -103,20 +109,6 @@ bool OnlyThroughX() {
   return Named("DISPLAY") && driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
-// VPL3D_START_STEPS=<folder>: at each step of the start on the display
-// ("probed": the probe has its answer; "opened": SDL has its connection;
-// "met": the connection is known, the GL library not loaded yet;
-// "loaded": the GL library is loaded), the start makes the step's file
-// there and waits until it is gone, so that a test can stop the server at
-// that very step.
-void StepForTest(const char* step) {
-  const char* folder = ReadTestSwitch(TestSwitch::kStartSteps);
-  if (folder == nullptr || folder[0] == '\0') return;
-  const std::string file = std::string(folder) + "/" + step;
-  if (FILE* made = std::fopen(file.c_str(), "w")) std::fclose(made);
-  while (access(file.c_str(), F_OK) == 0) SDL_Delay(kDisplayRetryMs / 10);
-}
-
 // SDL's open of the display looks up its cookie through libXau.
 bool InitVideo() {
   const XAuthorityLock turn;
@@ -125,7 +117,7 @@ bool InitVideo() {
 
 bool StartVideo() {
   if (RefusedForTest() || !InitVideo()) return false;
-  StepForTest("opened");
+  StartStepForTest("opened");
   return OpenedAsAsked();
 }
 
@@ -164,6 +156,25 @@ bool StartVideoAfter(XDisplayAnswer answer) {
   return StartVideo();
 }
 
+// A server that answers the probe and then stops (in the moment before
+// SDL's open, or at a later request of the start) leaves Xlib waiting for
+// ever: the start ends as one that never answered.
+void EndWithSilentDisplay() {
+  EndWithoutTheDisplay(std::string("Cannot open the display \"") + NamedDisplay() +
+                       "\": it did not answer within " + std::to_string(kStartPatience.count()) +
+                       " seconds");
+}
+
+// The connection the server gave the probe, once SDL opened its own, asks
+// the server for the rest of the start, when the program asked for that.
+void WatchTheRestOfTheStart(XDisplayProbe& probe) {
+  if (!gWatchUntilTheStartIsOver) return;
+  const int connection = probe.TakeConnection();
+  if (connection < 0) return;
+  const std::lock_guard lock(gStartWatchMutex);
+  gStartWatch = std::make_unique<XServerWatch>(connection, kStartPatience, EndWithSilentDisplay);
+}
+
 // Xlib waits with no limit on a display that takes the connection and
 // never answers: the probe asks it first, looking for the server within
 // what is left of the time to reach it and then giving it its own time to
@@ -179,12 +190,15 @@ VideoTry TryToOpenVideo(Uint32 elapsedMs) {
                          .toAnswer = std::chrono::milliseconds(kAnswerPatienceMs)});
   }
   const XDisplayAnswer answer = probe ? probe->Answer() : XDisplayAnswer::kUnknown;
-  if (probe) StepForTest("probed");
+  if (probe) StartStepForTest("probed");
   if (answer == XDisplayAnswer::kSilent) {
     SDL_SetError("it did not answer within %u seconds", kAnswerPatienceMs / 1000);
     return VideoTry::kEnd;
   }
-  if (StartVideoAfter(answer)) return VideoTry::kOpened;
+  if (StartVideoAfter(answer)) {
+    if (probe) WatchTheRestOfTheStart(*probe);
+    return VideoTry::kOpened;
+  }
   // SDL's own words for a server the probe found nowhere name only itself.
   if (probe && answer == XDisplayAnswer::kUnknown) SDL_SetError(kNoServer);
   if (answer != XDisplayAnswer::kRefused) return VideoTry::kAgain;
@@ -237,18 +251,9 @@ void MeetTheConnection() {
 
 void LoadGLForTheConnection() {
   if (DesktopXDisplay() == nullptr) return;
-  StepForTest("met");
+  StartStepForTest("met");
   OpenOpenGLLibrary();
-  StepForTest("loaded");
-}
-
-// A server that answers the probe and then stops (in the moment before
-// SDL's open, or at a later request of the start) leaves Xlib waiting for
-// ever: the start ends as one that never answered.
-void EndWithSilentDisplay() {
-  EndWithoutTheDisplay(std::string("Cannot open the display \"") + NamedDisplay() +
-                       "\": it did not answer within " + std::to_string(kStartPatience.count()) +
-                       " seconds");
+  StartStepForTest("loaded");
 }
 
 bool OpenVideoAndMeetTheConnection() {
@@ -271,6 +276,22 @@ auto WithinPatience(Step step) {
 
 }  // namespace
 
+// VPL3D_START_STEPS=<folder>: at each step of the start on the display
+// ("probed": the probe has its answer; "opened": SDL has its connection;
+// "met": the connection is known, the GL library not loaded yet;
+// "loaded": the GL library is loaded; "window": a window of the program's
+// is made, neither placed nor shown yet; "device": a window's 3D device
+// has its GL context, not current yet), the start makes the step's file
+// there and waits until it is gone, so that a test can stop the server at
+// that very step.
+void StartStepForTest(const char* step) {
+  const char* folder = ReadTestSwitch(TestSwitch::kStartSteps);
+  if (folder == nullptr || folder[0] == '\0') return;
+  const std::string file = std::string(folder) + "/" + step;
+  if (FILE* made = std::fopen(file.c_str(), "w")) std::fclose(made);
+  while (access(file.c_str(), F_OK) == 0) SDL_Delay(kDisplayRetryMs / 10);
+}
+
 bool OpenDesktopDisplay() {
   InstallXErrorHandler();
   CatchSignalsOfALostDisplay();
@@ -280,6 +301,13 @@ bool OpenDesktopDisplay() {
 }
 
 const std::string& DesktopFailure() { return gFailure; }
+
+void WatchTheServerUntilTheStartIsOver() { gWatchUntilTheStartIsOver = true; }
+
+void TheStartIsOver() {
+  const std::lock_guard lock(gStartWatchMutex);
+  gStartWatch.reset();
+}
 
 bool StartDisplayOnMainThread(std::string& failure) {
   const bool started = IsMainThread() && StartDesktop();

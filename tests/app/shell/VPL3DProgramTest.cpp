@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -145,9 +146,16 @@ pid_t Spawn(const ProgramFolder& folder, const std::vector<std::string>& argumen
   return SpawnCommand(folder, command);
 }
 
-// The exit code, or -1 when the program did not end in time (it is killed).
-int WaitForExit(pid_t pid) {
-  const int status = vpl::test::StatusWithin(pid, kGenerousWait);
+using Deadline = std::chrono::steady_clock::time_point;
+
+Deadline GenerousDeadline() { return std::chrono::steady_clock::now() + kGenerousWait; }
+
+// The exit code, or -1 when the program did not end by the deadline (it is
+// killed).
+int WaitForExit(pid_t pid, Deadline deadline = GenerousDeadline()) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      std::max(deadline - std::chrono::steady_clock::now(), Deadline::duration::zero()));
+  const int status = vpl::test::StatusWithin(pid, left);
   return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -176,14 +184,17 @@ bool NamesADevice(const std::string& log) {
          log.substr(log.size() - 2) == "\r\n";
 }
 
-// Waits, on the changes the program makes in the folder, until the test
-// holds or the program ended; true when it held, if only at the end.
-bool WaitUntilIn(const fs::path& watched, pid_t program, const std::function<bool()>& test) {
+// Waits, on the changes programs make in the folders, until the test
+// holds, the programs no longer run or the deadline passed; true when it
+// held, if only at the end.
+bool WaitUntilInEach(const std::vector<fs::path>& watched, const std::function<bool()>& running,
+                     const std::function<bool()>& test, Deadline deadline) {
   const int changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  inotify_add_watch(changes, watched.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE);
-  const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+  for (const fs::path& folder : watched) {
+    inotify_add_watch(changes, folder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE);
+  }
   bool held = test();
-  while (!held && std::chrono::steady_clock::now() < deadline && vpl::test::ChildRuns(program)) {
+  while (!held && std::chrono::steady_clock::now() < deadline && running()) {
     pollfd watch{changes, POLLIN, 0};
     if (poll(&watch, 1, 1000) > 0) {
       char events[4096];
@@ -194,6 +205,13 @@ bool WaitUntilIn(const fs::path& watched, pid_t program, const std::function<boo
   }
   close(changes);
   return held || test();
+}
+
+// The same on the changes the program makes in the folder, until it ended.
+bool WaitUntilIn(const fs::path& watched, pid_t program, const std::function<bool()>& test,
+                 Deadline deadline = GenerousDeadline()) {
+  return WaitUntilInEach(
+      {watched}, [program] { return vpl::test::ChildRuns(program); }, test, deadline);
 }
 
 // The same on the changes in the program's own folder.
@@ -291,10 +309,14 @@ TEST(VPL3DProgramTest, ASecondCopyOnTheSameLibraryEndsSilentlyWhateverItsRuntime
 // computer starts it, with its standard error in the file given (the
 // folder's own when none is), after what the child is to do first.
 pid_t SpawnAsOrdinaryUser(const ProgramFolder& folder, const fs::path& errors = {},
-                          const std::function<bool()>& first = {}) {
-  const std::string program = folder.Program().string();
+                          const std::function<bool()>& first = {},
+                          const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> command{folder.Program().string()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
   const std::string errorFile = (errors.empty() ? folder.ErrorOutput() : errors).string();
-  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> argv;
+  for (const std::string& item : command) argv.push_back(const_cast<char*>(item.c_str()));
+  argv.push_back(nullptr);
   const pid_t test = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -302,7 +324,7 @@ pid_t SpawnAsOrdinaryUser(const ProgramFolder& folder, const fs::path& errors = 
   if (output < 0 || dup2(output, 2) < 0 || (first && !first()) ||
       !vpl::test::DropToOrdinaryUser() || !EndsWithTheTest(test))
     _exit(vpl::test::kCouldNotDropRoot);
-  execve(argv[0], argv, environ);
+  execve(argv[0], argv.data(), environ);
   _exit(vpl::test::kCouldNotDropRoot);
 }
 
@@ -1009,12 +1031,12 @@ struct OrdinaryUserRun {
   fs::path Data() const { return folder->Path() / "data" / name; }
   fs::path Config() const { return folder->Path() / "config" / name; }
   fs::path Base() const { return readOnly ? Data() / "vpl3d" : folder->Dir(); }
-  // Starts the copy, its data and settings folders of the name too, with
-  // its standard error in the file given.
-  pid_t Spawn(const fs::path& errors) const {
+  // Starts the copy with the arguments, its data and settings folders of
+  // the name too, with its standard error in the file given.
+  pid_t Spawn(const fs::path& errors, const std::vector<std::string>& arguments = {}) const {
     const ScopedVariable dataHome("XDG_DATA_HOME", Data().c_str());
     const ScopedVariable configHome("XDG_CONFIG_HOME", Config().c_str());
-    return SpawnAsOrdinaryUser(*folder, errors);
+    return SpawnAsOrdinaryUser(*folder, errors, {}, arguments);
   }
 };
 
@@ -1780,7 +1802,7 @@ void ExpectTheLineSaid(const ProgramFolder& folder, const std::string& line) {
 }
 
 // The steps of the start on the display, in their order.
-constexpr const char* kStartSteps[] = {"probed", "opened", "met", "loaded"};
+constexpr const char* kStartSteps[] = {"probed", "opened", "met", "loaded", "window", "device"};
 
 // Lets the start on from every step it stands at but the one given.
 void LetGoBut(const fs::path& steps, const std::string& held) {
@@ -1789,13 +1811,16 @@ void LetGoBut(const fs::path& steps, const std::string& held) {
   }
 }
 
-// Waits until the start, held at each step on the display, stands at the
-// one given.
+// Lets the start, held at each step on the display, on from every step
+// but the one given; true once it stands there.
+bool StandsAt(const fs::path& steps, const std::string& step) {
+  LetGoBut(steps, step);
+  return fs::exists(steps / step);
+}
+
+// Waits until the start stands at the step given.
 bool ReachStep(const fs::path& steps, pid_t program, const std::string& step) {
-  return WaitUntilIn(steps, program, [&] {
-    LetGoBut(steps, step);
-    return fs::exists(steps / step);
-  });
+  return WaitUntilIn(steps, program, [&] { return StandsAt(steps, step); });
 }
 
 // How a start held at a step on its display is ended: its server stops
@@ -1857,33 +1882,48 @@ struct UserPathCase {
 
 constexpr UserPathCase kUserPaths[] = {{"a copy of its own", false}, {"installed read-only", true}};
 
-// The ordinary user's program started on a server of the test's own that
-// the test kills, its start held at each step on the display.
+// The ordinary user's program started with the arguments on a server of
+// the test's own that the test kills or stops, its start held at each step
+// on the display.
 class StartOnADyingServer {
  public:
-  StartOnADyingServer(const char* what, bool readOnly)
+  StartOnADyingServer(const char* what, bool readOnly,
+                      const std::vector<std::string>& arguments = {})
       : mDisplay({}), mRun(ArrangeForOrdinaryUser(what, "program", readOnly, {kSteps})) {
     const ScopedVariable steps("VPL3D_START_STEPS", Steps().c_str());
-    if (mDisplay.Server().IsUp()) mRun.program = mRun.Spawn(mRun.folder->ErrorOutput());
+    if (mDisplay.Server().IsUp()) mRun.program = mRun.Spawn(mRun.folder->ErrorOutput(), arguments);
   }
 
   pid_t Program() const { return mRun.program; }
   bool Reach(const std::string& step) { return ReachStep(Steps(), mRun.program, step); }
+  bool StandsAt(const std::string& step) const { return ::StandsAt(Steps(), step); }
   // Lets the start on from the step it stands at, and from each later one.
   void LetGo() { LetGoBut(Steps(), ""); }
   void KillTheServer() { mDisplay.Server().Kill(); }
-  // The program's exit code, once it ended (-1 when it did not end by
-  // itself, a signal too), let on from each step.
-  int LetGoUntilTheEnd() {
-    WaitUntilIn(Steps(), mRun.program, [this] {
-      LetGo();
-      return false;
-    });
-    return WaitForExit(mRun.program);
+  void StopTheServer() { mDisplay.Server().Pause(); }
+  // The program's exit code, once it ended by the deadline (-1 when it did
+  // not end by itself, a signal too), let on from each step.
+  int LetGoUntilTheEnd(Deadline deadline = GenerousDeadline()) {
+    WaitUntilIn(
+        Steps(), mRun.program,
+        [this] {
+          LetGo();
+          return false;
+        },
+        deadline);
+    return WaitForExit(mRun.program, deadline);
   }
   std::string Failure(const char* why) const { return mDisplay.Failure(why); }
+  // Where the start makes the file of the step it stands at.
+  fs::path Steps() const { return mRun.folder->Path() / kSteps; }
   std::string LostLine() const {
     return "The display \"" + mDisplay.Name() + "\" was lost: its server went away";
+  }
+  // What a line says of the work on disk, in the first sketch the start
+  // made.
+  std::string SavedToTheFirstSketch() const {
+    return "; the work was saved to \"" +
+           (mRun.Base() / "Library" / "Sketchbook 1" / "Sketch 1").string() + '"';
   }
   // Whether standard error and the log each hold the line, or a line that
   // begins so.
@@ -1896,8 +1936,6 @@ class StartOnADyingServer {
 
  private:
   static constexpr char kSteps[] = "steps";
-
-  fs::path Steps() const { return mRun.folder->Path() / kSteps; }
 
   OwnDisplay mDisplay;
   OrdinaryUserRun mRun;
@@ -1970,6 +2008,76 @@ TEST(VPL3DProgramTest, AServerThatDiesAtAnyMomentOfTheGLLoadEndsTheStartWithItsL
       EXPECT_EQ(start.LetGoUntilTheEnd(), kProgramFailed);
       start.ExpectItsLine(start.LostLine() + "; ");
     }
+  }
+}
+
+// The steps of the start after the GL library's load where a server stops:
+// before the program made anything on it, once its window is made, and
+// once a window's 3D device is made.
+constexpr const char* kLaterStartSteps[] = {"loaded", "window", "device"};
+
+// A server that stops answering at a later step of the start, on either
+// path to the 3D device, would leave the program waiting inside Xlib for
+// ever: the start ends within its patience, with status 1 and the line of
+// a server that did not answer, naming the sketch that holds the work, on
+// standard error and in the log of the ordinary user's program installed
+// read-only. Every case runs at once, each on a server of its own, and
+// all end within one bound.
+TEST(VPL3DProgramTest, AServerThatStopsAtALaterStepOfTheStartEndsItWithItsLineOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  struct StoppedStart {
+    std::string name;
+    const char* step;
+    std::unique_ptr<StartOnADyingServer> start;
+    bool stopped = false;
+  };
+  std::vector<StoppedStart> starts;
+  for (const RunCase& path : {RunCase{"", "Direct3D 7"}, RunCase{"o", "OpenGL 1.1"}}) {
+    for (const char* step : kLaterStartSteps) {
+      const std::string folder = std::string("stopped-") + step + path.argument;
+      starts.push_back({std::string(path.api) + ", stopped at " + step, step,
+                        std::make_unique<StartOnADyingServer>(
+                            folder.c_str(), true, std::vector<std::string>{path.argument})});
+    }
+  }
+  std::vector<fs::path> steps;
+  for (const StoppedStart& c : starts) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.start->Program(), 0);
+    steps.push_back(c.start->Steps());
+  }
+  // Each goes on beside the others (the 3D device only past the intro),
+  // and its server stops once it stands at its step: the steps of the GL
+  // library's load are watched, and a start held there long would end.
+  const auto stopAtTheStep = [](StoppedStart& c) {
+    if (!c.stopped && c.start->StandsAt(c.step)) {
+      c.start->StopTheServer();
+      c.stopped = true;
+    }
+    if (c.stopped) c.start->LetGo();
+    return c.stopped;
+  };
+  WaitUntilInEach(
+      steps,
+      [&] {
+        return std::all_of(starts.begin(), starts.end(), [](const StoppedStart& c) {
+          return c.stopped || vpl::test::ChildRuns(c.start->Program());
+        });
+      },
+      [&] {
+        bool all = true;
+        for (StoppedStart& c : starts) all = stopAtTheStep(c) && all;
+        return all;
+      },
+      GenerousDeadline());
+  const Deadline deadline = GenerousDeadline();
+  for (StoppedStart& c : starts) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.stopped);
+    EXPECT_EQ(c.start->LetGoUntilTheEnd(deadline), kProgramFailed);
+    c.start->ExpectItsLine(c.start->Failure("it did not answer within 15 seconds") +
+                           c.start->SavedToTheFirstSketch());
   }
 }
 

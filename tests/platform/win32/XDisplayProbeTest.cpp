@@ -208,6 +208,24 @@ TEST(XDisplayProbeTest, TellsHowTheServerAnswered) {
   }
 }
 
+// The connection a server took is handed on standing at its first request:
+// the server's description after the answer's header is read with it,
+// however long. Handed on once, it is the taker's to close.
+TEST(XDisplayProbeTest, HandsOnTheConnectionItWasGivenAtItsFirstRequest) {
+  FakeXServer server;
+  ASSERT_FALSE(server.Name().empty());
+  server.Serve(Reply::kAnswer, {1, 0, 11, 0, 0, 0, 2, 0, 'd', 'e', 's', 'c', 'r', 'i', 'b', 'e'});
+  XDisplayProbe probe(server.Name(), kGenerously);
+  EXPECT_EQ(probe.Answer(), XDisplayAnswer::kAccepted);
+  const int connection = probe.TakeConnection();
+  ASSERT_GE(connection, 0);
+  EXPECT_EQ(probe.TakeConnection(), -1);
+  server.Opening();
+  uint8_t left = 0;
+  EXPECT_EQ(read(connection, &left, 1), 0) << "the answer went on with " << left;
+  close(connection);
+}
+
 // A server asking for more authentication sends what words it likes, up
 // to a quarter of a megabyte: they are shown as one line of printable text,
 // whatever comes first.
