@@ -2,20 +2,20 @@
 // (a copy of the program beside the build's data files): a second copy
 // ends silently, also on the same Library from another runtime folder,
 // whatever the data folder's mode at each start and however its data
-// folder reaches that Library, and a lock file that
-// cannot be opened keeps no start back; a killed one leaves no lock
-// behind; started as an ordinary user, it goes on without the folders a
-// child does not need to draw, names a book it passes over, names the
-// Library and the reason in its box and lines when it cannot have it,
-// says once that its log cannot be written, and removes the work files an
-// export cut short left, and only those, where the child may; a damaged
-// data file stops the start with its box, which goes with a program killed
-// alone; a headless
-// run logs the 3D device it got and says what the machine lacks, and the
-// run script says at once when there is no display; on a real X display it
-// opens its 800 x 600 window, makes its folders and log, ends cleanly when
-// the window is closed, and a termination request ends the run as a close
-// does, keeping the block a child just made.
+// folder reaches that Library, and a lock file that cannot be opened keeps
+// no start back; a killed one leaves no lock behind; started as an
+// ordinary user, it goes on without the folders a child does not need to
+// draw, names a book it passes over, names the Library and the reason in
+// its box and lines when it cannot have it, says once that its log cannot
+// be written, and removes the work files an export cut short left, and
+// only those, where the child may; a damaged data file stops the start
+// with its box, which goes with a program killed alone; a headless run
+// logs the 3D device it got and says what the machine lacks, and the run
+// script says at once when there is no display; on a real X display it
+// opens its 800 x 600 window, named as every window manager reads it,
+// makes its folders and log, ends cleanly when the window is closed, and a
+// termination request ends the run as a close does, keeping the block a
+// child just made.
 
 #include "app/shell/VPLExportWorkFiles.h"
 #include "app/shell/VPLLibrarySketches.h"
@@ -1640,6 +1640,8 @@ TEST(VPL3DProgramTest, RunsInItsWindowAndEndsWhenClosedOnXDisplay) {
     ASSERT_TRUE(area.has_value());
     EXPECT_EQ(area->width, kWindowWidth);
     EXPECT_EQ(area->height, kWindowHeight);
+    // Every window manager reads its name, as the older ones read it too.
+    EXPECT_TRUE(x.WaitForNames(window, "VPL3D"));
     x.Close(window);
     EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
     for (const char* name : {"Library", "Textures", "Exports"}) {
