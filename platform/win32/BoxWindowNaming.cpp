@@ -19,15 +19,16 @@
 
 namespace vpl::platform {
 
-// A display that answers opens at once; one that does not must not keep
-// the box from showing.
-constexpr auto kReadyPatience = std::chrono::seconds(5);
+// A display that answers opens and closes at once; one that does not must
+// not keep the box from showing, nor its answer from the caller.
+constexpr auto kDisplayPatience = std::chrono::seconds(5);
 
 struct BoxWindowNaming::Watch {
   std::string caption;
   std::mutex mutex;
   std::condition_variable changed;
   bool ready = false;  // guarded by mutex: watching, or given up
+  bool ended = false;  // guarded by mutex: the connection closed
   int wake[2] = {-1, -1};
 };
 
@@ -77,16 +78,21 @@ void NameWindowsUntilWoken(Display* display, const Watch& watch) {
   }
 }
 
-void SayReady(Watch& watch) {
+void Say(Watch& watch, bool Watch::*state) {
   const std::lock_guard lock(watch.mutex);
-  watch.ready = true;
+  watch.*state = true;
   watch.changed.notify_all();
+}
+
+void WaitFor(Watch& watch, bool Watch::*state) {
+  std::unique_lock lock(watch.mutex);
+  watch.changed.wait_for(lock, kDisplayPatience, [&] { return watch.*state; });
 }
 
 void NameBoxWindows(Display* display, Watch& watch) {
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
-  SayReady(watch);
+  Say(watch, &Watch::ready);
   NameWindowsUntilWoken(display, watch);
   XCloseDisplay(display);
 }
@@ -95,9 +101,10 @@ void Run(const std::shared_ptr<Watch>& watch) {
   if (Display* display = XOpenDisplay(nullptr)) {
     NameBoxWindows(display, *watch);
   } else {
-    SayReady(*watch);
+    Say(*watch, &Watch::ready);
   }
   close(watch->wake[0]);
+  Say(*watch, &Watch::ended);
 }
 
 }  // namespace
@@ -106,12 +113,15 @@ BoxWindowNaming::BoxWindowNaming(const std::string& caption) : mWatch(std::make_
   mWatch->caption = caption;
   if (pipe2(mWatch->wake, O_CLOEXEC) != 0) return;
   std::thread(Run, mWatch).detach();
-  std::unique_lock lock(mWatch->mutex);
-  mWatch->changed.wait_for(lock, kReadyPatience, [this] { return mWatch->ready; });
+  WaitFor(*mWatch, &Watch::ready);
 }
 
+// The connection is closed before the caller goes on, unless the display
+// keeps it waiting: no other of the program's connections opens beside it.
 BoxWindowNaming::~BoxWindowNaming() {
-  if (mWatch->wake[1] >= 0) close(mWatch->wake[1]);
+  if (mWatch->wake[1] < 0) return;
+  close(mWatch->wake[1]);
+  WaitFor(*mWatch, &Watch::ended);
 }
 
 }  // namespace vpl::platform

@@ -17,8 +17,9 @@ class BoxWindowNaming {
   // Returns once the watch sees every window made from now on, or once
   // the display kept it waiting past a few seconds, when it names none.
   explicit BoxWindowNaming(const std::string& caption);
-  // The watch ends with its thread, which may still wait on a display that
-  // stopped answering: it is left to end by itself.
+  // The watch ends with its thread, and its connection closed, within a
+  // few seconds; a thread still waiting on a display that stopped
+  // answering then is left to end by itself.
   ~BoxWindowNaming();
   BoxWindowNaming(const BoxWindowNaming&) = delete;
   BoxWindowNaming& operator=(const BoxWindowNaming&) = delete;

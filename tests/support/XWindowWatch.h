@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,7 @@ class XWindowWatch {
  public:
   // The display named, or the test's own (DISPLAY) when none is. The
   // selection reaches the server before anything the test starts next.
-  explicit XWindowWatch(const char* name = nullptr) : mDisplay(XOpenDisplay(name)) {
+  explicit XWindowWatch(const char* name = nullptr) : mDisplay(Open(name)) {
     if (mDisplay == nullptr) return;
     XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
     XSync(mDisplay, False);
@@ -209,6 +210,17 @@ class XWindowWatch {
     if (list != nullptr) XFreeStringList(list);
     XFree(text.value);
     return converted;
+  }
+
+  // A server that resets as its last client leaves drops a connection
+  // made meanwhile, which is made again.
+  static Display* Open(const char* name) {
+    constexpr int kTries = 5;
+    for (int tries = 0; tries < kTries; ++tries) {
+      if (Display* display = XOpenDisplay(name)) return display;
+      if (errno != ECONNRESET) return nullptr;
+    }
+    return nullptr;
   }
 
   // Takes the server's events until one passes the test; false when none

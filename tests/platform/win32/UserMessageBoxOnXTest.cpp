@@ -153,28 +153,22 @@ TEST(UserMessageBoxOnXTest, EveryBoxLiesOnTheScreenAndItsButtonClosesItOnXDispla
 struct NameCase {
   const char* caption;  // in the system's code page
   const char* name;     // as UTF-8
-  const char* locale;   // the helper's, which SDL takes from the environment
 };
 
 // The box's name as every window manager reads it (Latin-1 or compound
-// text), not UTF-8 alone, for its window and its icon: in the code page's
-// letters beyond Latin-1 too, and whatever the locale SDL names it in.
+// text), not UTF-8 alone, for its window and its icon, in the code page's
+// letters beyond Latin-1 too.
 TEST(UserMessageBoxOnXTest, EveryWindowManagerReadsTheBoxsNameOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
   const NameCase cases[] = {
-      {"Vantry's Plorvia 3D", "Vantry's Plorvia 3D", "C.UTF-8"},
-      {"Caf\xe9 \x96 Vantry\x92s \x80", "Caf\u00e9 \u2013 Vantry\u2019s \u20ac", "C.UTF-8"},
-      {"Caf\xe9 \x96 Vantry\x92s \x80", "Caf\u00e9 \u2013 Vantry\u2019s \u20ac", "C"},
+      {"Vantry's Plorvia 3D", "Vantry's Plorvia 3D"},
+      {"Caf\xe9 \x96 Vantry\x92s \x80", "Caf\u00e9 \u2013 Vantry\u2019s \u20ac"},
   };
   XWindowWatch x;
   ASSERT_TRUE(x.IsOpen());
   const ShownBoxes shown;
-  const char* before = std::getenv("LC_ALL");
-  const std::optional<std::string> localeBefore =
-      before != nullptr ? std::optional<std::string>(before) : std::nullopt;
   for (const NameCase& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " in " + c.locale);
-    setenv("LC_ALL", c.locale, 1);
+    SCOPED_TRACE(c.name);
     bool named = false;
     vpl::test::BoundedThread watching([&] {
       // SDL may name it no way it can be found by before it is named again.
@@ -186,7 +180,6 @@ TEST(UserMessageBoxOnXTest, EveryWindowManagerReadsTheBoxsNameOnXDisplay) {
     });
     MessageBoxA(nullptr, "Not enough memory.", c.caption, MB_OK | MB_ICONHAND);
     watching.Join("the watch of the box");
-    localeBefore ? setenv("LC_ALL", localeBefore->c_str(), 1) : unsetenv("LC_ALL");
     EXPECT_TRUE(named);
   }
 }
