@@ -420,6 +420,7 @@ struct WorkFilesCase {
   const char* name;
   fs::perms exportsMode;
   bool workFilesGo;
+  bool logNamesThem;  // those that stay; unseen ones stay unsaid
 };
 
 // The line of the log that names a work file the start could not remove.
@@ -431,11 +432,13 @@ std::string KeptWorkFileLine(const char* name) {
 // An export cut short (the display lost, a kill, a crash) left its work
 // files in Exports: the next start removes them, and nothing of the
 // child's. Where the child may not change Exports they stay, the log says
-// which and why, and the start goes on.
+// which and why, and the start goes on; where it may not even look, they
+// stay unsaid.
 TEST(VPL3DProgramTest, TheWorkFilesOfAnExportCutShortGoAtTheNextStart) {
   const WorkFilesCase cases[] = {
-      {"Exports the child's own", fs::perms(0755), true},
-      {"Exports the child may not change", fs::perms(0555), false},
+      {"Exports the child's own", fs::perms(0755), true, false},
+      {"Exports the child may not change", fs::perms(0555), false, true},
+      {"Exports the child may not look into", fs::perms::none, false, false},
   };
   setenv("VPL3D_TEST", "1", 1);
   std::vector<std::unique_ptr<ProgramFolder>> folders;
@@ -461,7 +464,7 @@ TEST(VPL3DProgramTest, TheWorkFilesOfAnExportCutShortGoAtTheNextStart) {
     const std::string log = LogOf(folder);
     for (const char* name : kExportWorkFiles) {
       EXPECT_EQ(fs::exists(ExportsOf(folder) / name), !cases[n].workFilesGo) << name;
-      EXPECT_EQ(CountOf(log, KeptWorkFileLine(name)), cases[n].workFilesGo ? 0u : 1u) << log;
+      EXPECT_EQ(CountOf(log, KeptWorkFileLine(name)), cases[n].logNamesThem ? 1u : 0u) << log;
     }
     for (const char* name : kChildsExports) EXPECT_TRUE(fs::exists(ExportsOf(folder) / name));
   }
