@@ -63,6 +63,7 @@ class VPLApplication : public AFApplication {
 
  private:
   bool FindOrMakeFolder(UINT nameId, UUDirectory& folder);
+  void ClearExportWorkFiles();
   bool HoldLibrary(const UUDirectory& library);
   bool OpenPreferences();
   bool OpenLibrary(const UUDirectory& folder);

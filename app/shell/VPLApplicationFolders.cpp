@@ -2,6 +2,7 @@
 
 #include "app/objects/VPLPreferences.h"
 #include "app/shell/VPLApplication.h"
+#include "app/shell/VPLExportWorkFiles.h"
 #include "app/shell/VPLLibraryLock.h"
 #include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLShellAlert.h"
@@ -82,8 +83,20 @@ bool VPLApplication::SetUpUserFolders() {
   }
   UUDirectory textures;
   if (FindOrMakeFolder(kTexturesString, textures)) LoadUserTextures(textures);
-  FindOrMakeFolder(kExportsString, mExportsFolder);
+  if (FindOrMakeFolder(kExportsString, mExportsFolder)) ClearExportWorkFiles();
   return true;
+}
+
+// What an export of an earlier run left when it was cut short goes: the
+// Library held, the folder is this run's. One that stays is no reason to
+// stop, but whoever looks after the machine finds it in the log.
+void VPLApplication::ClearExportWorkFiles() {
+  for (const VPLExportWorkFiles::Kept& kept : VPLExportWorkFiles::ClearAtTheStart(mExportsFolder)) {
+    const std::string line =
+        "The work file \"" + VPLHostPathText(kept.mPath.c_str()) +
+        "\" of an export cannot be removed: " + AFFormatSystemError(kept.mError);
+    WriteLogLine(line.c_str());
+  }
 }
 
 // A Library the start made, or found where it found none at its

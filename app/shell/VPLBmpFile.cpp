@@ -3,6 +3,7 @@
 
 #include "app/shell/VPLPictureFiles.h"
 
+#include "app/shell/VPLExportWorkFiles.h"
 #include "foundation/uu/UUFile.h"
 #include "foundation/uu/UUFileSystem.h"
 #include "mm/drawing/MMSurface.h"
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -23,7 +23,6 @@ constexpr uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
 constexpr uint16_t kSignature = 0x4D42;  // "BM"
 // Rows go to the file in blocks of about this many bytes.
 constexpr size_t kWriteBlock = 64 * 1024;
-constexpr char kTemporarySuffix[] = ".tmp";
 
 class HeaderBytes {
  public:
@@ -87,24 +86,18 @@ bool WriteImage(const UUDirectory& directory, const char* name, const MMBitmap& 
          WriteRows(file, image, rowBytes) && file.FlushToDisk() && file.Close();
 }
 
-bool MoveIntoPlace(const UUDirectory& directory, const char* from, const char* to) {
-  char fromPath[kUUPathCapacity];
-  char toPath[kUUPathCapacity];
-  return UUMakeFilePath(fromPath, directory, from) && UUMakeFilePath(toPath, directory, to) &&
-         MoveFileExA(fromPath, toPath, MOVEFILE_REPLACE_EXISTING);
-}
-
 }  // namespace
 
 bool VPLWriteBmpFile(MMSurface* surface, const UUDirectory& directory, const char* fileName) {
   if (surface == nullptr || fileName == nullptr) return false;
-  const std::string temporary = std::string(fileName) + kTemporarySuffix;
   surface->BeginDraw();
   MMBitmap image;
   const bool written = surface->GetImageDescription(image) && IsWritable(image) &&
-                       WriteImage(directory, temporary.c_str(), image);
+                       WriteImage(directory, kVPLPictureWorkFile, image);
   surface->EndDraw();
-  if (written && MoveIntoPlace(directory, temporary.c_str(), fileName)) return true;
-  UUDeleteFile(directory, temporary.c_str());
+  if (written && VPLExportWorkFiles::MoveIntoPlace(directory, kVPLPictureWorkFile, fileName)) {
+    return true;
+  }
+  UUDeleteFile(directory, kVPLPictureWorkFile);
   return false;
 }

@@ -2,6 +2,7 @@
 // pixels turned into packed RGB rows, then the JPEG library's defaults.
 
 #include "app/objects/VPLStringList.h"
+#include "app/shell/VPLExportWorkFiles.h"
 #include "app/shell/VPLPictureFiles.h"
 
 #include "foundation/al/ALAllocator.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kRgbComponents = 3;
-constexpr char kProbeName[] = "vpljpeg.probe";
 constexpr size_t kProbeBlock = 256 * 1024;
 
 // Writes the first row height + 1 times: a folder that takes these bytes
@@ -35,7 +35,7 @@ bool ProbeDisk(const UUDirectory& directory, const MMBitmap& bitmap) {
   for (size_t i = 0; i < rowsPerBlock; ++i) block.insert(block.end(), row, row + rowBytes);
   bool written = false;
   {
-    UUFile probe(directory, kProbeName, kUUFileCreate, UUFileOptions());
+    UUFile probe(directory, kVPLDiskProbeWorkFile, kUUFileCreate, UUFileOptions());
     written = probe.IsOpen();
     for (size_t left = static_cast<size_t>(bitmap.GetHeight()) + 1; written && left > 0;) {
       const size_t rows = std::min(left, rowsPerBlock);
@@ -44,7 +44,7 @@ bool ProbeDisk(const UUDirectory& directory, const MMBitmap& bitmap) {
     }
     written = probe.Close() && written;
   }
-  UUDeleteFile(directory, kProbeName);
+  UUDeleteFile(directory, kVPLDiskProbeWorkFile);
   return written;
 }
 
@@ -150,8 +150,11 @@ bool VPLSavePicture(int32_t type, MMSurface* surface, const UUDirectory& directo
                     const char* fileName) {
   if (type == kVPLPictureBmp) return VPLWriteBmpFile(surface, directory, fileName);
   if (type != kVPLPictureJpeg) return false;
-  if (VPLSaveJpegPicture(surface, directory, fileName)) return true;
-  // The JPEG goes straight to its name; what a failure left is removed.
-  UUDeleteFile(directory, fileName);
+  // The JPEG takes its name only once it is whole.
+  if (VPLSaveJpegPicture(surface, directory, kVPLPictureWorkFile) &&
+      VPLExportWorkFiles::MoveIntoPlace(directory, kVPLPictureWorkFile, fileName)) {
+    return true;
+  }
+  UUDeleteFile(directory, kVPLPictureWorkFile);
   return false;
 }

@@ -1,5 +1,6 @@
 #include "app/shell/VPLMovieWriter.h"
 
+#include "app/shell/VPLExportWorkFiles.h"
 #include "foundation/uu/UUFileSystem.h"
 #include "foundation/uu/UUString.h"
 #include "mm/drawing/MMSurface.h"
@@ -18,7 +19,6 @@ constexpr CodecQ kFrameQuality = 1023;
 constexpr CodecQ kEstimateQuality = 0x200;
 constexpr Fixed kNormalRate = 0x10000;
 constexpr int16_t kFrameDepth = 32;
-constexpr char kTemporaryName[] = "tempMovie";
 // Movies are opaque, whatever the surface's fourth byte holds.
 constexpr uint8_t kOpaque = 255;
 
@@ -75,7 +75,7 @@ bool VPLMovieWriter::Begin(MMSurface* surface, int32_t, const UUDirectory& direc
   mOk = true;
   mSurface = surface;
   if (surface == nullptr || !MakeFileSpec(directory, fileName, mTargetFile) ||
-      !MakeFileSpec(directory, kTemporaryName, mTemporaryFile) ||
+      !MakeFileSpec(directory, kVPLMovieWorkFile, mTemporaryFile) ||
       CreateMovieFile(&mTemporaryFile, kCreator, kSystemScript, createMovieFileDeleteCurFile,
                       &mMovieFile, &mMovie) != noErr ||
       !MakeFrameWorld()) {

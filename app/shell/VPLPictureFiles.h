@@ -13,13 +13,14 @@ class MMSurface;
 // The export kinds VPLSavePicture writes.
 enum VPLPictureType : int32_t { kVPLPictureBmp = 1, kVPLPictureJpeg = 2 };
 
-// Writes the surface as a BMP (type 1) or JPEG (type 2) file; false, with
-// no file left behind, when it could not be written completely. Any other
-// type writes nothing and answers false.
+// Writes the surface as a BMP (type 1) or JPEG (type 2) file, each under
+// the pictures' work name first (VPLExportWorkFiles.h); false, with no file
+// left behind, when it could not be written completely. Any other type
+// writes nothing and answers false.
 bool VPLSavePicture(int32_t type, MMSurface* surface, const UUDirectory& directory,
                     const char* fileName);
 // An uncompressed BMP of the surface's own rows (24 or 32 bits per pixel),
-// made under a temporary name and renamed into place when complete.
+// made under the pictures' work name and renamed into place when complete.
 bool VPLWriteBmpFile(MMSurface* surface, const UUDirectory& directory, const char* fileName);
 // The JPEG of a 32-bit bitmap, after making sure the folder can hold the
 // raw image; false without a file of its own making on any failure, with

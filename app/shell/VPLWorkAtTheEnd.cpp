@@ -1,6 +1,7 @@
 #include "app/shell/VPLWorkAtTheEnd.h"
 
 #include "app/shell/VPLApplication.h"
+#include "app/shell/VPLExportWorkFiles.h"
 #include "app/shell/VPLUnsavedSketch.h"
 #include "app/shell/VPLUserFolders.h"
 
@@ -55,7 +56,14 @@ std::string VPLWorkAtTheEnd::SketchKeptElsewhereAtTheSessionEnd() {
   return HostPathOrNone(VPLWorkKeptElsewhere());
 }
 
+// The work first; then what an export cut short would leave.
 vpl::platform::UnsavedWork VPLWorkAtTheEnd::SaveWithoutTheDisplay(std::string& sketch) {
+  const vpl::platform::UnsavedWork work = SaveTheHeldCopy(sketch);
+  VPLExportWorkFiles::ClearAtTheEnd();
+  return work;
+}
+
+vpl::platform::UnsavedWork VPLWorkAtTheEnd::SaveTheHeldCopy(std::string& sketch) {
   using vpl::platform::UnsavedWork;
   std::string held;
   switch (VPLUnsavedSketch::SaveLast(&held)) {

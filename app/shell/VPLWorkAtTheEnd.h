@@ -25,6 +25,10 @@ class VPLWorkAtTheEnd {
   // place of its own; empty when none.
   static std::string SketchKeptElsewhereAtTheSessionEnd();
   // The save without the display (see ProgramStart.h). The process ends
-  // right after it, with no write of the program's cut short.
+  // right after it, with no write of the program's cut short, and no work
+  // file of an export under way left (VPLExportWorkFiles.h).
   static vpl::platform::UnsavedWork SaveWithoutTheDisplay(std::string& sketch);
+
+ private:
+  static vpl::platform::UnsavedWork SaveTheHeldCopy(std::string& sketch);
 };

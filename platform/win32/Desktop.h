@@ -73,6 +73,9 @@ _XDisplay* DesktopXDisplay();
 // Main thread: called with each desktop window made, which also has the
 // screen's size changes reported.
 void RememberDesktopXDisplay(SDL_Window* window);
+// Main thread: the desktop window's title, which SDL has given it, as
+// every window manager reads it (XWindowNames.h); nothing off X.
+void NameDesktopWindow(SDL_Window* window, const std::string& title);
 // Main thread: the screen's new size when the event reports one.
 bool ScreenSizeOfEvent(const SDL_Event& event, SIZE& size);
 // Main thread: the time the X server stamped on a button press, from the

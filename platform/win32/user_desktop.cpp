@@ -7,6 +7,7 @@
 #include "platform/win32/DisplayState.h"
 #include "platform/win32/DoubleClickTracker.h"
 #include "platform/win32/EndRequest.h"
+#include "platform/win32/HostNames.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/OwnMinimize.h"
 #include "platform/win32/SdlStart.h"
@@ -313,8 +314,8 @@ void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool open
   const int height = std::max<int>(state.rect.bottom - state.rect.top, 1);
   if (shown.window == nullptr) {
     if (openGL) SetOpenGLAttributes(format);
-    shown.window = SDL_CreateWindow(state.title.c_str(), state.rect.left, state.rect.top, width,
-                                    height, SDL_WINDOW_HIDDEN | (openGL ? SDL_WINDOW_OPENGL : 0));
+    shown.window = SDL_CreateWindow("", state.rect.left, state.rect.top, width, height,
+                                    SDL_WINDOW_HIDDEN | (openGL ? SDL_WINDOW_OPENGL : 0));
     if (shown.window == nullptr) return;
     StartStepForTest("window");
     if (openGL) KeepLoadedModules();
@@ -322,7 +323,6 @@ void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool open
     shown.openGL = openGL;
     SDL_SetWindowData(shown.window, "hwnd", state.handle);
     shown.rect = state.rect;
-    shown.title = state.title;
   }
   if (!EqualRect(&shown.rect, &state.rect)) {
     SDL_SetWindowPosition(shown.window, state.rect.left, state.rect.top);
@@ -330,8 +330,12 @@ void SyncShownWindow(const TopLevelState& state, DesktopWindow& shown, bool open
     shown.rect = state.rect;
     MarkWindowPixelsChanged(*state.pixels);
   }
+  // The title is in the system's code page; SDL and X take UTF-8. Named
+  // before the window first shows, so that a window manager reads it then.
   if (shown.title != state.title) {
-    SDL_SetWindowTitle(shown.window, state.title.c_str());
+    const std::string title = AnsiNameToHost(state.title.c_str());
+    SDL_SetWindowTitle(shown.window, title.c_str());
+    NameDesktopWindow(shown.window, title);
     shown.title = state.title;
   }
   if (shown.shown != state.shown) {

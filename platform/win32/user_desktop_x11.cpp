@@ -6,7 +6,9 @@
 #include "platform/win32/Desktop.h"
 
 #include "platform/win32/LostDisplaySignals.h"
+#include "platform/win32/XConnectionLock.h"
 #include "platform/win32/XErrorTrap.h"
+#include "platform/win32/XWindowNames.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -123,6 +125,14 @@ void DestroyWindowDestroyedElsewhere(SDL_Window* window) {
     XPutBackEvent(info.info.x11.display, &unmapped);
   }
   SDL_DestroyWindow(window);
+}
+
+void NameDesktopWindow(SDL_Window* window, const std::string& title) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  const XConnectionLock hold(info.info.x11.display);
+  NameXWindow(info.info.x11.display, info.info.x11.window, title);
 }
 
 bool DesktopWindowExists(SDL_Window* window) {

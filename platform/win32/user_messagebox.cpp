@@ -3,6 +3,7 @@
 
 #include "platform/win32/BoxFont.h"
 #include "platform/win32/BoxTextFit.h"
+#include "platform/win32/BoxWindowNaming.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/ForkedChildren.h"
 #include "platform/win32/HostNames.h"
@@ -153,6 +154,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   // SDL shows the box in a helper it forks, and waits for it.
   if (DisplayExists() && !gClosedToEnd) {
     const std::string fitted = FittedText(hostText);
+    const vpl::platform::BoxWindowNaming naming(hostCaption);
     const vpl::platform::HelperWatch watch;
     const int answer = ShowSdlBox(fitted.c_str(), hostCaption.c_str(), type);
     if (answer != 0 && !gClosedToEnd) return answer;

@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 // Last: Xlib's macros (None, Status) would rename what the others declare.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -24,7 +26,7 @@ class XWindowWatch {
  public:
   // The display named, or the test's own (DISPLAY) when none is. The
   // selection reaches the server before anything the test starts next.
-  explicit XWindowWatch(const char* name = nullptr) : mDisplay(XOpenDisplay(name)) {
+  explicit XWindowWatch(const char* name = nullptr) : mDisplay(Open(name)) {
     if (mDisplay == nullptr) return;
     XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
     XSync(mDisplay, False);
@@ -44,6 +46,17 @@ class XWindowWatch {
     WaitForEvent(bound, [&](const XEvent& event) {
       if (event.type == MapNotify && TitleOf(event.xmap.window) == title)
         mapped = event.xmap.window;
+      return mapped != 0;
+    });
+    return mapped;
+  }
+
+  // The first window mapped, whatever it is named then; 0 when none came
+  // within the bound.
+  Window WaitForAnyMap(std::chrono::milliseconds bound = kWaitBound) {
+    Window mapped = 0;
+    WaitForEvent(bound, [&](const XEvent& event) {
+      if (event.type == MapNotify) mapped = event.xmap.window;
       return mapped != 0;
     });
     return mapped;
@@ -116,6 +129,22 @@ class XWindowWatch {
     XFlush(mDisplay);
   }
 
+  // True when the window's name and its icon's, as every window manager
+  // reads them (Latin-1 or compound text, not UTF-8 alone), are the UTF-8
+  // name given, within the bound.
+  bool WaitForNames(Window window, const std::string& name,
+                    std::chrono::milliseconds bound = kWaitBound) {
+    XSelectInput(mDisplay, window, PropertyChangeMask);
+    XSync(mDisplay, False);
+    const auto named = [&] {
+      return InterClientText(window, XA_WM_NAME) == name &&
+             InterClientText(window, XA_WM_ICON_NAME) == name;
+    };
+    return named() || WaitForEvent(bound, [&](const XEvent& event) {
+             return event.type == PropertyNotify && event.xproperty.window == window && named();
+           });
+  }
+
   // What a window manager sends when the person closes the window.
   void Close(Window window) {
     XEvent event{};
@@ -130,15 +159,68 @@ class XWindowWatch {
   }
 
  private:
-  // The title's bytes, whatever encoding the window names for them (SDL's
-  // message box names its own "UTF-8", which XFetchName does not read).
+  // The title as UTF-8, as the newer window managers read it, or else the
+  // older ones: converted from Latin-1 or compound text, else its bytes
+  // whatever encoding the window names for them.
   std::string TitleOf(Window window) {
+    if (const std::optional<std::string> utf8 = Utf8Text(window, "_NET_WM_NAME")) return *utf8;
+    if (const std::optional<std::string> readable = InterClientText(window, XA_WM_NAME))
+      return *readable;
     XTextProperty name{};
     if (XGetWMName(mDisplay, window, &name) == 0 || name.value == nullptr) return "";
     std::string title;
     if (name.format == 8) title.assign(reinterpret_cast<const char*>(name.value), name.nitems);
     XFree(name.value);
     return title;
+  }
+
+  // The window's UTF-8 property of the name; none when it has none.
+  std::optional<std::string> Utf8Text(Window window, const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    const Atom utf8 = XInternAtom(mDisplay, "UTF8_STRING", False);
+    if (XGetWindowProperty(mDisplay, window, XInternAtom(mDisplay, property, False), 0, 1024, False,
+                           utf8, &type, &format, &items, &after, &value) != Success ||
+        value == nullptr) {
+      return std::nullopt;
+    }
+    std::optional<std::string> text;
+    if (type == utf8 && format == 8) text.emplace(reinterpret_cast<const char*>(value), items);
+    XFree(value);
+    return text;
+  }
+
+  // The text property as UTF-8 where its encoding is one every window
+  // manager reads; none elsewhere.
+  std::optional<std::string> InterClientText(Window window, Atom property) {
+    XTextProperty text{};
+    if (XGetTextProperty(mDisplay, window, &text, property) == 0 || text.value == nullptr)
+      return std::nullopt;
+    std::optional<std::string> converted;
+    char** list = nullptr;
+    int count = 0;
+    if ((text.encoding == XA_STRING ||
+         text.encoding == XInternAtom(mDisplay, "COMPOUND_TEXT", False)) &&
+        Xutf8TextPropertyToTextList(mDisplay, &text, &list, &count) >= Success) {
+      converted = count > 0 ? list[0] : "";
+    }
+    if (list != nullptr) XFreeStringList(list);
+    XFree(text.value);
+    return converted;
+  }
+
+  // A server that resets as its last client leaves drops a connection
+  // made meanwhile, which is made again.
+  static Display* Open(const char* name) {
+    constexpr int kTries = 5;
+    for (int tries = 0; tries < kTries; ++tries) {
+      if (Display* display = XOpenDisplay(name)) return display;
+      if (errno != ECONNRESET) return nullptr;
+    }
+    return nullptr;
   }
 
   // Takes the server's events until one passes the test; false when none

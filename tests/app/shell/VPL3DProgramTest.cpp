@@ -2,19 +2,22 @@
 // (a copy of the program beside the build's data files): a second copy
 // ends silently, also on the same Library from another runtime folder,
 // whatever the data folder's mode at each start and however its data
-// folder reaches that Library, and a lock file that
-// cannot be opened keeps no start back; a killed one leaves no lock
-// behind; started as an ordinary user, it goes on without the folders a
-// child does not need to draw, names a book it passes over, names the
-// Library and the reason in its box and lines when it cannot have it, and
-// says once that its log cannot be written; a damaged data file stops the
-// start with its box, which goes with a program killed alone; a headless
-// run logs the 3D device it got and says what the machine lacks, and the
-// run script says at once when there is no display; on a real X display it
-// opens its 800 x 600 window, makes its folders and log, ends cleanly when
-// the window is closed, and a termination request ends the run as a close
-// does, keeping the block a child just made.
+// folder reaches that Library, and a lock file that cannot be opened keeps
+// no start back; a killed one leaves no lock behind; started as an
+// ordinary user, it goes on without the folders a child does not need to
+// draw, names a book it passes over, names the Library and the reason in
+// its box and lines when it cannot have it, says once that its log cannot
+// be written, and removes the work files an export cut short left, and
+// only those, where the child may; a damaged data file stops the start
+// with its box, which goes with a program killed alone; a headless run
+// logs the 3D device it got and says what the machine lacks, and the run
+// script says at once when there is no display; on a real X display it
+// opens its 800 x 600 window, named as every window manager reads it,
+// makes its folders and log, ends cleanly when the window is closed, and a
+// termination request ends the run as a close does, keeping the block a
+// child just made.
 
+#include "app/shell/VPLExportWorkFiles.h"
 #include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLSketchbookLibrary.h"
 #include "app/shell/VPLUserFolders.h"
@@ -295,13 +298,16 @@ TEST(VPL3DProgramTest, ASecondCopyOnTheSameLibraryEndsSilentlyWhateverItsRuntime
     first = Spawn(folder, {});
   }
   ASSERT_GT(first, 0);
-  ASSERT_TRUE(WaitUntilLocked(folder, first));
+  ASSERT_TRUE(WaitUntil(folder, first, [&] { return NamesADevice(LogOf(folder)); }));
+  // The first copy's movie export under way.
+  std::ofstream(ExportsOf(folder) / kVPLMovieWorkFile) << "frames";
   RuntimeFolder runtime(folder.Path() / "run2");
   const pid_t second = Spawn(folder, {});
   ASSERT_GT(second, 0);
   EXPECT_EQ(WaitForExit(second), kEnded);
   EXPECT_EQ(ReadFile(folder.ErrorOutput()).find("Vantry"), std::string::npos);
   EXPECT_TRUE(vpl::test::ChildRuns(first));
+  EXPECT_TRUE(fs::exists(ExportsOf(folder) / kVPLMovieWorkFile));
   Kill(first);
 }
 
@@ -422,6 +428,67 @@ TEST(VPL3DProgramTest, AFolderTheChildDoesNotNeedToDrawKeepsNoStartBack) {
         << ReadFile(folders[n]->ErrorOutput());
     Kill(programs[n]);
     EXPECT_EQ(ReadFile(folders[n]->ErrorOutput()).find(kNoDiskSpaceText), std::string::npos);
+  }
+}
+
+// What exports of an earlier run left when they were cut short, and files
+// of the child's own of names like theirs.
+constexpr const char* kExportWorkFiles[] = {kVPLMovieWorkFile, kVPLPictureWorkFile,
+                                            kVPLDiskProbeWorkFile};
+constexpr const char* kChildsExports[] = {"tempMovie.mov", "Movie 1.mov", "tempPicture 2.bmp",
+                                          "vpljpeg.probe.jpg"};
+
+struct WorkFilesCase {
+  const char* name;
+  fs::perms exportsMode;
+  bool workFilesGo;
+  bool logNamesThem;  // those that stay; unseen ones stay unsaid
+};
+
+// The line of the log that names a work file the start could not remove.
+std::string KeptWorkFileLine(const char* name) {
+  return std::string("/Exports/") + name +
+         "\" of an export cannot be removed: Access is denied.\r\n";
+}
+
+// An export cut short (the display lost, a kill, a crash) left its work
+// files in Exports: the next start removes them, and nothing of the
+// child's. Where the child may not change Exports they stay, the log says
+// which and why, and the start goes on; where it may not even look, they
+// stay unsaid.
+TEST(VPL3DProgramTest, TheWorkFilesOfAnExportCutShortGoAtTheNextStart) {
+  const WorkFilesCase cases[] = {
+      {"Exports the child's own", fs::perms(0755), true, false},
+      {"Exports the child may not change", fs::perms(0555), false, true},
+      {"Exports the child may not look into", fs::perms::none, false, false},
+  };
+  setenv("VPL3D_TEST", "1", 1);
+  std::vector<std::unique_ptr<ProgramFolder>> folders;
+  std::vector<pid_t> programs;
+  for (const WorkFilesCase& c : cases) {
+    const std::string what = "leftovers" + std::to_string(folders.size());
+    folders.push_back(std::make_unique<ProgramFolder>(what.c_str()));
+    const fs::path exports = ExportsOf(*folders.back());
+    fs::create_directories(exports);
+    for (const char* name : kExportWorkFiles) std::ofstream(exports / name) << "cut short";
+    for (const char* name : kChildsExports) std::ofstream(exports / name) << "the child's";
+    folders.back()->HandToOrdinaryUser();
+    fs::permissions(exports, c.exportsMode);
+    programs.push_back(SpawnAsOrdinaryUser(*folders.back()));
+  }
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].name);
+    ASSERT_GT(programs[n], 0);
+    const ProgramFolder& folder = *folders[n];
+    EXPECT_TRUE(WaitUntil(folder, programs[n], [&] { return NamesADevice(LogOf(folder)); }))
+        << ReadFile(folder.ErrorOutput());
+    Kill(programs[n]);
+    const std::string log = LogOf(folder);
+    for (const char* name : kExportWorkFiles) {
+      EXPECT_EQ(fs::exists(ExportsOf(folder) / name), !cases[n].workFilesGo) << name;
+      EXPECT_EQ(CountOf(log, KeptWorkFileLine(name)), cases[n].logNamesThem ? 1u : 0u) << log;
+    }
+    for (const char* name : kChildsExports) EXPECT_TRUE(fs::exists(ExportsOf(folder) / name));
   }
 }
 
@@ -1615,6 +1682,8 @@ TEST(VPL3DProgramTest, RunsInItsWindowAndEndsWhenClosedOnXDisplay) {
     ASSERT_TRUE(area.has_value());
     EXPECT_EQ(area->width, kWindowWidth);
     EXPECT_EQ(area->height, kWindowHeight);
+    // Every window manager reads its name, as the older ones read it too.
+    EXPECT_TRUE(x.WaitForNames(window, "VPL3D"));
     x.Close(window);
     EXPECT_EQ(WaitForExit(program), kEnded) << ReadFile(folder.ErrorOutput());
     for (const char* name : {"Library", "Textures", "Exports"}) {

@@ -4,16 +4,20 @@
 // its host path, at a session's end and in the word of a display lost
 // after a logout's request, which names the sketch that holds work on
 // disk too, and says there was no work before the start opened the
-// Library.
+// Library; that end leaves no work file of an export under way.
 
 #include "app/shell/VPLWorkAtTheEnd.h"
 
 #include "app/shell/VPLApplication.h"
+#include "app/shell/VPLExportWorkFiles.h"
+#include "app/shell/VPLMovieWriter.h"
 #include "app/shell/VPLUnsavedSketch.h"
 #include "foundation/uu/UURegistryKey.h"
+#include "platform/quicktime/quicktime.h"
 #include "platform/win32/ForcedEnd.h"
 #include "platform/win32/testhooks.h"
 #include "tests/app/shell/OrdinaryUsersRegistry.h"
+#include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/shell/SketchTestSupport.h"
 #include "tests/foundation/uu/ScratchDirectory.h"
 #include "tests/foundation/win/ScratchRegistry.h"
@@ -212,6 +216,53 @@ TEST_F(VPLWorkAtTheEndTest, ADisplayLostAfterALogoutSaysWhatBecameOfTheWork) {
         ::testing::ExitedWithCode(c.lost == Lost::kNone ? kOnDisk : kFailed),
         std::string("^") + kDisplayLostWord + "; " + WordOf(c) + "\n$");
   }
+}
+
+constexpr char kMovieName[] = "Movie 1.mov";
+constexpr int32_t kMovieWidth = 320;
+constexpr int32_t kMovieHeight = 240;
+constexpr int32_t kMovieFrameRate = 10;
+constexpr int32_t kFramesBeforeTheEnd = 3;
+constexpr const char* kExportFiles[] = {kVPLMovieWorkFile, kVPLPictureWorkFile,
+                                        kVPLDiskProbeWorkFile, kMovieName};
+
+// The save without the display, then a line for each file of the exports
+// it left, before the case's folder goes.
+vpl::platform::UnsavedWork SaveAndNameTheExportFilesLeft(std::string& sketch) {
+  const vpl::platform::UnsavedWork work = VPLWorkAtTheEnd::SaveWithoutTheDisplay(sketch);
+  for (const char* name : kExportFiles) {
+    if (std::filesystem::exists(std::filesystem::path(gScratchOfTheEnd) / name))
+      std::fprintf(stderr, "left %s\n", name);
+  }
+  std::filesystem::remove_all(gScratchOfTheEnd);
+  return work;
+}
+
+// A movie export under way, its frames in its work file, and the work
+// files of a picture export beside it, when the display goes: the end
+// leaves none of them, and no movie.
+TEST_F(VPLWorkAtTheEndTest, ADisplayLostDuringAnExportLeavesNoWorkFile) {
+  EXPECT_EXIT(
+      {
+        vpl::test::EndByAlarmAfter();
+        InitializeQTML(0);
+        gScratchOfTheEnd = mScratch.HostPath("");
+        const UUDirectory exports = mScratch.Directory();
+        VPLExportWorkFiles::ClearAtTheStart(exports);
+        const auto surface = shell_test::PatternSurface(kMovieWidth, kMovieHeight, 0);
+        VPLMovieWriter writer;
+        bool underWay =
+            writer.Begin(surface.Get(), kMovieFrameRate, exports, kMovieName) && writer.AddTrack();
+        for (int32_t n = 0; underWay && n < kFramesBeforeTheEnd; ++n) underWay = writer.AddFrame();
+        for (const char* name : {kVPLPictureWorkFile, kVPLDiskProbeWorkFile})
+          std::ofstream(mScratch.HostPath(name)) << "a picture export under way";
+        if (!underWay || !std::filesystem::exists(mScratch.HostPath(kVPLMovieWorkFile)))
+          std::_Exit(0);
+        vpl::platform::SaveWithoutTheDisplay(SaveAndNameTheExportFilesLeft);
+        vpl::platform::EndWithoutTheDisplay(kDisplayLostWord);
+      },
+      ::testing::ExitedWithCode(kFailed),
+      std::string("^") + kDisplayLostWord + "; no sketch was open yet\n$");
 }
 
 // The end a held copy meets: a session's end, or the display lost after

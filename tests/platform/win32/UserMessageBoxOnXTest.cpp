@@ -1,6 +1,6 @@
 // The desktop's message box on the test's X server: whatever its text, the
 // whole box, its button too, lies on the screen, and a click on the button
-// closes it with the button's answer.
+// closes it with the button's answer; every window manager reads its name.
 
 #include "platform/win32/user.h"
 #include "tests/platform/win32/BoxTextSupport.h"
@@ -147,6 +147,40 @@ TEST(UserMessageBoxOnXTest, EveryBoxLiesOnTheScreenAndItsButtonClosesItOnXDispla
     ASSERT_TRUE(seen.button.has_value());
     EXPECT_TRUE(seen.gone);
     EXPECT_EQ(answer, IDOK);
+  }
+}
+
+struct NameCase {
+  const char* caption;  // in the system's code page
+  const char* name;     // as UTF-8
+};
+
+// The box's name as every window manager reads it (Latin-1 or compound
+// text), not UTF-8 alone, for its window and its icon, in the code page's
+// letters beyond Latin-1 too.
+TEST(UserMessageBoxOnXTest, EveryWindowManagerReadsTheBoxsNameOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
+  const NameCase cases[] = {
+      {"Vantry's Plorvia 3D", "Vantry's Plorvia 3D"},
+      {"Caf\xe9 \x96 Vantry\x92s \x80", "Caf\u00e9 \u2013 Vantry\u2019s \u20ac"},
+  };
+  XWindowWatch x;
+  ASSERT_TRUE(x.IsOpen());
+  const ShownBoxes shown;
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool named = false;
+    vpl::test::BoundedThread watching([&] {
+      // SDL may name it no way it can be found by before it is named again.
+      const Window box = x.WaitForAnyMap();
+      vpl::test::EndUnless(box != 0, "the box to show");
+      named = x.WaitForNames(box, c.name);
+      x.Close(box);
+      vpl::test::EndUnless(x.WaitUntilGone(box), "the box to close");
+    });
+    MessageBoxA(nullptr, "Not enough memory.", c.caption, MB_OK | MB_ICONHAND);
+    watching.Join("the watch of the box");
+    EXPECT_TRUE(named);
   }
 }
 
