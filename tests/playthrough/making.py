@@ -126,8 +126,8 @@ class Making:
 
     def frame_drawn(self):
         """Has the program draw a frame after all it was given, and waits
-        until that frame shows: the pointer goes to the frame spot it left
-        last, and its picture shows there."""
+        until that frame shows: the pointer goes to the frame spot other than
+        the one it went to last, and its picture shows there."""
         spot = FRAME_SPOTS[self.frames % len(FRAME_SPOTS)]
         self.frames += 1
         before = Screenshot()
