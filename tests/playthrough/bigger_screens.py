@@ -18,8 +18,8 @@ import time
 import making
 from xsupport import (DATA_FILES, OPTIONS_OWN_CHANGE, OPTIONS_PANEL, OTHER_OPTIONS_SHARE,
                       PALETTE_SHARE, PALETTE_SPOTS, PATIENCE_S, PRIMITIVE_BUTTON, REST,
-                      SHAPE_AREA, SHAPE_DRAG, Program, Screenshot, StepFailed, changed_share,
-                      check, screen_point, settled, wait_until)
+                      SHAPE_AREA, SHAPE_DRAG, Program, Screenshot, StepFailed, StopRequests,
+                      changed_share, check, screen_point, settled, wait_until)
 
 STAGE_WIDTH, STAGE_HEIGHT = 800, 600
 
@@ -134,6 +134,8 @@ class BiggerScreen:
 
 
 def main():
+    # A stop ends the program started and removes its folder.
+    StopRequests.take()
     if len(sys.argv) != 3:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2

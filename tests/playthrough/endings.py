@@ -26,11 +26,12 @@ import sys
 import tempfile
 import time
 
-import robustness
 from playthrough import PlayThrough
 from robustness import (THREE_D_PATHS, Robustness, destroy_window, focus_taken, object_count,
                         pending, unmapped)
-from xsupport import StepFailed, reaped, signal_started, visible_windows, wait_until
+from xservers import own_display
+from xsupport import (StepFailed, StopRequests, reaped, running, signal_started,
+                      visible_windows, wait_until)
 
 WINDOW_MANAGERS = ("none", "twm", "openbox")
 STATES = ("active", "covered", "minimised", "unmapped")
@@ -78,24 +79,20 @@ def manager_has_the_screen():
 def own_server(window_manager, folder):
     """An X server of the program's size, with the window manager, as this
     process's display; the server, to be killed by an ending."""
-    with robustness.own_display() as server:
-        manager = None
-        if window_manager != "none":
-            command = list(MANAGER_COMMANDS[window_manager])
-            if window_manager == "twm":
-                command.append(os.path.join(folder, "twmrc"))
-                with open(command[-1], "w") as settings:
-                    settings.write(TWM_SETTINGS)
-            with open(os.path.join(folder, f"{window_manager}.log"), "w") as said:
-                manager = subprocess.Popen(command, stdout=said, stderr=subprocess.STDOUT)
+    with own_display() as server:
+        if window_manager == "none":
+            yield server
+            return
+        command = list(MANAGER_COMMANDS[window_manager])
+        if window_manager == "twm":
+            command.append(os.path.join(folder, "twmrc"))
+            with open(command[-1], "w") as settings:
+                settings.write(TWM_SETTINGS)
+        with open(os.path.join(folder, f"{window_manager}.log"), "w") as said, \
+                running(window_manager, command, stdout=said, stderr=subprocess.STDOUT):
             wait_until(f"{window_manager} on the screen", manager_has_the_screen,
                        MANAGER_PATIENCE_S)
-        try:
             yield server
-        finally:
-            if manager:
-                manager.kill()
-                reaped(manager, window_manager)
 
 
 def minimised(program):
@@ -109,16 +106,18 @@ def minimised(program):
         return False
 
 
-def set_state(state, program):
-    """The window's state set by another client: whether it took, and the
-    other client's window to be closed after."""
+@contextlib.contextmanager
+def state_set(state, program):
+    """The window's state set by another client for the block: whether it took."""
     if state == "covered":
-        return True, focus_taken()
-    if state == "minimised":
-        return minimised(program), None
-    if state == "unmapped":
-        unmapped(program)
-    return True, None
+        with focus_taken():
+            yield True
+    elif state == "minimised":
+        yield minimised(program)
+    else:
+        if state == "unmapped":
+            unmapped(program)
+        yield True
 
 
 def end(ending, program, server):
@@ -165,22 +164,18 @@ def one_try(program_folder, folder, window_manager, path, state, ending):
     play.program.arguments = dict(THREE_D_PATHS)[path]
     robust = Robustness(play)
     errors_path = play.path("errors.txt")
-    other = None
     try:
         with own_server(window_manager, folder) as server:
             with open(errors_path, "w") as errors:
                 robust.started(errors=errors)
             before = objects(robust)
             robust.change_creation()
-            reached, other = set_state(state, play.program)
-            began = time.monotonic()
-            end(ending, play.program, server)
-            status = ended_within(play.program, END_PATIENCE_S)
-            seconds = time.monotonic() - began
+            with state_set(state, play.program) as reached:
+                began = time.monotonic()
+                end(ending, play.program, server)
+                status = ended_within(play.program, END_PATIENCE_S)
+                seconds = time.monotonic() - began
     finally:
-        if other:
-            other.kill()
-            reaped(other, "the other window's program")
         if play.program.process:
             play.program.kill()
     return {"status": status, "seconds": round(seconds, 1), "reached": reached,
@@ -190,7 +185,7 @@ def one_try(program_folder, folder, window_manager, path, state, ending):
 def play_one_try(program_folder, folder, case):
     """The try's process: its row written to the folder's row file."""
     # A stop at the try's bound stops the program it started too.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    StopRequests.take()
     tempfile.tempdir = folder
     os.environ.update(PROGRAM_ENVIRONMENT)
     os.environ.pop("VPL3D_TEST", None)

@@ -33,9 +33,12 @@ PLAY_GREEN, STOP_RED = (76, 208, 106), (248, 72, 88)
 # block the play-through makes before and after these steps.
 OUTLINE_CENTRE, OUTLINE_RADIUS = (290, 170), 40
 MOVED_TO = (250, 290)
-# How near its point a move followed shows (window pixels): the outline's
-# and the arch's points lie farther apart, and nothing else moves there.
-FOLLOWED_REACH = 3
+# How near its point a move of a stroke shows (window pixels), as the trace
+# or the tube reaches there: the outline's and the arch's points lie
+# farther apart, and nothing else moves there.
+TRACE_REACH = 3
+# How far around its point the pointer's picture reaches, whichever tool's.
+POINTER_REACH = 40
 TUBE_FROM, TUBE_TO, TUBE_RISE = (620, 230), (760, 230), 40
 TUBE_AREA = (560, 60, 236, 200)
 BALLS = [(330, 150), (480, 150)]
@@ -50,17 +53,22 @@ POMBLE_RED = (224, 40, 40)
 REPORTER = "vpl3d-sketch-report"
 # The fill tool's shade bar ends in the colour chosen.
 CHOSEN_COLOUR = (145, 320)
-# An action made again, as a person would, once this long has shown
-# nothing of it (see Making.retried).
-RETRY_PATIENCE_S = 10
+# Two spots the pointer goes between to have the program draw a frame that
+# shows it took all it was given before: on the meadow's edge, off every
+# object and control, the pointer's picture at each outside every place
+# watched and the other's reach.
+FRAME_SPOTS = ((790, 420), (700, 420))
+# The frames a program draws after an action before the action is taken to
+# have shown nothing and is made again (see Making.retried).
+RETRY_FRAMES = 3
 # What an action makes (a solid, a tube, a texture, a ball, a glow, Pomble's
 # body or pose) changes a fifth or more of the place watched; what moves by
 # itself there (the tube's jiggle at the edge of the third ball's place, a
 # few hundredths) changes less than half of this.
 MADE_SHARE = 0.1
-# The slowest thing that moves by itself, the tube's jiggle, changes about
-# 6 % of its place within half a second; the places watched for a motion
-# hold nothing else that moves.
+# A thing that moves by itself changes more than this share of its place
+# from where it was (the tube's jiggle, the slowest, some 6 % within half a
+# second); the places watched for a motion hold nothing else that moves.
 MOVING_SHARE = 0.05
 
 
@@ -77,24 +85,11 @@ def changes(before, area, share=MADE_SHARE, every=4):
     return differs
 
 
-# The pauses between the looks at an area that should move by itself,
-# uneven and half a second in all: a solid a busy machine left spinning
-# slowly, or one that looks alike after half a turn, can show nearly the
-# same picture at two looks a fixed time apart.
-MOVING_LOOKS_S = (0.13, 0.17, 0.23)
-
-
-def moving(area, share=MOVING_SHARE):
-    """Whether the area changes by itself within half a second: a later
-    picture differs from the first."""
-    def moves():
-        first = Screenshot()
-        for pause in MOVING_LOOKS_S:
-            time.sleep(pause)
-            if changed_share(first, Screenshot(), area) > share:
-                return True
-        return False
-    return moves
+def shown_near(point, before, reach):
+    """Waits for a picture that differs from the one before within the reach
+    of the window pixel: the program drew what a move there showed, its
+    pointer's picture or what it made."""
+    return changes(before, around(point, reach), 0, every=1)
 
 
 class Making:
@@ -102,6 +97,7 @@ class Making:
         self.play = play
         self.program = play.program
         self.origin = None
+        self.frames = 0
 
     def move(self, point):
         """The pointer to a window pixel; the window's place is asked once a run
@@ -128,30 +124,50 @@ class Making:
         self.move(REST)
         time.sleep(0.3)
 
+    def frame_drawn(self):
+        """Has the program draw a frame after all it was given, and waits
+        until that frame shows: the pointer goes to the frame spot other than
+        the one it went to last, and its picture shows there."""
+        spot = FRAME_SPOTS[self.frames % len(FRAME_SPOTS)]
+        self.frames += 1
+        before = Screenshot()
+        self.move(spot)
+        wait_until("the pointer drawn where it went", shown_near(spot, before, POINTER_REACH))
+
+    def moving(self, area, what):
+        """Waits until the area moves by itself: it differs from a picture
+        taken once the program drew all it was given, however long it took,
+        so that what it drew late is not taken for a motion."""
+        self.rest()
+        self.frame_drawn()
+        wait_until(what, changes(Screenshot(), area, MOVING_SHARE))
+
     def retried(self, action, answer, what):
-        """The action, made again until answer() answers, within the patience.
-        A flick is a drag released while the pointer still moves: on a busy
-        machine the program may run a frame between the last move and the
-        release, as it does when a hand rests before letting go, and the
-        object then stays still. A press on the colour wheel was once seen to
-        choose nothing on a machine loaded far beyond CI's."""
+        """The action, made again until answer() answers once the program has
+        drawn a few frames after it, within the patience: a press on the
+        colour wheel was once seen to choose nothing on a machine loaded far
+        beyond CI's."""
         deadline = time.monotonic() + PATIENCE_S
         while True:
             action()
             self.rest()
-            try:
-                return wait_until(what, answer, RETRY_PATIENCE_S)
-            except StepFailed:
-                if time.monotonic() > deadline:
-                    raise
+            for _ in range(RETRY_FRAMES):
+                self.frame_drawn()
+                if answer():
+                    return
+            check(time.monotonic() < deadline,
+                  f"{what}: not within {PATIENCE_S:.0f} s of tries, each given {RETRY_FRAMES} "
+                  "frames")
 
-    def stroke(self, points, pause=0.04, release_moving=False, followed=False):
+    def stroke(self, points, pause=0.04, release_moving=False, followed=None):
         """Press, move through the points and release; with release_moving the
-        release comes with the last move, before a frame sees the pointer rest.
-        Followed, each move waits until the place at its point shows that the
-        program took it (its pointer, a trace or a tube reaches there): the
-        moves that wait together are taken as their last one, so a program
-        a busy machine starves would draw a few of the points."""
+        release comes with the last move, before a frame sees the pointer
+        rest, as a flick's does. Followed, each move waits until the screen
+        within that reach of its point shows the program took it (its
+        pointer's picture, a trace or a tube reaches there): the moves that
+        wait together are taken as their last one, so a program a busy
+        machine starves would draw a few of the points, and take a flick
+        for a rest before the release."""
         self.move(points[0])
         time.sleep(0.2)
         self.xdotool("mousedown", 1)
@@ -165,13 +181,12 @@ class Making:
             self.move_followed(last, pause, followed)
             self.xdotool("mouseup", 1)
 
-    def move_followed(self, point, pause, followed):
-        before = Screenshot() if followed else None
+    def move_followed(self, point, pause, reach):
+        before = Screenshot() if reach else None
         self.move(point)
         time.sleep(pause)
-        if followed:
-            wait_until(f"the move to {point} taken",
-                       changes(before, around(point, FOLLOWED_REACH), 0, every=1))
+        if reach:
+            wait_until(f"the move to {point} taken", shown_near(point, before, reach))
 
     def line(self, start, end, steps=12):
         return [(start[0] + (end[0] - start[0]) * i // steps,
@@ -194,7 +209,7 @@ class Making:
         x, y = OUTLINE_CENTRE
         outline = [(round(x + OUTLINE_RADIUS * math.cos(a * math.pi / 12)),
                     round(y + OUTLINE_RADIUS * math.sin(a * math.pi / 12))) for a in range(25)]
-        self.made(lambda: self.stroke(outline, followed=True), around(OUTLINE_CENTRE),
+        self.made(lambda: self.stroke(outline, followed=TRACE_REACH), around(OUTLINE_CENTRE),
                   "a solid in the outline")
 
     def step_tube(self):
@@ -205,7 +220,7 @@ class Making:
         (x0, y0), (x1, _) = TUBE_FROM, TUBE_TO
         arch = [(x0 + (x1 - x0) * i // 20, round(y0 - TUBE_RISE * math.sin(math.pi * i / 20)))
                 for i in range(21)]
-        self.made(lambda: self.stroke(arch, followed=True),
+        self.made(lambda: self.stroke(arch, followed=TRACE_REACH),
                   (x0, y0 - TUBE_RISE - 20, x1 - x0, 80), "a tube along the arch")
 
     def step_colour(self):
@@ -238,21 +253,25 @@ class Making:
         wait_until("the solid gone from its place", changes(before, around(OUTLINE_CENTRE, 20)))
         wait_until("the solid at its new place", changes(before, around(MOVED_TO, 25)))
 
+    def flick(self, points):
+        """A drag the program takes as a flick however slowly it draws: it
+        spins or jiggles what it drags on when the drag's last two steps came
+        in frames of their own, the last released with them. Each move but
+        the last waits until the program took it."""
+        self.stroke(points, release_moving=True, followed=POINTER_REACH)
+
     def step_rotate(self):
         """A rotate drag released while turning leaves the solid spinning."""
         self.press_at(ROTATE)
-        end = (MOVED_TO[0] + 70, MOVED_TO[1])
-        self.retried(lambda: self.stroke(self.line(MOVED_TO, end, 8), pause=0.12,
-                                         release_moving=True),
-                     moving(around(MOVED_TO, 55)), "the solid spinning")
+        self.flick(self.line(MOVED_TO, (MOVED_TO[0] + 70, MOVED_TO[1]), 5))
+        self.moving(around(MOVED_TO, 55), "the solid spinning")
 
     def step_scale(self):
         """A scale drag released while sizing leaves the tube jiggling."""
         self.press_at(SCALE)
         top = (TUBE_FROM[0] + TUBE_TO[0]) // 2, TUBE_FROM[1] - TUBE_RISE + 10
-        self.retried(lambda: self.stroke(self.line(top, (top[0], top[1] - 10), 5), pause=0.15,
-                                         release_moving=True),
-                     moving(TUBE_AREA), "the tube jiggling")
+        self.flick(self.line(top, (top[0], top[1] - 10), 5))
+        self.moving(TUBE_AREA, "the tube jiggling")
 
     def step_group(self):
         """Two balls made with the primitive tool join one group, which glows."""
@@ -286,8 +305,7 @@ class Making:
         self.tool(SELECT_TOOL)
         self.press_at(PATH_FORWARD)
         self.press_at(self.find_third_ball() or self.third_ball)
-        self.rest()
-        wait_until("the ball on its path", moving(around(self.third_ball, 60)))
+        self.moving(around(self.third_ball, 60), "the ball on its path")
 
     def step_pomble(self):
         """The Pomble tool: every part switched on (the knob let go on each), then
@@ -349,7 +367,7 @@ class Making:
         self.press_at(PERFORM_TOGGLE)
         self.rest()
         wait_until("the stop look", lambda: self.toggle_shows(STOP_RED))
-        wait_until("Pomble performing", moving(POMBLE_AREA))
+        self.moving(POMBLE_AREA, "Pomble performing")
         self.press_at(PERFORM_TOGGLE)
         self.rest()
         wait_until("the play look after the stop", lambda: self.toggle_shows(PLAY_GREEN))

@@ -31,8 +31,9 @@ import robustness
 import screens
 from xsupport import (DATA_FILES, LOG_HEADING, LOG_NAME, PALETTE_SHARE, PALETTE_SPOTS,
                       PATIENCE_S, PRIMITIVE_BUTTON, REST, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON,
-                      Program, Screenshot, StepFailed, changed_share, check, reaped, screen_point,
-                      settled, signal_started, unless_gone, visible_windows, wait_until)
+                      Program, Screenshot, StepFailed, StopRequests, changed_share, check, reaped,
+                      recording, screen_point, settled, signal_started, unless_gone,
+                      visible_windows, wait_until)
 
 
 class PlayThrough:
@@ -53,6 +54,10 @@ class PlayThrough:
 
     def step_start(self):
         self.program.start()
+
+    def step_first_library(self):
+        """The first start made the user folders, and a Library of one
+        sketchbook that holds one blank sketch."""
         wait_until("the user folders", lambda: all(
             os.path.isdir(self.path(folder)) for folder in ("Library", "Textures", "Exports")))
         files_and_exports.check_first_library(self)
@@ -74,19 +79,31 @@ class PlayThrough:
         check(self.program.process.poll() is None, "the first program ended")
 
     def step_first_picture(self):
-        window = self.program.geometry()
-        wait_until("a picture in the window", self.program.lit)
-        self.keep(wait_until("Pomble in the intro", lambda: screens.intro_with_pomble(window)),
-                  "intro")
+        """The intro's title with Pomble, looked for from the window's first
+        picture on, before any other step. An intro that ended unseen, as
+        it may for looks a busy machine starves, is played again by another
+        start, within the patience."""
+        deadline = time.monotonic() + PATIENCE_S
+        while True:
+            window = self.program.geometry()
+
+            def pomble_or_the_end():
+                shot = Screenshot()
+                if screens.intro_with_pomble(shot, window) or palette_in(shot, window):
+                    return shot
+                return None
+            shot = wait_until("Pomble in the intro, or the intro's end", pomble_or_the_end)
+            if screens.intro_with_pomble(shot, window):
+                self.keep(shot, "intro")
+                return
+            check(time.monotonic() < deadline,
+                  f"Pomble in the intro: each start's intro ended unseen for {PATIENCE_S:.0f} s")
+            self.program.quit_saving()
+            self.program.start()
 
     def palette_shows(self):
-        window = self.program.geometry()
         shot = Screenshot()
-        for spot, colour in PALETTE_SPOTS:
-            x, y = screen_point(spot, window)
-            if shot.near_share(x - 30, y - 18, 60, 36, colour) < PALETTE_SHARE:
-                return None
-        return shot
+        return shot if palette_in(shot, self.program.geometry()) else None
 
     def step_intro(self):
         """A key goes to the last page, a second ends the intro."""
@@ -143,8 +160,9 @@ class PlayThrough:
     def play_steps(self):
         """A child's play: the intro, every tool, the file screen, exports,
         print and the dialogs, then a quit and a return."""
-        return [("start", self.step_start), ("second start", self.step_second_start),
-                ("first picture", self.step_first_picture), ("intro", self.step_intro),
+        return [("start", self.step_start), ("first picture", self.step_first_picture),
+                ("first library", self.step_first_library),
+                ("second start", self.step_second_start), ("intro", self.step_intro),
                 ("make a block", self.step_make_shape), ("undo", self.step_undo),
                 *making.steps(self), *files_and_exports.steps(self), *screens.steps(self),
                 ("quit", self.step_quit), ("return", self.step_return)]
@@ -153,8 +171,9 @@ class PlayThrough:
         """A block made and saved, then the program against kills, damaged
         files, a full disk and missing data."""
         return [("start", self.step_start), ("first picture", self.step_first_picture),
-                ("intro", self.step_intro), ("make a block", self.step_make_shape),
-                ("quit", self.step_quit), ("return", self.step_return),
+                ("first library", self.step_first_library), ("intro", self.step_intro),
+                ("make a block", self.step_make_shape), ("quit", self.step_quit),
+                ("return", self.step_return),
                 *robustness.steps(self)]
 
     def run(self, steps, first_number=1):
@@ -185,6 +204,15 @@ class PlayThrough:
             print(f"  no screenshot: {failure}")
 
 
+def palette_in(shot, window):
+    """Whether the picture shows the creation screen's palette in the window."""
+    for spot, colour in PALETTE_SPOTS:
+        x, y = screen_point(spot, window)
+        if shot.near_share(x - 30, y - 18, 60, 36, colour) < PALETTE_SHARE:
+            return False
+    return True
+
+
 USAGE = "usage: playthrough.py <folder of vpl3d-test and its data files> <folder for screenshots>"
 # What runs a program on an X server of its own.
 WITH_X_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
@@ -193,15 +221,13 @@ WITH_X_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "
 ROBUSTNESS_FOLDER = "robustness"
 
 
-def play_beside(program_folder, output_folder):
+def play_beside(program_folder, output_folder, lines):
     """The robustness part on a second X server, in a process group of its
-    own to be stopped whole, its lines kept apart until it ends."""
-    lines = tempfile.TemporaryFile(mode="w+")
-    part = subprocess.Popen(
+    own to be stopped whole, its lines kept apart in the file until it ends."""
+    return subprocess.Popen(
         [WITH_X_SERVER, "800x600x24", sys.executable, __file__,
          "--robustness", program_folder, os.path.join(output_folder, ROBUSTNESS_FOLDER)],
         stdout=lines, stderr=subprocess.STDOUT, start_new_session=True)
-    return part, lines
 
 
 # The robustness part mostly ends with the play's own steps; one still
@@ -234,7 +260,7 @@ def wait_for_part(part):
 def main():
     # Stopped (by CI's bound, or with the play), each part stops the program
     # it started, and the play shows what the part beside it said.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    StopRequests.take()
     if len(sys.argv) == 4 and sys.argv[1] == "--robustness":
         play = PlayThrough(sys.argv[2], sys.argv[3])
         return play.run(play.robustness_steps(), len(play.play_steps()) + 1)
@@ -243,15 +269,19 @@ def main():
         return 2
     began = time.monotonic()
     play = PlayThrough(sys.argv[1], sys.argv[2])
-    part, lines = play_beside(sys.argv[1], sys.argv[2])
+    lines = tempfile.TemporaryFile(mode="w+")
+    part = None
     status = 1
     try:
+        with recording():
+            part = play_beside(sys.argv[1], sys.argv[2], lines)
         status = play.run(play.play_steps())
     finally:
         # A failure, or a stop, ends the part beside too.
-        if status != 0:
-            signal_started(part, signal.SIGTERM, group=True)
-        status = wait_for_part(part) or status
+        if part is not None:
+            if status != 0:
+                signal_started(part, signal.SIGTERM, group=True)
+            status = wait_for_part(part) or status
         lines.seek(0)
         print("the robustness part, on a second X server:")
         print(lines.read(), end="", flush=True)

@@ -6,7 +6,6 @@ import ctypes
 import math
 import os
 import resource
-import select
 import shutil
 import signal
 import struct
@@ -15,11 +14,12 @@ import time
 
 import files_and_exports
 import making
+from xservers import own_display
 from xsupport import (CONFIG_FOLDER, LIBRARY_FOLDER, LOG_NAME, PATIENCE_S, PRIMITIVE_BUTTON,
                       QUIT_BUTTON, QUIT_YES, SHAPE_AREA, SHAPE_DRAG, UNDO_BUTTON, ScreenReader,
-                      Screenshot, changed_share, check, file_written, library_sketches, reaped,
-                      screen_point, settled, signal_started, sketch_written_last, unless_gone,
-                      wait_until, visible_windows, window_titled)
+                      Screenshot, changed_share, check, file_written, library_sketches, recording,
+                      running, screen_point, settled, signal_started, sketch_written_last,
+                      unless_gone, wait_until, visible_windows, window_titled)
 
 # Layout spots (centre x, y in units) of the preferences dialog, the question
 # before work is saved, and the notice's one button.
@@ -32,9 +32,8 @@ RESTING_POINTER = (450, 300)
 # it; the meadow there, with one block on it, changes nothing by itself.
 DIALOGS_PLACE, DIALOG_SHARE = (260, 200, 360, 240), 0.3
 # Where the pointer goes after a block is made: on the meadow, away from the
-# blocks, where it never rests; and how far around it its picture reaches.
+# blocks, where it never rests.
 PAST_DRAG_POINTER = (700, 250)
-POINTER_REACH = 40
 # Seconds after the save's temporary file appears that the program is killed.
 KILL_DELAYS = (0.0, 0.03, 0.15)
 # A disk's sector, and the creation time (2037) of a sketch that lost the
@@ -270,17 +269,19 @@ def request(process, signals):
         signal_started(process, number)
 
 
+@contextlib.contextmanager
 def focus_taken():
-    """Another client's window over the program's, which takes the focus; the
-    window, to be closed."""
-    dialog = subprocess.Popen(["xmessage", "-title", LOGOUT_DIALOG_TITLE, "-geometry",
-                               "300x80+250+260", "Log out now?"])
-    window = wait_until("the other window", lambda: window_id_titled(LOGOUT_DIALOG_TITLE))
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=PATIENCE_S)
-    wait_until("the focus on the other window",
-               lambda: subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
-                                      text=True, timeout=PATIENCE_S).stdout.strip() == window)
-    return dialog
+    """Another client's window over the program's, which takes the focus,
+    for the block."""
+    with running("the other window's program", ["xmessage", "-title", LOGOUT_DIALOG_TITLE,
+                                                "-geometry", "300x80+250+260", "Log out now?"]):
+        window = wait_until("the other window", lambda: window_id_titled(LOGOUT_DIALOG_TITLE))
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True,
+                       timeout=PATIENCE_S)
+        wait_until("the focus on the other window",
+                   lambda: subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                                          text=True, timeout=PATIENCE_S).stdout.strip() == window)
+        yield
 
 
 def unmapped(program):
@@ -309,49 +310,15 @@ def window_id_titled(title):
 
 
 @contextlib.contextmanager
-def own_display():
-    """An X server of the program's own size, the display of everything the
-    block starts and asks; the server's process, killed as the block ends."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "800x600x24", "-nolisten", "tcp"], pass_fds=(write_end,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    # A server that neither starts nor ends would hold the step for ever.
-    with os.fdopen(read_end) as told:
-        started = select.select([told], [], [], PATIENCE_S)[0]
-        number = told.readline().strip() if started else ""
-    if not number:
-        server.kill()
-        reaped(server, "the step's own X server")
-    check(number, f"the step's own X server named no display within {PATIENCE_S:.0f} s")
-    outer = os.environ.get("DISPLAY")
-    os.environ["DISPLAY"] = f":{number}"
-    try:
-        yield server
-    finally:
-        if outer is None:
-            del os.environ["DISPLAY"]
-        else:
-            os.environ["DISPLAY"] = outer
-        server.kill()
-        reaped(server, "the step's own X server")
-
-
-@contextlib.contextmanager
 def window_manager():
     """openbox on the display, once it manages the screen; ended as the
     block ends."""
-    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    try:
+    with running("the window manager", ["openbox", "--sm-disable"],
+                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
         wait_until("the window manager", lambda: "window id" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
             timeout=PATIENCE_S).stdout)
         yield
-    finally:
-        manager.kill()
-        reaped(manager, "the window manager")
 
 
 def full_disk():
@@ -507,20 +474,10 @@ class Robustness:
         before = Screenshot()
         self.program.drag(*SHAPE_DRAG)
         self.program.move(*PAST_DRAG_POINTER)
-        wait_until("the pointer past the drag", self.pointer_drawn(PAST_DRAG_POINTER, before))
-
-    def pointer_drawn(self, spot, before):
-        """Whether the picture around the spot differs from the one before,
-        where the pointer was elsewhere."""
         left, top, _, _ = self.program.geometry()
-        x, y = left + spot[0], top + spot[1]
-        around = [(x + dx, y + dy) for dy in range(-POINTER_REACH, POINTER_REACH, 2)
-                  for dx in range(-POINTER_REACH, POINTER_REACH, 2)]
-
-        def differs():
-            shot = Screenshot()
-            return shot if any(shot.pixel(*p) != before.pixel(*p) for p in around) else None
-        return differs
+        wait_until("the pointer past the drag", making.shown_near(
+            (left + PAST_DRAG_POINTER[0], top + PAST_DRAG_POINTER[1]), before,
+            making.POINTER_REACH))
 
     def quit_unchanged(self):
         self.click_and_see_dialog(QUIT_BUTTON, "the quit question")
@@ -542,10 +499,9 @@ class Robustness:
         maker.press_at(making.ROTATE)
         centre = block_middle(Screenshot(), maker.program.geometry()[:2])
         pid = self.program.process.pid
-        maker.retried(lambda: maker.stroke(maker.line(centre, (centre[0] + 70, centre[1]), 8),
-                                           pause=0.12, release_moving=True),
-                      lambda: rate_over(cpu_seconds, pid, 1.0) > IDLE_LOAD_LIMIT,
-                      "the block spinning")
+        maker.flick(maker.line(centre, (centre[0] + 70, centre[1]), 5))
+        maker.rest()
+        wait_until("the block spinning", lambda: rate_over(cpu_seconds, pid, 1.0) > IDLE_LOAD_LIMIT)
 
     def step_idle_and_memory(self):
         """The creation screen with the pointer resting: its wake-ups at rest, its
@@ -847,16 +803,11 @@ class Robustness:
     def logout_keeps_the_block(self, what, signals):
         before = object_count(self.record(self.newest_sketch()))
         self.change_creation()
-        dialog = focus_taken() if what == "focus taken" else None
-        try:
-            if dialog is None:
+        with focus_taken() if what == "focus taken" else contextlib.nullcontext():
+            if what != "focus taken":
                 unmapped(self.program)
             request(self.program.process, signals)
             self.ended()
-        finally:
-            if dialog is not None:
-                dialog.kill()
-                reaped(dialog, "the other window's program")
         check(object_count(self.record(self.newest_sketch())) == before + 1,
               f"the requests with the window {what} lost the block")
 
@@ -896,10 +847,11 @@ class Robustness:
         os.rename(data, data + ".away")
         try:
             with own_display(), open(errors_path, "w") as errors:
-                self.program.process = subprocess.Popen(
-                    [self.play.path("vpl3d")], cwd=self.play.home,
-                    env=self.program.environment(), stdout=subprocess.DEVNULL, stderr=errors,
-                    start_new_session=True)
+                with recording():
+                    self.program.process = subprocess.Popen(
+                        [self.play.path("vpl3d")], cwd=self.play.home,
+                        env=self.program.environment(), stdout=subprocess.DEVNULL,
+                        stderr=errors, start_new_session=True)
                 wait_until("the error box", lambda: window_titled(ERROR_BOX_TITLE))
             self.ended(1)
         finally:
@@ -984,9 +936,10 @@ class Robustness:
         stream is answered."""
         errors_path = self.play.path("errors.txt")
         with open(errors_path, "w") as errors:
-            self.program.process = subprocess.Popen(
-                [self.play.path("vpl3d")], cwd=self.play.home,
-                env=self.program.environment(), stdout=subprocess.DEVNULL, stderr=errors)
+            with recording():
+                self.program.process = subprocess.Popen(
+                    [self.play.path("vpl3d")], cwd=self.play.home,
+                    env=self.program.environment(), stdout=subprocess.DEVNULL, stderr=errors)
             wait_until("the error box", lambda: window_titled(ERROR_BOX_TITLE))
             self.play.keep(Screenshot(), picture)
             wait_until("the error box answered",

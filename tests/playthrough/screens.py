@@ -15,7 +15,7 @@ import files_and_exports
 import making
 from files_and_exports import DIALOG_OK, EXPORT_BUTTON, PRINT_BUTTON, SCREEN
 from xsupport import (OPTIONS_OWN_CHANGE, OPTIONS_PANEL, OTHER_OPTIONS_SHARE, PATIENCE_S,
-                      QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed, changed_share, reaped,
+                      QUIT_BUTTON, QUIT_YES, Screenshot, StepFailed, changed_share, running,
                       settled, shows_green, wait_until)
 # The tools and the names of their panels' pictures; the primitive tool
 # comes last, so that the play-through goes on with it.
@@ -112,17 +112,15 @@ def scaled_alike_share(before, shot, size):
     return alike / len(points)
 
 
-def intro_with_pomble(window):
-    """A picture of the intro's title, Pomble under the banner that has come
-    down whole into the window; None before it."""
-    shot = Screenshot()
+def intro_with_pomble(shot, window):
+    """Whether the picture shows the intro's title, Pomble under the banner
+    that has come down whole into the window."""
     left, top, width, height = window
     points = [(x, y) for y in range(top, top + height, 6) for x in range(left, left + width, 6)]
     pink = sum(is_pink(*shot.pixel(x, y)) for x, y in points)
     gold = sum(is_gold(*shot.pixel(x, y)) for x, y in points)
     cut = any(is_gold(*shot.pixel(x, top + 2)) for x in range(left, left + width, 6))
-    shown = pink > POMBLE_PINK * len(points) and gold > BANNER_GOLD * len(points)
-    return shot if shown and not cut else None
+    return pink > POMBLE_PINK * len(points) and gold > BANNER_GOLD * len(points) and not cut
 
 
 def notice_replaced_dialog(shot):
@@ -275,13 +273,10 @@ class Screens:
         busy program may not have drawn the click yet."""
         self.program.choose_tool(making.SELECT_TOOL)
         before = self.settled()
-        cover = subprocess.Popen(["xmessage", "-geometry", COVER_GEOMETRY, "covering"])
-        try:
+        with running("the other window's program",
+                     ["xmessage", "-geometry", COVER_GEOMETRY, "covering"]):
             wait_until("the other window", lambda: changed_share(
                 before, Screenshot(), COVER_AREA) > AGAIN_SHARE)
-        finally:
-            cover.terminate()
-            reaped(cover, "the other window's program")
         self.shows_again("the meadow uncovered", before, COVER_AREA)
         self.program.geometry()
         window = self.program.window

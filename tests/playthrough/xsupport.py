@@ -1,6 +1,7 @@
 """What the play-through stands on: the screen read from the X server, real X
 input through xdotool, and one vpl3d in a folder of its own."""
 
+import contextlib
 import ctypes
 import ctypes.util
 import math
@@ -8,6 +9,7 @@ import os
 import signal
 import struct
 import subprocess
+import sys
 import time
 import zlib
 
@@ -69,6 +71,46 @@ def check(condition, message):
         raise StepFailed(message)
 
 
+# The requests to stop the play: each ends it with 1, its finally blocks
+# stopping what it started, and the program's own (in a session of its
+# own) too, which a terminal's hang-up would not reach.
+STOP_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+
+
+class StopRequests:
+    """The play's stop requests, held while a process is started and
+    recorded: one that ended the play between the start and the record
+    would leave that process running, unknown to the block that stops it.
+    Only the main thread, which Python's handlers run in, starts them."""
+    holding = 0
+    asked = False
+
+    @classmethod
+    def take(cls):
+        for number in STOP_SIGNALS:
+            signal.signal(number, cls.arrived)
+
+    @classmethod
+    def arrived(cls, *_):
+        if cls.holding:
+            cls.asked = True
+        else:
+            sys.exit(1)
+
+
+@contextlib.contextmanager
+def recording():
+    """A block that starts a process and records it where it is stopped: a
+    stop request that arrives meanwhile ends the play once the block ends."""
+    StopRequests.holding += 1
+    try:
+        yield
+    finally:
+        StopRequests.holding -= 1
+        if not StopRequests.holding and StopRequests.asked:
+            sys.exit(1)
+
+
 def signal_started(process, number, group=False):
     """Sends the signal to a process this play started, or to the group it
     leads (one started in a session of its own), and to nothing else: 0 and
@@ -86,6 +128,21 @@ def signal_started(process, number, group=False):
         os.killpg(process.pid, number)
     except ProcessLookupError:
         pass  # the whole group ended
+
+
+@contextlib.contextmanager
+def running(what, command, **options):
+    """A process of the command, started and recorded for the block, and
+    killed and reaped as the block ends, however it ends."""
+    process = None
+    try:
+        with recording():
+            process = subprocess.Popen(command, **options)
+        yield process
+    finally:
+        if process is not None:
+            signal_started(process, signal.SIGKILL)
+            reaped(process, what)
 
 
 def wait_until(what, predicate, seconds=PATIENCE_S, pause=0.1):
@@ -399,11 +456,11 @@ class Program:
         """Starts vpl3d and waits for its window; prepare() runs in the new
         process before the program (limits, signals), errors takes its error
         stream."""
-        self.process = subprocess.Popen([os.path.join(self.folder, "vpl3d"), *self.arguments],
-                                        cwd=self.folder,
-                                        env=self.environment(), stdout=subprocess.DEVNULL,
-                                        stderr=errors, preexec_fn=prepare,
-                                        start_new_session=True)
+        with recording():
+            self.process = subprocess.Popen(
+                [os.path.join(self.folder, "vpl3d"), *self.arguments], cwd=self.folder,
+                env=self.environment(), stdout=subprocess.DEVNULL, stderr=errors,
+                preexec_fn=prepare, start_new_session=True)
         wait_until("the window", self.read_geometry)
         # Every start shows the select tool's options.
         self.tool = SELECT_BUTTON

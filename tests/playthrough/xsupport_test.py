@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """The play-through's harness. It signals a process it started and has not
 reaped, or the group it leads, and nothing else: with stand-ins for the
-system's signals, which record what would be sent and send nothing. It
-waits for the file the program writes, not for a work file the program
-lists for a moment: with a listing that lets such a file go right after
-it listed it, before the wait reads it."""
+system's signals, which record what would be sent and send nothing. A stop
+request that arrives as it starts a program waits until the program is
+recorded. It waits for the file the program writes, not for a work file the
+program lists for a moment: with a listing that lets such a file go right
+after it listed it, before the wait reads it. The X servers it starts and
+kills, and those scripts/with-x-server starts, leave nothing in the
+machine's folder of X sockets, and a killed one's display number stays the
+step's until the step ends."""
 
 import copy
 import os
 import shutil
 import signal
+import socket
+import stat
 import subprocess
 import tempfile
 import types
@@ -19,8 +25,14 @@ from unittest import mock
 
 import files_and_exports
 import robustness
+import xservers
 from files_and_exports import DIALOG_OK, EXPORT_MOVIE, EXPORT_PHOTO, Exports
-from xsupport import Program, StepFailed, file_written, signal_started
+from xservers import hold_number, own_display, socket_path
+from xsupport import (Program, StepFailed, StopRequests, file_written, signal_started,
+                      wait_until)
+
+WITH_X_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                             "with-x-server")
 
 
 class SignalsTest(unittest.TestCase):
@@ -75,6 +87,113 @@ class SignalsTest(unittest.TestCase):
         with self.subTest("the program killed at the end of a try"):
             program.kill()
         self.assertEqual(self.sent, [])
+
+
+class StopAsItStarts(subprocess.Popen):
+    """A process whose start a stop request follows at once, before the
+    caller has it."""
+
+    def __init__(self, *arguments, **options):
+        super().__init__(*arguments, **options)
+        StopRequests.arrived(signal.SIGTERM, None)
+
+
+class StopWhileStartingTest(unittest.TestCase):
+    def test_a_stop_as_the_program_starts_ends_the_play_with_the_program_recorded(self):
+        home = tempfile.mkdtemp(prefix="xsupport-test-")
+        self.addCleanup(shutil.rmtree, home)
+        program_path = os.path.join(home, "vpl3d")
+        with open(program_path, "w") as program_file:
+            program_file.write("#!/bin/sh\nexec sleep 600\n")
+        os.chmod(program_path, stat.S_IRWXU)
+        program = Program(home)
+        with mock.patch.object(StopRequests, "asked", False), \
+                mock.patch.object(subprocess, "Popen", StopAsItStarts), \
+                self.assertRaises(SystemExit):
+            program.start()
+        self.assertIsNotNone(program.process, "the started program was not recorded")
+        self.assertIsNone(program.process.poll())
+        program.kill()
+
+
+def listened_on(number):
+    """Whether a socket of the machine is bound to the display's abstract address."""
+    with open("/proc/net/unix") as sockets:
+        return any(line.split()[-1] == "@" + socket_path(number)
+                   for line in sockets.readlines()[1:] if len(line.split()) > 7)
+
+
+def left_by_a_server_gone(number):
+    """Whether the display's socket file lies there with no server bound to
+    its number: another run's server may take the number once it is free."""
+    return os.path.exists(socket_path(number)) and not listened_on(number)
+
+
+class OwnXServerTest(unittest.TestCase):
+    def test_a_killed_server_keeps_its_number_until_the_step_ends_and_leaves_nothing(self):
+        with own_display() as server:
+            number = server.number
+            server.kill()
+            self.assertIsNone(hold_number(number), "the killed server's number is not held")
+            self.assertTrue(os.path.exists(socket_path(number)))
+        self.assertFalse(left_by_a_server_gone(number), "the killed server's socket file was left")
+
+    def test_a_number_another_took_before_it_was_held_keeps_its_file(self):
+        """Another process binds the number between the kill and the hold: the
+        file is that server's, and stays."""
+        reap, taken = xservers.reaped, []
+
+        def reaped_then_taken(process, what):
+            status = reap(process, what)
+            taken.append(hold_number(server.number))
+            return status
+        with mock.patch.object(xservers, "reaped", reaped_then_taken), own_display() as server:
+            server.kill()
+        self.addCleanup(os.unlink, socket_path(server.number))
+        self.addCleanup(taken[0].close)
+        self.assertTrue(os.path.exists(socket_path(server.number)),
+                        "the file of a number another held was removed")
+
+
+def x_server_below(pid):
+    """The Xvfb among the process's children."""
+    with open(f"/proc/{pid}/task/{pid}/children") as children:
+        for child in children.read().split():
+            with open(f"/proc/{child}/comm") as comm:
+                if comm.read().strip() == "Xvfb":
+                    return int(child)
+    return None
+
+
+def runs(pid):
+    """Whether the process is there and has not ended (a process this test did
+    not start is reaped by whoever adopted it)."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as stat_file:
+            return stat_file.read().rsplit(b")", 1)[1].split()[0] != b"Z"
+    except FileNotFoundError:
+        return False
+
+
+class WithXServerTest(unittest.TestCase):
+    def test_its_server_ends_and_leaves_nothing_when_it_is_killed(self):
+        """with-x-server killed while its command runs: its server ends by
+        itself and removes its socket file; the command (cat) ends with
+        its input."""
+        folder = tempfile.mkdtemp(prefix="xsupport-test-")
+        self.addCleanup(shutil.rmtree, folder)
+        told = os.path.join(folder, "display")
+        script = subprocess.Popen(
+            [WITH_X_SERVER, "64x64x24", "sh", "-c", 'echo "${DISPLAY#:}" >"$0.new" && '
+             'mv "$0.new" "$0" && exec cat', told], stdin=subprocess.PIPE)
+        self.addCleanup(script.stdin.close)
+        number = wait_until("the display's number", lambda: os.path.exists(told) and
+                            read(told).decode().strip(), seconds=60)
+        server = x_server_below(script.pid)
+        script.kill()
+        script.wait()
+        wait_until("the killed script's server ended", lambda: not runs(server), seconds=60)
+        self.assertFalse(left_by_a_server_gone(number), "the server's socket file was left")
 
 
 def write(path, data):
