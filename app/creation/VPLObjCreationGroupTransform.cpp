@@ -155,8 +155,9 @@ void VPLObjCreationGroup::DragRotate(float ax, float ay, float az) {
 void VPLObjCreationGroup::EndRotate(float ax, float ay, float az) {
   BakeScale();
   const float angles[3] = {ax, ay, az};
-  // Without a step there is nothing to spin by, and no spin sound.
-  if (!AnyTurn(angles) || !AnyTurn(mSpinIncrement)) {
+  // Without a step there is nothing to spin by, and no spin sound; nor
+  // without a period, when the last two steps came at one moment.
+  if (!AnyTurn(angles) || !AnyTurn(mSpinIncrement) || mRotateStepTime == mPreviousRotateStepTime) {
     mSpinPeriod = 0;
     if (RU3DGenericSoundChannel* spin = GetSpinChannel()) spin->Stop();
     mSpinning = false;

@@ -218,8 +218,11 @@ void VPLObjCreation::DragRotate(float ax, float ay, float az) {
 
 void VPLObjCreation::EndRotate(float /*ax*/, float /*ay*/, float /*az*/) {
   BakeScale();
+  // Steps the program took at one moment give the spin no period to turn
+  // by: such a release leaves the object still, as one without a step.
   const bool turned =
-      mSpinIncrement[0] != 0.0f || mSpinIncrement[1] != 0.0f || mSpinIncrement[2] != 0.0f;
+      (mSpinIncrement[0] != 0.0f || mSpinIncrement[1] != 0.0f || mSpinIncrement[2] != 0.0f) &&
+      mRotateStepTime != mPreviousRotateStepTime;
   if (!turned) {
     mSpinning = false;
     mSpinPeriod = 0;

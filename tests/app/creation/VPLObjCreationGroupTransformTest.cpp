@@ -187,6 +187,18 @@ TEST_F(VPLObjCreationGroupTransformTest, ARotateReleasedAtRestLeavesTheGroupStil
   EXPECT_EQ(mGroup->GetSpinChannel(), nullptr);
 }
 
+// A starved program may take a quick flick's last steps at one moment.
+TEST_F(VPLObjCreationGroupTransformTest, AFlickWhoseStepsCameAtOneMomentLeavesTheGroupStill) {
+  At(1000);
+  mGroup->BeginRotate(0, 0, 0);
+  At(1030);
+  mGroup->DragRotate(0, 0.05f, 0);
+  mGroup->DragRotate(0, 0.1f, 0);
+  mGroup->EndRotate(0, 0.1f, 0);
+  EXPECT_FALSE(mGroup->IsSpinning());
+  EXPECT_EQ(mGroup->GetSpinChannel(), nullptr);
+}
+
 TEST_F(VPLObjCreationGroupTransformTest, AReleasedSpinTurnsTheMembersByElapsedTime) {
   At(1000);
   mGroup->BeginRotate(0, 0, 0);

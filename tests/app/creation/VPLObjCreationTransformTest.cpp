@@ -115,6 +115,16 @@ TEST_F(VPLObjCreationTransformTest, ARotateDragSpinsOnWithItsLastStep) {
   still->EndRotate(0, 1, 0);
   EXPECT_FALSE(still->IsSpinning());
 
+  // Steps taken at one moment, as a starved program takes a quick flick.
+  VPLObjCreation* flickedAtOnce = Add();
+  flickedAtOnce->BeginRotate(0, 0, 0);
+  At(1050);
+  flickedAtOnce->DragRotate(0, 0.05f, 0);
+  flickedAtOnce->DragRotate(0, 0.1f, 0);
+  flickedAtOnce->EndRotate(0, 0, 0);
+  EXPECT_FALSE(flickedAtOnce->IsSpinning());
+  EXPECT_EQ(flickedAtOnce->GetSpinChannel(), nullptr);
+
   VPLObjCreation* spinning = Add();
   spinning->BeginRotate(0, 0, 0);
   At(1100);

@@ -3,6 +3,7 @@
 #include "app/creation/VPLCreation.h"
 #include "app/creation/VPLObjCreationGroup.h"
 #include "app/creation/VPLObjCreationUser.h"
+#include "mm/tasks/MMTaskManager.h"
 #include "mm3d/MM3DDisplayTreeNodeTransform.h"
 #include "tests/app/creation/ToolSupport.h"
 
@@ -19,6 +20,7 @@ using namespace creation_support;
 const MM3DVector kTwoUnitsAlong(-2.0f, 0.0f, 0.0f, 1.0f);
 constexpr float kRadiansPerUnit = 12.0f * 3.14159265f / 180.0f;
 constexpr float kRotateTolerance = 0.03f;
+constexpr int32_t kFrame = 30;
 
 // Notes the angles the release hands on.
 class EndRecordingBlock : public VPLObjCreationUser {
@@ -100,8 +102,15 @@ TEST_F(VPLToolRotateTest, AGroupReleasedAfterARestStopsAndAfterAFlickSpinsOn) {
   const MM3DVector along(-3.0f, 0.0f, -kBlockHalfSide, 1.0f);
   mStage.Drag(*mTool, {press, along, along, along});
   EXPECT_FALSE(group->IsSpinning());
+  // A flick: each step a frame after the one before, the release at once.
   const MM3DVector further(-4.5f, 0.0f, -kBlockHalfSide, 1.0f);
-  mStage.Drag(*mTool, {press, along, further});
+  MMTaskManager* tasks = mStage.Stage().Stage()->GetTaskManager();
+  mStage.Send(*mTool, press, kVPLPress | kVPLHeld);
+  tasks->RunUntil(tasks->GetNow() + kFrame);
+  mStage.Send(*mTool, along, kVPLHeld);
+  tasks->RunUntil(tasks->GetNow() + kFrame);
+  mStage.Send(*mTool, further, kVPLHeld);
+  mStage.Send(*mTool, further, kVPLRelease);
   EXPECT_TRUE(group->IsSpinning());
 }
 
