@@ -290,7 +290,13 @@ TEST_F(MMStageDemoTest, TheDesktopsMouseReachesTheActInOrder) {
     EXPECT_EQ(mouse[i].mFlags, expected[i].flags) << i;
     EXPECT_GE(mouse[i].mTime, before) << i;
   }
-  EXPECT_TRUE(std::is_sorted(mReport.mouseStageTimes.begin(), mReport.mouseStageTimes.end()));
+  // What the X server told of the pointer before the test's own events
+  // (the window shown under it) is no part of their order.
+  const auto firstInjected = std::find_if(
+      mReport.mouse.begin(), mReport.mouse.end(),
+      [](const MMMouseEvent& event) { return event.mX == kPressAt.x && event.mY == kPressAt.y; });
+  const auto times = mReport.mouseStageTimes.begin() + (firstInjected - mReport.mouse.begin());
+  EXPECT_TRUE(std::is_sorted(times, mReport.mouseStageTimes.end()));
 }
 
 TEST_F(MMStageDemoTest, TheDesktopsKeysReachTheActAsCodesAndCharacters) {
