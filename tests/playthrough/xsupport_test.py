@@ -213,6 +213,8 @@ EXPORT_CASES = [
     ("the movie's work file renamed", EXPORT_MOVIE, "tempMovie", "Movie 1.mov", True),
     # The JPEG's probe of the disk is removed before the photo is written.
     ("the JPEG's probe removed", EXPORT_PHOTO, "vpljpeg.probe", "Picture 1.jpg", False),
+    # A picture is written under its work name too, and renamed when whole.
+    ("the picture's work file renamed", EXPORT_PHOTO, "tempPicture", "Picture 1.jpg", True),
 ]
 WHOLE = b"the whole export"
 
