@@ -483,6 +483,9 @@ TEST(VPL3DProgramTest, TheWorkFilesOfAnExportCutShortGoAtTheNextStart) {
     EXPECT_TRUE(WaitUntil(folder, programs[n], [&] { return NamesADevice(LogOf(folder)); }))
         << ReadFile(folder.ErrorOutput());
     Kill(programs[n]);
+    // Looked into as the child's own again: a test not run by root may not
+    // look into a folder of mode 000 either.
+    fs::permissions(ExportsOf(folder), fs::perms(0755));
     const std::string log = LogOf(folder);
     for (const char* name : kExportWorkFiles) {
       EXPECT_EQ(fs::exists(ExportsOf(folder) / name), !cases[n].workFilesGo) << name;
