@@ -37,8 +37,9 @@ bool StartDisplayOnMainThread(std::string& failure);
 // waiting that long (the time the program works or waits for a processor
 // not counted) ends the process as one that stops answering at a step of
 // the start, whatever waits on it meanwhile: the program's window, its 3D
-// device or its first frame would wait for ever. A display reached other
-// than through X alone is not asked so.
+// device or its first frame would wait for ever. The server is asked
+// wherever SDL reached the display through X, whatever other display the
+// environment names beside it; a display reached another way is not.
 void WatchTheServerUntilTheStartIsOver();
 // Any thread, once the program's first frame is on the screen, or its run
 // ended before it: the start's patience ends. A call after the first does

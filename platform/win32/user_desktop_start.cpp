@@ -165,11 +165,27 @@ void EndWithSilentDisplay() {
                        " seconds");
 }
 
-// The connection the server gave the probe, once SDL opened its own, asks
-// the server for the rest of the start, when the program asked for that.
-void WatchTheRestOfTheStart(XDisplayProbe& probe) {
-  if (!gWatchUntilTheStartIsOver) return;
-  const int connection = probe.TakeConnection();
+// Whether SDL reached the display through X, whatever else the
+// environment names: a desktop that names a Wayland display beside its X
+// one may still be met through X.
+bool ReachedThroughX() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return Named("DISPLAY") && driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+// The rest of the start is asked of the server SDL reached through X, when
+// the program asked for that: over the connection the server gave the
+// probe, or, where SDL was left to choose its way, over one made now. A
+// server that takes it and keeps silent stopped answering since SDL's open.
+void WatchTheRestOfTheStart(std::optional<XDisplayProbe>& probe) {
+  if (!gWatchUntilTheStartIsOver || !ReachedThroughX()) return;
+  if (!probe) {
+    probe.emplace(Named("DISPLAY"),
+                  XDisplayPatience{.toConnect = std::chrono::milliseconds(kAnswerPatienceMs),
+                                   .toAnswer = kStartPatience});
+  }
+  if (probe->Answer() == XDisplayAnswer::kSilent) EndWithSilentDisplay();
+  const int connection = probe->TakeConnection();
   if (connection < 0) return;
   const std::lock_guard lock(gStartWatchMutex);
   gStartWatch = std::make_unique<XServerWatch>(connection, kStartPatience, EndWithSilentDisplay);
@@ -196,7 +212,7 @@ VideoTry TryToOpenVideo(Uint32 elapsedMs) {
     return VideoTry::kEnd;
   }
   if (StartVideoAfter(answer)) {
-    if (probe) WatchTheRestOfTheStart(*probe);
+    WatchTheRestOfTheStart(probe);
     return VideoTry::kOpened;
   }
   // SDL's own words for a server the probe found nowhere name only itself.

@@ -2088,13 +2088,25 @@ TEST(VPL3DProgramTest, AServerThatDiesAtAnyMomentOfTheGLLoadEndsTheStartWithItsL
 // once a window's 3D device is made.
 constexpr const char* kLaterStartSteps[] = {"loaded", "window", "device"};
 
+// How a desktop names its display: X alone, as scripts/test asks for it,
+// or, as a desktop session of Wayland does, a Wayland display beside the
+// X one and no driver asked for; SDL finds no Wayland server by that name
+// and reaches the display through X all the same.
+struct DesktopCase {
+  const char* name;
+  const char* wayland;  // WAYLAND_DISPLAY; null: none is named
+  const char* driver;   // SDL_VIDEODRIVER; null: none is asked for
+};
+constexpr DesktopCase kDesktops[] = {{"X alone", nullptr, "x11"},
+                                     {"Wayland named too", "vpl-no-wayland", nullptr}};
+
 // A server that stops answering at a later step of the start, on either
 // path to the 3D device, would leave the program waiting inside Xlib for
 // ever: the start ends within its patience, with status 1 and the line of
 // a server that did not answer, naming the sketch that holds the work, on
 // standard error and in the log of the ordinary user's program installed
-// read-only. Every case runs at once, each on a server of its own, and
-// all end within one bound.
+// read-only, however the desktop names its display. Every case runs at
+// once, each on a server of its own, and all end within one bound.
 TEST(VPL3DProgramTest, AServerThatStopsAtALaterStepOfTheStartEndsItWithItsLineOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
   setenv("VPL3D_TEST", "1", 1);
@@ -2105,12 +2117,18 @@ TEST(VPL3DProgramTest, AServerThatStopsAtALaterStepOfTheStartEndsItWithItsLineOn
     bool stopped = false;
   };
   std::vector<StoppedStart> starts;
-  for (const RunCase& path : {RunCase{"", "Direct3D 7"}, RunCase{"o", "OpenGL 1.1"}}) {
-    for (const char* step : kLaterStartSteps) {
-      const std::string folder = std::string("stopped-") + step + path.argument;
-      starts.push_back({std::string(path.api) + ", stopped at " + step, step,
-                        std::make_unique<StartOnADyingServer>(
-                            folder.c_str(), true, std::vector<std::string>{path.argument})});
+  for (const DesktopCase& desktop : kDesktops) {
+    const ScopedVariable wayland("WAYLAND_DISPLAY", desktop.wayland);
+    const ScopedVariable driver("SDL_VIDEODRIVER", desktop.driver);
+    for (const RunCase& path : {RunCase{"", "Direct3D 7"}, RunCase{"o", "OpenGL 1.1"}}) {
+      for (const char* step : kLaterStartSteps) {
+        const std::string folder = std::string("stopped-") + step + path.argument +
+                                   (desktop.wayland != nullptr ? "-wayland" : "");
+        starts.push_back({std::string(desktop.name) + ", " + path.api + ", stopped at " + step,
+                          step,
+                          std::make_unique<StartOnADyingServer>(
+                              folder.c_str(), true, std::vector<std::string>{path.argument})});
+      }
     }
   }
   std::vector<fs::path> steps;
