@@ -2116,7 +2116,25 @@ TEST(VPL3DProgramTest, AServerThatStopsAtALaterStepOfTheStartEndsItWithItsLineOn
     std::unique_ptr<StartOnADyingServer> start;
     bool stopped = false;
   };
+  // Each goes on beside the others (the 3D device only past the intro),
+  // and its server stops once it stands at its step: the steps of the
+  // display's open and the GL library's load are watched, and a start held
+  // there long would end, so those started first go on while the next
+  // ones' servers start.
   std::vector<StoppedStart> starts;
+  const auto stopAtTheStep = [](StoppedStart& c) {
+    if (!c.stopped && c.start->StandsAt(c.step)) {
+      c.start->StopTheServer();
+      c.stopped = true;
+    }
+    if (c.stopped) c.start->LetGo();
+    return c.stopped;
+  };
+  const auto stopEachAtItsStep = [&] {
+    bool all = true;
+    for (StoppedStart& c : starts) all = stopAtTheStep(c) && all;
+    return all;
+  };
   for (const DesktopCase& desktop : kDesktops) {
     const ScopedVariable wayland("WAYLAND_DISPLAY", desktop.wayland);
     const ScopedVariable driver("SDL_VIDEODRIVER", desktop.driver);
@@ -2128,6 +2146,7 @@ TEST(VPL3DProgramTest, AServerThatStopsAtALaterStepOfTheStartEndsItWithItsLineOn
                           step,
                           std::make_unique<StartOnADyingServer>(
                               folder.c_str(), true, std::vector<std::string>{path.argument})});
+        stopEachAtItsStep();
       }
     }
   }
@@ -2137,17 +2156,6 @@ TEST(VPL3DProgramTest, AServerThatStopsAtALaterStepOfTheStartEndsItWithItsLineOn
     ASSERT_GT(c.start->Program(), 0);
     steps.push_back(c.start->Steps());
   }
-  // Each goes on beside the others (the 3D device only past the intro),
-  // and its server stops once it stands at its step: the steps of the GL
-  // library's load are watched, and a start held there long would end.
-  const auto stopAtTheStep = [](StoppedStart& c) {
-    if (!c.stopped && c.start->StandsAt(c.step)) {
-      c.start->StopTheServer();
-      c.stopped = true;
-    }
-    if (c.stopped) c.start->LetGo();
-    return c.stopped;
-  };
   WaitUntilInEach(
       steps,
       [&] {
@@ -2155,12 +2163,7 @@ TEST(VPL3DProgramTest, AServerThatStopsAtALaterStepOfTheStartEndsItWithItsLineOn
           return c.stopped || vpl::test::ChildRuns(c.start->Program());
         });
       },
-      [&] {
-        bool all = true;
-        for (StoppedStart& c : starts) all = stopAtTheStep(c) && all;
-        return all;
-      },
-      GenerousDeadline());
+      stopEachAtItsStep, GenerousDeadline());
   const Deadline deadline = GenerousDeadline();
   for (StoppedStart& c : starts) {
     SCOPED_TRACE(c.name);
