@@ -11,6 +11,7 @@
 #include "app/shell/VPLApplication.h"
 #include "app/shell/VPLExportWorkFiles.h"
 #include "app/shell/VPLMovieWriter.h"
+#include "app/shell/VPLPictureFiles.h"
 #include "app/shell/VPLUnsavedSketch.h"
 #include "foundation/uu/UURegistryKey.h"
 #include "platform/quicktime/quicktime.h"
@@ -25,8 +26,13 @@
 #include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -219,50 +226,143 @@ TEST_F(VPLWorkAtTheEndTest, ADisplayLostAfterALogoutSaysWhatBecameOfTheWork) {
 }
 
 constexpr char kMovieName[] = "Movie 1.mov";
-constexpr int32_t kMovieWidth = 320;
-constexpr int32_t kMovieHeight = 240;
+constexpr char kJpegName[] = "Picture 1.jpg";
+constexpr char kBmpName[] = "Picture 1.bmp";
+constexpr int32_t kExportWidth = 320;
+constexpr int32_t kExportHeight = 240;
 constexpr int32_t kMovieFrameRate = 10;
 constexpr int32_t kFramesBeforeTheEnd = 3;
-constexpr const char* kExportFiles[] = {kVPLMovieWorkFile, kVPLPictureWorkFile,
-                                        kVPLDiskProbeWorkFile, kMovieName};
+constexpr const char* kExportFiles[] = {
+    kVPLMovieWorkFile, kVPLPictureWorkFile, kVPLDiskProbeWorkFile, kMovieName, kJpegName, kBmpName};
+// A case's export that did not get under way, or ended before the display
+// went.
+constexpr int kNotCutShort = 3;
+// A picture's file grows to this many bytes, well inside either picture's,
+// before its writer stops.
+constexpr rlim_t kPictureCutAt = 1024;
+
+std::filesystem::path InTheFolderOfTheEnd(const char* name) {
+  return std::filesystem::path(gScratchOfTheEnd) / name;
+}
 
 // The save without the display, then a line for each file of the exports
 // it left, before the case's folder goes.
 vpl::platform::UnsavedWork SaveAndNameTheExportFilesLeft(std::string& sketch) {
   const vpl::platform::UnsavedWork work = VPLWorkAtTheEnd::SaveWithoutTheDisplay(sketch);
   for (const char* name : kExportFiles) {
-    if (std::filesystem::exists(std::filesystem::path(gScratchOfTheEnd) / name))
-      std::fprintf(stderr, "left %s\n", name);
+    if (std::filesystem::exists(InTheFolderOfTheEnd(name))) std::fprintf(stderr, "left %s\n", name);
   }
   std::filesystem::remove_all(gScratchOfTheEnd);
   return work;
 }
 
-// A movie export under way, its frames in its work file, and the work
-// files of a picture export beside it, when the display goes: the end
-// leaves none of them, and no movie.
+[[noreturn]] void LoseTheDisplay() {
+  vpl::platform::SaveWithoutTheDisplay(SaveAndNameTheExportFilesLeft);
+  vpl::platform::EndWithoutTheDisplay(kDisplayLostWord);
+}
+
+// A movie under way, its frames in its work file, and the work files of a
+// picture export beside it.
+void LoseTheDisplayDuringAMovie(MMSurface* surface, const UUDirectory& exports) {
+  VPLMovieWriter writer;
+  bool underWay = writer.Begin(surface, kMovieFrameRate, exports, kMovieName) && writer.AddTrack();
+  for (int32_t n = 0; underWay && n < kFramesBeforeTheEnd; ++n) underWay = writer.AddFrame();
+  for (const char* name : {kVPLPictureWorkFile, kVPLDiskProbeWorkFile})
+    std::ofstream(InTheFolderOfTheEnd(name)) << "a picture export under way";
+  if (!underWay || !std::filesystem::exists(InTheFolderOfTheEnd(kVPLMovieWorkFile)))
+    std::_Exit(kNotCutShort);
+  LoseTheDisplay();
+}
+
+// Posted by a picture's writer as its file meets the size limit: the
+// writer stops there, in the middle of its file, and a thread of the
+// case's own loses the display, as a thread that finds it lost ends the
+// run while the export's thread stands where it was.
+sem_t gPictureCut;
+
+void StopThePictureWriter(int) {
+  sem_post(&gPictureCut);
+  for (;;) pause();
+}
+
+void SetFileSizeLimit(rlim_t bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = std::min(bytes, limit.rlim_max);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// The end says its word whole: the files it writes are not limited.
+void LoseTheDisplayOnceThePictureIsCut() {
+  while (sem_wait(&gPictureCut) != 0 && errno == EINTR) {
+  }
+  SetFileSizeLimit(RLIM_INFINITY);
+  LoseTheDisplay();
+}
+
+void LoseTheDisplayDuringAPicture(int32_t type, const char* name, MMSurface* surface,
+                                  const UUDirectory& exports) {
+  sem_init(&gPictureCut, 0, 0);
+  struct sigaction stop {};
+  stop.sa_handler = StopThePictureWriter;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGXFSZ, &stop, nullptr);
+  std::thread(LoseTheDisplayOnceThePictureIsCut).detach();
+  VPLSavePicture(type, surface, exports, name);
+  std::_Exit(kNotCutShort);
+}
+
+// The JPEG export first proves the folder can hold the raw picture: its
+// own file is limited once that probe is whole, before it goes.
+void LimitFilesOnceTheProbeIsWhole(int) {
+  constexpr uintmax_t kRawPicture = uintmax_t{kExportWidth} * 4 * (kExportHeight + 1);
+  std::error_code absent;
+  const uintmax_t probe =
+      std::filesystem::file_size(InTheFolderOfTheEnd(kVPLDiskProbeWorkFile), absent);
+  if (!absent && probe >= kRawPicture) SetFileSizeLimit(kPictureCutAt);
+}
+
+void LoseTheDisplayDuringAJpeg(MMSurface* surface, const UUDirectory& exports) {
+  vpl::platform::SetFileSystemStepProbe(LimitFilesOnceTheProbeIsWhole);
+  LoseTheDisplayDuringAPicture(kVPLPictureJpeg, kJpegName, surface, exports);
+}
+
+void LoseTheDisplayDuringABmp(MMSurface* surface, const UUDirectory& exports) {
+  SetFileSizeLimit(kPictureCutAt);
+  LoseTheDisplayDuringAPicture(kVPLPictureBmp, kBmpName, surface, exports);
+}
+
+struct CutShortCase {
+  const char* name;
+  // Gets the export under way, and loses the display there.
+  void (*loseTheDisplayDuringIt)(MMSurface* surface, const UUDirectory& exports);
+};
+
+const CutShortCase kCutShortCases[] = {
+    {"a movie", LoseTheDisplayDuringAMovie},
+    {"a JPEG picture as it is written", LoseTheDisplayDuringAJpeg},
+    {"a BMP picture as it is written", LoseTheDisplayDuringABmp},
+};
+
+// An export under way when the display goes, a movie's frames in its work
+// file, or a picture part written: the end leaves no work file of it, and
+// no movie or picture under its own name.
 TEST_F(VPLWorkAtTheEndTest, ADisplayLostDuringAnExportLeavesNoWorkFile) {
-  EXPECT_EXIT(
-      {
-        vpl::test::EndByAlarmAfter();
-        InitializeQTML(0);
-        gScratchOfTheEnd = mScratch.HostPath("");
-        const UUDirectory exports = mScratch.Directory();
-        VPLExportWorkFiles::ClearAtTheStart(exports);
-        const auto surface = shell_test::PatternSurface(kMovieWidth, kMovieHeight, 0);
-        VPLMovieWriter writer;
-        bool underWay =
-            writer.Begin(surface.Get(), kMovieFrameRate, exports, kMovieName) && writer.AddTrack();
-        for (int32_t n = 0; underWay && n < kFramesBeforeTheEnd; ++n) underWay = writer.AddFrame();
-        for (const char* name : {kVPLPictureWorkFile, kVPLDiskProbeWorkFile})
-          std::ofstream(mScratch.HostPath(name)) << "a picture export under way";
-        if (!underWay || !std::filesystem::exists(mScratch.HostPath(kVPLMovieWorkFile)))
-          std::_Exit(0);
-        vpl::platform::SaveWithoutTheDisplay(SaveAndNameTheExportFilesLeft);
-        vpl::platform::EndWithoutTheDisplay(kDisplayLostWord);
-      },
-      ::testing::ExitedWithCode(kFailed),
-      std::string("^") + kDisplayLostWord + "; no sketch was open yet\n$");
+  for (const CutShortCase& c : kCutShortCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          vpl::test::EndByAlarmAfter();
+          InitializeQTML(0);
+          gScratchOfTheEnd = mScratch.HostPath("");
+          const UUDirectory exports = mScratch.Directory();
+          VPLExportWorkFiles::ClearAtTheStart(exports);
+          const auto surface = shell_test::PatternSurface(kExportWidth, kExportHeight, 0);
+          c.loseTheDisplayDuringIt(surface.Get(), exports);
+        },
+        ::testing::ExitedWithCode(kFailed),
+        std::string("^") + kDisplayLostWord + "; no sketch was open yet\n$");
+  }
 }
 
 // The end a held copy meets: a session's end, or the display lost after
