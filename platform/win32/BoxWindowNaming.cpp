@@ -36,10 +36,12 @@ namespace {
 
 using Watch = BoxWindowNaming::Watch;
 
-// The window of the caption, once SDL named it, named again, until every
-// window manager reads that name; the new name is borne as the old one.
+// The window of the caption, once SDL named it, named again, until it
+// bears every name every window manager reads; the new name is borne as
+// the old one. SDL's own WM_NAME may already be the one written here (a
+// caption the locale spells in Latin-1): its other names are still wanted.
 void NameIfTheBox(Display* display, Window window, const std::string& caption) {
-  if (BearsTheName(display, window, caption) && !HasInterClientName(display, window, caption)) {
+  if (BearsTheName(display, window, caption) && !HasEveryName(display, window, caption)) {
     NameXWindow(display, window, caption);
   }
 }

@@ -134,9 +134,16 @@ std::optional<std::string> BytesOf(Display* display, Window window, xcb_atom_t p
                      static_cast<size_t>(xcb_get_property_value_length(reply.get())));
 }
 
-bool HasInterClientName(Display* display, unsigned long window, const std::string& utf8Name) {
+bool HasEveryName(Display* display, unsigned long window, const std::string& utf8Name) {
   const EncodedName name = Encode(display, utf8Name);
-  return BytesOf(display, window, XA_WM_NAME, name.encoding) == name.bytes;
+  const xcb_atom_t utf8 = AtomOf(display, "UTF8_STRING");
+  const std::optional<std::string> windowClass =
+      BytesOf(display, window, XA_WM_CLASS, XCB_ATOM_NONE);
+  return BytesOf(display, window, XA_WM_NAME, name.encoding) == name.bytes &&
+         BytesOf(display, window, XA_WM_ICON_NAME, name.encoding) == name.bytes &&
+         BytesOf(display, window, AtomOf(display, "_NET_WM_NAME"), utf8) == utf8Name &&
+         BytesOf(display, window, AtomOf(display, "_NET_WM_ICON_NAME"), utf8) == utf8Name &&
+         windowClass.has_value() && !windowClass->empty();
 }
 
 bool BearsTheName(Display* display, unsigned long window, const std::string& utf8Name) {

@@ -27,8 +27,9 @@ inline constexpr char kWindowClass[] = "Vpl3d";
 // The caller holds the connection (XConnectionLock.h) where other threads
 // share it. False when the window is gone.
 bool NameXWindow(_XDisplay* display, unsigned long window, const std::string& utf8Name);
-// Whether the window's WM_NAME is the name as NameXWindow writes it.
-bool HasInterClientName(_XDisplay* display, unsigned long window, const std::string& utf8Name);
+// Whether the window bears every name NameXWindow writes, as it writes
+// them, and a class.
+bool HasEveryName(_XDisplay* display, unsigned long window, const std::string& utf8Name);
 // Whether SDL named the window so, in its UTF-8 name or, where the locale
 // left that out, in the bytes of its WM_NAME, whatever their encoding.
 bool BearsTheName(_XDisplay* display, unsigned long window, const std::string& utf8Name);

@@ -3,6 +3,7 @@
 
 #include "platform/win32/BoxFont.h"
 #include "platform/win32/BoxTextFit.h"
+#include "platform/win32/BoxTextInLocale.h"
 #include "platform/win32/BoxWindowNaming.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/ForkedChildren.h"
@@ -153,7 +154,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   std::fflush(stderr);
   // SDL shows the box in a helper it forks, and waits for it.
   if (DisplayExists() && !gClosedToEnd) {
-    const std::string fitted = FittedText(hostText);
+    const std::string fitted = FittedText(vpl::platform::BoxTextInLocale(hostText));
     const vpl::platform::BoxWindowNaming naming(hostCaption);
     const vpl::platform::HelperWatch watch;
     const int answer = ShowSdlBox(fitted.c_str(), hostCaption.c_str(), type);

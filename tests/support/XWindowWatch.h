@@ -130,15 +130,18 @@ class XWindowWatch {
   }
 
   // True when the window's name and its icon's, as every window manager
-  // reads them (Latin-1 or compound text, not UTF-8 alone), are the UTF-8
-  // name given, within the bound.
+  // reads them (Latin-1 or compound text, not UTF-8 alone, and UTF-8 as
+  // well), are the UTF-8 name given, and the window has a class, within
+  // the bound.
   bool WaitForNames(Window window, const std::string& name,
                     std::chrono::milliseconds bound = kWaitBound) {
     XSelectInput(mDisplay, window, PropertyChangeMask);
     XSync(mDisplay, False);
     const auto named = [&] {
       return InterClientText(window, XA_WM_NAME) == name &&
-             InterClientText(window, XA_WM_ICON_NAME) == name;
+             InterClientText(window, XA_WM_ICON_NAME) == name &&
+             Utf8Text(window, "_NET_WM_NAME") == name &&
+             Utf8Text(window, "_NET_WM_ICON_NAME") == name && HasClass(window);
     };
     return named() || WaitForEvent(bound, [&](const XEvent& event) {
              return event.type == PropertyNotify && event.xproperty.window == window && named();
@@ -191,6 +194,15 @@ class XWindowWatch {
     if (type == utf8 && format == 8) text.emplace(reinterpret_cast<const char*>(value), items);
     XFree(value);
     return text;
+  }
+
+  bool HasClass(Window window) {
+    XClassHint hint{};
+    if (XGetClassHint(mDisplay, window, &hint) == 0) return false;
+    const bool named = hint.res_name != nullptr && hint.res_name[0] != '\0';
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return named;
   }
 
   // The text property as UTF-8 where its encoding is one every window

@@ -32,6 +32,7 @@
 #include "tests/support/ForeignNames.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/OwnChild.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -150,6 +151,7 @@ pid_t Spawn(const ProgramFolder& folder, const std::vector<std::string>& argumen
 }
 
 using Deadline = std::chrono::steady_clock::time_point;
+using vpl::test::ScopedVariable;
 
 Deadline GenerousDeadline() { return std::chrono::steady_clock::now() + kGenerousWait; }
 
@@ -259,25 +261,6 @@ TEST(VPL3DProgramTest, AKilledCopyLeavesNoLockAndTheNextStartsAndMakesExportsAga
   EXPECT_TRUE(WaitUntilLocked(folder, next)) << ReadFile(folder.ErrorOutput());
   Kill(next);
 }
-
-// An environment variable set (or taken away, when null) for a scope; the
-// copies started meanwhile inherit it.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : mName(name) {
-    if (const char* before = std::getenv(name)) mBefore = before;
-    value != nullptr ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedVariable() {
-    mBefore ? setenv(mName.c_str(), mBefore->c_str(), 1) : unsetenv(mName.c_str());
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  std::string mName;
-  std::optional<std::string> mBefore;
-};
 
 // The runtime folder the semaphore lives in, for the test's life.
 class RuntimeFolder {

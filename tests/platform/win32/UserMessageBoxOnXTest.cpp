@@ -1,10 +1,13 @@
 // The desktop's message box on the test's X server: whatever its text, the
 // whole box, its button too, lies on the screen, and a click on the button
-// closes it with the button's answer; every window manager reads its name.
+// closes it with the button's answer; every line of its text is drawn to
+// its end, and every window manager reads its name, in any locale.
 
+#include "platform/win32/HostNames.h"
 #include "platform/win32/user.h"
 #include "tests/platform/win32/BoxTextSupport.h"
 #include "tests/support/BoundedWait.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +24,16 @@
 namespace {
 
 using vpl::test::Repeated;
+using vpl::test::ScopedVariable;
 using vpl::test::XWindowWatch;
 
-// The grey the desktop's box paints its buttons with, 0xRRGGBB.
+// The grey the desktop's box paints its buttons with, and the light one it
+// draws its text with, 0xRRGGBB.
 constexpr unsigned long kButtonFace = 0x696663;
+constexpr unsigned long kTextColour = 0xD1CFCD;
+
+// Маша, as the host spells it.
+constexpr char kCyrillicName[] = "\xD0\x9C\xD0\xB0\xD1\x88\xD0\xB0";
 
 // The middle of the button's face in the area of the screen; none when
 // no pixel of the area shows it.
@@ -61,6 +70,25 @@ std::optional<XPoint> ButtonOf(XWindowWatch& watch, const XRectangle& box) {
   return button;
 }
 
+// Where each run of rows holding text ends on the right, from the area's
+// left, top to bottom: a line of the text each, the buttons' last.
+std::vector<int> LineEnds(XWindowWatch& watch, const XRectangle& area) {
+  const std::vector<uint32_t> pixels = watch.Pixels(area);
+  std::vector<int> ends;
+  bool inLine = false;
+  size_t at = 0;
+  for (int y = 0; y < area.height && !pixels.empty(); ++y) {
+    int end = -1;
+    for (int x = 0; x < area.width; ++x, ++at) {
+      if (pixels[at] == kTextColour) end = x;
+    }
+    if (end >= 0 && !inLine) ends.push_back(end);
+    if (end >= 0) ends.back() = std::max(ends.back(), end);
+    inLine = end >= 0;
+  }
+  return ends;
+}
+
 bool Holds(const XRectangle& outer, const XRectangle& inner) {
   return inner.x >= outer.x && inner.y >= outer.y &&
          inner.x + inner.width <= outer.x + outer.width &&
@@ -69,20 +97,9 @@ bool Holds(const XRectangle& outer, const XRectangle& inner) {
 
 // Shown outside the tests' headless switch, which answers every box at
 // once, for as long as it lasts.
-class ShownBoxes {
+class ShownBoxes : ScopedVariable {
  public:
-  ShownBoxes() {
-    if (const char* headless = std::getenv("VPL3D_TEST")) mHeadless = headless;
-    unsetenv("VPL3D_TEST");
-  }
-  ~ShownBoxes() {
-    if (mHeadless) setenv("VPL3D_TEST", mHeadless->c_str(), 1);
-  }
-  ShownBoxes(const ShownBoxes&) = delete;
-  ShownBoxes& operator=(const ShownBoxes&) = delete;
-
- private:
-  std::optional<std::string> mHeadless;
+  ShownBoxes() : ScopedVariable("VPL3D_TEST", nullptr) {}
 };
 
 struct BoxCase {
@@ -94,6 +111,7 @@ struct BoxCase {
 struct SeenBox {
   std::optional<XRectangle> area;
   std::optional<XPoint> button;
+  std::vector<int> lineEnds;  // once drawn, as LineEnds reads them
   bool gone = false;
 };
 
@@ -108,6 +126,7 @@ SeenBox ActOnBox(XWindowWatch& x, const char* caption) {
   seen.area = x.AreaOf(box);
   if (seen.area && Holds(x.ScreenArea(), *seen.area)) seen.button = ButtonOf(x, *seen.area);
   if (seen.button) {
+    seen.lineEnds = LineEnds(x, *seen.area);
     x.Click(*seen.button);
     seen.gone = x.WaitUntilGone(box);
   }
@@ -150,25 +169,60 @@ TEST(UserMessageBoxOnXTest, EveryBoxLiesOnTheScreenAndItsButtonClosesItOnXDispla
   }
 }
 
+// The locales the box's helper takes from the environment: one that spells
+// only ASCII, and one that spells every character.
+constexpr const char* kLocales[] = {"C", "C.UTF-8"};
+
+// Every line of the box's text is drawn to its end whatever the locale
+// spells: the line with a name the locale may not spell ends further right
+// than the same line without it. The box shows on the test's main thread.
+TEST(UserMessageBoxOnXTest, EveryLineOfTheTextIsDrawnToItsEndInEveryLocaleOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
+  const std::string text = vpl::platform::HostNameToAnsi(
+      "The folder \"/tmp/" + std::string(kCyrillicName) + "\" cannot be read.\n" +
+      "The folder \"/tmp/\" cannot be read.");
+  XWindowWatch x;
+  ASSERT_TRUE(x.IsOpen());
+  const ShownBoxes shown;
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    const ScopedVariable helperLocale("LC_ALL", locale);
+    const std::string caption = std::string("A box in ") + locale;
+    SeenBox seen;
+    vpl::test::BoundedThread watching([&] { seen = ActOnBox(x, caption.c_str()); });
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND);
+    watching.Join("the watch of the box");
+    ASSERT_TRUE(seen.button.has_value());
+    ASSERT_GE(seen.lineEnds.size(), 2U);
+    EXPECT_GT(seen.lineEnds[0], seen.lineEnds[1]);
+  }
+}
+
 struct NameCase {
-  const char* caption;  // in the system's code page
-  const char* name;     // as UTF-8
+  const char* locale;
+  std::string caption;  // in the system's code page
+  std::string name;     // as UTF-8
 };
 
 // The box's name as every window manager reads it (Latin-1 or compound
-// text), not UTF-8 alone, for its window and its icon, in the code page's
-// letters beyond Latin-1 too.
+// text, and UTF-8), for its window and its icon, with the program's class,
+// in the code page's letters beyond Latin-1 and in letters beyond the code
+// page too, whatever the locale spells.
 TEST(UserMessageBoxOnXTest, EveryWindowManagerReadsTheBoxsNameOnXDisplay) {
   if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs the X display (VPL3D_XVFB)";
-  const NameCase cases[] = {
-      {"Vantry's Plorvia 3D", "Vantry's Plorvia 3D"},
-      {"Caf\xe9 \x96 Vantry\x92s \x80", "Caf\u00e9 \u2013 Vantry\u2019s \u20ac"},
-  };
+  std::vector<NameCase> cases;
+  for (const char* locale : kLocales) {
+    cases.push_back({locale, "Vantry's Plorvia 3D", "Vantry's Plorvia 3D"});
+    cases.push_back(
+        {locale, "Caf\xe9 \x96 Vantry\x92s \x80", "Caf\u00e9 \u2013 Vantry\u2019s \u20ac"});
+    cases.push_back({locale, vpl::platform::HostNameToAnsi(kCyrillicName), kCyrillicName});
+  }
   XWindowWatch x;
   ASSERT_TRUE(x.IsOpen());
   const ShownBoxes shown;
   for (const NameCase& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.locale) + " " + c.name);
+    const ScopedVariable helperLocale("LC_ALL", c.locale);
     bool named = false;
     vpl::test::BoundedThread watching([&] {
       // SDL may name it no way it can be found by before it is named again.
@@ -178,7 +232,7 @@ TEST(UserMessageBoxOnXTest, EveryWindowManagerReadsTheBoxsNameOnXDisplay) {
       x.Close(box);
       vpl::test::EndUnless(x.WaitUntilGone(box), "the box to close");
     });
-    MessageBoxA(nullptr, "Not enough memory.", c.caption, MB_OK | MB_ICONHAND);
+    MessageBoxA(nullptr, "Not enough memory.", c.caption.c_str(), MB_OK | MB_ICONHAND);
     watching.Join("the watch of the box");
     EXPECT_TRUE(named);
   }
