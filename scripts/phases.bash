@@ -81,6 +81,7 @@ bounded() {
 # its start, before any name is given to it.
 stop_everything() {
   mv -T "$bound_supervisors" "$bound_supervisors.stopping"
+  stop_hold renamed
   signal_supervisors TERM || true
   await 30 signal_supervisors 0
   signal_supervisors KILL || true
@@ -91,6 +92,7 @@ stop_everything() {
     mapfile -t tree < <(paused_tree "$shell")
     ended+=("${tree[@]}")
   done
+  stop_hold listed
   if ((${#ended[@]})); then
     for shell in $shells; do kill -- -"$shell" 2>/dev/null || true; done
     kill -- "${ended[@]}" 2>/dev/null || true
@@ -106,6 +108,18 @@ paused_tree() {
   kill -STOP "$1" 2>/dev/null || return 0
   echo "$1"
   for child in $(pgrep --parent "$1"); do paused_tree "$child"; done
+}
+# When VPL_STOP_HOLD is set, the stop makes the file it names at the moment
+# VPL_STOP_HOLD_AT names ("renamed": after it renamed the folder of records,
+# before it signals those named in it; "listed": after it paused and listed
+# the shells' processes, before it ends them), and waits there, within a
+# bound, until the file is gone: the check of this machinery looks at the
+# run at those moments.
+stop_hold() {
+  if [[ -n ${VPL_STOP_HOLD:-} && ${VPL_STOP_HOLD_AT:-} == "$1" ]]; then
+    echo "$1" >"$VPL_STOP_HOLD"
+    await 120 test -e "$VPL_STOP_HOLD"
+  fi
 }
 # Whether a bounded program still runs, having sent it the signal.
 signal_supervisors() {
