@@ -88,13 +88,14 @@ bool VPLApplication::SetUpUserFolders() {
 }
 
 // What an export of an earlier run left when it was cut short goes: the
-// Library held, the folder is this run's. One that stays is no reason to
-// stop, but whoever looks after the machine finds it in the log.
+// Library held, the folder is this run's. One that stays, or that may stay
+// unseen, is no reason to stop, but whoever looks after the machine finds
+// it in the log.
 void VPLApplication::ClearExportWorkFiles() {
   for (const VPLExportWorkFiles::Kept& kept : VPLExportWorkFiles::ClearAtTheStart(mExportsFolder)) {
     const std::string line =
-        "The work file \"" + VPLHostPathText(kept.mPath.c_str()) +
-        "\" of an export cannot be removed: " + AFFormatSystemError(kept.mError);
+        "The work file \"" + VPLHostPathText(kept.mPath.c_str()) + "\" of an export cannot be " +
+        (kept.mSeen ? "removed: " : "looked for: ") + AFFormatSystemError(kept.mError);
     WriteLogLine(line.c_str());
   }
 }

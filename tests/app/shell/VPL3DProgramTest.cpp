@@ -8,7 +8,7 @@
 // draw, names every book it does not open, names the Library and the
 // reason in its box and lines when it cannot have it, says once that its
 // log cannot be written, and removes the work files an export cut short
-// left, and only those, where the child may; a damaged data file stops the start
+// left, and only those, where the child may, naming the others; a damaged data file stops the start
 // with its box, which goes with a program killed alone; a headless run
 // logs the 3D device it got and says what the machine lacks, and the run
 // script says at once when there is no display; on a real X display it
@@ -447,25 +447,26 @@ struct WorkFilesCase {
   const char* name;
   fs::perms exportsMode;
   bool workFilesGo;
-  bool logNamesThem;  // those that stay; unseen ones stay unsaid
+  // What the log says of each one that stays; null when none stays.
+  const char* logSays;
 };
 
-// The line of the log that names a work file the start could not remove.
-std::string KeptWorkFileLine(const char* name) {
-  return std::string("/Exports/") + name +
-         "\" of an export cannot be removed: Access is denied.\r\n";
+// The line of the log that names a work file the start left, and why.
+std::string KeptWorkFileLine(const char* name, const char* says) {
+  return std::string("/Exports/") + name + "\" of an export cannot be " + says +
+         ": Access is denied.\r\n";
 }
 
 // An export cut short (the display lost, a kill, a crash) left its work
 // files in Exports: the next start removes them, and nothing of the
 // child's. Where the child may not change Exports they stay, the log says
-// which and why, and the start goes on; where it may not even look, they
-// stay unsaid.
+// which and why, and the start goes on; where it may not even look, the
+// log says each may stay unseen, and why.
 TEST(VPL3DProgramTest, TheWorkFilesOfAnExportCutShortGoAtTheNextStart) {
   const WorkFilesCase cases[] = {
-      {"Exports the child's own", fs::perms(0755), true, false},
-      {"Exports the child may not change", fs::perms(0555), false, true},
-      {"Exports the child may not look into", fs::perms::none, false, false},
+      {"Exports the child's own", fs::perms(0755), true, nullptr},
+      {"Exports the child may not change", fs::perms(0555), false, "removed"},
+      {"Exports the child may not look into", fs::perms::none, false, "looked for"},
   };
   setenv("VPL3D_TEST", "1", 1);
   std::vector<std::unique_ptr<ProgramFolder>> folders;
@@ -494,7 +495,11 @@ TEST(VPL3DProgramTest, TheWorkFilesOfAnExportCutShortGoAtTheNextStart) {
     const std::string log = LogOf(folder);
     for (const char* name : kExportWorkFiles) {
       EXPECT_EQ(fs::exists(ExportsOf(folder) / name), !cases[n].workFilesGo) << name;
-      EXPECT_EQ(CountOf(log, KeptWorkFileLine(name)), cases[n].logNamesThem ? 1u : 0u) << log;
+      EXPECT_EQ(CountOf(log, "/Exports/" + std::string(name) + "\" of an export"),
+                cases[n].logSays != nullptr ? 1u : 0u)
+          << log;
+      if (cases[n].logSays != nullptr)
+        EXPECT_EQ(CountOf(log, KeptWorkFileLine(name, cases[n].logSays)), 1u) << log;
     }
     for (const char* name : kChildsExports) EXPECT_TRUE(fs::exists(ExportsOf(folder) / name));
   }
