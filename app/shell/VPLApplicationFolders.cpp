@@ -88,13 +88,14 @@ bool VPLApplication::SetUpUserFolders() {
 }
 
 // What an export of an earlier run left when it was cut short goes: the
-// Library held, the folder is this run's. One that stays is no reason to
-// stop, but whoever looks after the machine finds it in the log.
+// Library held, the folder is this run's. One that stays, or that may stay
+// unseen, is no reason to stop, but whoever looks after the machine finds
+// it in the log.
 void VPLApplication::ClearExportWorkFiles() {
   for (const VPLExportWorkFiles::Kept& kept : VPLExportWorkFiles::ClearAtTheStart(mExportsFolder)) {
     const std::string line =
-        "The work file \"" + VPLHostPathText(kept.mPath.c_str()) +
-        "\" of an export cannot be removed: " + AFFormatSystemError(kept.mError);
+        "The work file \"" + VPLHostPathText(kept.mPath.c_str()) + "\" of an export cannot be " +
+        (kept.mSeen ? "removed: " : "looked for: ") + AFFormatSystemError(kept.mError);
     WriteLogLine(line.c_str());
   }
 }
@@ -120,18 +121,20 @@ void VPLApplication::OpenLog() {
 // The library opens on the sketchbook the child used last, or on the one
 // that took its work when the child may no longer write in it; settings
 // that name no book the library holds open the first one. Its current
-// sketch holds the child's work until a save stores it elsewhere.
+// sketch holds the child's work until a save stores it elsewhere. Every
+// book the start did not open, whichever it tried, is named once it has
+// chosen.
 bool VPLApplication::OpenLibrary(const UUDirectory& folder) {
   mLibrary = std::make_unique<VPLSketchbookLibrary>(folder);
   const bool loaded = mLibrary->Load(true);
   const DWORD error = GetLastError();
+  if (loaded) mLibrary->SelectSketchbookToStart();
   for (const VPLSketchbookLibrary::PassedOver& book : mLibrary->GetBooksPassedOver())
     SayFolderRefused(book.mPath.c_str(), book.mError);
   if (!loaded) {
     SayFolderRefused(folder.Text(), error);
     return false;
   }
-  mLibrary->SelectSketchbookToStart();
   VPLNoteSketchOfTheWork(VPLLibrarySketches(*mLibrary).GetCurrentSketchName());
   return true;
 }

@@ -13,16 +13,25 @@ constexpr const char* kWorkFiles[] = {kVPLMovieWorkFile, kVPLPictureWorkFile,
 std::mutex gFolderMutex;
 std::optional<UUDirectory> gFolder;  // guarded by gFolderMutex
 
-bool IsThere(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+// A file the system finds missing is none; one a folder that may not be
+// searched hides may be there, and stays with the reason as one that
+// cannot be removed does.
+std::optional<VPLExportWorkFiles::Kept> ClearFile(const char* path) {
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    return VPLExportWorkFiles::Kept{.mPath = path, .mError = error, .mSeen = false};
+  }
+  if (DeleteFileA(path)) return std::nullopt;
+  return VPLExportWorkFiles::Kept{.mPath = path, .mError = GetLastError(), .mSeen = true};
+}
 
-// A file that cannot be seen is taken for none: a folder that may not be
-// searched holds no export's work either.
 std::vector<VPLExportWorkFiles::Kept> Clear(const UUDirectory& folder) {
   std::vector<VPLExportWorkFiles::Kept> kept;
   for (const char* name : kWorkFiles) {
     char path[kUUPathCapacity];
-    if (!UUMakeFilePath(path, folder, name) || !IsThere(path) || DeleteFileA(path)) continue;
-    kept.push_back({path, GetLastError()});
+    if (!UUMakeFilePath(path, folder, name)) continue;
+    if (std::optional<VPLExportWorkFiles::Kept> stays = ClearFile(path)) kept.push_back(*stays);
   }
   return kept;
 }

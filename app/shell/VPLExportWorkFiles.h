@@ -25,11 +25,14 @@ class VPLExportWorkFiles {
   struct Kept {
     std::string mPath;
     DWORD mError;
+    // False for one the folder would not let be looked for.
+    bool mSeen;
   };
 
   // At the start, with the Library held: removes what an export cut short
   // left in the folder, and takes the folder as the one the end clears.
-  // Answers the work files that stay, each with the system's reason.
+  // Answers the work files that stay, each with the system's reason, and
+  // those that may be there unseen.
   static std::vector<Kept> ClearAtTheStart(const UUDirectory& folder);
   // From whichever thread ends the run without the display: removes the
   // work files of an export that may be under way in the folder the start

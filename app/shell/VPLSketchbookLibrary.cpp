@@ -5,6 +5,8 @@
 #include "foundation/uu/UUDirectoryEntry.h"
 #include "foundation/uu/UUFileSystem.h"
 
+#include <utility>
+
 namespace {
 
 // The book's folder name, as a new book's index names a refused one and
@@ -48,9 +50,15 @@ bool VPLSketchbookLibrary::Holds(const VPLSketchbook* book) const {
          UUListContains(mSketchbooks.Begin(), mSketchbooks.End(), const_cast<VPLSketchbook*>(book));
 }
 
+// A folder that cannot be had (its path longer than the system takes)
+// may be a book as any other: it is passed over, not left unsaid.
 bool VPLSketchbookLibrary::ProcessEntry(const UUDirectoryEntry& entry) {
   UUDirectory folder;
-  if (entry.mIsFile || !UUGetSubdirectory(mDirectory, entry.mName, folder)) return true;
+  if (entry.mIsFile) return true;
+  if (!UUGetSubdirectory(mDirectory, entry.mName, folder)) {
+    PassOverFolder(entry.mName);
+    return true;
+  }
   if (UUFileExists(folder, kVPLSketchbookIndexName))
     AddSketchbook(folder);
   else
@@ -70,7 +78,10 @@ bool VPLSketchbookLibrary::AddSketchbook(const UUDirectory& directory) {
 // does a folder the program cannot read: what it holds is not known.
 void VPLSketchbookLibrary::TakeFolderWithoutIndex(const char* name) {
   UUDirectory folder;
-  if (!UUGetSubdirectory(mDirectory, name, folder)) return;
+  if (!UUGetSubdirectory(mDirectory, name, folder)) {
+    PassOverFolder(name);
+    return;
+  }
   VPLSketchbook found(folder);
   if (!found.Load(false)) {
     PassOver(found);
@@ -134,10 +145,26 @@ bool VPLSketchbookLibrary::SelectFirstOpenBook(bool createIfEmpty) {
   return createIfEmpty && SelectNewSketchbook();
 }
 
-// Read at once, before the book's discarding can set another error.
+// Every book not opened comes here, whichever way it was tried. The
+// reason is read at once, before the book's discarding can set another.
 void VPLSketchbookLibrary::PassOver(VPLSketchbook& book) {
-  mPassedOver.push_back({.mPath = book.GetDirectory().Text(), .mError = GetLastError()});
+  NotePassedOver(book.GetDirectory().Text(), GetLastError());
   book.Discard();
+}
+
+// Named by the path it would have, with the system's reason it cannot.
+void VPLSketchbookLibrary::PassOverFolder(const char* name) {
+  const DWORD error = GetLastError();
+  NotePassedOver(std::string(mDirectory.Text()) + name + '\\', error);
+}
+
+// A book tried twice (the oldest, then as the one used last) is named
+// once, with the first reason.
+void VPLSketchbookLibrary::NotePassedOver(std::string path, DWORD error) {
+  for (const PassedOver& noted : mPassedOver) {
+    if (noted.mPath == path) return;
+  }
+  mPassedOver.push_back({.mPath = std::move(path), .mError = error});
 }
 
 void VPLSketchbookLibrary::Unload() {
@@ -241,7 +268,7 @@ bool VPLSketchbookLibrary::MoveSketch(VPLSketch*& sketch, VPLSketchbook* destina
 
 // A book whose folder holds no sketch gets its blank one. A book that
 // cannot be listed, or cannot take its blank sketch, never becomes current:
-// the book before it stays.
+// the book before it stays, and the book is passed over with its reason.
 bool VPLSketchbookLibrary::SelectSketchbook(VPLSketchbook* position) {
   if (!Holds(position)) return false;
   VPLSketchbook* before = mCurrent;
@@ -251,7 +278,7 @@ bool VPLSketchbookLibrary::SelectSketchbook(VPLSketchbook* position) {
     KeepCurrentForTheNextStart();
     return true;
   }
-  position->Discard();
+  PassOver(*position);
   if (before != nullptr) before->Load(true);
   return false;
 }

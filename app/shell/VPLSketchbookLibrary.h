@@ -15,7 +15,7 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
  public:
   static constexpr int16_t kMaxSketchbooks = 50;
 
-  // A book the last Load could not open, and the system's reason.
+  // A book not opened since the last Load, and the system's reason.
   struct PassedOver {
     std::string mPath;
     DWORD mError;
@@ -31,8 +31,9 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // is loaded.
   bool Load(bool createIfEmpty);
   void Unload();
-  // The books the last Load passed over, for whoever looks after the
-  // machine to hear which and why.
+  // The books not opened since the last Load, each once, whichever way
+  // each was tried (a folder that could not be had as a book too), for
+  // whoever looks after the machine to hear which and why.
   const std::vector<PassedOver>& GetBooksPassedOver() const { return mPassedOver; }
 
   // Positions are the books; null is the end of the list.
@@ -43,9 +44,10 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   // and its kept copies after it. The other book opens on the sketch it
   // opened on before; where its index cannot say so, nothing moves.
   bool MoveSketch(VPLSketch*& sketch, VPLSketchbook* destination);
-  // False, the current book staying, when the book cannot be opened. A
-  // book that becomes current so is stored in the settings as the one the
-  // next start opens, and so is the current one after a removal.
+  // False, the current book staying and the book passed over, when the
+  // book cannot be opened. A book that becomes current so is stored in the
+  // settings as the one the next start opens, and so is the current one
+  // after a removal.
   bool SelectSketchbook(VPLSketchbook* position);
   // Makes a new book with a cover no listed book wears and makes it
   // current: the place for work the current book cannot take, which the
@@ -82,6 +84,8 @@ class VPLSketchbookLibrary : public UUDirectoryEntryProcessor {
   VPLSketchbook* BookInFolder(const std::string& folder) const;
   void KeepCurrentForTheNextStart() const;
   void PassOver(VPLSketchbook& book);
+  void PassOverFolder(const char* name);
+  void NotePassedOver(std::string path, DWORD error);
   void ReleaseSketchbooks();
   VPLNewSketchbook NewSketchbookWith(int16_t cover) const;
   bool MakeSketchbook(const VPLNewSketchbook& book, VPLSketchbook*& position);

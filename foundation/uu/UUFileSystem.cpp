@@ -16,6 +16,15 @@ bool JoinPath(const UUDirectory& directory, const char* name, char* path) {
 
 bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
+// directory + name as a directory; a path longer than its buffer fails as
+// the system fails one too long.
+bool JoinDirectory(const UUDirectory& parent, const char* name, UUDirectory& directory) {
+  char path[kUUPathCapacity];
+  if (JoinPath(parent, name, path) && directory.Set(path) >= 0) return true;
+  SetLastError(ERROR_FILENAME_EXCED_RANGE);
+  return false;
+}
+
 bool Fail(char* text) {
   text[0] = '\0';
   return false;
@@ -157,9 +166,8 @@ bool UUGetParentDirectory(const UUDirectory& directory, char* name, UUDirectory&
 }
 
 bool UUGetSubdirectory(const UUDirectory& parent, const char* name, UUDirectory& directory) {
-  char path[kUUPathCapacity];
-  if (!parent.IsSet() || IsEmpty(name) || !JoinPath(parent, name, path) ||
-      directory.Set(path) < 0 || !UUDirectoryExists(directory)) {
+  if (!parent.IsSet() || IsEmpty(name) || !JoinDirectory(parent, name, directory) ||
+      !UUDirectoryExists(directory)) {
     directory.Clear();
     return false;
   }

@@ -42,6 +42,8 @@ bool UUGetShortFilePath(const UUDirectory& directory, const char* name, char* pa
 bool UUSplitLastComponent(char* path, char* name);
 // For a root: name = the root itself and no parent.
 bool UUGetParentDirectory(const UUDirectory& directory, char* name, UUDirectory& parent);
+// False, with the system's reason, when no such directory can be had: a
+// path longer than a path buffer holds is one too long for the system.
 bool UUGetSubdirectory(const UUDirectory& parent, const char* name, UUDirectory& directory);
 // An existing directory, or an existing directory and a last component.
 bool UUSplitFilePath(const char* path, UUDirectory& directory, char* name);

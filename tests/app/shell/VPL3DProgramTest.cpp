@@ -5,10 +5,10 @@
 // folder reaches that Library, and a lock file that cannot be opened keeps
 // no start back; a killed one leaves no lock behind; started as an
 // ordinary user, it goes on without the folders a child does not need to
-// draw, names a book it passes over, names the Library and the reason in
-// its box and lines when it cannot have it, says once that its log cannot
-// be written, and removes the work files an export cut short left, and
-// only those, where the child may; a damaged data file stops the start
+// draw, names every book it does not open, names the Library and the
+// reason in its box and lines when it cannot have it, says once that its
+// log cannot be written, and removes the work files an export cut short
+// left, and only those, where the child may, naming the others; a damaged data file stops the start
 // with its box, which goes with a program killed alone; a headless run
 // logs the 3D device it got and says what the machine lacks, and the run
 // script says at once when there is no display; on a real X display it
@@ -17,6 +17,7 @@
 // termination request ends the run as a close does, keeping the block a
 // child just made.
 
+#include "app/objects/VPLPreferences.h"
 #include "app/shell/VPLExportWorkFiles.h"
 #include "app/shell/VPLLibrarySketches.h"
 #include "app/shell/VPLSketchbookLibrary.h"
@@ -24,6 +25,7 @@
 #include "platform/win32/PathMapping.h"
 #include "platform/win32/RegistryStore.h"
 #include "platform/win32/kernel.h"
+#include "platform/win32/testhooks.h"
 #include "tests/app/creation/AreaSupport.h"
 #include "tests/app/shell/ShellTestFolder.h"
 #include "tests/app/shell/SketchTestSupport.h"
@@ -48,9 +50,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -425,25 +430,26 @@ struct WorkFilesCase {
   const char* name;
   fs::perms exportsMode;
   bool workFilesGo;
-  bool logNamesThem;  // those that stay; unseen ones stay unsaid
+  // What the log says of each one that stays; null when none stays.
+  const char* logSays;
 };
 
-// The line of the log that names a work file the start could not remove.
-std::string KeptWorkFileLine(const char* name) {
-  return std::string("/Exports/") + name +
-         "\" of an export cannot be removed: Access is denied.\r\n";
+// The line of the log that names a work file the start left, and why.
+std::string KeptWorkFileLine(const char* name, const char* says) {
+  return std::string("/Exports/") + name + "\" of an export cannot be " + says +
+         ": Access is denied.\r\n";
 }
 
 // An export cut short (the display lost, a kill, a crash) left its work
 // files in Exports: the next start removes them, and nothing of the
 // child's. Where the child may not change Exports they stay, the log says
-// which and why, and the start goes on; where it may not even look, they
-// stay unsaid.
+// which and why, and the start goes on; where it may not even look, the
+// log says each may stay unseen, and why.
 TEST(VPL3DProgramTest, TheWorkFilesOfAnExportCutShortGoAtTheNextStart) {
   const WorkFilesCase cases[] = {
-      {"Exports the child's own", fs::perms(0755), true, false},
-      {"Exports the child may not change", fs::perms(0555), false, true},
-      {"Exports the child may not look into", fs::perms::none, false, false},
+      {"Exports the child's own", fs::perms(0755), true, nullptr},
+      {"Exports the child may not change", fs::perms(0555), false, "removed"},
+      {"Exports the child may not look into", fs::perms::none, false, "looked for"},
   };
   setenv("VPL3D_TEST", "1", 1);
   std::vector<std::unique_ptr<ProgramFolder>> folders;
@@ -472,7 +478,11 @@ TEST(VPL3DProgramTest, TheWorkFilesOfAnExportCutShortGoAtTheNextStart) {
     const std::string log = LogOf(folder);
     for (const char* name : kExportWorkFiles) {
       EXPECT_EQ(fs::exists(ExportsOf(folder) / name), !cases[n].workFilesGo) << name;
-      EXPECT_EQ(CountOf(log, KeptWorkFileLine(name)), cases[n].logNamesThem ? 1u : 0u) << log;
+      EXPECT_EQ(CountOf(log, "/Exports/" + std::string(name) + "\" of an export"),
+                cases[n].logSays != nullptr ? 1u : 0u)
+          << log;
+      if (cases[n].logSays != nullptr)
+        EXPECT_EQ(CountOf(log, KeptWorkFileLine(name, cases[n].logSays)), 1u) << log;
     }
     for (const char* name : kChildsExports) EXPECT_TRUE(fs::exists(ExportsOf(folder) / name));
   }
@@ -492,17 +502,24 @@ struct LibraryCase {
 
 constexpr char kBookName[] = "Sketchbook 1";
 
-// The only book of the Library, of the mode, with a sketch or without; the
-// program's folder is the user's own and keeps the user folders.
-fs::path BookOfMode(ProgramFolder& folder, fs::perms mode, bool withASketch = true) {
-  const fs::path book = folder.Dir() / "Library" / kBookName;
+// A book made at the time in the Library, with a sketch or without.
+fs::path PutBookIn(const fs::path& library, const std::string& name, uint8_t time,
+                   bool withASketch = true) {
+  const fs::path book = library / name;
   fs::create_directories(book);
-  sketch_test::WriteHostFile((book / "SketchbookIcon").string(), {10, 0, 0, 0, 0, 0, 0, 0});
+  sketch_test::WriteHostFile((book / "SketchbookIcon").string(), {time, 0, 0, 0, 0, 0, 0, 0});
   if (withASketch) {
     sketch_test::WriteHostFile(
         (book / "Sketch 1").string(),
-        sketch_test::SketchBytes(10, sketch_test::kSketchSignature, 0, 1, 1, 4, 4));
+        sketch_test::SketchBytes(time, sketch_test::kSketchSignature, 0, 1, 1, 4, 4));
   }
+  return book;
+}
+
+// The only book of the Library, of the mode, with a sketch or without; the
+// program's folder is the user's own and keeps the user folders.
+fs::path BookOfMode(ProgramFolder& folder, fs::perms mode, bool withASketch = true) {
+  const fs::path book = PutBookIn(folder.Dir() / "Library", kBookName, 10, withASketch);
   folder.HandToOrdinaryUser();
   fs::permissions(book, mode);
   return book;
@@ -1205,31 +1222,103 @@ class CurrentSketch {
   VPLLibrarySketches mSketches{mLibrary};
 };
 
-// A book the child may not list (mode 000, or 300: it may write in it),
-// the only one of the Library: the start opens a new book beside it and
-// runs, where it said the disk had no room and failed, and standard error
-// and the log name the book passed over and why.
-TEST(VPL3DProgramTest, ABookThatCannotBeListedLetsTheStartRunInANewBook) {
+// A book the start does not open, and the reason standard error and the
+// log give.
+struct PassedOverCase {
+  const char* name;
+  // Arranges the Library; answers the book passed over, in the Library of
+  // the data folder.
+  std::function<fs::path(ProgramFolder&)> arrange;
+  const char* reason;
+  // The book the start makes to draw in, where none of the Library opens.
+  const char* made = nullptr;
+};
+
+// Two books in the program's folder, the user's own: "Sketchbook 2" the
+// one the settings name as the child's last, with a sketch that is a link
+// into a folder of root's the child may not enter.
+fs::path LastBookHoldingALinkIntoRootsFolder(ProgramFolder& folder) {
+  const fs::path library = folder.Dir() / "Library";
+  BookOfMode(folder, fs::perms::owner_all);
+  const fs::path last = PutBookIn(library, "Sketchbook 2", 20);
+  fs::create_directories(folder.Path() / "roots");
+  fs::create_symlink(folder.Path() / "roots" / "Sketch 2", last / "Sketch 2");
+  fs::create_directories(folder.Path() / "config" / "vpl3d");
+  vpl::platform::RestartRegistryStore();
+  VPLPreferences::SetSketchbookFromAnyThread(1, "Sketchbook 2");
+  vpl::platform::RestartRegistryStore();
+  folder.HandToOrdinaryUser();
+  vpl::test::MakeRootsWithMode(folder.Path() / "roots", 0700);
+  return last;
+}
+
+// Two books in the data folder, the user's own, the newer renamed to a
+// name of the bytes: where the data folder is deep enough, its path passes
+// the host's 4096 bytes, else the system's buffers.
+fs::path BookRenamedLong(const fs::path& data, size_t bytes) {
+  const fs::path library = data / "Library";
+  PutBookIn(library, kBookName, 10);
+  PutBookIn(library, "Sketchbook 2", 20);
+  const vpl::test::HandedToOrdinaryUser handed(data);
+  const std::string name(bytes, 'x');
+  const int opened = open(library.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_EQ(renameat(opened, "Sketchbook 2", opened, name.c_str()), 0) << strerror(errno);
+  close(opened);
+  return library / name;
+}
+
+// A path past the host's limit cannot be removed by its name: the book
+// gets a short one back.
+void ShortenForRemoval(const fs::path& book) {
+  if (book.string().size() < PATH_MAX) return;
+  const int opened = open(book.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  renameat(opened, book.filename().c_str(), opened, "long");
+  close(opened);
+}
+
+// A book the start does not open, whichever it is and whatever the
+// reason, is named on standard error and in the log with the system's
+// reason, once: the only book the child may not list (mode 000, or 300:
+// it may write in it), beside which the start opens a new book where it
+// said the disk had no room and failed; the book used last, holding a link
+// into a folder of root's; a book whose path is longer than the
+// computer's paths. The start runs on.
+TEST(VPL3DProgramTest, ABookTheStartDoesNotOpenIsNamedWithTheReason) {
+  const PassedOverCase cases[] = {
+      {"the only book, of mode 000", [](auto& f) { return BookOfMode(f, fs::perms::none); },
+       "Access is denied.", "Sketchbook 2"},
+      {"the only book, of mode 300", [](auto& f) { return BookOfMode(f, fs::perms(0300)); },
+       "Access is denied.", "Sketchbook 2"},
+      {"the book used last, holding a link into a folder of root's",
+       LastBookHoldingALinkIntoRootsFolder, "Access is denied."},
+      {"a book renamed past the host's paths, in a data folder that fits",
+       [](auto& f) { return BookRenamedLong(DataHomeNearThePathLimit(f, 3900), 200); },
+       "The filename or extension is too long."},
+      {"a book renamed past the system's paths",
+       [](auto& f) {
+         f.HandToOrdinaryUser();
+         return BookRenamedLong(f.Dir(), 240);
+       },
+       "The filename or extension is too long."},
+  };
   setenv("VPL3D_TEST", "1", 1);
-  for (const fs::perms mode : {fs::perms::none, fs::perms(0300)}) {
-    SCOPED_TRACE(static_cast<int>(mode));
-    ProgramFolder folder("unlistedbook");
-    const fs::path book = BookOfMode(folder, mode);
+  for (const PassedOverCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder("passedover");
+    const fs::path book = c.arrange(folder);
+    const fs::path data = book.parent_path().parent_path();
     const pid_t program = SpawnAsOrdinaryUser(folder);
     ASSERT_GT(program, 0);
-    EXPECT_TRUE(WaitUntilLocked(folder, program)) << ReadFile(folder.ErrorOutput());
-    if (vpl::test::ChildRuns(program)) {
-      Kill(program);
-    } else {
-      WaitForExit(program);
-    }
+    EXPECT_TRUE(WaitUntilIn(data, program, [&] { return fs::is_directory(data / "Exports"); }))
+        << ReadFile(folder.ErrorOutput());
+    Kill(program);
     const std::string errors = ReadFile(folder.ErrorOutput());
-    const std::string line = RefusedLine(book, "Access is denied.");
+    const std::string line = RefusedLine(book, c.reason);
     EXPECT_EQ(errors.find(kNoDiskSpaceText), std::string::npos);
-    EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
-    EXPECT_NE(LogOf(folder).find(line + "\r\n"), std::string::npos);
-    EXPECT_TRUE(fs::exists(folder.Dir() / "Library" / "Sketchbook 2" / "Sketch 1"));
-    fs::permissions(book, fs::perms::owner_all);
+    EXPECT_EQ(CountOf(errors, line + "\n"), 1u) << errors;
+    EXPECT_EQ(CountOf(ReadFile(data / kLogName), line + "\r\n"), 1u);
+    if (c.made != nullptr) EXPECT_TRUE(fs::exists(data / "Library" / c.made / "Sketch 1"));
+    ShortenForRemoval(book);
   }
 }
 

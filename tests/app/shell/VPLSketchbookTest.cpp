@@ -865,31 +865,75 @@ TEST_F(VPLSketchbookLibraryTest, AFolderTheProgramCannotReadStays) {
   fs::permissions(LibraryPath("locked"), fs::perms::owner_all);
 }
 
-// A book holding a sketch the child's listing cannot look at (a link into
-// a folder the child may not pass through) is never opened without it: the
-// start opens the next book and names the reason it passed this one over,
-// and chosen later it stays closed.
-TEST_F(VPLSketchbookLibraryTest, ABookHoldingASketchThatCannotBeLookedAtIsPassedOverWithTheReason) {
-  PutBook("Sketchbook 1", 10);
-  PutBook("Sketchbook 2", 20);
-  fs::create_directory(mScratch.HostPath("locked"));
-  fs::create_symlink("../../locked/Sketch 2", LibraryPath("Sketchbook 1/Sketch 2"));
-  HandOverWithModes({});
-  fs::permissions(mScratch.HostPath("locked"), kNoAccess);
-  {
-    const OrdinaryUserFileAccess child;
-    VPLSketchbookLibrary library(mLibraryDirectory);
-    ASSERT_TRUE(library.Load(true));
-    EXPECT_EQ(CurrentFolder(library), "Sketchbook 2");
-    ASSERT_EQ(library.GetBooksPassedOver().size(), 1u);
-    EXPECT_EQ(library.GetBooksPassedOver()[0].mError, static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_FALSE(library.SelectSketchbook(BookNamed(library, "Sketchbook 1")));
-    EXPECT_EQ(CurrentFolder(library), "Sketchbook 2");
-  }
-  fs::permissions(mScratch.HostPath("locked"), fs::perms::owner_all);
+std::vector<uint8_t> NamingBook(const std::string& name) {
+  std::vector<uint8_t> tail{static_cast<uint8_t>(name.size())};
+  tail.insert(tail.end(), name.begin(), name.end());
+  return tail;
 }
 
 constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
+
+// Which book holds the sketch that cannot be looked at, and how the start
+// comes to try it: by the settings' number and folder name, the oldest
+// book written in by the child's choice alone or refused.
+struct UnseenSketchCase {
+  const char* name;
+  const char* holder;
+  int32_t number;
+  const char* folder;
+  bool oldestRefused;  // read only, its work taken by Sketchbook 2
+  const char* opened;
+};
+
+// A book holding a sketch the child's listing cannot look at (a link into
+// a folder the child may not pass through) is never opened without it,
+// whichever way the start comes to it: the start opens another book and
+// names this one, once, with the reason it passed it over, and chosen
+// later it stays closed.
+TEST_F(VPLSketchbookLibraryTest, ABookHoldingASketchThatCannotBeLookedAtIsPassedOverWithTheReason) {
+  const UnseenSketchCase cases[] = {
+      {"the oldest book", "Sketchbook 1", 0, "", false, "Sketchbook 2"},
+      {"the book used last", "Sketchbook 2", 1, "Sketchbook 2", false, "Sketchbook 1"},
+      {"the book chosen by its number", "Sketchbook 2", 1, "", false, "Sketchbook 1"},
+      {"the book taking a refused one's work", "Sketchbook 2", 0, "", true, "Sketchbook 1"},
+  };
+  fs::create_directory(mScratch.HostPath("locked"));
+  for (const UnseenSketchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(LibraryPath(""));
+    fs::create_directory(LibraryPath(""));
+    PutBook("Sketchbook 1", 10);
+    PutBook("Sketchbook 2", 20);
+    if (c.oldestRefused) {
+      std::vector<uint8_t> index = ReadHostBytes(LibraryPath("Sketchbook 2/SketchbookIcon"));
+      const std::vector<uint8_t> mark = NamingBook("Sketchbook 1");
+      index.insert(index.end(), mark.begin(), mark.end());
+      WriteHostFile(LibraryPath("Sketchbook 2/SketchbookIcon"), index);
+    }
+    fs::create_symlink("../../locked/Sketch 2", LibraryPath(std::string(c.holder) + "/Sketch 2"));
+    std::vector<std::pair<std::string, fs::perms>> modes;
+    if (c.oldestRefused) modes.emplace_back("Sketchbook 1", kReadOnly);
+    HandOverWithModes(modes);
+    fs::permissions(mScratch.HostPath("locked"), kNoAccess);
+    {
+      const OrdinaryUserFileAccess child;
+      VPLSketchbookLibrary library(mLibraryDirectory);
+      ASSERT_TRUE(library.Load(true));
+      library.SelectSketchbookToStartAt(c.number, c.folder);
+      EXPECT_EQ(CurrentFolder(library), c.opened);
+      EXPECT_FALSE(library.SelectSketchbook(BookNamed(library, c.holder)));
+      EXPECT_EQ(CurrentFolder(library), c.opened);
+      std::vector<std::pair<std::string, DWORD>> named;
+      for (const VPLSketchbookLibrary::PassedOver& book : library.GetBooksPassedOver())
+        named.emplace_back(vpl::platform::ToHostPath(book.mPath.c_str()), book.mError);
+      const std::vector<std::pair<std::string, DWORD>> holder{
+          {LibraryPath(c.holder), ERROR_ACCESS_DENIED}};
+      EXPECT_EQ(named, holder);
+    }
+    fs::permissions(mScratch.HostPath("locked"), fs::perms::owner_all);
+    fs::permissions(LibraryPath("Sketchbook 1"), fs::perms::owner_all);
+  }
+}
 
 // A book as the Library holds it at a start: its index's last bytes (a
 // mark naming the book whose refused work it takes, or damage), and
@@ -899,12 +943,6 @@ struct StartBook {
   std::vector<uint8_t> indexTail;
   bool writable;
 };
-
-std::vector<uint8_t> NamingBook(const std::string& name) {
-  std::vector<uint8_t> tail{static_cast<uint8_t>(name.size())};
-  tail.insert(tail.end(), name.begin(), name.end());
-  return tail;
-}
 
 struct StartCase {
   const char* name;
