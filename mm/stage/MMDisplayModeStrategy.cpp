@@ -23,6 +23,10 @@ void MMDisplayModeStrategy::AppDeactivated(MMStage* stage) {
   ReleaseDisplay(stage);
 }
 
+void MMDisplayModeStrategy::WindowShownAgain(MMStage* stage) {
+  if (mHoldsPause && !IsIconic(stage->GetWindow()->GetHandle())) AppActivated(stage);
+}
+
 void MMDisplayModeStrategy::Fail(MMStage* stage) { stage->QuitApplication(); }
 
 bool MMDisplayModeStrategy::Has3DDisplay(MMStage* stage) {

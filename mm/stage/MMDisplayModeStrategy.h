@@ -27,6 +27,12 @@ class MMDisplayModeStrategy {
   virtual void Apply(MMStage* stage) = 0;
   virtual void AppActivated(MMStage* stage);
   virtual void AppDeactivated(MMStage* stage);
+  // The window the strategy took off the screen as the application was
+  // left is on the screen again, the application still left: a desktop
+  // maps a window again without giving it the focus. The display is taken
+  // back and the stage goes on, so that the window shows its picture,
+  // where it would stay black until activated; the focus stays where it is.
+  void WindowShownAgain(MMStage* stage);
   // No display can be built: the application is asked to quit.
   virtual void Fail(MMStage* stage);
   virtual bool RestoreDisplay(MMStage* stage) = 0;

@@ -74,6 +74,8 @@ class MMStage {
   // Activation and focus, from the stage control's hooks.
   virtual void AppActivated();
   virtual void AppDeactivated();
+  // The stage's window is on the screen again after a minimize.
+  void WindowShownAgain();
   virtual void WindowActivated();
   virtual void WindowDeactivated();
   virtual void GainFocus();

@@ -148,6 +148,9 @@ bool MMStageControl::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
     case MMWM_POSTED_MESSAGE:
       mStage->StrategyPostedMessage(wParam, lParam, MessageClockTime());
       return true;
+    case MMWM_WINDOW_SHOWN_AGAIN:
+      mStage->WindowShownAgain();
+      return true;
     default:
       break;
   }

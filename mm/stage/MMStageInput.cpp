@@ -69,6 +69,10 @@ void MMStage::AppDeactivated() {
   if (mAct != nullptr) mAct->AppDeactivated();
 }
 
+void MMStage::WindowShownAgain() {
+  if (mDisplayStrategy != nullptr) mDisplayStrategy->WindowShownAgain(this);
+}
+
 void MMStage::WindowActivated() {
   if (mAct != nullptr) mAct->WindowActivated();
 }

@@ -14,3 +14,6 @@ constexpr UINT MMWM_CLOSE_STAGE = WM_APP + 7;
 constexpr UINT MMWM_REGISTERED_EVENT = WM_APP + 8;
 // Anyone to the control, posted: a message for the act.
 constexpr UINT MMWM_POSTED_MESSAGE = WM_APP + 9;
+// The window to the control, posted: the window is on the screen again
+// after a minimize, whether or not it was activated.
+constexpr UINT MMWM_WINDOW_SHOWN_AGAIN = WM_APP + 10;

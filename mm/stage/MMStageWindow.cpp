@@ -43,12 +43,24 @@ void MMStageWindow::RunOnWindowThread(UUCallback* callback) {
   delete callback;
 }
 
+// A window that was minimized and is restored tells the stage, whichever
+// way it came back (activated, or only mapped again by the desktop).
+void MMStageWindow::TellTheStageItIsShownAgain(WPARAM sizeKind) {
+  const bool wasMinimized = mMinimized;
+  mMinimized = sizeKind == SIZE_MINIMIZED;
+  MMStageControl* control = GetStageControl();
+  if (wasMinimized && sizeKind == SIZE_RESTORED && control != nullptr) {
+    PostMessageA(control->GetHandle(), MMWM_WINDOW_SHOWN_AGAIN, 0, 0);
+  }
+}
+
 bool MMStageWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                   LRESULT& result) {
   if (message == MMWM_RUN_CALLBACK) {
     reinterpret_cast<UUCallback*>(lParam)->Invoke();
     return true;
   }
+  if (message == WM_SIZE) TellTheStageItIsShownAgain(wParam);
   // A thread that sent the close request goes on while the window closes.
   if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) ReplyMessage(0);
   return AFWindow::HandleMessage(window, message, wParam, lParam, result);

@@ -34,7 +34,10 @@ class MMStageWindow : public AFWindow {
   void RunOnWindowThread(UUCallback* callback);
 
  private:
+  void TellTheStageItIsShownAgain(WPARAM sizeKind);
+
   MMStage* mStage = nullptr;
+  bool mMinimized = false;  // the window's thread only
   // Set and cleared on the stage thread, read on the window's.
   std::atomic<MMStageControl*> mStageControl{nullptr};
 };

@@ -5,7 +5,9 @@
 #include "mm/stage/MM3DDisplayModeStrategy.h"
 #include "mm/stage/MMStageControl.h"
 #include "mm3d/MM3DDriverTextureMap.h"
+#include "platform/win32/WindowManager.h"
 #include "tests/mm3d/FakeTextureCollection.h"
+#include "tests/support/DesktopTestSupport.h"
 
 #include <cstdlib>
 
@@ -126,6 +128,34 @@ TEST(MMDisplayModeStrategyTest, A3DDisplayFallsBackToDirect3DAndPausesWhileLeft)
   run.mStage->AppActivated();
   EXPECT_EQ(run.mStage->GetPauseCount(), 0);
   EXPECT_TRUE(driver.mActive);
+}
+
+// The OpenGL display minimizes its window as the application is left. A
+// desktop that maps the window again without giving it the focus (the
+// platform shows it so, unactivated) gets its picture: the display is
+// taken back and the stage goes on, and the application stays left.
+TEST(MMDisplayModeStrategyTest, AWindowShownAgainWithoutTheFocusTakesItsDisplayBack) {
+  FullScreen3DStrategy strategy;
+  StageOnTestThread run(
+      [&](MMStage* stage) { return new (ALGlobalAllocator) MM3DAct(stage, &strategy); });
+  run.Start();
+  ASSERT_FALSE(run.mStage->LacksDisplay());
+  MM3DDriver& driver = *run.mStage->GetDriver();
+  ASSERT_EQ(driver.GetApiName(), "OpenGL 1.1");
+  const HWND window = run.mWindow->GetHandle();
+  vpl::platform::DeactivateApplication();
+  ASSERT_TRUE(vpl::test::PumpUntil([&] { return IsIconic(window); }));
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(vpl::test::PumpUntil([&] { return run.mStage->GetPauseCount() == 0; }));
+  EXPECT_TRUE(driver.mActive);
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_NE(GetActiveWindow(), window);
+  // Left again, it gives the screen back as before.
+  run.mStage->AppDeactivated();
+  EXPECT_EQ(run.mStage->GetPauseCount(), 1);
+  EXPECT_TRUE(IsIconic(window));
 }
 
 TEST(MMDisplayModeStrategyTest, WithoutEitherDriverThe3DStrategyBuildsNothing) {
