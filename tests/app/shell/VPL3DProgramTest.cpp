@@ -134,9 +134,9 @@ bool EndsWithTheTest(pid_t test) {
   return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == test;
 }
 
-// Starts the command with its standard error in the folder's file.
-pid_t SpawnCommand(const ProgramFolder& folder, const std::vector<std::string>& command) {
-  const std::string errorFile = folder.ErrorOutput().string();
+// Starts the command with its standard error in the file.
+pid_t SpawnWithErrorsIn(const fs::path& errors, const std::vector<std::string>& command) {
+  const std::string errorFile = errors.string();
   std::vector<char*> argv;
   for (const std::string& item : command) argv.push_back(const_cast<char*>(item.c_str()));
   argv.push_back(nullptr);
@@ -147,6 +147,11 @@ pid_t SpawnCommand(const ProgramFolder& folder, const std::vector<std::string>& 
   if (output < 0 || dup2(output, 2) < 0 || !EndsWithTheTest(test)) _exit(kCouldNotStart);
   execvp(argv[0], argv.data());
   _exit(kCouldNotStart);
+}
+
+// Starts the command with its standard error in the folder's file.
+pid_t SpawnCommand(const ProgramFolder& folder, const std::vector<std::string>& command) {
+  return SpawnWithErrorsIn(folder.ErrorOutput(), command);
 }
 
 pid_t Spawn(const ProgramFolder& folder, const std::vector<std::string>& arguments) {
@@ -1605,6 +1610,15 @@ double ChangedShare(const std::vector<uint32_t>& before, const std::vector<uint3
   return ShareOf(area, [&](size_t at) { return before[at] != after[at]; });
 }
 
+// Whether the creation screen's palette shows.
+bool ShowsThePalette(const std::vector<uint32_t>& shown) {
+  const auto coloured = [&](const WindowArea& area, uint32_t colour) {
+    return !shown.empty() &&
+           ShareOf(area, [&](size_t at) { return Near(shown[at], colour); }) > kButtonFilled;
+  };
+  return coloured(kSelectButtonArea, kSelectColour) && coloured(kPrimitiveButton, kPrimitiveColour);
+}
+
 // Real input through xdotool, on the program's window; true when it ran.
 bool Xdotool(const std::vector<std::string>& arguments) {
   std::vector<std::string> command{"xdotool"};
@@ -1643,15 +1657,7 @@ class ProgramOnX {
 
   // Past the intro (a click skips it) until the palette shows.
   bool ReachCreationScreen() {
-    const auto palette = [](const std::vector<uint32_t>& shown) {
-      const auto coloured = [&](const WindowArea& area, uint32_t colour) {
-        return !shown.empty() &&
-               ShareOf(area, [&](size_t at) { return Near(shown[at], colour); }) > kButtonFilled;
-      };
-      return coloured(kSelectButtonArea, kSelectColour) &&
-             coloured(kPrimitiveButton, kPrimitiveColour);
-    };
-    return WaitUntilShown(palette, [this] { ClickAt(kRestX, kRestY); });
+    return WaitUntilShown(ShowsThePalette, [this] { ClickAt(kRestX, kRestY); });
   }
 
   // The primitive tool, once its options have taken the panel.
@@ -2381,6 +2387,141 @@ TEST(VPL3DProgramTest, ARequestToEndOnAStoppedServerSavesTheBlockAfterTheGraceOn
       folder, "The program did not end within 5 seconds of the request to end it (signal 15)" +
                   SavedTo(sketch));
   EXPECT_EQ(sketch.Objects(), 1u);
+}
+
+// Another client of the display: a window of its own that takes the
+// focus, as a person's choice of it does, and the map another client
+// makes (twm's icon, xdotool).
+class OtherClient {
+ public:
+  OtherClient() : mDisplay(XOpenDisplay(nullptr)), mHandler(XSetErrorHandler(PassOver)) {}
+  ~OtherClient() {
+    if (mDisplay != nullptr) XCloseDisplay(mDisplay);
+    XSetErrorHandler(mHandler);
+  }
+  OtherClient(const OtherClient&) = delete;
+  OtherClient& operator=(const OtherClient&) = delete;
+
+  Display* display() const { return mDisplay; }
+  // The window named so anywhere under the root, framed or not; 0 when
+  // there is none.
+  Window FindTitled(const char* title) {
+    return FindTitledUnder(DefaultRootWindow(mDisplay), title);
+  }
+  // Its own window, a small box in the screen's middle, shown and given
+  // the focus; 0 when it does not show within the bound.
+  Window TakeTheFocus() {
+    constexpr XRectangle kPlace{250, 260, 300, 80};
+    XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
+    mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), kPlace.x, kPlace.y,
+                                  kPlace.width, kPlace.height, 0, 0, 0);
+    XStoreName(mDisplay, mWindow, "Log out");
+    XMapWindow(mDisplay, mWindow);
+    XSync(mDisplay, False);
+    if (!vpl::test::WaitUntil([&] { return Shows(mWindow); }, kGenerousWait)) return 0;
+    XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
+    XSync(mDisplay, False);
+    return mWindow;
+  }
+  void Map(Window window) {
+    XMapWindow(mDisplay, window);
+    XSync(mDisplay, False);
+  }
+  // Waits, within the bound, for the window's program to ask the desktop
+  // to iconify it, as a window manager hears it; the client hears such
+  // requests from the start of TakeTheFocus.
+  bool AskedToIconify(Window window) {
+    const Atom changeState = XInternAtom(mDisplay, "WM_CHANGE_STATE", False);
+    bool asked = false;
+    return vpl::test::WaitUntil(
+        [&] {
+          while (!asked && XPending(mDisplay) > 0) {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            asked = event.type == ClientMessage && event.xclient.window == window &&
+                    event.xclient.message_type == changeState &&
+                    event.xclient.data.l[0] == IconicState;
+          }
+          return asked;
+        },
+        kGenerousWait);
+  }
+  void Unmap(Window window) {
+    XUnmapWindow(mDisplay, window);
+    XSync(mDisplay, False);
+  }
+  Window Focus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(mDisplay, &focus, &revert);
+    return focus;
+  }
+  bool Shows(Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(mDisplay, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+  }
+
+ private:
+  // A window the search meets may be gone by the time it is asked its
+  // name; the error is the search's to pass over.
+  static int PassOver(Display*, XErrorEvent*) { return 0; }
+  Window FindTitledUnder(Window parent, const char* title) {
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(mDisplay, parent, &root, &up, &children, &count) == 0) return 0;
+    Window found = 0;
+    for (unsigned int n = 0; n < count && found == 0; ++n) {
+      char* name = nullptr;
+      if (XFetchName(mDisplay, children[n], &name) != 0 && name != nullptr) {
+        if (std::string(name) == title) found = children[n];
+        XFree(name);
+      }
+      if (found == 0) found = FindTitledUnder(children[n], title);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  Display* mDisplay;
+  XErrorHandler mHandler;
+  Window mWindow = 0;
+};
+
+// The program minimizes itself as another window takes the focus, and on
+// the OpenGL path gives its display up. The desktop then takes the window
+// off the screen and maps it again without giving it the focus (a window
+// manager's icon, another client): the window shows its picture again
+// within a second, and the focus stays where it is. The desktop's steps
+// are the test's own, in that order, on a display no window manager runs.
+TEST(VPL3DProgramTest, AWindowMappedAgainWithoutTheFocusShowsItsPictureOnXDisplay) {
+  if (std::getenv("VPL3D_XVFB") == nullptr) GTEST_SKIP() << "needs scripts/test's X display";
+  setenv("VPL3D_TEST", "1", 1);
+  ProgramFolder folder("mappedagain");
+  OwnDisplay display({});
+  ASSERT_TRUE(display.Server().IsUp());
+  OtherClient other;
+  ASSERT_NE(other.display(), nullptr);
+  XWatch x;
+  ASSERT_TRUE(x.IsOpen());
+  const pid_t program = Spawn(folder, {"o"});
+  ASSERT_GT(program, 0);
+  ProgramOnX child(x);
+  ASSERT_TRUE(child.ReachCreationScreen()) << ReadFile(folder.ErrorOutput());
+  // The creation screen's window, which the intro's made way for.
+  const Window window = other.FindTitled("VPL3D");
+  ASSERT_TRUE(other.Shows(window));
+  const Window focus = other.TakeTheFocus();
+  ASSERT_NE(focus, 0u);
+  ASSERT_TRUE(other.AskedToIconify(window));
+  other.Unmap(window);
+  ASSERT_TRUE(vpl::test::WaitUntil([&] { return !other.Shows(window); }, kGenerousWait));
+  other.Map(window);
+  EXPECT_TRUE(child.WaitUntilShown(ShowsThePalette));
+  EXPECT_EQ(other.Focus(), focus);
+  Kill(program);
 }
 
 }  // namespace
