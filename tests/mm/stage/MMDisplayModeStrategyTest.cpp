@@ -74,6 +74,16 @@ class FullScreen3DStrategy : public MM3DDisplayModeStrategy {
   }
 };
 
+// A started stage whose act takes the whole screen in 3D.
+struct FullScreen3DStage {
+  FullScreen3DStage()
+      : run([this](MMStage* stage) { return new (ALGlobalAllocator) MM3DAct(stage, &strategy); }) {
+    run.Start();
+  }
+  FullScreen3DStrategy strategy;
+  StageOnTestThread run;
+};
+
 // Names modules as missing for the life of the scope.
 class MissingModules {
  public:
@@ -113,10 +123,8 @@ TEST(MMDisplayModeStrategyTest, TextureHandlesOutliveADisplayChange) {
 
 TEST(MMDisplayModeStrategyTest, A3DDisplayFallsBackToDirect3DAndPausesWhileLeft) {
   MissingModules noOpenGL("OPENGL32.DLL");
-  FullScreen3DStrategy strategy;
-  StageOnTestThread run(
-      [&](MMStage* stage) { return new (ALGlobalAllocator) MM3DAct(stage, &strategy); });
-  run.Start();
+  FullScreen3DStage stage;
+  StageOnTestThread& run = stage.run;
   ASSERT_FALSE(run.mStage->LacksDisplay());
   MM3DDriver& driver = *run.mStage->GetDriver();
   EXPECT_EQ(driver.GetApiName(), "Direct3D 7");
@@ -135,10 +143,8 @@ TEST(MMDisplayModeStrategyTest, A3DDisplayFallsBackToDirect3DAndPausesWhileLeft)
 // platform shows it so, unactivated) gets its picture: the display is
 // taken back and the stage goes on, and the application stays left.
 TEST(MMDisplayModeStrategyTest, AWindowShownAgainWithoutTheFocusTakesItsDisplayBack) {
-  FullScreen3DStrategy strategy;
-  StageOnTestThread run(
-      [&](MMStage* stage) { return new (ALGlobalAllocator) MM3DAct(stage, &strategy); });
-  run.Start();
+  FullScreen3DStage stage;
+  StageOnTestThread& run = stage.run;
   ASSERT_FALSE(run.mStage->LacksDisplay());
   MM3DDriver& driver = *run.mStage->GetDriver();
   ASSERT_EQ(driver.GetApiName(), "OpenGL 1.1");
