@@ -83,6 +83,7 @@ stop_everything() {
   mv -T "$bound_supervisors" "$bound_supervisors.stopping"
   stop_hold renamed
   signal_supervisors TERM || true
+  stop_hold signalled
   await 30 signal_supervisors 0
   signal_supervisors KILL || true
   await 10 shells_running
@@ -109,14 +110,15 @@ paused_tree() {
   echo "$1"
   for child in $(pgrep --parent "$1"); do paused_tree "$child"; done
 }
-# When VPL_STOP_HOLD is set, the stop makes the file it names at the moment
-# VPL_STOP_HOLD_AT names ("renamed": after it renamed the folder of records,
-# before it signals those named in it; "listed": after it paused and listed
-# the shells' processes, before it ends them), and waits there, within a
-# bound, until the file is gone: the check of this machinery looks at the
-# run at those moments.
+# When VPL_STOP_HOLD is set, the stop makes the file it names, holding the
+# moment's name, at each moment VPL_STOP_HOLD_AT lists ("renamed": after it
+# renamed the folder of records, before it signals those named in it;
+# "signalled": after it signalled them, before it waits for them; "listed":
+# after it paused and listed the shells' processes, before it ends them),
+# and waits there, within a bound, until the file is gone: the check of
+# this machinery looks at the run at those moments.
 stop_hold() {
-  if [[ -n ${VPL_STOP_HOLD:-} && ${VPL_STOP_HOLD_AT:-} == "$1" ]]; then
+  if [[ -n ${VPL_STOP_HOLD:-} && " ${VPL_STOP_HOLD_AT:-} " == *" $1 "* ]]; then
     echo "$1" >"$VPL_STOP_HOLD"
     await 120 test -e "$VPL_STOP_HOLD"
   fi
